@@ -1,0 +1,18 @@
+#include "AppPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString ProgramFolder() {
+  const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+  return QFileInfo(exe.symLinkTarget()).absolutePath() + u'/';
+}
+
+QString StateFolder() {
+  QString base = qEnvironmentVariable("XDG_STATE_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base))
+    base = QDir::homePath() + QStringLiteral("/.local/state");
+  return base + QStringLiteral("/ovrimo-dezire/");
+}
+
+QString AppPath = ProgramFolder();

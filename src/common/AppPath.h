@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The folder of the running program, ending in "/". Read-only resources (the language files)
+// are found from it; settings live in the user's configuration folder instead, since a
+// program installed under /usr cannot write beside itself.
+extern QString AppPath;
+
+// The folder of the running program as the system reports it, ending in "/".
+QString ProgramFolder();
+
+// The user's folder for this program's state (the error log): $XDG_STATE_HOME, else
+// ~/.local/state, followed by "ovrimo-dezire/".
+QString StateFolder();

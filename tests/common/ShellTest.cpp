@@ -1,0 +1,48 @@
+#include "common/Shell.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorder {
+  QList<TShellRequest> requests;
+  TShellHandler previous;
+  Recorder() {
+    previous = SetShellHandler([this](const TShellRequest& r) { requests.append(r); });
+  }
+  ~Recorder() { SetShellHandler(previous); }
+};
+
+TEST(Shell, OpenGoesToTheDesktopOpenerWithOneArgument) {
+  Recorder rec;
+  ShellOpen(nullptr, "https://example.org/a b; rm -rf ~", "URL", "");
+  ShellOpen(nullptr, "/tmp/doc.pdf", "", "/tmp");
+  ShellOpen(nullptr, "/tmp/doc.pdf", "x", "/tmp");
+  ASSERT_EQ(rec.requests.size(), 3);
+  EXPECT_EQ(rec.requests[0].program, "xdg-open");
+  EXPECT_EQ(rec.requests[0].arguments, QStringList({"https://example.org/a b; rm -rf ~"}));
+  EXPECT_EQ(rec.requests[0].verb, "open");
+  EXPECT_EQ(rec.requests[1].folder, ""); // no parameters: no working folder
+  EXPECT_EQ(rec.requests[1].verb, "open");
+  EXPECT_EQ(rec.requests[2].folder, "/tmp");
+  EXPECT_EQ(rec.requests[2].verb, "Open");
+}
+
+TEST(Shell, RunPassesParametersAsOneArgument) {
+  Recorder rec;
+  ShellRun(nullptr, "xdg-open", "my file.pdf", "/home/u/", "Open");
+  ShellRun(nullptr, "xdg-open", "", "/home/u/", "Open");
+  ASSERT_EQ(rec.requests.size(), 2);
+  EXPECT_EQ(rec.requests[0].arguments, QStringList({"my file.pdf"}));
+  EXPECT_EQ(rec.requests[0].folder, "/home/u/");
+  EXPECT_TRUE(rec.requests[1].arguments.isEmpty());
+  EXPECT_EQ(rec.requests[1].folder, "");
+}
+
+TEST(Shell, AFailingHandlerRaisesNothing) {
+  TShellHandler previous = SetShellHandler([](const TShellRequest&) { throw 1; });
+  EXPECT_NO_THROW(ShellOpen(nullptr, "x", "", ""));
+  SetShellHandler(previous);
+}
+
+} // namespace
