@@ -6,15 +6,29 @@
 #include <cmath>
 
 namespace {
-// Line height, in pixels, of the 11-pixel font the designs were drawn with.
-constexpr double DesignLineHeight = 14.0;
+// The design font's average letter width and line height, in pixels.
+constexpr double DesignLetterWidth = 6.0;
+constexpr double DesignLineHeight = 13.5;
+
+double LetterWidth(const QWidget* aWidget) {
+  static const QString letters =
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return QFontMetricsF(aWidget->font()).horizontalAdvance(letters) / letters.size();
+}
 } // namespace
 
-double DesignScale(const QWidget* aWidget) {
-  const double height = QFontMetricsF(aWidget->font()).height();
-  return std::max(1.0, height / DesignLineHeight);
+double DesignScaleX(const QWidget* aWidget) {
+  return std::max(1.0, LetterWidth(aWidget) / DesignLetterWidth);
 }
 
-int Scaled(int aPixels, const QWidget* aWidget) {
-  return static_cast<int>(std::lround(aPixels * DesignScale(aWidget)));
+double DesignScaleY(const QWidget* aWidget) {
+  return std::max(1.0, QFontMetricsF(aWidget->font()).height() / DesignLineHeight);
+}
+
+int ScaledX(int aPixels, const QWidget* aWidget) {
+  return static_cast<int>(std::lround(aPixels * DesignScaleX(aWidget)));
+}
+
+int ScaledY(int aPixels, const QWidget* aWidget) {
+  return static_cast<int>(std::lround(aPixels * DesignScaleY(aWidget)));
 }

@@ -252,12 +252,12 @@ void TStringGrid::changeEvent(QEvent* aEvent) {
 void TStringGrid::ApplySizes() {
   // Rows never get lower than the font needs, whatever the design said.
   const int textHeight = FTable->fontMetrics().height() + 2;
-  const int rowHeight = std::max(Scaled(FDefaultRowHeight, this), textHeight);
+  const int rowHeight = std::max(ScaledY(FDefaultRowHeight, this), textHeight);
   FTable->verticalHeader()->setMinimumSectionSize(1);
   FTable->verticalHeader()->setDefaultSectionSize(rowHeight);
   FTable->horizontalHeader()->setFixedHeight(rowHeight + 2);
   for (int c = 0; c < FColWidths.size(); ++c)
-    FTable->setColumnWidth(c, Scaled(FColWidths[c], this));
+    FTable->setColumnWidth(c, ScaledX(FColWidths[c], this));
 }
 
 void TStringGrid::ApplySelection() {

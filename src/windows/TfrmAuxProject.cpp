@@ -53,7 +53,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   setObjectName(QStringLiteral("frmAuxProject"));
   setWindowTitle(QStringLiteral("Aux Dezire"));
   setSizeGripEnabled(true);
-  const int margin = Scaled(6, this);
+  const int margin = ScaledY(6, this);
 
   auto* root = FillLayout(this, margin);
   pgcEdit = new QTabWidget(this);
@@ -66,9 +66,10 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   pnl6->setObjectName(QStringLiteral("pnl6"));
   FillLayout(ts2, 0)->addWidget(pnl6);
   auto* form = new QGridLayout(pnl6);
-  form->setContentsMargins(Scaled(12, this), Scaled(8, this), Scaled(12, this), Scaled(12, this));
-  form->setHorizontalSpacing(Scaled(10, this));
-  form->setVerticalSpacing(Scaled(6, this));
+  form->setContentsMargins(ScaledY(12, this), ScaledY(8, this), ScaledY(12, this),
+                           ScaledY(12, this));
+  form->setHorizontalSpacing(ScaledY(10, this));
+  form->setVerticalSpacing(ScaledY(6, this));
 
   lblPastaDoProjeto = new QLabel(QStringLiteral("Pasta"), pnl6);
   lblPastaDoProjeto->setObjectName(QStringLiteral("lblPastaDoProjeto"));
@@ -81,30 +82,35 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   edtProjectName->setObjectName(QStringLiteral("edtProjectName"));
   edtProjectName->setEnabled(false);
   edtProjectName->setMaxLength(256);
-  edtProjectName->setMinimumWidth(Scaled(361, this));
+  edtProjectName->setMinimumWidth(ScaledX(361, this));
+  // Disabled, as nothing may be typed there, yet the name must stay readable.
+  QPalette namePalette = edtProjectName->palette();
+  namePalette.setColor(QPalette::Disabled, QPalette::Text,
+                       namePalette.color(QPalette::Active, QPalette::Text));
+  edtProjectName->setPalette(namePalette);
   lbl1->setBuddy(edtProjectName);
 
   mmoProjectText = new QPlainTextEdit(pnl6);
   mmoProjectText->setObjectName(QStringLiteral("mmoProjectText"));
   mmoProjectText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mmoProjectText->setMinimumSize(Scaled(300, this), Scaled(120, this));
+  mmoProjectText->setMinimumSize(ScaledX(300, this), ScaledY(120, this));
   lbl2->setBuddy(mmoProjectText);
 
   lblProjectMidiaExt = new QLabel(QStringLiteral(".EXT"), pnl6);
   lblProjectMidiaExt->setObjectName(QStringLiteral("lblProjectMidiaExt"));
   QFont extFont = lblProjectMidiaExt->font();
-  extFont.setPixelSize(Scaled(33, this));
+  extFont.setPixelSize(ScaledY(33, this));
   lblProjectMidiaExt->setFont(extFont);
   QPalette extPalette = lblProjectMidiaExt->palette();
   extPalette.setColor(QPalette::WindowText, Qt::black);
   lblProjectMidiaExt->setPalette(extPalette);
   lblProjectMidiaExt->setCursor(Qt::PointingHandCursor);
-  lblProjectMidiaExt->setMinimumWidth(Scaled(71, this));
+  lblProjectMidiaExt->setMinimumWidth(ScaledX(71, this));
 
   jvImgProjectPlay = new QToolButton(pnl6);
   jvImgProjectPlay->setObjectName(QStringLiteral("jvImgProjectPlay"));
   jvImgProjectPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-  jvImgProjectPlay->setIconSize(QSize(Scaled(30, this), Scaled(30, this)));
+  jvImgProjectPlay->setIconSize(QSize(ScaledY(30, this), ScaledY(30, this)));
   jvImgProjectPlay->setAutoRaise(true);
   jvImgProjectPlay->hide();
 
@@ -129,7 +135,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
 
   jvspltr3 = new QSplitter(Qt::Vertical, tsGrupos);
   jvspltr3->setObjectName(QStringLiteral("jvspltr3"));
-  jvspltr3->setHandleWidth(Scaled(3, this));
+  jvspltr3->setHandleWidth(ScaledY(3, this));
   jvspltr3->setChildrenCollapsible(false);
   FillLayout(tsGrupos, margin)->addWidget(jvspltr3);
 
@@ -139,7 +145,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   grp1->setObjectName(QStringLiteral("grp1"));
   FillLayout(pnl11, 0)->addWidget(grp1);
   jvstrngrdMarkGroupGroups = MakeGrid(grp1, "jvstrngrdMarkGroupGroups", {69, 73, 478}, true, true);
-  FillLayout(grp1, Scaled(4, this))->addWidget(jvstrngrdMarkGroupGroups);
+  FillLayout(grp1, ScaledY(4, this))->addWidget(jvstrngrdMarkGroupGroups);
 
   pgcMarkGroupItens = new QTabWidget(jvspltr3);
   pgcMarkGroupItens->setObjectName(QStringLiteral("pgcMarkGroupItens"));
@@ -152,7 +158,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
       MakePage(pgcMarkGroupItens, "tsMarcasDoGrupo", QStringLiteral("Marcas do grupo"));
   jvstrngrdMarkGroupItens =
       MakeGrid(tsMarcasDoGrupo, "jvstrngrdMarkGroupItens", {614}, false, true);
-  jvstrngrdMarkGroupItens->setFixedHeight(Scaled(217, this));
+  jvstrngrdMarkGroupItens->setFixedHeight(ScaledY(217, this));
   auto* itensLayout = FillLayout(tsMarcasDoGrupo, 0);
   itensLayout->addWidget(jvstrngrdMarkGroupItens);
   itensLayout->addStretch(1);
@@ -162,7 +168,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   jvspltr3->addWidget(pgcMarkGroupItens);
   jvspltr3->setStretchFactor(0, 0);
   jvspltr3->setStretchFactor(1, 1);
-  jvspltr3->setSizes({Scaled(121, this), Scaled(300, this)});
+  jvspltr3->setSizes({ScaledY(121, this), ScaledY(300, this)});
 
   // Page 3: point notes.
   tsPointNote = MakePage(pgcEdit, "tsPointNote", QStringLiteral("Nota de posição"));
@@ -173,16 +179,18 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
                             QStringLiteral("Listagem de todas as notas de posição"));
   jvstrngrdPointNoteALL =
       MakeGrid(tsPointNoteAll, "jvstrngrdPointNoteALL", {63, 295, 64, 64, 64, 72}, true, true);
-  jvstrngrdPointNoteALL->setFixedHeight(Scaled(225, this));
+  jvstrngrdPointNoteALL->setFixedHeight(ScaledY(225, this));
   jvstrngrdPointNoteLinks =
       MakeGrid(tsPointNoteAll, "jvstrngrdPointNoteLinks", {63, 69, 70, 214, 203, 260}, true, true);
   auto* notesLayout = FillLayout(tsPointNoteAll, 0);
-  notesLayout->setSpacing(Scaled(3, this));
+  notesLayout->setSpacing(ScaledY(3, this));
   notesLayout->addWidget(jvstrngrdPointNoteALL);
   notesLayout->addWidget(jvstrngrdPointNoteLinks, 1);
 
   pgcEdit->setCurrentWidget(tsMarcasEGrupos);
-  resize(Scaled(737, this), Scaled(464, this));
+  // The design's client area, widened by the margins the nested pages add around the lists, so
+  // that the all-marks list shows every column without scrolling.
+  resize(ScaledX(737, this) + 8 * margin, ScaledY(464, this));
 }
 
 void TfrmAuxProject::ClearControls(const QString& aControls) {

@@ -57,8 +57,8 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
   edtFileName->setFrame(false);
   edtFileName->setReadOnly(true);
   edtFileName->setFocusPolicy(Qt::ClickFocus);
-  edtFileName->setFixedHeight(Scaled(21, this));
-  edtFileName->setTextMargins(Scaled(6, this), 0, Scaled(6, this), 0);
+  edtFileName->setFixedHeight(ScaledY(21, this));
+  edtFileName->setTextMargins(ScaledY(6, this), 0, ScaledY(6, this), 0);
 
   CXImgView = new TPictureView(this);
   CXImgView->setObjectName(QStringLiteral("CXImgView"));
@@ -69,16 +69,16 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
 
   pnl1 = new QWidget(this);
   pnl1->setObjectName(QStringLiteral("pnl1"));
-  pnl1->setFixedHeight(Scaled(41, this));
+  pnl1->setFixedHeight(ScaledY(41, this));
 
-  const int icon = Scaled(24, this);
+  const int icon = ScaledY(24, this);
   auto makeButton = [this, icon](const char* aName, QStyle::StandardPixmap aIcon,
                                  const QString& aTip) {
     auto* button = new QToolButton(pnl1);
     button->setObjectName(QString::fromLatin1(aName));
     button->setIcon(style()->standardIcon(aIcon));
     button->setIconSize(QSize(icon, icon) * 2 / 3);
-    button->setFixedSize(icon + Scaled(4, this), icon + Scaled(4, this));
+    button->setFixedSize(icon + ScaledY(4, this), icon + ScaledY(4, this));
     button->setAutoRaise(true);
     button->setToolTip(aTip);
     button->setFocusPolicy(Qt::NoFocus);
@@ -112,14 +112,14 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
   jvSpinEdtPlay->setToolTip(tr("Segundos entre duas imagens da apresentação"));
 
   auto* buttons = new QHBoxLayout(pnl1);
-  buttons->setContentsMargins(Scaled(8, this), 0, Scaled(8, this), 0);
-  buttons->setSpacing(Scaled(2, this));
+  buttons->setContentsMargins(ScaledY(8, this), 0, ScaledY(8, this), 0);
+  buttons->setSpacing(ScaledY(2, this));
   buttons->addStretch(1);
   for (QToolButton* button : {jvImgFirst, jvImgPrior, jvImgPlay, jvImgPause, jvImgNext, jvImgLast})
     buttons->addWidget(button);
-  buttons->addSpacing(Scaled(16, this));
+  buttons->addSpacing(ScaledY(16, this));
   buttons->addWidget(lblCount);
-  buttons->addSpacing(Scaled(16, this));
+  buttons->addSpacing(ScaledY(16, this));
   buttons->addWidget(jvSpinEdtPlay);
   buttons->addStretch(1);
 
@@ -147,7 +147,7 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
     connect(new QShortcut(QKeySequence(key.key), this), &QShortcut::activated, this, key.move);
 
   CXImgView->setFocus();
-  resize(Scaled(821, this), Scaled(508, this));
+  resize(ScaledY(821, this), ScaledY(508, this)); // mostly picture: keeps its proportions
 }
 
 void TfrmSlideView::SetiCaption(const QString& aCaption) {
