@@ -37,23 +37,26 @@ TPictureView::TPictureView(QWidget* aParent) : QWidget(aParent) {
 
 void TPictureView::Load(const QString& aPath, bool aReportErrors) {
   const int request = ++FRequest;
+  FLatest->store(request);
   FLoading = true;
   // Pictures are decoded at most at the size of the screen, in device pixels.
   QSize limit(4096, 4096);
   if (const QScreen* screen = this->screen())
     limit = (screen->size() * screen->devicePixelRatio()).expandedTo(QSize(640, 480));
   QPointer<TPictureView> view(this);
-  QThreadPool::globalInstance()->start([view, request, aPath, limit, aReportErrors] {
-    QString error;
-    const QImage picture = Decode(aPath, limit, error);
-    // qApp outlives every view; the view itself may be gone by the time this runs.
-    QMetaObject::invokeMethod(
-        qApp,
-        [view, request, aPath, picture, error, aReportErrors] {
-          if (view) view->Finish(request, aPath, picture, error, aReportErrors);
-        },
-        Qt::QueuedConnection);
-  });
+  QThreadPool::globalInstance()->start(
+      [view, latest = FLatest, request, aPath, limit, aReportErrors] {
+        if (latest->load() != request) return; // superseded before its turn came
+        QString error;
+        const QImage picture = Decode(aPath, limit, error);
+        // qApp outlives every view; the view itself may be gone by the time this runs.
+        QMetaObject::invokeMethod(
+            qApp,
+            [view, request, aPath, picture, error, aReportErrors] {
+              if (view) view->Finish(request, aPath, picture, error, aReportErrors);
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 void TPictureView::Finish(int aRequest, const QString& aPath, const QImage& aPicture,
@@ -80,7 +83,7 @@ void TPictureView::SetPicture(const QImage& aPicture) {
 }
 
 void TPictureView::ClearPicture() {
-  ++FRequest; // a Load still running must not bring a picture back
+  FLatest->store(++FRequest); // a Load still running must not bring a picture back
   FLoading = false;
   SetPicture(QImage());
 }

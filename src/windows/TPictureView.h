@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 class TPictureView : public QWidget {
   Q_OBJECT
@@ -49,5 +51,8 @@ private:
   QString FPictureFile;
   QPixmap FScaled;  // FPicture at the size last drawn
   int FRequest = 0; // number of the latest Load
+  // FRequest as the decoding jobs see it: a job whose number is no longer the latest skips its
+  // decoding, so fast moves through big pictures never queue up work nobody will see.
+  std::shared_ptr<std::atomic<int>> FLatest = std::make_shared<std::atomic<int>>(0);
   bool FLoading = false;
 };

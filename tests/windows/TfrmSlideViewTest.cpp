@@ -231,7 +231,7 @@ TEST_F(SlideView, MissingFolderFailsWithAClearError) {
 
 TEST_F(SlideView, NextPassesOverABrokenPictureInSilence) {
   WritePicture(Path("a.png"), Qt::red);
-  WriteFile(Path("b.jpg"), QByteArray("\xff\xd8\xff\xe0 this is not a picture", 30));
+  WriteFile(Path("b.jpg"), QByteArray("\xff\xd8\xff\xe0 this is not a picture"));
   WritePicture(Path("c.png"), Qt::blue);
   TfrmSlideView view;
   Open(view);
