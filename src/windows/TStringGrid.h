@@ -79,7 +79,6 @@ protected:
   void changeEvent(QEvent* aEvent) override;
 
 private:
-  friend class TGridTable;
   void ApplySizes();
   void ApplySelection();
 

@@ -324,6 +324,31 @@ TEST_F(SlideView, TheShowAdvancesEveryIntervalAndStopsAfterTheLast) {
   Ticks(view, 1);
   EXPECT_FALSE(view.tmrPlayer->isActive());
   EXPECT_EQ(2, view.iImgIndex());
+  // The tick that switched the timer off was counted: Play again stops one second earlier.
+  EXPECT_EQ(1, view.iTime());
+  view.jvImgPlayClick();
+  EXPECT_TRUE(view.tmrPlayer->isActive());
+  Ticks(view, 4);
+  EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
+}
+
+TEST_F(SlideView, ArrowKeysWalkThePictures) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  view.CXImgView->setFocus();
+  const struct {
+    Qt::Key key;
+    int index;
+  } keys[] = {{Qt::Key_Right, 1}, {Qt::Key_End, 2}, {Qt::Key_Left, 1}, {Qt::Key_Home, 0}};
+  for (const auto& k : keys) {
+    QTest::keyClick(view.CXImgView, k.key);
+    EXPECT_EQ(k.index, view.iImgIndex()) << k.key;
+  }
+  WaitForPicture(view);
 }
 
 TEST_F(SlideView, PauseKeepsTheCountForTheResume) {
