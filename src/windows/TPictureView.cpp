@@ -1,6 +1,6 @@
 #include "windows/TPictureView.h"
 
-#include "windows/Messages.h"
+#include "common/Messages.h"
 
 #include <QAction>
 #include <QApplication>

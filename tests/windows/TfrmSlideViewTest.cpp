@@ -1,6 +1,6 @@
 #include "windows/TfrmSlideView.h"
 
-#include "windows/Messages.h"
+#include "common/Messages.h"
 #include "windows/TPictureView.h"
 
 #include <QAction>
