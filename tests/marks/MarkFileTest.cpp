@@ -434,3 +434,34 @@ TEST_F(MarkFile, AFailedWriteBackIsLoggedAndGoesNoFurther) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MarkFile, UndeletingBeforeTheNextWriteKeepsTheItem) {
+  WriteScript(path, WorkedExample);
+  TMarkProject project(path);
+  project.MFread();
+  project.DelMark("Abertura", true);
+  project.DelPointNote("Dica", true);
+  ASSERT_TRUE(project.MFWrite());
+  project.DelMark("Abertura", false);
+  project.DelPointNote("Dica", false);
+  ASSERT_TRUE(project.MFWrite());
+  project.SetiSave(false);
+  const QStringList saved = ScriptBody(path);
+  EXPECT_TRUE(saved.contains("<Header=Mark@Abertura>"));
+  EXPECT_TRUE(saved.contains("<Section=PointNote@Dica>"));
+}
+
+TEST_F(MarkFile, ValuesOfTheWrongTypeReadAsDefaults) {
+  File({"<Section=Mark@Minhas Marcas>", "<Header=Mark@A>", "<Key=PointIni>", "S|abc", "</Key>",
+        "<Key=PointFim>", "S|120", "</Key>", "<Key=TimeIni>", "I|5", "</Key>", "</Header>",
+        "</Section>"});
+  auto project = Read();
+  project->GetMark("A");
+  EXPECT_EQ(project->iMark()->iPointIni(), 0);
+  EXPECT_EQ(project->iMark()->iPointFim(), 120);
+  EXPECT_EQ(project->iMark()->iTimeIni(), "5");
+}
+
+} // namespace

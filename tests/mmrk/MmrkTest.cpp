@@ -276,6 +276,7 @@ TEST(Mmrk, CommandLineAndUnreadableFiles) {
       {{"show", dir.filePath("Falta.mmrk")}, meUnreadable, "no such file"},
       {{"check", dir.filePath("Falta.mmrk")}, meUnreadable, "no such file"},
       {{"normalize", dir.path()}, meUnreadable, "it is a folder"},
+      {{"show", "/dev/zero"}, meUnreadable, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

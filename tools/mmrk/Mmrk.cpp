@@ -49,6 +49,8 @@ QString ReadProblem(const QString& aFile) {
   const QFileInfo info(aFile);
   if (!info.exists()) return QStringLiteral("no such file");
   if (info.isDir()) return QStringLiteral("it is a folder");
+  // A device or a pipe could be endless.
+  if (!info.isFile()) return QStringLiteral("not a regular file");
   QFile file(aFile);
   if (!file.open(QIODevice::ReadOnly)) return file.errorString();
   return {};
