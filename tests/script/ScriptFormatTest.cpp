@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
               L({"<Section=S>", "<Header=H>", "<Key=A>", "S|1", "</Key>", "</Header>", "</Section>",
                  "<Section=T>", "</Section>", "<Section=s>", "<Key=B>", "S|2", "</Key>",
                  "<Header=h>", "<Key=C>", "S|3", "</Key>", "</Header>", "</Section>"}),
-              L({"<Section=s>", "<Key=B>", "S|2", "</Key>", "<Header=h>", "<Key=A>", "S|1",
+              L({"<Section=S>", "<Key=B>", "S|2", "</Key>", "<Header=H>", "<Key=A>", "S|1",
                  "</Key>", "<Key=C>", "S|3", "</Key>", "</Header>", "</Section>", "<Section=T>",
                  "</Section>"})},
         TCase{"ContentLinesAreVerbatim",
