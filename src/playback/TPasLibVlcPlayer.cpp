@@ -18,17 +18,20 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <vlc/vlc.h>
 
 namespace {
 
 // What a libvlc report records, as bits of one flag word.
-enum : unsigned { kTime = 1, kLength = 2, kStopped = 4, kEnded = 8, kError = 16 };
+// kOwed: reports of our own wait in TPasLibVlcPlayer::FOwed.
+enum : unsigned { kTime = 1, kLength = 2, kStopped = 4, kEnded = 8, kError = 16, kOwed = 32 };
 
 const QEvent::Type kReportsEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -312,6 +315,7 @@ void TPasLibVlcPlayer::Play(const QString& aMrl) {
   libvlc_media_player_set_media(FPlayer, media);
   libvlc_media_release(media);
   FHasMedia = true;
+  ++FMediaCount;
   if (libvlc_media_player_play(FPlayer) != 0) {
     FHasMedia = false;
     PostError(tr("Não foi possível reproduzir o arquivo de mídia:\n%1")
@@ -346,9 +350,13 @@ void TPasLibVlcPlayer::Stop() {
   }
   FAsked = TPlayerState::NothingSpecial;
   // The reports not yet handled are about the media just stopped: its times are stale now,
-  // and its end is reported from the event loop, after the caller has returned.
+  // and its end is reported from the event loop, after the caller has returned, ahead of
+  // anything about a media opened next.
   const unsigned reports = FReports->Take();
-  if (FHasMedia) EndMedia(reports & kEnded, reports & kError, true);
+  if (FHasMedia)
+    EndMedia(reports & kEnded, reports & kError);
+  else if (reports & kOwed)
+    FReports->Record(kOwed);
 }
 
 TPasLibVlcPlayer::TPlayerState TPasLibVlcPlayer::State() const {
@@ -384,7 +392,7 @@ bool TPasLibVlcPlayer::IsPlay() const {
 }
 
 qint64 TPasLibVlcPlayer::GetVideoPosInMs() const {
-  if (!FPlayer || !FHasMedia) return 0;
+  if (!FPlayer) return 0;
   const libvlc_time_t time = libvlc_media_player_get_time(FPlayer);
   return time < 0 ? 0 : time;
 }
@@ -392,7 +400,7 @@ qint64 TPasLibVlcPlayer::GetVideoPosInMs() const {
 void TPasLibVlcPlayer::SetVideoPosInMs(qint64 aMs) {
   if (aMs < 0) aMs = 0;
   const bool playing = IsPlay();
-  if (FPlayer && FHasMedia) libvlc_media_player_set_time(FPlayer, aMs);
+  if (FPlayer) libvlc_media_player_set_time(FPlayer, aMs); // does nothing when nothing is open
   if (!playing && aMs != FLastTime) {
     FLastTime = aMs;
     emit OnMediaPlayerTimeChanged(aMs);
@@ -400,12 +408,35 @@ void TPasLibVlcPlayer::SetVideoPosInMs(qint64 aMs) {
 }
 
 qint64 TPasLibVlcPlayer::GetVideoLenInMs() const {
-  if (!FPlayer || !FHasMedia) return 0;
+  if (!FPlayer) return 0;
   const libvlc_time_t length = libvlc_media_player_get_length(FPlayer);
   return length < 0 ? 0 : length;
 }
 
 void TPasLibVlcPlayer::HandleReports(unsigned aReports) {
+  // A handler may call Play or Stop (the media changes under us: what was taken is stale) or
+  // release the player; either ends this round.
+  const QPointer<TPasLibVlcPlayer> alive(this);
+  const quint64 media = FMediaCount;
+  auto goOn = [&] { return alive && media == FMediaCount; };
+  if (!FOwed.isEmpty()) {
+    const QList<TOwedReport> owed = std::exchange(FOwed, {});
+    for (const TOwedReport& report : owed) {
+      switch (report.FKind) {
+      case TOwedReport::Error:
+        emit OnMediaPlayerError(report.FText);
+        break;
+      case TOwedReport::Ended:
+        emit OnMediaPlayerEndReached();
+        break;
+      case TOwedReport::Stopped:
+        emit OnMediaPlayerStopped();
+        break;
+      }
+      if (!alive) return;
+    }
+    if (!goOn()) return;
+  }
   // Reports left over from a media whose end has been handled say nothing any more.
   if (!FHasMedia) return;
   if (aReports & kLength) {
@@ -413,43 +444,43 @@ void TPasLibVlcPlayer::HandleReports(unsigned aReports) {
     if (length > 0 && length != FLastLength) {
       FLastLength = length;
       emit OnMediaPlayerLengthChanged(length);
+      if (!goOn()) return;
     }
   }
-  if ((aReports & kTime) && FHasMedia) {
+  if (aReports & kTime) {
     const libvlc_time_t time = libvlc_media_player_get_time(FPlayer);
     if (time >= 0 && time != FLastTime) {
       FLastTime = time;
       emit OnMediaPlayerTimeChanged(time);
+      if (!goOn()) return;
     }
   }
-  if ((aReports & (kStopped | kEnded | kError)) && FHasMedia)
-    EndMedia(aReports & kEnded, aReports & kError, false);
+  if (aReports & (kStopped | kEnded | kError)) {
+    EndMedia(aReports & kEnded, aReports & kError);
+    HandleReports(0);
+  }
 }
 
-void TPasLibVlcPlayer::EndMedia(bool aEnded, bool aFailed, bool aDefer) {
+void TPasLibVlcPlayer::EndMedia(bool aEnded, bool aFailed) {
   FHasMedia = false;
+  ++FMediaCount;
   FAsked = TPlayerState::NothingSpecial;
   // A file libvlc cannot read is not refused: it "plays" nothing and ends at once. A media
   // that ends with neither a length nor a time has not been played.
   if (aEnded && FLastLength <= 0 && FLastTime <= 0) aFailed = true;
-  const QString failure = aFailed ? tr("Não foi possível reproduzir o arquivo de mídia:\n%1")
-                                        .arg(QDir::toNativeSeparators(FMrl))
-                                  : QString();
-  const bool ended = aEnded && !aFailed;
-  auto report = [this, failure, ended] {
-    if (!failure.isEmpty()) emit OnMediaPlayerError(failure);
-    if (ended) emit OnMediaPlayerEndReached();
-    emit OnMediaPlayerStopped();
-  };
-  if (aDefer)
-    QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
-  else
-    report();
+  if (aFailed)
+    FOwed.append(
+        TOwedReport{TOwedReport::Error, tr("Não foi possível reproduzir o arquivo de mídia:\n%1")
+                                            .arg(QDir::toNativeSeparators(FMrl))});
+  else if (aEnded)
+    FOwed.append(TOwedReport{TOwedReport::Ended, {}});
+  FOwed.append(TOwedReport{TOwedReport::Stopped, {}});
+  FReports->Record(kOwed);
 }
 
 void TPasLibVlcPlayer::PostError(const QString& aMessage) {
-  QMetaObject::invokeMethod(
-      this, [this, aMessage] { emit OnMediaPlayerError(aMessage); }, Qt::QueuedConnection);
+  FOwed.append(TOwedReport{TOwedReport::Error, aMessage});
+  FReports->Record(kOwed);
 }
 
 QString TPasLibVlcPlayer::GetVideoPosStr(const QString& aFmt) const {

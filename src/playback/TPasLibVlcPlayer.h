@@ -8,6 +8,7 @@
 // libvlc's dummy video and audio outputs are used and libvlc is never given a window.
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -109,9 +110,8 @@ private:
   friend class TVideoSurface;
   bool EnsurePlayer(QString& aError);
   void HandleReports(unsigned aReports);
-  // Ends the media under way and reports it: at once, or from the event loop (aDefer) when
-  // the caller must return first.
-  void EndMedia(bool aEnded, bool aFailed, bool aDefer);
+  // Ends the media under way; its end is reported from the event loop.
+  void EndMedia(bool aEnded, bool aFailed);
   void PostError(const QString& aMessage);
   void SurfaceClicked() { emit OnClick(); }
 
@@ -124,6 +124,15 @@ private:
   QString FSnapShotFmt = "png";
   // A media is under way: from Play until its stop has been reported.
   bool FHasMedia = false;
+  // Counts media begun and ended, so that a report round notices a Play or Stop made by one
+  // of its handlers.
+  quint64 FMediaCount = 0;
+  // Reports of our own (an end, a failure), raised from the event loop in this order.
+  struct TOwedReport {
+    enum { Error, Ended, Stopped } FKind;
+    QString FText;
+  };
+  QList<TOwedReport> FOwed;
   // The last Pause (Paused) or Resume (Playing) asked for, which libvlc carries out on its
   // own thread a little later; NothingSpecial when none is pending.
   TPlayerState FAsked = TPlayerState::NothingSpecial;

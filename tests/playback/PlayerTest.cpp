@@ -17,6 +17,8 @@ namespace {
 using TState = TPasLibVlcPlayer::TPlayerState;
 
 constexpr int kWait = 15000; // ms; far beyond what any step takes on an idle machine
+// libvlc may land a seek, and report it, a picture or two before the time asked for.
+constexpr qint64 kSeekSlack = 100;
 
 QString Media(const char* aName) {
   return QString(OD_TEST_DATA "/media/") + aName;
@@ -161,7 +163,7 @@ TEST_F(PlayerTest, SeekWhenNotPlayingReportsTheNewTimeInsideTheCall) {
   player.SetVideoPosInMs(2000); // playing: reported later by libvlc
   EXPECT_EQ(times.size(), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !times.isEmpty(); }, kWait));
-  EXPECT_GE(TimeAt(times, 0), 2000);
+  EXPECT_GE(TimeAt(times, 0), 2000 - kSeekSlack);
   EXPECT_LT(TimeAt(times, 0), 4000);
 
   player.Pause();
@@ -193,22 +195,52 @@ TEST_F(PlayerTest, SeekRightAfterPlayTakesEffect) {
   EXPECT_GE(first, 195);
   EXPECT_LE(first, 215);
   ASSERT_TRUE(QTest::qWaitFor([&] { return times.size() >= 2; }, kWait));
-  EXPECT_GE(TimeAt(times, 1), 8000);
+  EXPECT_GE(TimeAt(times, 1), 8000 - kSeekSlack);
 }
 
 TEST_F(PlayerTest, PlayOfAnotherFileWhilePlayingStopsTheFirstAndStartsTheSecond) {
   PlayAndWait("clip10.mp4");
-  QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
   QSignalSpy lengths(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged);
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  QString order; // S: stopped, T: time, L: length
+  QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped, [&] { order += 'S'; });
+  QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, [&] { order += 'T'; });
+  QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged, [&] { order += 'L'; });
   player.Play(Media("frames.mp4"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay() && times.size() >= 2; }, kWait));
-  EXPECT_EQ(stopped.size(), 1); // the first file's stop
+  QTest::qWait(300);
+  // The first file's stop comes first, once; then only the second file is reported.
+  EXPECT_TRUE(order.startsWith("S")) << order.toStdString();
+  EXPECT_EQ(order.count('S'), 1) << order.toStdString();
   ASSERT_EQ(lengths.size(), 1);
   EXPECT_NEAR(TimeAt(lengths, 0), 20000, 100);
   EXPECT_LT(TimeAt(times, 0), 3000); // from the beginning
-  QTest::qWait(300);
-  EXPECT_EQ(stopped.size(), 1); // the second plays on
+}
+
+TEST_F(PlayerTest, HandlersMayStopOrPlayAgain) {
+  // As the playback monitor does: a time report past a point stops the player.
+  QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
+  QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  auto stopper = QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, &player,
+                                  [&] { player.Stop(); });
+  player.Play(Media("clip10.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
+  QObject::disconnect(stopper);
+  EXPECT_EQ(times.size(), 1);
+  EXPECT_FALSE(player.IsPlay());
+
+  // As the viewer may do through the project manager: the stopped report opens a media.
+  auto opener = QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped, &player,
+                                 [&] { player.Play(Media("frames.mp4")); });
+  player.Play(Media("clip10.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay(); }, kWait));
+  player.Stop();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.size() >= 2; }, kWait));
+  QObject::disconnect(opener);
+  times.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay() && !times.isEmpty(); }, kWait));
+  EXPECT_NEAR(player.GetVideoLenInMs(), 20000, 100);
+  EXPECT_EQ(stopped.size(), 2);
 }
 
 struct TFailCase {
