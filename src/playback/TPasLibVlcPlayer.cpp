@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -282,6 +283,7 @@ void TPasLibVlcPlayer::Play(const QString& aMrl) {
   FMrl = aMrl;
   FLastTime = -1;
   FLastLength = 0;
+  FTimeSeen = false;
   FAsked = TPlayerState::NothingSpecial;
 
   const QFileInfo file(aMrl);
@@ -449,6 +451,7 @@ void TPasLibVlcPlayer::HandleReports(unsigned aReports) {
   }
   if (aReports & kTime) {
     const libvlc_time_t time = libvlc_media_player_get_time(FPlayer);
+    if (time > 0) FTimeSeen = true;
     if (time >= 0 && time != FLastTime) {
       FLastTime = time;
       emit OnMediaPlayerTimeChanged(time);
@@ -466,8 +469,8 @@ void TPasLibVlcPlayer::EndMedia(bool aEnded, bool aFailed) {
   ++FMediaCount;
   FAsked = TPlayerState::NothingSpecial;
   // A file libvlc cannot read is not refused: it "plays" nothing and ends at once. A media
-  // that ends with neither a length nor a time has not been played.
-  if (aEnded && FLastLength <= 0 && FLastTime <= 0) aFailed = true;
+  // that ends with neither a length nor a time reported by libvlc has not been played.
+  if (aEnded && FLastLength <= 0 && !FTimeSeen) aFailed = true;
   if (aFailed)
     FOwed.append(
         TOwedReport{TOwedReport::Error, tr("Não foi possível reproduzir o arquivo de mídia:\n%1")

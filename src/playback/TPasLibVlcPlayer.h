@@ -136,6 +136,9 @@ private:
   // The last Pause (Paused) or Resume (Playing) asked for, which libvlc carries out on its
   // own thread a little later; NothingSpecial when none is pending.
   TPlayerState FAsked = TPlayerState::NothingSpecial;
+  // The time and length last reported; -1 and 0 before the first report of a media.
   qint64 FLastTime = -1;
   qint64 FLastLength = 0;
+  // libvlc has reported a time past 0 for the media under way.
+  bool FTimeSeen = false;
 };
