@@ -93,6 +93,9 @@ libvlc_instance_t* SharedInstance() {
          << "--no-disable-screensaver";
     break;
   case TVideoMode::NoVideo:
+    qWarning("libvlc cannot draw into windows of the Qt platform \"%s\": the video is not "
+             "shown. Start the program on X11 (QT_QPA_PLATFORM=xcb).",
+             qPrintable(QGuiApplication::platformName()));
     args << "--vout=vdummy";
     break;
   }
