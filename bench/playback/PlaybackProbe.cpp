@@ -167,7 +167,8 @@ int main(int aArgc, char** aArgv) {
 
   // Pauses at segment ends.
   std::vector<double> lateReports, lateTimer;
-  const qint64 ends[] = {4000, 7330, 10650, 13420, 16170, 18900};
+  // Spaced so that the ends fall at different phases of the report interval.
+  const qint64 ends[] = {3000, 4630, 6270, 7910, 9550, 11190, 12830, 14470, 16110, 17750};
   for (TMethod method : {TMethod::Reports, TMethod::Timer}) {
     for (qint64 end : ends) {
       if (end >= length - 500) continue;
