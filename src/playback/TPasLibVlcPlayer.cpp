@@ -44,7 +44,7 @@ const libvlc_event_e kReportedEvents[] = {
 enum class TVideoMode {
   Embedded, // X11: libvlc draws into our native window
   Headless, // offscreen: dummy video and audio outputs, no window ever
-  NoVideo   // a display libvlc 3 cannot draw into (Wayland without XWayland, say)
+  NoVideo   // a platform libvlc 3 cannot draw into (Qt's wayland platform, say)
 };
 
 TVideoMode VideoMode() {
