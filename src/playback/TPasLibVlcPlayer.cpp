@@ -1,0 +1,526 @@
+// Every libvlc call of the program is in this file.
+//
+// Threads: libvlc reports from threads of its own, and sometimes from the caller's thread
+// inside a call (a stop sends its report before returning). A report only records a flag in
+// TVlcReports and posts one event to the UI thread if none is pending; the UI thread then
+// reads the current values back from the player. A report never calls libvlc (doing so from
+// inside a libvlc report deadlocks) and never waits for the UI thread (which may be inside a
+// Stop that waits for libvlc). The reports are detached before the player is released, and
+// Qt drops events posted to an object that has been destroyed.
+
+#include "playback/TPasLibVlcPlayer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <utility>
+#include <vector>
+#include <vlc/vlc.h>
+
+namespace {
+
+// What a libvlc report records, as bits of one flag word.
+// kOwed: reports of our own wait in TPasLibVlcPlayer::FOwed.
+enum : unsigned { kTime = 1, kLength = 2, kStopped = 4, kEnded = 8, kError = 16, kOwed = 32 };
+
+const QEvent::Type kReportsEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+const libvlc_event_e kReportedEvents[] = {
+    libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError};
+
+// How video is shown, fixed by the Qt platform the program runs on.
+enum class TVideoMode {
+  Embedded, // X11: libvlc draws into our native window
+  Headless, // offscreen: dummy video and audio outputs, no window ever
+  NoVideo   // a platform libvlc 3 cannot draw into (Qt's wayland platform, say)
+};
+
+TVideoMode VideoMode() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == "xcb") return TVideoMode::Embedded;
+  if (platform.isEmpty() || platform == "offscreen" || platform == "minimal")
+    return TVideoMode::Headless;
+  return TVideoMode::NoVideo;
+}
+
+// The program's one libvlc instance, made on first use and released when the application
+// object goes (each media player holds a reference of its own, so a player that outlives it
+// is still sound).
+struct TLibVlc {
+  libvlc_instance_t* FInstance = nullptr;
+  bool FTried = false;
+  QStringList FExtraArgs;
+};
+
+TLibVlc& LibVlc() {
+  static TLibVlc lib;
+  return lib;
+}
+
+void ReleaseLibVlc() {
+  TLibVlc& lib = LibVlc();
+  if (lib.FInstance) libvlc_release(lib.FInstance);
+  lib.FInstance = nullptr;
+  lib.FTried = false;
+}
+
+libvlc_instance_t* SharedInstance() {
+  TLibVlc& lib = LibVlc();
+  if (lib.FTried) return lib.FInstance;
+  lib.FTried = true;
+  // No configuration file, no title or snapshot preview drawn over the video, no statistics.
+  QStringList args = {"--ignore-config", "--no-video-title-show", "--no-snapshot-preview",
+                      "--no-stats", "--no-osd"};
+  switch (VideoMode()) {
+  case TVideoMode::Embedded:
+    break;
+  case TVideoMode::Headless:
+    // Nobody watches: no picture, no sound, and no screen saver to hold off.
+    args << "--vout=vdummy"
+         << "--aout=adummy"
+         << "--no-disable-screensaver";
+    break;
+  case TVideoMode::NoVideo:
+    qWarning("libvlc cannot draw into windows of the Qt platform \"%s\": the video is not "
+             "shown. Start the program on X11 (QT_QPA_PLATFORM=xcb).",
+             qPrintable(QGuiApplication::platformName()));
+    args << "--vout=vdummy";
+    break;
+  }
+  args << lib.FExtraArgs;
+  std::vector<QByteArray> bytes;
+  std::vector<const char*> argv;
+  for (const QString& arg : args)
+    bytes.push_back(arg.toUtf8());
+  for (const QByteArray& arg : bytes)
+    argv.push_back(arg.constData());
+  lib.FInstance = libvlc_new(int(argv.size()), argv.data());
+  if (lib.FInstance) qAddPostRoutine(ReleaseLibVlc);
+  return lib.FInstance;
+}
+
+} // namespace
+
+// Receives libvlc's reports on libvlc's threads and hands them to the player on the UI thread.
+// It also holds the frame tap's picture buffer, used only on libvlc's video thread.
+class TVlcReports : public QObject {
+public:
+  explicit TVlcReports(TPasLibVlcPlayer* aPlayer) : QObject(aPlayer), FPlayer(aPlayer) {}
+
+  // Any thread.
+  void Record(unsigned aReport) {
+    FPending.fetch_or(aReport);
+    if (!FPosted.exchange(true)) QCoreApplication::postEvent(this, new QEvent(kReportsEvent));
+  }
+  // UI thread: the reports not yet handled, which are forgotten here.
+  unsigned Take() { return FPending.exchange(0); }
+
+  static void OnEvent(const libvlc_event_t* aEvent, void* aData) {
+    auto* self = static_cast<TVlcReports*>(aData);
+    switch (aEvent->type) {
+    case libvlc_MediaPlayerTimeChanged:
+      self->Record(kTime);
+      break;
+    case libvlc_MediaPlayerLengthChanged:
+      self->Record(kLength);
+      break;
+    case libvlc_MediaPlayerStopped:
+      self->Record(kStopped);
+      break;
+    case libvlc_MediaPlayerEndReached:
+      self->Record(kEnded);
+      break;
+    case libvlc_MediaPlayerEncounteredError:
+      self->Record(kError);
+      break;
+    default:
+      break;
+    }
+  }
+
+  // The frame tap, over libvlc's memory video output. Set on the UI thread only while no
+  // video output runs; afterwards used on libvlc's video thread alone.
+  TPasLibVlcPlayer::TFrameTap FTap;
+
+  static unsigned TapSetup(void** aOpaque, char* aChroma, unsigned* aWidth, unsigned* aHeight,
+                           unsigned* aPitches, unsigned* aLines) {
+    auto* self = static_cast<TVlcReports*>(*aOpaque);
+    memcpy(aChroma, "RV32", 4); // 0xffRRGGBB words: QImage::Format_RGB32
+    self->FTapWidth = int(*aWidth);
+    self->FTapHeight = int(*aHeight);
+    aPitches[0] = *aWidth * 4;
+    aLines[0] = *aHeight;
+    self->FTapBuffer.assign(size_t(aPitches[0]) * aLines[0], 0);
+    return 1;
+  }
+  static void TapCleanup(void* aOpaque) {
+    auto* self = static_cast<TVlcReports*>(aOpaque);
+    self->FTapBuffer.clear();
+    self->FTapBuffer.shrink_to_fit();
+  }
+  static void* TapLock(void* aOpaque, void** aPlanes) {
+    aPlanes[0] = static_cast<TVlcReports*>(aOpaque)->FTapBuffer.data();
+    return nullptr;
+  }
+  static void TapDisplay(void* aOpaque, void*) {
+    auto* self = static_cast<TVlcReports*>(aOpaque);
+    if (!self->FTap || self->FTapBuffer.empty()) return;
+    const QImage frame(self->FTapBuffer.data(), self->FTapWidth, self->FTapHeight,
+                       self->FTapWidth * 4, QImage::Format_RGB32);
+    self->FTap(frame);
+  }
+
+protected:
+  bool event(QEvent* aEvent) override {
+    if (aEvent->type() != kReportsEvent) return QObject::event(aEvent);
+    // Cleared before taking, so that a report recorded from here on posts anew.
+    FPosted.store(false);
+    if (const unsigned reports = Take()) FPlayer->HandleReports(reports);
+    return true;
+  }
+
+private:
+  TPasLibVlcPlayer* FPlayer;
+  std::atomic<unsigned> FPending{0};
+  std::atomic<bool> FPosted{false};
+  std::vector<uchar> FTapBuffer;
+  int FTapWidth = 0;
+  int FTapHeight = 0;
+};
+
+// The area the video is drawn into; black where the picture does not cover it. libvlc's own
+// mouse handling is off, so clicks on the picture reach this window.
+class TVideoSurface : public QWidget {
+public:
+  explicit TVideoSurface(TPasLibVlcPlayer* aPlayer) : QWidget(aPlayer), FPlayer(aPlayer) {
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    if (VideoMode() == TVideoMode::Embedded) {
+      // A native X11 window of its own for libvlc to draw into, without making the
+      // windows around it native.
+      setAttribute(Qt::WA_NativeWindow);
+      setAttribute(Qt::WA_DontCreateNativeAncestors);
+    }
+  }
+
+protected:
+  void mousePressEvent(QMouseEvent* aEvent) override {
+    FPressed = aEvent->button() == Qt::LeftButton;
+    aEvent->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent* aEvent) override {
+    const bool click = FPressed && aEvent->button() == Qt::LeftButton &&
+                       rect().contains(aEvent->position().toPoint());
+    FPressed = false;
+    aEvent->accept();
+    if (click) FPlayer->SurfaceClicked();
+  }
+
+private:
+  TPasLibVlcPlayer* FPlayer;
+  bool FPressed = false;
+};
+
+TPasLibVlcPlayer::TPasLibVlcPlayer(QWidget* aParent) : QWidget(aParent) {
+  setAutoFillBackground(true);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  FReports = new TVlcReports(this);
+  FSurface = new TVideoSurface(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FSurface);
+}
+
+TPasLibVlcPlayer::~TPasLibVlcPlayer() {
+  if (!FPlayer) return;
+  // No report may run once the player is gone; detaching waits for one that runs now.
+  libvlc_event_manager_t* events = libvlc_media_player_event_manager(FPlayer);
+  for (libvlc_event_e type : kReportedEvents)
+    libvlc_event_detach(events, type, &TVlcReports::OnEvent, FReports);
+  // Stopped while the surface, and so the window libvlc draws into, still exists.
+  libvlc_media_player_stop(FPlayer);
+  libvlc_media_player_release(FPlayer);
+  FPlayer = nullptr;
+}
+
+void TPasLibVlcPlayer::SetExtraLibVlcArgs(const QStringList& aArgs) {
+  LibVlc().FExtraArgs = aArgs;
+}
+
+bool TPasLibVlcPlayer::EnsurePlayer(QString& aError) {
+  if (FPlayer) return true;
+  libvlc_instance_t* instance = SharedInstance();
+  if (instance) FPlayer = libvlc_media_player_new(instance);
+  if (!FPlayer) {
+    aError = tr("Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC "
+                "e os seus plugins estão instalados.");
+    return false;
+  }
+  libvlc_event_manager_t* events = libvlc_media_player_event_manager(FPlayer);
+  for (libvlc_event_e type : kReportedEvents)
+    libvlc_event_attach(events, type, &TVlcReports::OnEvent, FReports);
+  // Mouse and keys go to our windows, not to libvlc.
+  libvlc_video_set_mouse_input(FPlayer, 0);
+  libvlc_video_set_key_input(FPlayer, 0);
+  return true;
+}
+
+void TPasLibVlcPlayer::Play(const QString& aMrl) {
+  Stop();
+  FMrl = aMrl;
+  FLastTime = -1;
+  FLastLength = 0;
+  FTimeSeen = false;
+  FAsked = TPlayerState::NothingSpecial;
+
+  const QFileInfo file(aMrl);
+  if (!file.isFile()) {
+    PostError(tr("O arquivo de mídia não foi encontrado:\n%1").arg(QDir::toNativeSeparators(aMrl)));
+    return;
+  }
+  QString error;
+  if (!EnsurePlayer(error)) {
+    PostError(error);
+    return;
+  }
+  libvlc_media_t* media = libvlc_media_new_path(
+      SharedInstance(), QFile::encodeName(file.absoluteFilePath()).constData());
+  if (!media) {
+    PostError(tr("Não foi possível reproduzir o arquivo de mídia:\n%1")
+                  .arg(QDir::toNativeSeparators(aMrl)));
+    return;
+  }
+  if (!FSpuShow) libvlc_media_add_option(media, ":no-spu");
+  libvlc_media_add_option(media, (":snapshot-format=" + FSnapShotFmt).toUtf8().constData());
+
+  if (FFrameTap) {
+    FReports->FTap = FFrameTap;
+    libvlc_video_set_callbacks(FPlayer, &TVlcReports::TapLock, nullptr, &TVlcReports::TapDisplay,
+                               FReports);
+    libvlc_video_set_format_callbacks(FPlayer, &TVlcReports::TapSetup, &TVlcReports::TapCleanup);
+  } else if (VideoMode() == TVideoMode::Embedded) {
+    libvlc_media_player_set_xwindow(FPlayer, uint32_t(FSurface->winId()));
+  }
+  libvlc_media_player_set_media(FPlayer, media);
+  libvlc_media_release(media);
+  FHasMedia = true;
+  ++FMediaCount;
+  if (libvlc_media_player_play(FPlayer) != 0) {
+    FHasMedia = false;
+    PostError(tr("Não foi possível reproduzir o arquivo de mídia:\n%1")
+                  .arg(QDir::toNativeSeparators(aMrl)));
+  }
+}
+
+void TPasLibVlcPlayer::Pause() {
+  if (!IsPlay()) return;
+  libvlc_media_player_set_pause(FPlayer, 1);
+  FAsked = TPlayerState::Paused;
+}
+
+void TPasLibVlcPlayer::Resume() {
+  if (State() != TPlayerState::Paused) return;
+  libvlc_media_player_set_pause(FPlayer, 0);
+  FAsked = TPlayerState::Playing;
+}
+
+void TPasLibVlcPlayer::Stop() {
+  if (!FPlayer) return;
+  // libvlc 3 stops synchronously: it joins the thread that plays. The wait below guards
+  // against a libvlc that does not, without ever waiting for long.
+  libvlc_media_player_stop(FPlayer);
+  using namespace std::chrono_literals;
+  for (int i = 0; i < 300; ++i) {
+    const libvlc_state_t state = libvlc_media_player_get_state(FPlayer);
+    if (state != libvlc_Playing && state != libvlc_Paused && state != libvlc_Opening &&
+        state != libvlc_Buffering)
+      break;
+    std::this_thread::sleep_for(10ms);
+  }
+  FAsked = TPlayerState::NothingSpecial;
+  // The reports not yet handled are about the media just stopped: its times are stale now,
+  // and its end is reported from the event loop, after the caller has returned, ahead of
+  // anything about a media opened next.
+  const unsigned reports = FReports->Take();
+  if (FHasMedia)
+    EndMedia(reports & kEnded, reports & kError);
+  else if (reports & kOwed)
+    FReports->Record(kOwed);
+}
+
+TPasLibVlcPlayer::TPlayerState TPasLibVlcPlayer::State() const {
+  if (!FPlayer) return TPlayerState::NothingSpecial;
+  const libvlc_state_t state = libvlc_media_player_get_state(FPlayer);
+  // A pause or resume asked for holds until libvlc's thread has carried it out.
+  if ((state == libvlc_Playing || state == libvlc_Paused) &&
+      (FAsked == TPlayerState::Paused || FAsked == TPlayerState::Playing))
+    return FAsked;
+  switch (state) {
+  case libvlc_NothingSpecial:
+    return TPlayerState::NothingSpecial;
+  case libvlc_Opening:
+    return TPlayerState::Opening;
+  case libvlc_Buffering:
+    return TPlayerState::Buffering;
+  case libvlc_Playing:
+    return TPlayerState::Playing;
+  case libvlc_Paused:
+    return TPlayerState::Paused;
+  case libvlc_Stopped:
+    return TPlayerState::Stopped;
+  case libvlc_Ended:
+    return TPlayerState::Ended;
+  case libvlc_Error:
+    return TPlayerState::Error;
+  }
+  return TPlayerState::NothingSpecial;
+}
+
+bool TPasLibVlcPlayer::IsPlay() const {
+  return State() == TPlayerState::Playing;
+}
+
+qint64 TPasLibVlcPlayer::GetVideoPosInMs() const {
+  if (!FPlayer) return 0;
+  const libvlc_time_t time = libvlc_media_player_get_time(FPlayer);
+  return time < 0 ? 0 : time;
+}
+
+void TPasLibVlcPlayer::SetVideoPosInMs(qint64 aMs) {
+  if (aMs < 0) aMs = 0;
+  const bool playing = IsPlay();
+  if (FPlayer) libvlc_media_player_set_time(FPlayer, aMs); // does nothing when nothing is open
+  if (!playing && aMs != FLastTime) {
+    FLastTime = aMs;
+    emit OnMediaPlayerTimeChanged(aMs);
+  }
+}
+
+qint64 TPasLibVlcPlayer::GetVideoLenInMs() const {
+  if (!FPlayer) return 0;
+  const libvlc_time_t length = libvlc_media_player_get_length(FPlayer);
+  return length < 0 ? 0 : length;
+}
+
+void TPasLibVlcPlayer::HandleReports(unsigned aReports) {
+  // A handler may call Play or Stop (the media changes under us: what was taken is stale) or
+  // release the player; either ends this round.
+  const QPointer<TPasLibVlcPlayer> alive(this);
+  const quint64 media = FMediaCount;
+  auto goOn = [&] { return alive && media == FMediaCount; };
+  if (!FOwed.isEmpty()) {
+    const QList<TOwedReport> owed = std::exchange(FOwed, {});
+    for (const TOwedReport& report : owed) {
+      switch (report.FKind) {
+      case TOwedReport::Error:
+        emit OnMediaPlayerError(report.FText);
+        break;
+      case TOwedReport::Ended:
+        emit OnMediaPlayerEndReached();
+        break;
+      case TOwedReport::Stopped:
+        emit OnMediaPlayerStopped();
+        break;
+      }
+      if (!alive) return;
+    }
+    if (!goOn()) return;
+  }
+  // Reports left over from a media whose end has been handled say nothing any more.
+  if (!FHasMedia) return;
+  if (aReports & kLength) {
+    const qint64 length = GetVideoLenInMs();
+    if (length > 0 && length != FLastLength) {
+      FLastLength = length;
+      emit OnMediaPlayerLengthChanged(length);
+      if (!goOn()) return;
+    }
+  }
+  if (aReports & kTime) {
+    const libvlc_time_t time = libvlc_media_player_get_time(FPlayer);
+    if (time > 0) FTimeSeen = true;
+    if (time >= 0 && time != FLastTime) {
+      FLastTime = time;
+      emit OnMediaPlayerTimeChanged(time);
+      if (!goOn()) return;
+    }
+  }
+  if (aReports & (kStopped | kEnded | kError)) {
+    EndMedia(aReports & kEnded, aReports & kError);
+    HandleReports(0);
+  }
+}
+
+void TPasLibVlcPlayer::EndMedia(bool aEnded, bool aFailed) {
+  FHasMedia = false;
+  ++FMediaCount;
+  FAsked = TPlayerState::NothingSpecial;
+  // A file libvlc cannot read is not refused: it "plays" nothing and ends at once. A media
+  // that ends with neither a length nor a time reported by libvlc has not been played.
+  if (aEnded && FLastLength <= 0 && !FTimeSeen) aFailed = true;
+  if (aFailed)
+    FOwed.append(
+        TOwedReport{TOwedReport::Error, tr("Não foi possível reproduzir o arquivo de mídia:\n%1")
+                                            .arg(QDir::toNativeSeparators(FMrl))});
+  else if (aEnded)
+    FOwed.append(TOwedReport{TOwedReport::Ended, {}});
+  FOwed.append(TOwedReport{TOwedReport::Stopped, {}});
+  FReports->Record(kOwed);
+}
+
+void TPasLibVlcPlayer::PostError(const QString& aMessage) {
+  FOwed.append(TOwedReport{TOwedReport::Error, aMessage});
+  FReports->Record(kOwed);
+}
+
+QString TPasLibVlcPlayer::GetVideoPosStr(const QString& aFmt) const {
+  return FormatTime(GetVideoPosInMs(), aFmt);
+}
+
+QString TPasLibVlcPlayer::GetVideoLenStr(const QString& aFmt) const {
+  return FormatTime(GetVideoLenInMs(), aFmt);
+}
+
+QString TPasLibVlcPlayer::FormatTime(qint64 aMs, const QString& aFmt) {
+  if (aMs < 0) aMs = 0;
+  const qint64 seconds = aMs / 1000;
+  auto two = [](qint64 aValue) { return QString::number(aValue).rightJustified(2, '0'); };
+  QString text;
+  for (qsizetype i = 0; i < aFmt.size(); ++i) {
+    const QString token = aFmt.mid(i, 2).toLower();
+    QString part;
+    if (token == "dd")
+      part = two(seconds / 86400);
+    else if (token == "hh")
+      part = two(seconds / 3600 % 24);
+    else if (token == "mm")
+      part = two(seconds / 60 % 60);
+    else if (token == "ss")
+      part = two(seconds % 60);
+    else if (token == "ms")
+      part = QString::number(aMs % 1000).rightJustified(3, '0');
+    if (part.isEmpty()) {
+      text += aFmt[i];
+    } else {
+      text += part;
+      ++i;
+    }
+  }
+  return text;
+}

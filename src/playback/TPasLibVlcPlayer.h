@@ -1,0 +1,144 @@
+#pragma once
+// The media player control: plays one media file through libvlc and draws its video inside
+// this widget. Every operation is called on the UI thread and every signal is raised there.
+// Times are milliseconds from the start of the media.
+//
+// The program has one libvlc instance, made on the first Play. On a display (Qt's xcb
+// platform) the video goes into a native child window; on Qt's offscreen platform (tests, CI)
+// libvlc's dummy video and audio outputs are used and libvlc is never given a window.
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+struct libvlc_media_player_t;
+class TVlcReports;
+class TVideoSurface;
+
+class TPasLibVlcPlayer : public QWidget {
+  Q_OBJECT
+public:
+  // The states of libvlc's media player. Paused also covers a pause that has been asked for
+  // and that libvlc has not yet carried out.
+  enum class TPlayerState {
+    NothingSpecial,
+    Opening,
+    Buffering,
+    Playing,
+    Paused,
+    Stopped,
+    Ended,
+    Error
+  };
+
+  // Called on libvlc's video thread each time a picture is shown, with the picture; the image
+  // is valid only during the call. It must only record what it needs: never call the player
+  // or libvlc, never wait for the UI thread.
+  using TFrameTap = std::function<void(const QImage& aFrame)>;
+
+  explicit TPasLibVlcPlayer(QWidget* aParent = nullptr);
+  ~TPasLibVlcPlayer() override;
+
+  // Stops what plays and waits for it, then opens aMrl (a file path) and starts it from its
+  // beginning. Returns before playback has begun; a SetVideoPosInMs right after it takes
+  // effect. A file that is missing or cannot be played, or a libvlc that cannot start, is
+  // reported through OnMediaPlayerError once the caller has returned.
+  void Play(const QString& aMrl);
+  // Acts only in the Playing state.
+  void Pause();
+  // Acts only in the Paused state.
+  void Resume();
+  // Returns once the player no longer plays; OnMediaPlayerStopped follows from the event loop.
+  void Stop();
+  // True exactly in the Playing state.
+  bool IsPlay() const;
+  TPlayerState State() const;
+
+  // 0 when no media is loaded.
+  qint64 GetVideoPosInMs() const;
+  // Seeks. When the player is not Playing, OnMediaPlayerTimeChanged(aMs) is raised inside
+  // this call (if aMs differs from the time last reported). A negative time counts as 0.
+  void SetVideoPosInMs(qint64 aMs);
+  // 0 while the length is not known.
+  qint64 GetVideoLenInMs() const;
+  QString GetVideoPosStr(const QString& aFmt) const;
+  QString GetVideoLenStr(const QString& aFmt) const;
+  // aFmt with the tokens "dd" (days), "hh" (hours modulo 24), "mm", "ss" (two digits each) and
+  // "ms" (three digits) replaced by the parts of aMs, in any letter case, wherever they stand;
+  // the text is read from left to right and each token is taken at the first place it
+  // starts. A negative time counts as 0.
+  static QString FormatTime(qint64 aMs, const QString& aFmt);
+
+  // False hides the video surface.
+  bool Visible() const { return !isHidden(); }
+  void SetVisible(bool aVisible) { setVisible(aVisible); }
+  // Whether subtitles are drawn; applies from the next Play.
+  bool SpuShow() const { return FSpuShow; }
+  void SetSpuShow(bool aShow) { FSpuShow = aShow; }
+  // The picture format of snapshots; applies from the next Play.
+  QString SnapShotFmt() const { return FSnapShotFmt; }
+  void SetSnapShotFmt(const QString& aFormat) { FSnapShotFmt = aFormat; }
+
+  // Shows every picture to aTap (tests, the timing probe) instead of drawing it; applies from
+  // the next Play and stays.
+  void SetFrameTap(TFrameTap aTap) { FFrameTap = std::move(aTap); }
+
+  // Arguments added to the program's libvlc instance when it is made; for tests that need a
+  // libvlc that cannot start. No effect once the instance exists.
+  static void SetExtraLibVlcArgs(const QStringList& aArgs);
+
+signals:
+  // The play time has changed (the value read back from the player on the UI thread).
+  void OnMediaPlayerTimeChanged(qint64 aTime);
+  // The length of the media is known or has changed.
+  void OnMediaPlayerLengthChanged(qint64 aLength);
+  // The player has stopped playing the media it was given: by Stop, by a new Play, at the
+  // end of the media or after a failure. Raised once per media.
+  void OnMediaPlayerStopped();
+  // The media has played to its end (raised before OnMediaPlayerStopped).
+  void OnMediaPlayerEndReached();
+  // A media file could not be played, or libvlc could not start; aMessage says so to the user.
+  void OnMediaPlayerError(const QString& aMessage);
+  // A click on the video surface.
+  void OnClick();
+
+private:
+  friend class TVlcReports;
+  friend class TVideoSurface;
+  bool EnsurePlayer(QString& aError);
+  void HandleReports(unsigned aReports);
+  // Ends the media under way; its end is reported from the event loop.
+  void EndMedia(bool aEnded, bool aFailed);
+  void PostError(const QString& aMessage);
+  void SurfaceClicked() { emit OnClick(); }
+
+  libvlc_media_player_t* FPlayer = nullptr;
+  TVlcReports* FReports = nullptr;
+  TVideoSurface* FSurface = nullptr;
+  TFrameTap FFrameTap;
+  QString FMrl;
+  bool FSpuShow = false;
+  QString FSnapShotFmt = "png";
+  // A media is under way: from Play until its stop has been reported.
+  bool FHasMedia = false;
+  // Counts media begun and ended, so that a report round notices a Play or Stop made by one
+  // of its handlers.
+  quint64 FMediaCount = 0;
+  // Reports of our own (an end, a failure), raised from the event loop in this order.
+  struct TOwedReport {
+    enum { Error, Ended, Stopped } FKind;
+    QString FText;
+  };
+  QList<TOwedReport> FOwed;
+  // The last Pause (Paused) or Resume (Playing) asked for, which libvlc carries out on its
+  // own thread a little later; NothingSpecial when none is pending.
+  TPlayerState FAsked = TPlayerState::NothingSpecial;
+  // The time and length last reported; -1 and 0 before the first report of a media.
+  qint64 FLastTime = -1;
+  qint64 FLastLength = 0;
+  // libvlc has reported a time past 0 for the media under way.
+  bool FTimeSeen = false;
+};

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes the small media files that the playback tests and the timing probe play. The outputs
+# are committed, so tests never need ffmpeg; run this again only to change them.
+#
+#   clip10.mp4     10 s, 128x96 test pattern showing the running second, 25 fps, H.264 + AAC tone
+#   frames.mp4     20 s, 25 fps, H.264 + AAC tone; frame n shows n in binary as 12 bars of
+#                  16x32 px across its 192 px width, bit 0 leftmost, white (luma 235) for 1
+#                  and black (luma 16) for 0, so a reader can tell exactly which frame is shown
+#   audio.mp3      3 s, a tone, no video
+#   corrupt.mp4    the first 3000 bytes of clip10.mp4 without its faststart index: a cut file
+#   notmedia.mp4   a line of text under a media name
+set -euo pipefail
+cd "$(dirname "$0")"
+
+ff=(ffmpeg -hide_banner -loglevel error -y)
+# Bit-exact outputs are not needed; these keep the encoder's choices stable between runs.
+x264=(-c:v libx264 -preset veryslow -pix_fmt yuv420p -threads 1 -bitexact -fflags +bitexact)
+aac=(-c:a aac -ac 1 -b:a 10k)
+
+"${ff[@]}" -f lavfi -i "testsrc=size=128x96:rate=25:duration=10" \
+  -f lavfi -i "sine=frequency=440:sample_rate=22050:duration=10" \
+  "${x264[@]}" -crf 40 -g 50 "${aac[@]}" -shortest -movflags +faststart clip10.mp4
+
+"${ff[@]}" -f lavfi -i "nullsrc=size=192x32:rate=25:duration=20" \
+  -f lavfi -i "sine=frequency=330:sample_rate=22050:duration=20" \
+  -vf "geq=lum='if(mod(floor(N/pow(2,floor(X*12/W))),2),235,16)':cb=128:cr=128,format=yuv420p" \
+  "${x264[@]}" -crf 30 -g 25 "${aac[@]}" -shortest -movflags +faststart frames.mp4
+
+"${ff[@]}" -f lavfi -i "sine=frequency=660:sample_rate=22050:duration=3" \
+  -c:a libmp3lame -b:a 16k -ac 1 -bitexact audio.mp3
+
+tmp=$(mktemp)
+trap 'rm -f "$tmp"' EXIT
+"${ff[@]}" -f lavfi -i "testsrc=size=128x96:rate=25:duration=10" "${x264[@]}" -crf 40 -f mp4 "$tmp"
+head -c 3000 "$tmp" >corrupt.mp4
+
+printf 'Isto n\xe3o \xe9 um v\xeddeo.\n' >notmedia.mp4
+
+ls -l clip10.mp4 frames.mp4 audio.mp3 corrupt.mp4 notmedia.mp4

@@ -1,0 +1,16 @@
+#pragma once
+// Reads the frame number that every picture of tests/data/media/frames.mp4 carries: 12 bars
+// across the width, bit 0 leftmost, white for 1 and black for 0.
+
+#include <QImage>
+
+inline int FrameNumberOf(const QImage& aFrame) {
+  if (aFrame.width() < 12 || aFrame.height() < 1) return -1;
+  const int y = aFrame.height() / 2;
+  int number = 0;
+  for (int bit = 0; bit < 12; ++bit) {
+    const int x = (2 * bit + 1) * aFrame.width() / 24; // the middle of the bar
+    if (qGray(aFrame.pixel(x, y)) > 128) number |= 1 << bit;
+  }
+  return number;
+}

@@ -1,0 +1,365 @@
+// The media player control with the real libvlc (dummy outputs), on Qt's offscreen platform.
+// Waits are bounded and generous: the machine running the tests may be loaded.
+
+#include "FrameBars.h"
+#include "playback/TPasLibVlcPlayer.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+using TState = TPasLibVlcPlayer::TPlayerState;
+
+constexpr int kWait = 15000; // ms; far beyond what any step takes on an idle machine
+// libvlc may land a seek, and report it, a picture or two before the time asked for.
+constexpr qint64 kSeekSlack = 100;
+
+QString Media(const char* aName) {
+  return QString(OD_TEST_DATA "/media/") + aName;
+}
+
+qint64 TimeAt(const QSignalSpy& aSpy, qsizetype aIndex) {
+  return aSpy.at(aIndex).at(0).toLongLong();
+}
+
+class PlayerTest : public testing::Test {
+protected:
+  // Declared before the player, which stops libvlc's video thread (the tap's caller) when it
+  // is destroyed.
+  std::atomic<int> FShownFrame{-1};
+  TPasLibVlcPlayer player;
+
+  void TapFrames() {
+    player.SetFrameTap([this](const QImage& aFrame) { FShownFrame = FrameNumberOf(aFrame); });
+  }
+  // Plays aName and waits until it plays and its time has been reported once.
+  void PlayAndWait(const char* aName) {
+    QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+    player.Play(Media(aName));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay() && !times.isEmpty(); }, kWait));
+  }
+};
+
+struct TPlayCase {
+  const char* FName;
+  qint64 FLength;
+};
+void PrintTo(const TPlayCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FName;
+}
+
+class PlayReports : public PlayerTest, public testing::WithParamInterface<TPlayCase> {};
+
+TEST_P(PlayReports, GrowingTimesOnTheUiThreadAndTheLength) {
+  QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  QSignalSpy lengths(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged);
+  bool offThread = false;
+  QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, &player,
+                   [&] { offThread = offThread || QThread::currentThread() != qApp->thread(); });
+  player.Play(Media(GetParam().FName));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return times.size() >= 3; }, kWait)) << times.size();
+  EXPECT_FALSE(offThread);
+  for (qsizetype i = 1; i < times.size(); ++i)
+    EXPECT_GT(TimeAt(times, i), TimeAt(times, i - 1)) << "report " << i;
+  // An MP3's length is an estimate that libvlc refines as it reads.
+  ASSERT_GE(lengths.size(), 1);
+  const qint64 length = TimeAt(lengths, lengths.size() - 1);
+  EXPECT_NEAR(length, GetParam().FLength, 150);
+  for (qsizetype i = 1; i < lengths.size(); ++i)
+    EXPECT_NE(TimeAt(lengths, i), TimeAt(lengths, i - 1)) << "only changes are reported";
+  EXPECT_EQ(player.GetVideoLenInMs(), length);
+  EXPECT_EQ(player.GetVideoLenStr("hh:mm:ss"),
+            "00:00:" + QString::number(length / 1000).rightJustified(2, '0'));
+}
+
+// Audio-only files end early with the dummy audio output: three reports are all there is time for.
+INSTANTIATE_TEST_SUITE_P(Media, PlayReports,
+                         testing::Values(TPlayCase{"clip10.mp4", 10000},
+                                         TPlayCase{"audio.mp3", 3000}),
+                         [](const testing::TestParamInfo<TPlayCase>& aInfo) {
+                           return aInfo.index == 0 ? "VideoWithAudio" : "AudioOnly";
+                         });
+
+TEST_F(PlayerTest, PauseAndResumeActOnlyInTheirStatesAndIsPlayFollows) {
+  EXPECT_EQ(player.State(), TState::NothingSpecial);
+  player.Pause();
+  player.Resume();
+  EXPECT_FALSE(player.IsPlay());
+  EXPECT_EQ(player.GetVideoPosInMs(), 0);
+
+  player.Play(Media("clip10.mp4"));
+  EXPECT_NE(player.State(), TState::Paused);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay(); }, kWait));
+  player.Resume(); // not paused: nothing happens
+  EXPECT_TRUE(player.IsPlay());
+
+  player.Pause();
+  EXPECT_FALSE(player.IsPlay());
+  EXPECT_EQ(player.State(), TState::Paused);
+  player.Pause(); // already paused: nothing happens
+  EXPECT_EQ(player.State(), TState::Paused);
+  // Once libvlc has paused, the time stands still.
+  QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  QTest::qWait(800);
+  times.clear();
+  const qint64 pausedAt = player.GetVideoPosInMs();
+  QTest::qWait(700);
+  EXPECT_EQ(player.GetVideoPosInMs(), pausedAt);
+  EXPECT_EQ(times.size(), 0);
+
+  player.Resume();
+  EXPECT_TRUE(player.IsPlay());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !times.isEmpty(); }, kWait));
+  EXPECT_GT(TimeAt(times, 0), pausedAt);
+
+  player.Stop();
+  EXPECT_FALSE(player.IsPlay());
+  EXPECT_EQ(player.State(), TState::Stopped);
+  EXPECT_EQ(player.GetVideoPosInMs(), 0);
+  player.Resume(); // stopped: nothing happens
+  EXPECT_FALSE(player.IsPlay());
+}
+
+TEST_F(PlayerTest, StopReturnsStoppedAndTheStoppedReportFollowsOnce) {
+  PlayAndWait("clip10.mp4");
+  QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
+  QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  player.Stop();
+  EXPECT_FALSE(player.IsPlay());
+  EXPECT_EQ(stopped.size(), 0); // follows: raised from the event loop
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
+  player.Stop();
+  QTest::qWait(300);
+  EXPECT_EQ(stopped.size(), 1);
+  EXPECT_EQ(times.size(), 0); // nothing is reported about a media that has stopped
+}
+
+TEST_F(PlayerTest, MediaPlayedToItsEndReportsTheEndThenStoppedOnce) {
+  QSignalSpy ended(&player, &TPasLibVlcPlayer::OnMediaPlayerEndReached);
+  QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
+  QSignalSpy errors(&player, &TPasLibVlcPlayer::OnMediaPlayerError);
+  std::vector<int> order;
+  QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerEndReached,
+                   [&] { order.push_back(1); });
+  QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped, [&] { order.push_back(2); });
+  player.Play(Media("audio.mp3"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
+  EXPECT_FALSE(player.IsPlay());
+  player.Stop(); // after the end: no second report
+  QTest::qWait(300);
+  EXPECT_EQ(order, std::vector<int>({1, 2}));
+  EXPECT_EQ(errors.size(), 0);
+}
+
+TEST_F(PlayerTest, SeekWhenNotPlayingReportsTheNewTimeInsideTheCall) {
+  PlayAndWait("clip10.mp4");
+  QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  player.SetVideoPosInMs(2000); // playing: reported later by libvlc
+  EXPECT_EQ(times.size(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !times.isEmpty(); }, kWait));
+  EXPECT_GE(TimeAt(times, 0), 2000 - kSeekSlack);
+  EXPECT_LT(TimeAt(times, 0), 4000);
+
+  player.Pause();
+  times.clear();
+  player.SetVideoPosInMs(6000);
+  ASSERT_EQ(times.size(), 1);
+  EXPECT_EQ(TimeAt(times, 0), 6000);
+  EXPECT_EQ(player.GetVideoPosInMs(), 6000);
+  player.SetVideoPosInMs(-40); // counts as 0
+  ASSERT_EQ(times.size(), 2);
+  EXPECT_EQ(TimeAt(times, 1), 0);
+  player.SetVideoPosInMs(7000);
+  player.Resume();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TimeAt(times, times.size() - 1) > 7000; }, kWait));
+  EXPECT_LT(TimeAt(times, times.size() - 1), 9500);
+}
+
+TEST_F(PlayerTest, SeekRightAfterPlayTakesEffect) {
+  TapFrames();
+  QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  player.Play(Media("frames.mp4"));
+  player.SetVideoPosInMs(8000);
+  ASSERT_EQ(times.size(), 1); // not playing yet: reported inside the call
+  EXPECT_EQ(TimeAt(times, 0), 8000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FShownFrame >= 0; }, kWait));
+  // The first picture shown is the one at 8 s (25 pictures a second, so picture 200; libvlc
+  // may land a picture or two early), not the first one.
+  const int first = FShownFrame;
+  EXPECT_GE(first, 195);
+  EXPECT_LE(first, 260); // a loaded machine may drop the first pictures as late
+  ASSERT_TRUE(QTest::qWaitFor([&] { return times.size() >= 2; }, kWait));
+  EXPECT_GE(TimeAt(times, 1), 8000 - kSeekSlack);
+}
+
+TEST_F(PlayerTest, PlayOfAnotherFileWhilePlayingStopsTheFirstAndStartsTheSecond) {
+  PlayAndWait("clip10.mp4");
+  QSignalSpy lengths(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged);
+  QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  QString order; // S: stopped, T: time, L: length
+  QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped, [&] { order += 'S'; });
+  QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, [&] { order += 'T'; });
+  QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged, [&] { order += 'L'; });
+  player.Play(Media("frames.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay() && times.size() >= 2; }, kWait));
+  QTest::qWait(300);
+  // The first file's stop comes first, once; then only the second file is reported.
+  EXPECT_TRUE(order.startsWith("S")) << order.toStdString();
+  EXPECT_EQ(order.count('S'), 1) << order.toStdString();
+  ASSERT_EQ(lengths.size(), 1);
+  EXPECT_NEAR(TimeAt(lengths, 0), 20000, 100);
+  EXPECT_LT(TimeAt(times, 0), 3000); // from the beginning
+}
+
+TEST_F(PlayerTest, HandlersMayStopOrPlayAgain) {
+  // As the playback monitor does: a time report past a point stops the player.
+  QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
+  QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  auto stopper = QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, &player,
+                                  [&] { player.Stop(); });
+  player.Play(Media("clip10.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
+  QObject::disconnect(stopper);
+  EXPECT_EQ(times.size(), 1);
+  EXPECT_FALSE(player.IsPlay());
+
+  // As the viewer may do through the project manager: the stopped report opens a media.
+  auto opener = QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped, &player,
+                                 [&] { player.Play(Media("frames.mp4")); });
+  player.Play(Media("clip10.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay(); }, kWait));
+  player.Stop();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.size() >= 2; }, kWait));
+  QObject::disconnect(opener);
+  times.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay() && !times.isEmpty(); }, kWait));
+  EXPECT_NEAR(player.GetVideoLenInMs(), 20000, 100);
+  EXPECT_EQ(stopped.size(), 2);
+}
+
+struct TFailCase {
+  const char* FLabel;
+  QString FPath;
+};
+void PrintTo(const TFailCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FLabel;
+}
+
+class PlayFailure : public PlayerTest, public testing::WithParamInterface<TFailCase> {};
+
+TEST_P(PlayFailure, IsReportedOnceAndThePlayerGoesOn) {
+  QSignalSpy errors(&player, &TPasLibVlcPlayer::OnMediaPlayerError);
+  player.Play(GetParam().FPath);
+  player.SetVideoPosInMs(1500); // as a caller resuming a project does
+  EXPECT_EQ(errors.size(), 0);  // reported once the caller has returned
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kWait));
+  EXPECT_TRUE(errors.at(0).at(0).toString().contains(QFileInfo(GetParam().FPath).fileName()))
+      << errors.at(0).at(0).toString().toStdString();
+  EXPECT_FALSE(player.IsPlay());
+  EXPECT_EQ(player.GetVideoPosInMs(), 0);
+  PlayAndWait("clip10.mp4");
+  QTest::qWait(200);
+  EXPECT_EQ(errors.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlayFailure,
+                         testing::Values(TFailCase{"Missing", Media("nao-existe.mp4")},
+                                         TFailCase{"Corrupt", Media("corrupt.mp4")},
+                                         TFailCase{"NotMedia", Media("notmedia.mp4")},
+                                         TFailCase{"Folder", Media("")}),
+                         [](const testing::TestParamInfo<TFailCase>& aInfo) {
+                           return aInfo.param.FLabel;
+                         });
+
+struct TDestroyCase {
+  const char* FLabel;
+  int FReports; // time reports to wait for before the player is destroyed
+  bool FPaused;
+};
+void PrintTo(const TDestroyCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FLabel;
+}
+
+class DestroyPlayer : public testing::TestWithParam<TDestroyCase> {};
+
+TEST_P(DestroyPlayer, WhilePlayingLeavesNoReportBehind) {
+  auto* player = new TPasLibVlcPlayer;
+  std::atomic<int> frames{0};
+  player->SetFrameTap([&](const QImage&) { ++frames; });
+  int reports = 0;
+  QObject::connect(player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, [&] { ++reports; });
+  player->Play(Media("clip10.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reports >= GetParam().FReports; }, kWait));
+  if (GetParam().FPaused) player->Pause();
+  delete player;
+  const int framesAtDeath = frames;
+  // Reports posted before the player went must not reach it; nothing is drawn any more.
+  QTest::qWait(300);
+  EXPECT_EQ(frames, framesAtDeath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DestroyPlayer,
+                         testing::Values(TDestroyCase{"RightAfterPlay", 0, false},
+                                         TDestroyCase{"Playing", 1, false},
+                                         TDestroyCase{"JustPaused", 1, true}),
+                         [](const testing::TestParamInfo<TDestroyCase>& aInfo) {
+                           return aInfo.param.FLabel;
+                         });
+
+TEST_F(PlayerTest, ClickOnTheVideoSurfaceIsReported) {
+  QSignalSpy clicks(&player, &TPasLibVlcPlayer::OnClick);
+  player.resize(320, 240);
+  player.show();
+  auto* surface = player.findChild<QWidget*>();
+  ASSERT_NE(surface, nullptr);
+  QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(clicks.size(), 1);
+  QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(100, 100));
+  EXPECT_EQ(clicks.size(), 1);
+}
+
+TEST_F(PlayerTest, SettingsAndVisibility) {
+  EXPECT_FALSE(player.SpuShow());
+  EXPECT_EQ(player.SnapShotFmt(), "png");
+  player.SetVisible(false);
+  EXPECT_FALSE(player.Visible());
+  player.SetVisible(true);
+  EXPECT_TRUE(player.Visible());
+}
+
+struct TFormatCase {
+  qint64 FMs;
+  const char* FFormat;
+  const char* FText;
+};
+void PrintTo(const TFormatCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FMs << " ms as \"" << aCase.FFormat << '"';
+}
+
+class FormatTime : public testing::TestWithParam<TFormatCase> {};
+
+TEST_P(FormatTime, ReplacesItsTokens) {
+  EXPECT_EQ(TPasLibVlcPlayer::FormatTime(GetParam().FMs, GetParam().FFormat),
+            QString(GetParam().FText));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormatTime,
+    testing::Values(TFormatCase{3723000, "hh:mm:ss", "01:02:03"},  // 1 h 2 min 3 s
+                    TFormatCase{90000000, "hh:mm:ss", "01:00:00"}, // 25 h: hours modulo 24
+                    TFormatCase{0, "hh:mm:ss", "00:00:00"},
+                    TFormatCase{-5000, "hh:mm:ss", "00:00:00"},          // negative counts as 0
+                    TFormatCase{3723045, "HH:Mm:sS.MS", "01:02:03.045"}, // any letter case
+                    TFormatCase{59999, "ss.ms", "59.999"},
+                    TFormatCase{90061000, "dd/hh", "01/01"}, // 1 day 1 h 1 min 1 s
+                    TFormatCase{3723000, "[mm] min, [ss] s", "[02] min, [03] s"},
+                    TFormatCase{3723000, "hhh", "01h"}, // read left to right
+                    TFormatCase{3723000, "Tempo", "Tempo"}, TFormatCase{3723000, "", ""}));
+
+} // namespace
