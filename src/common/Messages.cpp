@@ -4,19 +4,20 @@
 
 namespace {
 
-void Warn(const QString& aText) { qWarning().noquote() << aText; }
-
 TMessageHandler& Handler() {
-  static TMessageHandler handler = Warn;
+  static TMessageHandler handler;
   return handler;
 }
 
 } // namespace
 
-void ShowMessage(const QString& aText) { Handler()(aText); }
+void ShowMessage(QObject* aParent, TMessageKind aKind, const QString& aText) {
+  if (Handler()) Handler()({aKind, aText, aParent});
+  else qWarning().noquote() << aText;
+}
 
 TMessageHandler SetMessageHandler(TMessageHandler aHandler) {
-  TMessageHandler previous = Handler();
-  Handler() = aHandler ? std::move(aHandler) : TMessageHandler(Warn);
+  TMessageHandler previous = std::move(Handler());
+  Handler() = std::move(aHandler);
   return previous;
 }

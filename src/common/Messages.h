@@ -1,14 +1,25 @@
 #pragma once
-// Messages for the user. The core says what went wrong here; the windows show it as a modal
-// message box (they install the handler), and tests record what would have been shown.
+// Messages for the user. Code in every layer says here what the user must know; the windows
+// install a handler that shows a modal message box, and tests install a recorder, so that no
+// test ever meets a blocking box.
 
 #include <QString>
 #include <functional>
 
-// Shows aText to the user and returns once it has been seen. Without a handler the text goes
-// to the program's warning output.
-void ShowMessage(const QString& aText);
+class QObject;
 
-using TMessageHandler = std::function<void(const QString&)>;
+enum class TMessageKind { Information, Warning, Error };
+
+struct TMessage {
+  TMessageKind kind;
+  QString text;
+  QObject* parent; // the window the message belongs to; may be null
+};
+
+// Shows aText to the user and returns once it has been dismissed. Without a handler the text
+// goes to the program's warning output.
+void ShowMessage(QObject* aParent, TMessageKind aKind, const QString& aText);
+
+using TMessageHandler = std::function<void(const TMessage&)>;
 // Installs a handler and returns the one it replaces; an empty handler restores the default.
 TMessageHandler SetMessageHandler(TMessageHandler aHandler);

@@ -49,7 +49,7 @@ bool TMarkProjectLista::OpenProject() {
   project->GetMarcas();
   FMarkInfo->SetiMediaFullName(folder + base.trimmed() + u'.' + project->iMediaFileExt());
   if (!QFileInfo::exists(FMarkInfo->iMediaFullName())) {
-    ShowMessage(MsgMediaNotFound);
+    ShowMessage(nullptr, TMessageKind::Warning, MsgMediaNotFound);
     FMarkInfo->SetiProject(nullptr);
     return false;
   }
@@ -59,7 +59,7 @@ bool TMarkProjectLista::OpenProject() {
 bool TMarkProjectLista::CheckProjectName() {
   FListToDel.clear();
   if (!ProjectNameIsConsistent(FFullName)) {
-    ShowMessage(MsgNameInconsistent);
+    ShowMessage(nullptr, TMessageKind::Warning, MsgNameInconsistent);
     return false;
   }
   const QString backup = FFullName + QStringLiteral(".jBKP");
@@ -86,7 +86,8 @@ bool TMarkProjectLista::CheckProjectName() {
 bool TMarkProjectLista::MakeCopy(const QString& aTarget) {
   QFile::remove(aTarget);
   if (QFile::copy(FFullName, aTarget)) return true;
-  ShowMessage(QFileInfo::exists(FFullName) ? MsgCopyFailed + aTarget : MsgProjectNotFound + FFullName);
+  ShowMessage(nullptr, TMessageKind::Error,
+              QFileInfo::exists(FFullName) ? MsgCopyFailed + aTarget : MsgProjectNotFound + FFullName);
   DeleteTempFiles();
   FListToDel.clear();
   return false;

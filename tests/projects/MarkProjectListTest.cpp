@@ -19,7 +19,7 @@ protected:
                                     {"Outro", true, {"B"}}};
 
   void SetUp() override {
-    previous = SetMessageHandler([this](const QString& m) { messages << m; });
+    previous = SetMessageHandler([this](const TMessage& m) { messages << m.text; });
   }
   void TearDown() override { SetMessageHandler(previous); }
 
