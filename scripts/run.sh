@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on the bundled demo project.
+# Builds the program and shows the bundled demo project. Until the player windows exist, the
+# demo is shown with the mmrk tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)"
-echo "Built. The player windows are not there yet; nothing to start."
+build/tools/mmrk/mmrk show "demo/Aula 1@Resumo.mmrk"

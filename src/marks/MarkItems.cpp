@@ -1,0 +1,68 @@
+#include "MarkItems.h"
+
+#include "common/TextUtils.h"
+
+void TMark::Clear() {
+  FPointIni = 0;
+  FPointFim = 0;
+  FTimeIni.clear();
+  FTimeFim.clear();
+  FDuration.clear();
+  FText.clear();
+}
+
+void TMarkGroup::RemoveMark(const QString& aMarkName) {
+  for (qsizetype i = 0; i < FMarks.size(); ++i) {
+    if (FMarks[i].compare(aMarkName, Qt::CaseInsensitive) == 0) {
+      FMarks.removeAt(i);
+      return;
+    }
+  }
+}
+
+void TPointNote::Clear() {
+  FPointIni = 0;
+  FPointFim = 0;
+  FTimeIni.clear();
+  FTimeFim.clear();
+  FText.clear();
+  FLink = nullptr;
+  FLinkIndex = 0;
+  FLinks.clear();
+}
+
+void TPointNote::LinkCreate(const QString& aName) {
+  FLinks.push_back(std::make_unique<TPointNoteLink>());
+  FLinkIndex = int(FLinks.size()) - 1;
+  FLink = FLinks.back().get();
+  FLink->SetiNomeExibicao(aName);
+}
+
+bool TPointNote::GetLink(const QString& aName) {
+  for (size_t i = 0; i < FLinks.size(); ++i) {
+    if (SameTextAscii(FLinks[i]->iNomeExibicao(), aName)) {
+      FLinkIndex = int(i);
+      FLink = FLinks[i].get();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TPointNote::GetLink(int aIndex) {
+  if (aIndex < 0 || aIndex >= iLinkCount()) return false;
+  FLinkIndex = aIndex;
+  FLink = FLinks[size_t(aIndex)].get();
+  return true;
+}
+
+bool TPointNote::DelLink(const QString& aName, bool aDel) {
+  if (!GetLink(aName)) return false;
+  FLink->Delete(aDel);
+  return true;
+}
+
+TJumpResult TPointNote::JumpLink(const QString& aName) {
+  if (!GetLink(aName)) return {};
+  return FLink->Jump();
+}

@@ -1,0 +1,206 @@
+#include "MarkProject.h"
+
+#include "common/TextUtils.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Scans the whole collection; every match moves the cursor, so the last match wins.
+template <typename T, typename NameOf>
+bool SelectLast(const std::vector<std::unique_ptr<T>>& aItems, const QString& aName, NameOf aNameOf,
+                int& aIndex, T*& aItem) {
+  bool found = false;
+  for (size_t i = 0; i < aItems.size(); ++i) {
+    if (SameTextAscii(aNameOf(*aItems[i]), aName)) {
+      aIndex = int(i);
+      aItem = aItems[i].get();
+      found = true;
+    }
+  }
+  return found;
+}
+
+template <typename T>
+bool SelectIndex(const std::vector<std::unique_ptr<T>>& aItems, int aWanted, int& aIndex,
+                 T*& aItem) {
+  if (aWanted < 0 || aWanted >= int(aItems.size())) return false;
+  aIndex = aWanted;
+  aItem = aItems[size_t(aWanted)].get();
+  return true;
+}
+
+template <typename T, typename NameOf>
+T* FindLast(const std::vector<std::unique_ptr<T>>& aItems, const QString& aName, NameOf aNameOf) {
+  int index = 0;
+  T* item = nullptr;
+  SelectLast(aItems, aName, aNameOf, index, item);
+  return item;
+}
+
+template <typename T>
+void Append(std::vector<std::unique_ptr<T>>& aItems, const QString& aName, int& aIndex, T*& aItem) {
+  aItems.push_back(std::make_unique<T>(aName));
+  aIndex = int(aItems.size()) - 1;
+  aItem = aItems.back().get();
+}
+
+const auto MarkName = [](const TMark& m) { return m.iNome(); };
+const auto GroupName = [](const TMarkGroup& g) { return g.iName(); };
+const auto NoteName = [](const TPointNote& n) { return n.iName(); };
+
+// The index of the last link of that display name in the note, or -1; the note's own
+// GetLink finds the first.
+int LastLinkIndex(const TPointNote& aNote, const QString& aName) {
+  int last = -1;
+  for (int i = 0; i < aNote.iLinkCount(); ++i)
+    if (SameTextAscii(aNote.LinkAt(i)->iNomeExibicao(), aName)) last = i;
+  return last;
+}
+
+} // namespace
+
+QString TMarkProject::GetMarkFileName() const {
+  return QFileInfo(FMarkFileName).fileName();
+}
+
+QString TMarkProject::BaseFolder() const {
+  return QFileInfo(FMarkFileName).absolutePath();
+}
+
+bool TMarkProject::GetMark(const QString& aName) {
+  return SelectLast(FMarks, aName, MarkName, FMarkIndex, FMark);
+}
+bool TMarkProject::GetMark(int aIndex) {
+  return SelectIndex(FMarks, aIndex, FMarkIndex, FMark);
+}
+bool TMarkProject::GetMarkGroup(const QString& aName) {
+  return SelectLast(FMarkGroups, aName, GroupName, FMarkGroupIndex, FMarkGroup);
+}
+bool TMarkProject::GetMarkGroup(int aIndex) {
+  return SelectIndex(FMarkGroups, aIndex, FMarkGroupIndex, FMarkGroup);
+}
+bool TMarkProject::GetPointNote(const QString& aName) {
+  return SelectLast(FPointNotes, aName, NoteName, FPointNoteIndex, FPointNote);
+}
+bool TMarkProject::GetPointNote(int aIndex) {
+  return SelectIndex(FPointNotes, aIndex, FPointNoteIndex, FPointNote);
+}
+
+bool TMarkProject::GetPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName) {
+  // A note name that misses leaves the note cursor, and the link is looked for in the note
+  // it stands on: the plain lookups keep their cursor behaviour.
+  const bool noteFound = GetPointNote(aPNoteName);
+  if (!FPointNote) return false;
+  const int last = LastLinkIndex(*FPointNote, aPNLinkName);
+  return FPointNote->GetLink(last) && noteFound;
+}
+
+bool TMarkProject::GetPointNoteLink(const QString& aPNoteName, int aPNLinkIndex) {
+  const bool noteFound = GetPointNote(aPNoteName);
+  if (!FPointNote) return false;
+  return FPointNote->GetLink(aPNLinkIndex) && noteFound;
+}
+
+bool TMarkProject::HasMark(const QString& aName) const {
+  return FindLast(FMarks, aName, MarkName) != nullptr;
+}
+bool TMarkProject::HasMarkGroup(const QString& aName) const {
+  return FindLast(FMarkGroups, aName, GroupName) != nullptr;
+}
+bool TMarkProject::HasPointNote(const QString& aName) const {
+  return FindLast(FPointNotes, aName, NoteName) != nullptr;
+}
+bool TMarkProject::HasPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName) const {
+  const TPointNote* note = FindLast(FPointNotes, aPNoteName, NoteName);
+  return note && LastLinkIndex(*note, aPNLinkName) >= 0;
+}
+
+void TMarkProject::InsertMark(const QString& aName) {
+  Append(FMarks, aName, FMarkIndex, FMark);
+  FMark->SetiTrack(FMarkIndex);
+}
+void TMarkProject::InsertMarkGroup(const QString& aName) {
+  Append(FMarkGroups, aName, FMarkGroupIndex, FMarkGroup);
+}
+void TMarkProject::InsertPointNote(const QString& aName) {
+  Append(FPointNotes, aName, FPointNoteIndex, FPointNote);
+}
+
+bool TMarkProject::InsertPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName,
+                                       TOnJumpMarca aMetodJump) {
+  if (!GetPointNote(aPNoteName)) return false;
+  FPointNote->LinkCreate(aPNLinkName);
+  FPointNote->iLink()->SetiOnDelegaMarca(std::move(aMetodJump));
+  FPointNote->iLink()->SetiBaseFolder(BaseFolder());
+  return true;
+}
+
+bool TMarkProject::DelMark(const QString& aName, bool aDelete) {
+  if (!GetMark(aName)) return false;
+  FMark->Delete(aDelete);
+  return true;
+}
+
+bool TMarkProject::DelPointNote(const QString& aName, bool aDelete) {
+  if (!GetPointNote(aName)) return false;
+  FPointNote->Delete(aDelete);
+  return true;
+}
+
+bool TMarkProject::DelPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName,
+                                    bool aDelete) {
+  if (!HasPointNoteLink(aPNoteName, aPNLinkName)) return false;
+  GetPointNoteLink(aPNoteName, aPNLinkName);
+  FPointNote->iLink()->Delete(aDelete);
+  return true;
+}
+
+bool TMarkProject::SetMarkGroupDefault(const QString& aName) {
+  if (!HasMarkGroup(aName)) return false;
+  for (size_t i = 0; i < FMarkGroups.size(); ++i) {
+    FMarkGroupIndex = int(i);
+    FMarkGroup = FMarkGroups[i].get();
+    FMarkGroup->SetiDefault(false);
+  }
+  GetMarkGroup(aName);
+  FMarkGroup->SetiDefault(true);
+  return true;
+}
+
+QString TMarkProject::GetMarkGroupDefault() {
+  for (size_t i = 0; i < FMarkGroups.size(); ++i) {
+    FMarkGroupIndex = int(i);
+    FMarkGroup = FMarkGroups[i].get();
+    if (FMarkGroup->iDefault()) return FMarkGroup->iName();
+  }
+  return None;
+}
+
+void TMarkProject::GetMarcas() {
+  FMarcas.clear();
+  for (const auto& mark : FMarks)
+    if (!mark->isDeleted()) FMarcas.append(mark->iNome());
+}
+
+void TMarkProject::GetGroups() {
+  FGrupos.clear();
+  for (const auto& group : FMarkGroups)
+    if (!group->isDeleted()) FGrupos.append(group->iName());
+}
+
+void TMarkProject::GetPointNotes() {
+  FPointNotesList.clear();
+  for (const auto& note : FPointNotes)
+    if (!note->isDeleted()) FPointNotesList.append(note->iName());
+}
+
+void TMarkProject::GetPointNotesIniFim() {
+  FPNInis.clear();
+  FPNFins.clear();
+  for (const auto& note : FPointNotes) {
+    if (note->isDeleted()) continue;
+    FPNInis.append(QString::number(note->iPointIni()));
+    FPNFins.append(QString::number(note->iPointFim()));
+  }
+}

@@ -1,0 +1,184 @@
+#pragma once
+// A mark project: one media file and what an author marked in it, held in memory and kept in
+// a script file (.mmrk) through the script manager.
+//
+// Every collection has a cursor, an index and the item it stands on. Lookups and insertions
+// move the cursor and the caller reads it afterwards; a lookup that finds nothing leaves it
+// where it was. Lookups by name fold ASCII letters only ("ação" and "AÇÃO" differ). Deleting
+// an item only flags it: it is still counted and found, but left out of the name lists and of
+// the written file.
+//
+// Used on the UI thread only.
+
+#include "marks/MarkItems.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TManager;
+
+class TMarkProject {
+public:
+  // Opens the script of aFullFileName (a missing file is an empty script); nothing is read
+  // into the model until MFread.
+  explicit TMarkProject(const QString& aFullFileName);
+  // Writes the project back when iSave is set (never re-creating a file that is gone), then
+  // releases everything. Failures go to the error log and never escape.
+  ~TMarkProject();
+  TMarkProject(const TMarkProject&) = delete;
+  TMarkProject& operator=(const TMarkProject&) = delete;
+
+  // The file: MFOpen creates the script manager when there is none, MFFree releases it (which
+  // saves its script), MFread reads the whole model from the script, MFWrite writes the whole
+  // model into it and saves it. MFWrite returns false when there is no manager or the save
+  // failed.
+  void MFOpen();
+  void MFFree();
+  void MFread();
+  bool MFWrite();
+
+  // The file-name part of the project file's path.
+  QString GetMarkFileName() const;
+  // The full path of the project file.
+  QString iMarkFileName() const { return FMarkFileName; }
+  // The section that holds the media fields and the description.
+  QString iSection() const { return FSection; }
+
+  QString iMediaFileName() const { return FMediaFileName; }
+  void SetiMediaFileName(const QString& aValue) { FMediaFileName = aValue; }
+  QString iMediaFileExt() const { return FMediaFileExt; }
+  void SetiMediaFileExt(const QString& aValue) { FMediaFileExt = aValue; }
+  QString iMediaFilePath() const { return FMediaFilePath; }
+  void SetiMediaFilePath(const QString& aValue) { FMediaFilePath = aValue; }
+  const QStringList& iText() const { return FText; }
+  TManager* iMarkFile() const { return FMarkFile.get(); }
+
+  TMark* iMark() const { return FMark; }
+  void SetiMark(TMark* aValue) { FMark = aValue; }
+  TMarkGroup* iMarkGroup() const { return FMarkGroup; }
+  void SetiMarkGroup(TMarkGroup* aValue) { FMarkGroup = aValue; }
+  TPointNote* iPointNote() const { return FPointNote; }
+  void SetiPointNote(TPointNote* aValue) { FPointNote = aValue; }
+  int iMarkIndex() const { return FMarkIndex; }
+  int iCountMarks() const { return int(FMarks.size()); }
+  int iMarkGroupIndex() const { return FMarkGroupIndex; }
+  int iCountGroups() const { return int(FMarkGroups.size()); }
+  int iPointNoteIndex() const { return FPointNoteIndex; }
+  int iCountNotes() const { return int(FPointNotes.size()); }
+
+  // Name lists, filled by GetMarcas, GetGroups, GetPointNotes and GetPointNotesIniFim.
+  const QStringList& iMarcas() const { return FMarcas; }
+  void SetiMarcas(const QStringList& aValue) { FMarcas = aValue; }
+  const QStringList& iGrupos() const { return FGrupos; }
+  void SetiGrupos(const QStringList& aValue) { FGrupos = aValue; }
+  const QStringList& iPointNotesList() const { return FPointNotesList; }
+  void SetiPointNotesList(const QStringList& aValue) { FPointNotesList = aValue; }
+  // Start and end points (milliseconds, decimal text) of the notes not deleted; line k of
+  // both lists belongs to the same note.
+  const QStringList& iPNInis() const { return FPNInis; }
+  void SetiPNInis(const QStringList& aValue) { FPNInis = aValue; }
+  const QStringList& iPNFins() const { return FPNFins; }
+  void SetiPNFins(const QStringList& aValue) { FPNFins = aValue; }
+  const QStringList& iInis() const { return FPNInis; }
+  void SetiInis(const QStringList& aValue) { FPNInis = aValue; }
+  const QStringList& iFins() const { return FPNFins; }
+  void SetiFins(const QStringList& aValue) { FPNFins = aValue; }
+
+  // Destroying the project writes it back to its file. Cleared, nothing is written at all:
+  // neither the model nor the script the reads have filled in.
+  bool iSave() const { return FSave; }
+  void SetiSave(bool aValue) { FSave = aValue; }
+  // At least one mark or point note, deleted ones counted; set by MFread and MFWrite.
+  bool iHasContent() const { return FHasContent; }
+  void SetiHasContent(bool aValue) { FHasContent = aValue; }
+
+  // Selection. By name the whole collection is scanned and the cursor ends on the last match;
+  // by index, an index outside the collection leaves the cursor. True when something matched.
+  bool GetMark(const QString& aName);
+  bool GetMark(int aIndex);
+  bool GetMarkGroup(const QString& aName);
+  bool GetMarkGroup(int aIndex);
+  bool GetPointNote(const QString& aName);
+  bool GetPointNote(int aIndex);
+  // Selects the note by name, then in the note under the cursor the last link of that display
+  // name (or the link at that index). True when both the note and the link matched.
+  bool GetPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName);
+  bool GetPointNoteLink(const QString& aPNoteName, int aPNLinkIndex);
+
+  // Whether an item of that name exists; the cursors do not move.
+  bool HasMark(const QString& aName) const;
+  bool HasMarkGroup(const QString& aName) const;
+  bool HasPointNote(const QString& aName) const;
+  bool HasPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName) const;
+
+  // Appends an item of that name (names need not be unique) and moves the cursor to it. A
+  // mark's track is its index.
+  void InsertMark(const QString& aName);
+  void InsertMarkGroup(const QString& aName);
+  void InsertPointNote(const QString& aName);
+  // Appends a link to the note of that name, with aMetodJump as its mark handler. False, and
+  // nothing added, when no note has that name.
+  bool InsertPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName,
+                           TOnJumpMarca aMetodJump);
+
+  // Set or clear the deleted flag of the named item. A name that matches nothing changes
+  // nothing (not the item selected before) and gives false.
+  bool DelMark(const QString& aName, bool aDelete);
+  bool DelPointNote(const QString& aName, bool aDelete);
+  bool DelPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName, bool aDelete);
+
+  // The selection of the matching Get, for changing the selected item through the cursor.
+  bool ModifyMark(const QString& aName) { return GetMark(aName); }
+  bool ModifyPointNote(const QString& aName) { return GetPointNote(aName); }
+  bool ModifyPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName) {
+    return GetPointNoteLink(aPNoteName, aPNLinkName);
+  }
+
+  // Makes the named group the only default group. A name that matches no group changes
+  // nothing and gives false.
+  bool SetMarkGroupDefault(const QString& aName);
+  // The name of the first default group, deleted ones included, or "None". The group cursor
+  // passes over the groups it looks at.
+  QString GetMarkGroupDefault();
+
+  void PutText(const QStringList& aText) { FText = aText; }
+  void GetMarcas();
+  void GetGroups();
+  void GetPointNotes();
+  void GetPointNotesIniFim();
+
+private:
+  void ReadMarks(std::vector<std::unique_ptr<TMark>>& aMarks);
+  void ReadGroups(std::vector<std::unique_ptr<TMarkGroup>>& aGroups);
+  void ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNotes);
+  void WriteMarks();
+  void WriteGroups();
+  void WritePointNotes();
+  QString BaseFolder() const;
+  void Release();
+
+  QString FSection;
+  QString FMarkFileName;
+  QString FMediaFileName;
+  QString FMediaFileExt;
+  QString FMediaFilePath;
+  QStringList FText;
+  std::unique_ptr<TManager> FMarkFile;
+  std::vector<std::unique_ptr<TMark>> FMarks;
+  std::vector<std::unique_ptr<TMarkGroup>> FMarkGroups;
+  std::vector<std::unique_ptr<TPointNote>> FPointNotes;
+  TMark* FMark = nullptr;
+  TMarkGroup* FMarkGroup = nullptr;
+  TPointNote* FPointNote = nullptr;
+  int FMarkIndex = 0;
+  int FMarkGroupIndex = 0;
+  int FPointNoteIndex = 0;
+  QStringList FMarcas;
+  QStringList FGrupos;
+  QStringList FPointNotesList;
+  QStringList FPNInis;
+  QStringList FPNFins;
+  bool FSave = true;
+  bool FHasContent = false;
+};

@@ -1,0 +1,323 @@
+// How a mark project lies in its script file, and the project's life around the file.
+//
+// The project section ("Project@" + project name) holds the media fields and the description;
+// the marks section holds one header per mark ("Mark@" + name) and per group ("Grupo@" +
+// name); every point note has a section of its own ("PointNote@" + name) with an "Info"
+// header and one header per link ("Link@" + display name). Reads go through the script
+// manager, which adds whatever the file lacks with its default, so a project that is read
+// and saved carries the whole schema.
+
+#include "MarkProject.h"
+#include "ProjectFiles.h"
+#include "common/ErrorLog.h"
+#include "common/TextUtils.h"
+#include "script/TManager.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString MarksSection = QStringLiteral("Mark@Minhas Marcas");
+const QString MarkPrefix = QStringLiteral("Mark@");
+const QString GroupPrefix = QStringLiteral("Grupo@");
+const QString NotePrefix = QStringLiteral("PointNote@");
+const QString LinkPrefix = QStringLiteral("Link@");
+const QString Info = QStringLiteral("Info");
+const QString At = QStringLiteral("@");
+
+const QString KMediaFileName = QStringLiteral("MediaFileName");
+const QString KMediaFileExt = QStringLiteral("MediaFileExt");
+const QString KMediaFilePath = QStringLiteral("MediaFilePath");
+const QString KTexto = QStringLiteral("Texto");
+const QString KTrack = QStringLiteral("Track");
+const QString KNome = QStringLiteral("Nome");
+const QString KPointIni = QStringLiteral("PointIni");
+const QString KPointFim = QStringLiteral("PointFim");
+const QString KTimeIni = QStringLiteral("TimeIni");
+const QString KTimeFim = QStringLiteral("TimeFim");
+const QString KDuration = QStringLiteral("Duration");
+const QString KDefault = QStringLiteral("Default");
+const QString KLink = QStringLiteral("Link");
+const QString KMarkName = QStringLiteral("MarkName");
+const QString KTipo = QStringLiteral("Tipo");
+const QString KAutoOpen = QStringLiteral("AutoOpen");
+
+// The kind of a header or section is the text before its first "@", compared exactly.
+QString KindOf(const QString& aName) {
+  return GetToken(aName, 1, At);
+}
+QString NameOf(const QString& aName) {
+  return GetToken(aName, 2, At);
+}
+
+// Typed reads that take the default when a stored value cannot be converted (a text where a
+// number belongs), so a damaged file still opens.
+struct TReader {
+  TManager& FFile;
+  QString Str(const QString& aSection, const QString& aKey, const QString& aDefault,
+              const QString& aHeader) {
+    try {
+      return FFile.ReadStr(aSection, aKey, aDefault, aHeader, ipEnd);
+    } catch (...) {
+      return aDefault;
+    }
+  }
+  int Int(const QString& aSection, const QString& aKey, const QString& aHeader) {
+    try {
+      return FFile.ReadInt(aSection, aKey, 0, aHeader, ipEnd);
+    } catch (...) {
+      return 0;
+    }
+  }
+  bool Bool(const QString& aSection, const QString& aKey, const QString& aHeader) {
+    try {
+      return FFile.ReadBool(aSection, aKey, false, aHeader, ipEnd);
+    } catch (...) {
+      return false;
+    }
+  }
+  QStringList Mult(const QString& aSection, const QString& aHeader) {
+    QStringList lines;
+    try {
+      FFile.ReadMult(lines, KTexto, aSection, aHeader, ipEnd, false, QString());
+    } catch (...) {
+      lines.clear();
+    }
+    return lines;
+  }
+};
+
+} // namespace
+
+TMarkProject::TMarkProject(const QString& aFullFileName)
+    : FSection(MarkProjectSection(aFullFileName)), FMarkFileName(aFullFileName),
+      FMarkFile(std::make_unique<TManager>(aFullFileName, true)) {}
+
+TMarkProject::~TMarkProject() {
+  // The file may be gone (a working copy deleted by its owner): writing back would only
+  // bring it back, so nothing is written then.
+  const bool fileThere = QFileInfo::exists(FMarkFileName);
+  try {
+    if (FSave && fileThere && FMarkFile && !MFWrite())
+      ExceptionLog.Log(QStringLiteral("MarkProject - Destroy - erro ao Escrever"));
+  } catch (...) {
+    ExceptionLog.Log(QStringLiteral("MarkProject - Destroy - erro ao Escrever"));
+  }
+  try {
+    if (FMarkFile && (!FSave || !fileThere)) FMarkFile->SetiSaveOnFree(false);
+    MFFree();
+    Release();
+  } catch (...) {
+    ExceptionLog.Log(QStringLiteral("MarkProject - Destroy - Erro ao liberar variáveis"));
+  }
+}
+
+void TMarkProject::Release() {
+  FMark = nullptr;
+  FMarkGroup = nullptr;
+  FPointNote = nullptr;
+  FPointNotes.clear();
+  FMarkGroups.clear();
+  FMarks.clear();
+  FText.clear();
+  FMarcas.clear();
+  FGrupos.clear();
+  FPointNotesList.clear();
+  FPNInis.clear();
+  FPNFins.clear();
+}
+
+void TMarkProject::MFOpen() {
+  if (!FMarkFile) FMarkFile = std::make_unique<TManager>(FMarkFileName, true);
+}
+
+void TMarkProject::MFFree() {
+  FMarkFile.reset();
+}
+
+void TMarkProject::MFread() {
+  MFOpen();
+  TReader read{*FMarkFile};
+  const QString mediaFileName = read.Str(FSection, KMediaFileName, QString(), None);
+  const QString mediaFileExt = read.Str(FSection, KMediaFileExt, QString(), None);
+  const QString mediaFilePath = read.Str(FSection, KMediaFilePath, QString(), None);
+  const QStringList text = read.Mult(FSection, None);
+  std::vector<std::unique_ptr<TMark>> marks;
+  std::vector<std::unique_ptr<TMarkGroup>> groups;
+  std::vector<std::unique_ptr<TPointNote>> notes;
+  ReadMarks(marks);
+  ReadGroups(groups);
+  ReadPointNotes(notes);
+
+  // Everything is read: the model takes it at once. Index cursors stand on the last item
+  // read; no item is selected.
+  FMediaFileName = mediaFileName;
+  FMediaFileExt = mediaFileExt;
+  FMediaFilePath = mediaFilePath;
+  FText = text;
+  FMark = nullptr;
+  FMarkGroup = nullptr;
+  FPointNote = nullptr;
+  FMarks = std::move(marks);
+  FMarkGroups = std::move(groups);
+  FPointNotes = std::move(notes);
+  FMarkIndex = std::max(0, iCountMarks() - 1);
+  FMarkGroupIndex = std::max(0, iCountGroups() - 1);
+  FPointNoteIndex = std::max(0, iCountNotes() - 1);
+  GetPointNotesIniFim();
+  GetMarcas();
+  FHasContent = iCountMarks() > 0 || iCountNotes() > 0;
+}
+
+void TMarkProject::ReadMarks(std::vector<std::unique_ptr<TMark>>& aMarks) {
+  TReader read{*FMarkFile};
+  for (const QString& header : FMarkFile->GetHeaders(MarksSection)) {
+    if (KindOf(header) != QStringLiteral("Mark")) continue;
+    auto mark = std::make_unique<TMark>(NameOf(header));
+    mark->SetiTrack(read.Int(MarksSection, KTrack, header));
+    mark->SetiPointIni(read.Int(MarksSection, KPointIni, header));
+    mark->SetiPointFim(read.Int(MarksSection, KPointFim, header));
+    mark->SetiTimeIni(read.Str(MarksSection, KTimeIni, QString(), header));
+    mark->SetiTimeFim(read.Str(MarksSection, KTimeFim, QString(), header));
+    mark->SetiDuration(read.Str(MarksSection, KDuration, QString(), header));
+    mark->putText(read.Mult(MarksSection, header));
+    aMarks.push_back(std::move(mark));
+  }
+}
+
+void TMarkProject::ReadGroups(std::vector<std::unique_ptr<TMarkGroup>>& aGroups) {
+  TReader read{*FMarkFile};
+  for (const QString& header : FMarkFile->GetHeaders(MarksSection)) {
+    if (KindOf(header) != QStringLiteral("Grupo")) continue;
+    // The group's name is its "Nome" key, not its header.
+    auto group = std::make_unique<TMarkGroup>(read.Str(MarksSection, KNome, QString(), header));
+    group->SetiDefault(read.Bool(MarksSection, KDefault, header));
+    group->PutMarks(read.Mult(MarksSection, header));
+    aGroups.push_back(std::move(group));
+  }
+}
+
+void TMarkProject::ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNotes) {
+  TReader read{*FMarkFile};
+  const QString baseFolder = BaseFolder();
+  for (const QString& section : FMarkFile->GetSections()) {
+    if (KindOf(section) != QStringLiteral("PointNote")) continue;
+    auto note = std::make_unique<TPointNote>(NameOf(section));
+    for (const QString& header : FMarkFile->GetHeaders(section)) {
+      if (header == Info) {
+        note->SetiName(read.Str(section, KNome, Info, header));
+        note->SetiPointIni(read.Int(section, KPointIni, header));
+        note->SetiPointFim(read.Int(section, KPointFim, header));
+        note->SetiTimeIni(read.Str(section, KTimeIni, QString(), header));
+        note->SetiTimeFim(read.Str(section, KTimeFim, QString(), header));
+        note->putText(read.Mult(section, header));
+        continue;
+      }
+      // A header named exactly "None" cannot be addressed (that name means the section
+      // itself) and holds nothing: the reader put its keys into the section.
+      if (header == None) continue;
+      const QString name = read.Str(section, KNome, QString(), header);
+      if (AsciiUpper(name) == QStringLiteral("NONE")) continue;
+      note->LinkCreate(name);
+      TPointNoteLink* link = note->iLink();
+      link->SetiLink(read.Str(section, KLink, QString(), header));
+      link->SetiMarkName(read.Str(section, KMarkName, QString(), header));
+      link->SetiAutoOpen(read.Bool(section, KAutoOpen, header));
+      link->SetType(read.Str(section, KTipo, QString(), header));
+      link->SetiBaseFolder(baseFolder);
+    }
+    aNotes.push_back(std::move(note));
+  }
+}
+
+bool TMarkProject::MFWrite() {
+  if (!FMarkFile) return false;
+  TManager& file = *FMarkFile;
+  file.WriteStr(FSection, KMediaFileName, FMediaFileName, ipEnd, None);
+  file.WriteStr(FSection, KMediaFileExt, FMediaFileExt, ipEnd, None);
+  file.WriteStr(FSection, KMediaFilePath, FMediaFilePath, ipEnd, None);
+  file.WriteMult(FText, KTexto, FSection, None, ipEnd, false, QString());
+  WriteMarks();
+  WriteGroups();
+  WritePointNotes();
+  FHasContent = iCountMarks() > 0 || iCountNotes() > 0;
+  file.Save(FMarkFileName);
+  return !file.Status().Has(stFileSaveFail);
+}
+
+void TMarkProject::WriteMarks() {
+  TManager& file = *FMarkFile;
+  for (size_t i = 0; i < FMarks.size(); ++i) {
+    FMarkIndex = int(i);
+    const TMark& mark = *FMarks[i];
+    const QString header = MarkPrefix + mark.iNome();
+    if (mark.isDeleted()) {
+      // Groups written after this must no longer list the mark.
+      file.RemoveHeader(MarksSection, header, ipEnd);
+      for (const auto& group : FMarkGroups)
+        group->RemoveMark(mark.iNome());
+      continue;
+    }
+    file.WriteInt(MarksSection, KTrack, mark.iTrack(), ipEnd, header);
+    file.WriteStr(MarksSection, KNome, mark.iNome(), ipEnd, header);
+    file.WriteInt(MarksSection, KPointIni, mark.iPointIni(), ipEnd, header);
+    file.WriteInt(MarksSection, KPointFim, mark.iPointFim(), ipEnd, header);
+    file.WriteStr(MarksSection, KTimeIni, mark.iTimeIni(), ipEnd, header);
+    file.WriteStr(MarksSection, KTimeFim, mark.iTimeFim(), ipEnd, header);
+    file.WriteStr(MarksSection, KDuration, mark.iDuration(), ipEnd, header);
+    file.WriteMult(mark.iText(), KTexto, MarksSection, header, ipEnd, false, QString());
+  }
+}
+
+void TMarkProject::WriteGroups() {
+  TManager& file = *FMarkFile;
+  for (size_t i = 0; i < FMarkGroups.size(); ++i) {
+    FMarkGroupIndex = int(i);
+    const TMarkGroup& group = *FMarkGroups[i];
+    const QString header = GroupPrefix + group.iName();
+    if (group.isDeleted()) {
+      file.RemoveHeader(MarksSection, header, ipEnd);
+      continue;
+    }
+    file.WriteStr(MarksSection, KNome, group.iName(), ipEnd, header);
+    file.WriteBool(MarksSection, KDefault, group.iDefault(), ipEnd, header);
+    file.WriteMult(group.iMarks(), KTexto, MarksSection, header, ipEnd, false, QString());
+  }
+}
+
+void TMarkProject::WritePointNotes() {
+  TManager& file = *FMarkFile;
+  for (size_t i = 0; i < FPointNotes.size(); ++i) {
+    FPointNoteIndex = int(i);
+    TPointNote& note = *FPointNotes[i];
+    const QString section = NotePrefix + note.iName();
+    if (note.isDeleted()) {
+      file.RemoveSection(section);
+      continue;
+    }
+    file.WriteStr(section, KNome, note.iName(), ipEnd, Info);
+    file.WriteMult(note.iText(), KTexto, section, Info, ipEnd, false, QString());
+    file.WriteInt(section, KPointIni, note.iPointIni(), ipEnd, Info);
+    file.WriteInt(section, KPointFim, note.iPointFim(), ipEnd, Info);
+    file.WriteStr(section, KTimeIni, note.iTimeIni(), ipEnd, Info);
+    file.WriteStr(section, KTimeFim, note.iTimeFim(), ipEnd, Info);
+    for (int k = 0; k < note.iLinkCount(); ++k) {
+      // Links whose display names differ only in ASCII letter case share one header; the
+      // first of them gives its values.
+      note.GetLink(k);
+      note.GetLink(note.iLink()->iNomeExibicao());
+      const TPointNoteLink& link = *note.iLink();
+      const QString header = LinkPrefix + link.iNomeExibicao();
+      if (link.isDeleted()) {
+        file.RemoveHeader(section, header, ipEnd);
+        continue;
+      }
+      if (link.iNomeExibicao().isEmpty()) continue;
+      file.WriteStr(section, KNome, link.iNomeExibicao(), ipEnd, header);
+      file.WriteStr(section, KLink, link.iLink(), ipEnd, header);
+      file.WriteStr(section, KMarkName, link.iMarkName(), ipEnd, header);
+      file.WriteStr(section, KTipo, link.GetTypeStr(), ipEnd, header);
+      file.WriteBool(section, KAutoOpen, link.iAutoOpen(), ipEnd, header);
+    }
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Names that a project file's path gives: its project name and section, whether the name is
+// one the player opens, and the media file that must lie beside it.
+
+#include <QString>
+
+// The file-name part of aPath cut before its first "." and then before its first "@" ("None"
+// for a name that begins with "."): "Aula 1@Resumo.mmrk" gives "Aula 1".
+QString MarkProjectName(const QString& aPath);
+// "Project@" + the project name: the section that holds the media fields and description.
+QString MarkProjectSection(const QString& aPath);
+
+// The name check of an opening, on the file name alone (folders may hold "." and "@"): at most
+// one "@", and at most one "." after it (in the whole name when it has no "@").
+bool ProjectNameOk(const QString& aPath);
+// The message an opening shows when the name check fails.
+QString ProjectNameMessage();
+
+// Where the media of a project must lie: the project's folder, the project name with blanks
+// around it trimmed, "." and aMediaFileExt.
+QString MediaFullNameFor(const QString& aPath, const QString& aMediaFileExt);

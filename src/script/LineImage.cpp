@@ -1,0 +1,198 @@
+#include "LineImage.h"
+
+TLineAnchor::~TLineAnchor() {
+  if (FImage) FImage->Detach(*this);
+}
+
+TLineImage::TLineImage() {
+  Clear();
+}
+
+TLineImage::~TLineImage() {
+  for (auto& chunk : FChunks)
+    for (TLineRec& rec : chunk->FLines)
+      if (rec.FAnchor) {
+        rec.FAnchor->FImage = nullptr;
+        rec.FAnchor->FChunk = nullptr;
+        rec.FAnchor->FIndex = -1;
+      }
+}
+
+void TLineImage::Clear() {
+  for (auto& chunk : FChunks)
+    for (TLineRec& rec : chunk->FLines)
+      if (rec.FAnchor) {
+        rec.FAnchor->FImage = nullptr;
+        rec.FAnchor->FChunk = nullptr;
+        rec.FAnchor->FIndex = -1;
+      }
+  FChunks.clear();
+  FChunks.push_back(std::make_unique<TLineChunk>());
+  FCount = 0;
+  Rebuild();
+}
+
+void TLineImage::Detach(TLineAnchor& aAnchor) {
+  if (aAnchor.FChunk) aAnchor.FChunk->FLines[aAnchor.FIndex].FAnchor = nullptr;
+  aAnchor.FImage = nullptr;
+  aAnchor.FChunk = nullptr;
+  aAnchor.FIndex = -1;
+}
+
+int TLineImage::Prefix(int aChunks) const {
+  int sum = 0;
+  for (int i = aChunks; i > 0; i -= i & -i)
+    sum += FTree[i];
+  return sum;
+}
+
+void TLineImage::AddSize(int aChunk, int aDelta) {
+  const int n = int(FChunks.size());
+  for (int i = aChunk + 1; i <= n; i += i & -i)
+    FTree[i] += aDelta;
+}
+
+void TLineImage::Rebuild() {
+  const int n = int(FChunks.size());
+  FTree.assign(n + 1, 0);
+  for (int i = 0; i < n; ++i) {
+    FChunks[i]->FOrder = i;
+    FTree[i + 1] += int(FChunks[i]->FLines.size());
+    const int parent = (i + 1) + ((i + 1) & -(i + 1));
+    if (parent <= n) FTree[parent] += FTree[i + 1];
+  }
+}
+
+void TLineImage::Locate(int aPos, int& aChunk, int& aIndex) const {
+  const int n = int(FChunks.size());
+  if (aPos >= FCount) {
+    aChunk = n - 1;
+    aIndex = int(FChunks[aChunk]->FLines.size());
+    return;
+  }
+  // Largest number of whole chunks whose lines all lie before aPos.
+  int idx = 0, rest = aPos;
+  int step = 1;
+  while (step * 2 <= n)
+    step *= 2;
+  for (; step > 0; step /= 2)
+    if (idx + step <= n && FTree[idx + step] <= rest) {
+      idx += step;
+      rest -= FTree[idx];
+    }
+  aChunk = idx;
+  aIndex = rest;
+}
+
+void TLineImage::Renumber(TLineChunk& aChunk, int aFrom) {
+  auto& lines = aChunk.FLines;
+  for (int i = aFrom; i < int(lines.size()); ++i)
+    if (lines[i].FAnchor) {
+      lines[i].FAnchor->FChunk = &aChunk;
+      lines[i].FAnchor->FIndex = i;
+    }
+}
+
+void TLineImage::SplitChunk(int aChunk) {
+  TLineChunk& old = *FChunks[aChunk];
+  auto fresh = std::make_unique<TLineChunk>();
+  const auto half = old.FLines.begin() + old.FLines.size() / 2;
+  fresh->FLines.assign(std::make_move_iterator(half), std::make_move_iterator(old.FLines.end()));
+  old.FLines.erase(half, old.FLines.end());
+  Renumber(*fresh, 0);
+  FChunks.insert(FChunks.begin() + aChunk + 1, std::move(fresh));
+  Rebuild();
+}
+
+bool TLineImage::Insert(int aPos, const QString& aText, TLineAnchor* aAnchor) {
+  if (aPos < 0 || aPos > FCount) return false;
+  int c, i;
+  Locate(aPos, c, i);
+  if (int(FChunks[c]->FLines.size()) >= ChunkMax) {
+    SplitChunk(c);
+    Locate(aPos, c, i);
+  }
+  TLineChunk& chunk = *FChunks[c];
+  if (aAnchor && aAnchor->FImage) aAnchor->FImage->Detach(*aAnchor);
+  chunk.FLines.insert(chunk.FLines.begin() + i, TLineRec{aText, aAnchor});
+  if (aAnchor) aAnchor->FImage = this;
+  Renumber(chunk, i);
+  ++FCount;
+  AddSize(c, 1);
+  return true;
+}
+
+bool TLineImage::Delete(int aPos) {
+  if (aPos < 0 || aPos >= FCount) return false;
+  int c, i;
+  Locate(aPos, c, i);
+  TLineChunk& chunk = *FChunks[c];
+  if (TLineAnchor* anchor = chunk.FLines[i].FAnchor) {
+    anchor->FImage = nullptr;
+    anchor->FChunk = nullptr;
+    anchor->FIndex = -1;
+  }
+  chunk.FLines.erase(chunk.FLines.begin() + i);
+  Renumber(chunk, i);
+  --FCount;
+  if (chunk.FLines.empty() && FChunks.size() > 1) {
+    FChunks.erase(FChunks.begin() + c);
+    Rebuild();
+  } else {
+    AddSize(c, -1);
+  }
+  return true;
+}
+
+QString TLineImage::Strings(int aPos) const {
+  if (aPos < 0 || aPos >= FCount) return QString();
+  int c, i;
+  Locate(aPos, c, i);
+  return FChunks[c]->FLines[i].FText;
+}
+
+bool TLineImage::SetStrings(int aPos, const QString& aText) {
+  if (aPos < 0 || aPos >= FCount) return false;
+  int c, i;
+  Locate(aPos, c, i);
+  FChunks[c]->FLines[i].FText = aText;
+  return true;
+}
+
+const void* TLineImage::Objects(int aPos) const {
+  if (aPos < 0 || aPos >= FCount) return nullptr;
+  int c, i;
+  Locate(aPos, c, i);
+  const TLineAnchor* anchor = FChunks[c]->FLines[i].FAnchor;
+  return anchor ? anchor->FObject : nullptr;
+}
+
+int TLineImage::PositionOf(const TLineAnchor& aAnchor) const {
+  if (aAnchor.FImage != this || !aAnchor.FChunk) return -1;
+  return Prefix(aAnchor.FChunk->FOrder) + aAnchor.FIndex;
+}
+
+void TLineImage::CopyRange(int aFrom, int aCount, QStringList& aOut) const {
+  if (aFrom < 0) {
+    aCount += aFrom;
+    aFrom = 0;
+  }
+  if (aFrom + aCount > FCount) aCount = FCount - aFrom;
+  if (aCount <= 0) return;
+  int c, i;
+  Locate(aFrom, c, i);
+  aOut.reserve(aOut.size() + aCount);
+  while (aCount > 0) {
+    const auto& lines = FChunks[c]->FLines;
+    for (; i < int(lines.size()) && aCount > 0; ++i, --aCount)
+      aOut.append(lines[i].FText);
+    ++c;
+    i = 0;
+  }
+}
+
+QStringList TLineImage::ToStringList() const {
+  QStringList out;
+  CopyRange(0, FCount, out);
+  return out;
+}

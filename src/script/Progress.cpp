@@ -1,0 +1,29 @@
+#include "Progress.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+std::function<void()>& Hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+bool gPumping = false;
+
+} // namespace
+
+void SetProcessEventsHook(std::function<void()> aHook) {
+  Hook() = std::move(aHook);
+}
+
+void ProcessPendingEvents() {
+  // Called for every line of a long operation: the clock is read only when a hook exists.
+  static QElapsedTimer clock;
+  if (!Hook() || gPumping) return;
+  if (clock.isValid() && clock.elapsed() < 20) return;
+  gPumping = true;
+  Hook()();
+  gPumping = false;
+  clock.start();
+}

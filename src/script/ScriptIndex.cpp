@@ -1,0 +1,522 @@
+#include "ScriptIndex.h"
+
+#include "common/TextUtils.h"
+#include "script/Progress.h"
+#include "script/ScriptFormat.h"
+
+QString NameKey(const QString& aName) {
+  return AsciiUpper(aName);
+}
+
+namespace {
+
+int FindByName(const QHash<QString, int>& aNames, const QString& aName) {
+  return aNames.value(NameKey(aName), -1);
+}
+
+// Inserts the lines before aPos, last to first so that they keep their order, reporting each.
+// The report text is built only when someone listens.
+void InsertReported(TLineImage& aLines, const QStringList& aContent, int aPos,
+                    const TProgressEvent& aHandler, const QString& aPrefix) {
+  const int last = int(aContent.size()) - 1;
+  for (int i = last; i >= 0; --i) {
+    aLines.Insert(aPos, aContent[i]);
+    if (aHandler)
+      DoProgress(aHandler, i, last, aPrefix + aContent[i]);
+    else
+      ProcessPendingEvents();
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TMyPoint
+
+TMyPoint::TMyPoint(TObjType aType, TLineImage* aLines, int aPoint, const QString& aPointID)
+    : FID(aType == oKeyPoint      ? QStringLiteral("<--K ")
+          : aType == oHeaderPoint ? QStringLiteral("<--H ")
+                                  : aPointID),
+      FType(aType), FLines(aLines) {
+  IncPoint(aPoint);
+}
+
+bool TMyPoint::IncPoint(int aPosition) {
+  FStatus = stInvalid;
+  if (aPosition < 0) return false;
+  // A marker placed past the end pads the image with empty lines up to its place.
+  while (FLines->Count() - 1 < aPosition)
+    FLines->Append(QString());
+  FLines->Insert(aPosition, FID, &FAnchor);
+  const QString word = FType == oKeyPoint      ? QStringLiteral("KeyPoint")
+                       : FType == oHeaderPoint ? QStringLiteral("HeaderPoint")
+                                               : QStringLiteral("Point");
+  FTag = {OpeningTag(word, FID), ClosingTag(word)};
+  FStatus = stOK;
+  return true;
+}
+
+void TMyPoint::RemPoint() {
+  FStatus = stRemoved;
+  const int pos = Position();
+  if (pos >= 0) FLines->Delete(pos);
+}
+
+void TMyPoint::MountScript(QStringList&, const QString&) const {}
+
+// ---------------------------------------------------------------------------------------------
+// TKeyIndex
+
+TKeyIndex::TKeyIndex(TLineImage* aLines, TKeyType aKeyType, const QString& aKey,
+                     const QVariant& aValue, int aPos)
+    : FKey(aKey), FKeyType(aKeyType), FLines(aLines) {
+  IncKey(aKeyType, aKey, aValue, aPos);
+}
+
+QString TKeyIndex::RenderImage(const QVariant& aValue) const {
+  if (KeyTypeLetter(FKeyType).isEmpty()) return QString();
+  return FKey + u'=' + KeyTypeLetter(FKeyType) + u'|' + ValueText(aValue);
+}
+
+bool TKeyIndex::IncKey(TKeyType aKeyType, const QString& aKey, const QVariant& aValue, int aPos) {
+  FStatus = stInvalid;
+  if (aPos < 0 || aPos > FLines->Count() - 1) return false;
+  QVariant value;
+  if (!ConvertValue(aValue, aKeyType, value)) return false;
+  FKeyType = aKeyType;
+  FKey = aKey;
+  FValue = value;
+  FImage = RenderImage(FValue);
+  FLines->Insert(aPos, FImage, &FAnchor);
+  FStatus = stOK;
+  return true;
+}
+
+bool TKeyIndex::Update(const QVariant& aValue) {
+  const int pos = Position();
+  QVariant value;
+  if (pos < 0 || !ConvertValue(aValue, FKeyType, value)) {
+    FStatus = stInvalid;
+    return false;
+  }
+  FValue = value;
+  FImage = RenderImage(FValue);
+  FLines->SetStrings(pos, FImage);
+  FStatus = stOK;
+  return true;
+}
+
+void TKeyIndex::Remove() {
+  FStatus = stRemoved;
+  const int pos = Position();
+  if (pos >= 0) FLines->Delete(pos);
+}
+
+QString TKeyIndex::ValueLine() const {
+  const QString letter = KeyTypeLetter(FKeyType);
+  return letter.isEmpty() ? QString() : letter + u'|' + ValueText(FValue);
+}
+
+QStringList TKeyIndex::Tag() const {
+  return {OpeningTag(QStringLiteral("Key"), FKey), ValueLine(), ClosingTag(QStringLiteral("Key"))};
+}
+
+void TKeyIndex::MountScript(QStringList& aScript, const QString&) const {
+  // A removed key keeps its place in its body's list but is no longer written.
+  if (FStatus == stRemoved) return;
+  aScript.append(OpeningTag(QStringLiteral("Key"), FKey));
+  aScript.append(ValueLine());
+  aScript.append(ClosingTag(QStringLiteral("Key")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMultIndex
+
+TMultIndex::TMultIndex(TObjType aType, const QString& aMult, TLineImage* aLines,
+                       const QStringList& aContent, int aPos)
+    : FMult(aMult), FType(aType), FLines(aLines) {
+  IncludeStatus(FStatus, stCreating);
+  IncMult(aMult, aContent, aPos);
+}
+
+QString TMultIndex::Word() const {
+  return FType == oComment ? QStringLiteral("Comment") : QStringLiteral("Mult");
+}
+
+QStringList TMultIndex::Tag() const {
+  if (!FStatus.Has(stCreationOK)) return {};
+  return {OpeningTag(Word(), FMult), ClosingTag(Word())};
+}
+
+bool TMultIndex::IncMult(const QString& aMult, const QStringList& aContent, int aPos) {
+  FMult = aMult;
+  if (!FStatus.Has(stCreating)) return Update(aContent);
+  if (aPos < 0 || aPos > FLines->Count() || (FType != oMult && FType != oComment)) {
+    IncludeStatus(FStatus, stCreationFail);
+    return false;
+  }
+  FLines->Insert(aPos, OpeningTag(Word(), FMult), &FAnchor);
+  FPoint = std::make_unique<TMyPoint>(oPoint, FLines, aPos + 1, ClosingTag(Word()));
+  InsertReported(*FLines, aContent, aPos + 1, FOnProgress, QString());
+  IncludeStatus(FStatus, stCreationOK);
+  return true;
+}
+
+bool TMultIndex::Update(const QStringList& aContent) {
+  const int ini = PosIni(), fim = PosFim();
+  if (!FStatus.Has(stCreationOK) || ini < 0 || fim <= ini) {
+    IncludeStatus(FStatus, stUpdateFail);
+    return false;
+  }
+  const int first = ini + 1;
+  for (int k = first; k < fim; ++k) {
+    FLines->Delete(first);
+    if (FOnProgress)
+      DoProgress(FOnProgress, k, fim - 1, QStringLiteral("Deleting"));
+    else
+      ProcessPendingEvents();
+  }
+  InsertReported(*FLines, aContent, first, FOnProgress, QStringLiteral("Updating -> "));
+  IncludeStatus(FStatus, stUpdateOK);
+  return true;
+}
+
+bool TMultIndex::AddContent(const QStringList& aContent, TMultSite aSite, int aSpecificPoint) {
+  const int ini = PosIni(), fim = PosFim();
+  if (!FStatus.Has(stCreationOK) || ini < 0 || fim <= ini) {
+    IncludeStatus(FStatus, stUpdateFail);
+    return false;
+  }
+  const int count = fim - ini - 1;
+  int pos = fim;
+  switch (aSite) {
+  case msBegin:
+    pos = ini + 1;
+    break;
+  case msMidle:
+    pos = ini + 1 + count / 2;
+    break;
+  case msEnd:
+    pos = fim;
+    break;
+  case msSpecific:
+    pos = qBound(ini + 1, ini + aSpecificPoint, fim);
+    break;
+  }
+  InsertReported(*FLines, aContent, pos, FOnProgress, QStringLiteral("Inserting -> "));
+  IncludeStatus(FStatus, stUpdateOK);
+  return true;
+}
+
+int TMultIndex::ContentCount() const {
+  const int ini = PosIni(), fim = PosFim();
+  return ini < 0 || fim <= ini ? 0 : fim - ini - 1;
+}
+
+QStringList TMultIndex::Conteudo() const {
+  QStringList lines;
+  FLines->CopyRange(PosIni() + 1, ContentCount(), lines);
+  return lines;
+}
+
+void TMultIndex::MountScript(QStringList& aScript, const QString&) const {
+  aScript.append(OpeningTag(Word(), FMult));
+  const int ini = PosIni(), count = ContentCount();
+  if (FOnProgress) {
+    const QStringList lines = Conteudo();
+    for (int i = 0; i < lines.size(); ++i) {
+      aScript.append(lines[i]);
+      DoProgress(FOnProgress, i, int(lines.size()) - 1, lines[i]);
+    }
+  } else {
+    FLines->CopyRange(ini + 1, count, aScript);
+    ProcessPendingEvents();
+  }
+  aScript.append(ClosingTag(Word()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// THeaderBase, TSectionBase
+
+THeaderBase::THeaderBase(const QString& aID, TObjType aType, TLineImage* aLines, int aPos)
+    : FID(aID), FType(aType), FLines(aLines) {
+  if (aPos < 0 || aPos > FLines->Count() || (aType != oHeader && aType != oSection)) {
+    IncludeStatus(FStatus, stCreationFail);
+    return;
+  }
+  IncludeStatus(FStatus, stCreating);
+  FLines->Insert(aPos, OpeningTag(Word(), FID), &FAnchor);
+  FKeyPoint = std::make_unique<TMyPoint>(oKeyPoint, FLines, aPos + 1, QString());
+  FEndPoint = std::make_unique<TMyPoint>(oPoint, FLines, aPos + 2, QStringLiteral("<--/") + FID);
+  IncludeStatus(FStatus, stCreationOK);
+}
+
+THeaderBase::~THeaderBase() = default;
+
+QString THeaderBase::Word() const {
+  return FType == oSection ? QStringLiteral("Section") : QStringLiteral("Header");
+}
+
+QStringList THeaderBase::Tag() const {
+  return {OpeningTag(Word(), FID), ClosingTag(Word())};
+}
+
+bool THeaderBase::Update(const QString& aID, int) {
+  FID = aID;
+  const int pos = Position();
+  return pos >= 0 && FLines->SetStrings(pos, OpeningTag(Word(), FID));
+}
+
+void THeaderBase::Remove() {
+  FStatus = TStatusSet{stRemoved};
+}
+
+TSectionBase::TSectionBase(const QString& aID, TObjType aType, TLineImage* aLines, int aPos)
+    : THeaderBase(aID, aType, aLines, aPos) {
+  if (aPos < 0 || !FStatus.Has(stCreationOK)) {
+    IncludeStatus(FStatus, stCreationFail);
+    return;
+  }
+  IncludeStatus(FStatus, stCreating);
+  // Just before the end marker.
+  FHeaderPoint = std::make_unique<TMyPoint>(oHeaderPoint, FLines, EndPos(), QString());
+  IncludeStatus(FStatus, stCreationOK);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCommon
+
+TCommon::TCommon(const QString& aID, TObjType aType, TLineImage* aLines)
+    : FID(aID), FType(aType), FLines(aLines) {
+  for (TStatus s : {stNoComment, stNoMults, stNoKeys})
+    IncludeStatus(FStatus, s);
+}
+
+TCommon::~TCommon() = default;
+
+bool TCommon::SetComment(const QString& aComment, TLineImage* aLines, const QStringList& aContent,
+                         int aPos) {
+  if (FStatus.Has(stCommentOK)) return false;
+  auto comment = std::make_unique<TMultIndex>(oComment, aComment, aLines, aContent, aPos);
+  if (!comment->Status().Has(stCreationOK)) {
+    IncludeStatus(FStatus, stCommentFail);
+    return false;
+  }
+  FComment = std::move(comment);
+  IncludeStatus(FStatus, stCommentOK);
+  IncludeStatus(FStatus, stHasComment);
+  return true;
+}
+
+int TCommon::MultExists(const QString& aMult) const {
+  return FindByName(FMultNames, aMult);
+}
+
+int TCommon::KeyExists(const QString& aKey) const {
+  return FindByName(FKeyNames, aKey);
+}
+
+bool TCommon::IncMult(const QString& aMult, const QStringList& aContent, int aPos) {
+  const int index = MultExists(aMult);
+  bool ok;
+  if (index >= 0) {
+    ok = FMults[index]->Update(aContent);
+    IncludeStatus(FStatus, ok ? stMultUpdateOK : stMultUpdateFail);
+  } else {
+    auto mult = std::make_unique<TMultIndex>(oMult, aMult, FLines, aContent, aPos);
+    if (!mult->Status().Has(stCreationOK)) {
+      IncludeStatus(FStatus, stMultCreationFail);
+      return false;
+    }
+    FMultNames.insert(NameKey(aMult), int(FMults.size()));
+    FMults.push_back(std::move(mult));
+    FCountMults = int(FMults.size());
+    ok = true;
+  }
+  IncludeStatus(FStatus, stMultCreationOK);
+  IncludeStatus(FStatus, stHasMults);
+  return ok;
+}
+
+bool TCommon::IncKey(TKeyType aKeyType, const QString& aKey, const QVariant& aValue, int aPos) {
+  const int index = KeyExists(aKey);
+  bool ok;
+  if (index >= 0) {
+    TKeyIndex& key = *FKeys[index];
+    // A key read from a damaged value line has no type to keep: it takes the writer's.
+    if (key.FKeyType == kNone && aKeyType <= kReal) key.FKeyType = aKeyType;
+    ok = key.Update(aValue);
+    IncludeStatus(FStatus, ok ? stKeyUpdateOK : stKeyUpdateFail);
+  } else {
+    auto key = std::make_unique<TKeyIndex>(FLines, aKeyType, aKey, aValue, aPos);
+    if (key->Status() != stOK) {
+      IncludeStatus(FStatus, stKeyCreationFail);
+      return false;
+    }
+    FKeyNames.insert(NameKey(aKey), int(FKeys.size()));
+    FKeys.push_back(std::move(key));
+    FCountKeys = int(FKeys.size());
+    ok = true;
+  }
+  IncludeStatus(FStatus, stKeyCreationOK);
+  IncludeStatus(FStatus, stHasKeys);
+  return ok;
+}
+
+void TCommon::MountBody(QStringList& aScript, const QString& aFile, bool aComment, bool aKeys,
+                        bool aMults) const {
+  if (aComment && FComment && FStatus.Has(stHasComment)) FComment->MountScript(aScript, aFile);
+  if (aKeys && FStatus.Has(stHasKeys))
+    for (const auto& key : FKeys)
+      key->MountScript(aScript, aFile);
+  if (aMults && FStatus.Has(stHasMults))
+    for (const auto& mult : FMults)
+      mult->MountScript(aScript, aFile);
+}
+
+// ---------------------------------------------------------------------------------------------
+// THeaderIndex
+
+THeaderIndex::THeaderIndex(const QString& aID, TLineImage* aLines, int aPos)
+    : THeaderBase(aID, oHeader, aLines, aPos),
+      FCommon(std::make_unique<TCommon>(aID, oHeader, aLines)) {
+  for (TStatus s : {stNoComment, stNoMults, stNoKeys})
+    IncludeStatus(FStatus, s);
+}
+
+void THeaderIndex::MountScript(QStringList& aScript, const QString& aFile) const {
+  aScript.append(OpeningTag(Word(), FID));
+  FCommon->MountBody(aScript, aFile, true, false, false);
+  DoProgress(FOnProgress, 25, 100, FID);
+  FCommon->MountBody(aScript, aFile, false, true, false);
+  DoProgress(FOnProgress, 50, 100, FID);
+  FCommon->MountBody(aScript, aFile, false, false, true);
+  DoProgress(FOnProgress, 75, 100, FID);
+  aScript.append(ClosingTag(Word()));
+}
+
+void THeaderIndex::RemoveHeader() {
+  Remove();
+}
+
+void THeaderIndex::Restore() {
+  FStatus = TStatusSet{};
+  IncludeStatus(FStatus, stCreationOK);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSectionIndex
+
+TSectionIndex::TSectionIndex(const QString& aID, TLineImage* aLines, int aPos)
+    : TSectionBase(aID, oSection, aLines, aPos),
+      FCommon(std::make_unique<TCommon>(aID, oSection, aLines)) {
+  for (TStatus s : {stNoComment, stNoMults, stNoKeys})
+    IncludeStatus(FStatus, s);
+}
+
+TSectionIndex::~TSectionIndex() = default;
+
+int TSectionIndex::HeaderExists(const QString& aHeader) const {
+  return FindByName(FHeaderNames, aHeader);
+}
+
+int TSectionIndex::IncHeader(const QString& aHeader, int aPos) {
+  int index = HeaderExists(aHeader);
+  if (index >= 0) {
+    IncludeStatus(FStatus,
+                  FHeaders[index]->Update(aHeader, aPos) ? stHeaderUpdateOK : stHeaderUpdateFail);
+  } else {
+    auto header = std::make_unique<THeaderIndex>(aHeader, FLines, aPos);
+    if (!header->Status().Has(stCreationOK)) {
+      IncludeStatus(FStatus, stHeaderCreationFail);
+      return -1;
+    }
+    index = int(FHeaders.size());
+    FHeaderNames.insert(NameKey(aHeader), index);
+    FHeaders.push_back(std::move(header));
+    FCountHeaders = int(FHeaders.size());
+  }
+  IncludeStatus(FStatus, stHeaderCreationOK);
+  IncludeStatus(FStatus, stHasHeaders);
+  return index;
+}
+
+bool TSectionIndex::RemoveHeader(const QString& aHeader, int) {
+  const int index = HeaderExists(aHeader);
+  if (index < 0) return false;
+  FHeaders[index]->RemoveHeader();
+  return true;
+}
+
+void TSectionIndex::MountScript(QStringList& aScript, const QString& aFile) const {
+  aScript.append(OpeningTag(Word(), FID));
+  FCommon->MountBody(aScript, aFile, true, true, false);
+  DoProgress(FOnProgress, 25, 100, FID);
+  FCommon->MountBody(aScript, aFile, false, false, true);
+  DoProgress(FOnProgress, 50, 100, FID);
+  for (const auto& header : FHeaders)
+    if (!header->Status().Has(stRemoved)) header->MountScript(aScript, aFile);
+  DoProgress(FOnProgress, 75, 100, FID);
+  aScript.append(ClosingTag(Word()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMySections
+
+TMySections::TMySections(TLineImage* aLines) : FLines(aLines) {
+  for (TStatus s : {stNoComment, stNoMults, stNoKeys})
+    IncludeStatus(FStatus, s);
+}
+
+TMySections::~TMySections() = default;
+
+void TMySections::Clear() {
+  FSections.clear();
+  FSectionNames.clear();
+  for (TStatus s : {stNoComment, stNoMults, stNoKeys})
+    IncludeStatus(FStatus, s);
+  FCountSections = 0;
+  FLines->Clear();
+}
+
+int TMySections::SectionExists(const QString& aSection) const {
+  return FindByName(FSectionNames, aSection);
+}
+
+int TMySections::IncSection(const QString& aSection, int aPos) {
+  int index = SectionExists(aSection);
+  if (index >= 0) {
+    IncludeStatus(FStatus, FSections[index]->Update(aSection, aPos) ? stSectionUpdateOK
+                                                                    : stSectionUpdateFail);
+  } else {
+    auto section = std::make_unique<TSectionIndex>(aSection, FLines, aPos);
+    if (!section->Status().Has(stCreationOK)) {
+      IncludeStatus(FStatus, stSectionCreationFail);
+      return -1;
+    }
+    index = int(FSections.size());
+    FSectionNames.insert(NameKey(aSection), index);
+    FSections.push_back(std::move(section));
+    FCountSections = int(FSections.size());
+  }
+  IncludeStatus(FStatus, stSectionCreationOK);
+  IncludeStatus(FStatus, stHasSections);
+  return index;
+}
+
+bool TMySections::DeleteSection(int aIndex) {
+  if (aIndex < 0 || aIndex >= FCountSections) return false;
+  TSectionIndex& section = *FSections[aIndex];
+  // Everything a section holds lies between its opening line and its end marker.
+  const int ini = section.Position(), fim = section.EndPos();
+  if (ini >= 0 && fim >= ini)
+    for (int k = ini; k <= fim; ++k)
+      FLines->Delete(ini);
+  FSections.erase(FSections.begin() + aIndex);
+  FCountSections = int(FSections.size());
+  FSectionNames.clear();
+  for (int i = FCountSections - 1; i >= 0; --i)
+    FSectionNames.insert(NameKey(FSections[i]->ID()), i);
+  IncludeStatus(FStatus, stSectionRemoved);
+  return true;
+}

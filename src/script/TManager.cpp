@@ -1,0 +1,604 @@
+#include "TManager.h"
+
+#include "common/TextFile.h"
+#include "script/Progress.h"
+#include "script/ScriptCipher.h"
+#include "script/ScriptFormat.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// The format has no escapes: a line break inside a name or a value would end its line and
+// could forge tags. It becomes a space.
+QString OneLine(const QString& aText) {
+  if (!aText.contains(u'\r') && !aText.contains(u'\n')) return aText;
+  QString text = aText;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  text.replace(u'\r', u' ');
+  text.replace(u'\n', u' ');
+  return text;
+}
+
+// Content lines of a block with line breaks inside become several lines.
+QStringList ContentLines(const QStringList& aContent) {
+  QStringList lines;
+  lines.reserve(aContent.size());
+  for (const QString& line : aContent) {
+    if (!line.contains(u'\r') && !line.contains(u'\n')) {
+      lines.append(line);
+      continue;
+    }
+    QStringList parts = line.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    lines.append(parts);
+  }
+  return lines;
+}
+
+} // namespace
+
+// Marks the manager busy for the length of one public operation; an operation that finds it
+// busy was called from an event processed during a progress report, and does nothing.
+class TManager::TBusy {
+public:
+  explicit TBusy(TManager& aManager) : FManager(aManager) { ++FManager.FBusy; }
+  ~TBusy() { --FManager.FBusy; }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+private:
+  TManager& FManager;
+};
+
+TManager::TManager(const QString& aFileName, bool aLoad)
+    : FFileName(aFileName), FLines(std::make_unique<TLineImage>()) {
+  for (TStatus s : {stNoComment, stNoMults, stNoKeys, stNoSections, stNoHeaders, stCreating})
+    IncludeStatus(FStatus, s);
+  if (aLoad) {
+    Load(aFileName);
+    ExcludeStatus(FStatus, stCreating);
+  }
+}
+
+TManager::~TManager() {
+  if (FSaveOnFree && FBusy == 0) Save(FFileName);
+  FMySections.reset(); // its elements leave the image before the image goes
+}
+
+void TManager::Report(int aProgress, int aMax, const char* aPrefix, int aNumber) {
+  if (FOnProgress)
+    DoProgress(FOnProgress, aProgress, aMax,
+               QString::fromUtf8(aPrefix) + (aNumber >= 0 ? QString::number(aNumber) : QString()));
+  else
+    ProcessPendingEvents();
+}
+
+void TManager::EnsureDocument() {
+  if (!FMySections) FMySections = std::make_unique<TMySections>(FLines.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load, Save, Clear
+
+void TManager::Load(const QString& aFileName, const QStringList* aLines) {
+  if (FBusy) return;
+  TBusy busy(*this);
+  if (aLines) {
+    if (FStatus.Has(stHasSections)) {
+      --FBusy;
+      Save(FFileName);
+      ++FBusy;
+    }
+    FScript = *aLines;
+    FFileName = aFileName;
+    return;
+  }
+  if (aFileName != FFileName && aFileName != QStringLiteral("Self")) {
+    --FBusy;
+    Save(FFileName);
+    ++FBusy;
+    FMySections.reset();
+    FLines->Clear();
+    FFileName = aFileName;
+    ExcludeStatus(FStatus, stFileLoadFail);
+  }
+  FScript.clear();
+  if (QFileInfo::exists(FFileName)) {
+    if (!ReadTextLines(FFileName, FScripts)) {
+      // The file is there but cannot be read: keep what we have, and never save over it.
+      IncludeStatus(FStatus, stFileLoadFail);
+      EnsureDocument();
+      return;
+    }
+    const int last = int(FScripts.size()) - 1;
+    FScript.reserve(FScripts.size());
+    for (int i = 0; i <= last; ++i) {
+      FScript.append(FScripts[i]);
+      if (FOnProgress)
+        DoProgress(FOnProgress, i, last, QStringLiteral("INI"));
+      else
+        ProcessPendingEvents();
+    }
+    FScripts.clear();
+  }
+  FMySections.reset();
+  FLines->Clear();
+  FMySections = std::make_unique<TMySections>(FLines.get());
+  ExcludeStatus(FStatus, stFileLoadFail);
+  if (!FScript.isEmpty()) {
+    ParseScript();
+    IncludeStatus(FStatus, stFileLoaded);
+  }
+}
+
+void TManager::ParseScript() {
+  TSectionIndex* section = nullptr;
+  THeaderIndex* header = nullptr; // null: elements go to the section
+  TObjType lastElement = oNone;
+  const int n = int(FScript.size());
+  const int last = n - 1;
+  TMySections& doc = *FMySections;
+
+  auto body = [&]() { return header ? header->Elements() : section->Elements(); };
+
+  // A block or comment: the lines up to the first that contains aCloser. Returns the index of
+  // the closing line, or n when the file ends first.
+  auto blockEnd = [&](int aOpening, QLatin1StringView aCloser) {
+    int j = aOpening + 1;
+    for (; j < n && !FScript[j].contains(aCloser); ++j)
+      Report(j, last, "-> ", j);
+    return j;
+  };
+
+  int i = 0;
+  while (i < n) {
+    const QString& line = FScript[i];
+    Report(i, last, "-> ", i);
+    switch (LineKind(line)) {
+    case oSection: {
+      const int count = doc.CountSections();
+      const int pos = count > 0 ? doc.Section(count - 1)->EndPos() + 1
+                                : (FLines->Count() == 0 ? 0 : FLines->Count() - 1);
+      // A repeated name creates nothing: what follows goes into the section already read.
+      const int index = doc.IncSection(TagName(line), pos);
+      section = index >= 0 ? doc.Section(index) : nullptr;
+      header = nullptr;
+      if (section) IncludeStatus(FStatus, stHasSections);
+      lastElement = oSection;
+      ++i;
+      break;
+    }
+    case oHeader: {
+      ++i;
+      if (!section) break;
+      const QString name = TagName(line);
+      // A repeated name creates nothing: what follows goes into the header already read.
+      const int index = section->IncHeader(name, section->EndPos());
+      if (index >= 0) IncludeStatus(FStatus, stHasHeaders);
+      // A header named "None" stays in the document, but its elements go to the section.
+      header = index >= 0 && name != None ? section->Header(index) : nullptr;
+      lastElement = oHeader;
+      break;
+    }
+    case oKey: {
+      if (!section) {
+        ++i;
+        break;
+      }
+      if (i + 1 >= n) { // no value line: the key is dropped
+        i = n;
+        break;
+      }
+      QString typePart, valuePart;
+      SplitValueLine(FScript[i + 1], typePart, valuePart);
+      const TKeyType type = KeyTypeOf(typePart);
+      QVariant value;
+      if (ValueOf(type, valuePart, value)) {
+        const int pos = header ? header->KeyPos() : section->Position() + 1;
+        body()->IncKey(type, TagName(line), value, pos);
+        IncludeStatus(FStatus, stHasKeys);
+        lastElement = oKey;
+      }
+      i += 2;
+      break;
+    }
+    case oMult:
+    case oComment: {
+      const bool mult = LineKind(line) == oMult;
+      const int closing =
+          blockEnd(i, mult ? QLatin1StringView("</Mult") : QLatin1StringView("</Comment"));
+      if (closing >= n) { // no closing line: the block is dropped and reading ends
+        i = n;
+        break;
+      }
+      if (section) {
+        const QStringList content = FScript.mid(i + 1, closing - i - 1);
+        if (mult) {
+          const int pos = header ? header->EndPos() : section->HeaderPos();
+          body()->IncMult(TagName(line), content, pos);
+          IncludeStatus(FStatus, stHasMults);
+        } else {
+          // A second comment of the same element is dropped.
+          const int pos = (header ? header->Position() : section->Position()) + 1;
+          if (body()->SetComment(TagName(line), FLines.get(), content, pos))
+            IncludeStatus(FStatus, stHasComment);
+        }
+        lastElement = LineKind(line);
+      }
+      i = closing + 1;
+      break;
+    }
+    case oPoint:
+    case oHeaderPoint:
+    case oKeyPoint:
+      i += 2;
+      break;
+    default:
+      if (line.contains(QLatin1StringView("</Header"))) header = nullptr;
+      if (line.contains(QLatin1StringView("</Section"))) {
+        header = nullptr;
+        if (lastElement == oKey || lastElement == oHeader) {
+          if (FOnProgress)
+            DoProgress(FOnProgress, i, 100, QStringLiteral("Wait, Please!"));
+          else
+            ProcessPendingEvents();
+        }
+      }
+      ++i;
+      break;
+    }
+  }
+  if (FOnProgress) DoProgress(FOnProgress, n, 100, QStringLiteral("Wait, Please!"));
+}
+
+void TManager::Save(const QString&) {
+  if (FBusy) {
+    IncludeStatus(FStatus, stFileSaveFail);
+    return;
+  }
+  TBusy busy(*this);
+  FScript.clear();
+  // Nothing to write, or a file that exists but could not be read (writing would lose it).
+  if (!FMySections || FMySections->CountSections() == 0 || FStatus.Has(stFileLoadFail) ||
+      FFileName.isEmpty()) {
+    IncludeStatus(FStatus, stFileSaveFail);
+    return;
+  }
+  const TMySections& doc = *FMySections;
+  if (doc.SectionExists(NoticeSectionName) < 0) FScript = NoticeLines();
+  const int last = doc.CountSections() - 1;
+  for (int i = 0; i <= last; ++i) {
+    TSectionIndex& section = *doc.Section(i);
+    if (FOnProgress)
+      DoProgress(FOnProgress, i, last, QStringLiteral("Seção --> ") + section.ID());
+    else
+      ProcessPendingEvents();
+    section.MountScript(FScript, FFileName);
+  }
+  FScript.append(TrailerLine);
+
+  QString text = FScript.join(QStringLiteral("\r\n"));
+  text += QStringLiteral("\r\n");
+  // Windows-1252 when every character fits; otherwise UTF-8 with a byte-order mark, which the
+  // reader recognises, so no character is lost.
+  QByteArray bytes;
+  if (!EncodeCp1252(text, bytes)) bytes = EncodeText(text, TTextEncoding::Utf8Bom);
+  IncludeStatus(FStatus, WriteFileAtomic(FFileName, bytes) ? stFileSaved : stFileSaveFail);
+}
+
+void TManager::Clear() {
+  if (FBusy) return;
+  TBusy busy(*this);
+  IncludeStatus(FStatus, stCleaned);
+  FMySections.reset();
+  FLines->Clear();
+  FMySections = std::make_unique<TMySections>(FLines.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding and creating elements
+
+int TManager::FindOrCreateSection(const QString& aSection) {
+  EnsureDocument();
+  TMySections& doc = *FMySections;
+  int index = doc.SectionExists(aSection);
+  if (index >= 0) return index;
+  int pos;
+  if (FStatus.Has(stNoSections) || doc.CountSections() == 0) {
+    if (FLines->Count() == 0) {
+      FLines->Append(TrailerLine);
+      pos = 0;
+    } else {
+      pos = FLines->Count() - 1;
+    }
+    ExcludeStatus(FStatus, stNoSections);
+  } else {
+    pos = doc.Section(doc.CountSections() - 1)->EndPos() + 1;
+  }
+  index = doc.IncSection(aSection, pos);
+  if (index >= 0) doc.Section(index)->SetOnProgress(FOnProgress);
+  return index;
+}
+
+int TManager::FindOrCreateHeader(const QString& aSection, const QString& aHeader, TInsPos aRPos) {
+  const int s = FindOrCreateSection(aSection);
+  if (s < 0) return -1;
+  TSectionIndex& section = *FMySections->Section(s);
+  int index = section.HeaderExists(aHeader);
+  if (index >= 0) return index;
+  const int pos = aRPos == ipBegin ? section.HeaderPos() + 1 : section.EndPos();
+  index = section.IncHeader(aHeader, pos);
+  if (index >= 0) {
+    section.Header(index)->SetOnProgress(FOnProgress);
+    ExcludeStatus(FStatus, stNoHeaders);
+  }
+  return index;
+}
+
+bool TManager::Resolve(const QString& aSection, const QString& aHeader, TInsPos aRPos,
+                       TTarget& aTarget) {
+  const QString section = OneLine(aSection);
+  if (aHeader == None) {
+    const int s = FindOrCreateSection(section);
+    if (s < 0) return false;
+    aTarget.FSection = FMySections->Section(s);
+    aTarget.FHeader = nullptr;
+    aTarget.FBody = aTarget.FSection->Elements();
+    return true;
+  }
+  const int h = FindOrCreateHeader(section, OneLine(aHeader), aRPos);
+  if (h < 0) return false;
+  aTarget.FSection = FMySections->Section(FMySections->SectionExists(section));
+  aTarget.FHeader = aTarget.FSection->Header(h);
+  aTarget.FBody = aTarget.FHeader->Elements();
+  return true;
+}
+
+bool TManager::Find(const QString& aSection, const QString& aHeader, TTarget& aTarget) const {
+  if (!FMySections) return false;
+  const int s = FMySections->SectionExists(OneLine(aSection));
+  if (s < 0) return false;
+  aTarget.FSection = FMySections->Section(s);
+  aTarget.FHeader = nullptr;
+  aTarget.FBody = aTarget.FSection->Elements();
+  if (aHeader == None) return true;
+  const int h = aTarget.FSection->HeaderExists(OneLine(aHeader));
+  if (h < 0) return false;
+  aTarget.FHeader = aTarget.FSection->Header(h);
+  aTarget.FBody = aTarget.FHeader->Elements();
+  return true;
+}
+
+int TManager::KeyPosition(const TTarget& aTarget, TInsPos aRPos) const {
+  if (aTarget.FHeader)
+    return aRPos == ipBegin ? aTarget.FHeader->Position() + 1 : aTarget.FHeader->KeyPos();
+  return aRPos == ipBegin ? aTarget.FSection->Position() + 1 : aTarget.FSection->KeyPos();
+}
+
+int TManager::MultPosition(const TTarget& aTarget, TInsPos aRPos) const {
+  if (aTarget.FHeader)
+    return aRPos == ipBegin ? aTarget.FHeader->KeyPos() + 1 : aTarget.FHeader->EndPos();
+  return aRPos == ipBegin ? aTarget.FSection->KeyPos() + 1 : aTarget.FSection->HeaderPos();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+QVariant TManager::ReadKey(TKeyType aType, const QString& aSection, const QString& aKey,
+                           const QVariant& aDefault, const QString& aHeader, TInsPos aRPos) {
+  if (FBusy) return aDefault;
+  TBusy busy(*this);
+  TTarget target;
+  if (!Resolve(aSection, aHeader, aRPos, target)) return aDefault;
+  const QString key = OneLine(aKey);
+  QVariant result = aDefault;
+  const int index = target.FBody->KeyExists(key);
+  if (index >= 0) {
+    // A stored value that does not convert to the type asked for gives the default.
+    QVariant value;
+    if (ConvertValue(target.FBody->Key(index)->Value(), aType, value)) result = value;
+  } else {
+    QVariant value = aDefault;
+    if (aType == kStr) value = OneLine(aDefault.toString());
+    target.FBody->IncKey(aType, key, value, KeyPosition(target, aRPos));
+  }
+  ExcludeStatus(FStatus, stNoKeys);
+  return result;
+}
+
+bool TManager::WriteKey(TKeyType aType, const QString& aSection, const QString& aKey,
+                        const QVariant& aValue, TInsPos aRPos, const QString& aHeader,
+                        QVariant* aStored) {
+  if (FBusy) return false;
+  TBusy busy(*this);
+  TTarget target;
+  if (!Resolve(aSection, aHeader, aRPos, target)) return false;
+  // Writing under a removed header takes it back: what is written is meant to be saved.
+  if (target.FHeader && target.FHeader->Status().Has(stRemoved)) target.FHeader->Restore();
+  const QString key = OneLine(aKey);
+  const QVariant value = aType == kStr ? QVariant(OneLine(aValue.toString())) : aValue;
+  const bool ok = target.FBody->IncKey(aType, key, value, KeyPosition(target, aRPos));
+  ExcludeStatus(FStatus, stNoKeys);
+  if (aStored) {
+    const int index = target.FBody->KeyExists(key);
+    if (index >= 0) *aStored = target.FBody->Key(index)->Value();
+  }
+  return ok;
+}
+
+QString TManager::ReadStr(const QString& aSection, const QString& aKey, const QString& aDefault,
+                          const QString& aHeader, TInsPos aRPos) {
+  return ReadKey(kStr, aSection, aKey, aDefault, aHeader, aRPos).toString();
+}
+
+bool TManager::ReadBool(const QString& aSection, const QString& aKey, bool aDefault,
+                        const QString& aHeader, TInsPos aRPos) {
+  return ReadKey(kBool, aSection, aKey, aDefault, aHeader, aRPos).toBool();
+}
+
+int TManager::ReadInt(const QString& aSection, const QString& aKey, int aDefault,
+                      const QString& aHeader, TInsPos aRPos) {
+  return ReadKey(kInt, aSection, aKey, aDefault, aHeader, aRPos).toInt();
+}
+
+double TManager::ReadReal(const QString& aSection, const QString& aKey, double aDefault,
+                          const QString& aHeader, TInsPos aRPos) {
+  return ReadKey(kReal, aSection, aKey, aDefault, aHeader, aRPos).toDouble();
+}
+
+bool TManager::WriteStr(const QString& aSection, const QString& aKey, const QString& aValue,
+                        TInsPos aRPos, const QString& aHeader) {
+  return WriteKey(kStr, aSection, aKey, aValue, aRPos, aHeader);
+}
+
+bool TManager::WriteBool(const QString& aSection, const QString& aKey, bool aValue, TInsPos aRPos,
+                         const QString& aHeader) {
+  QVariant stored;
+  WriteKey(kBool, aSection, aKey, aValue, aRPos, aHeader, &stored);
+  QVariant value;
+  return stored.isValid() && ConvertValue(stored, kBool, value) && value.toBool();
+}
+
+bool TManager::WriteInt(const QString& aSection, const QString& aKey, int aValue, TInsPos aRPos,
+                        const QString& aHeader) {
+  return WriteKey(kInt, aSection, aKey, aValue, aRPos, aHeader);
+}
+
+bool TManager::WriteReal(const QString& aSection, const QString& aKey, double aValue, TInsPos aRPos,
+                         const QString& aHeader) {
+  return WriteKey(kReal, aSection, aKey, aValue, aRPos, aHeader);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text blocks and comments
+
+bool TManager::ReadMult(QStringList& aContent, const QString& aMult, const QString& aSection,
+                        const QString& aHeader, TInsPos aRPos, bool Encripted,
+                        const QString& aAddKey) {
+  if (FBusy) return false;
+  TBusy busy(*this);
+  TTarget target;
+  if (!Resolve(aSection, aHeader, aRPos, target)) return false;
+  const QString name = OneLine(aMult);
+  const int index = target.FBody->MultExists(name);
+  if (index >= 0) {
+    QStringList lines = target.FBody->Mult(index)->Conteudo();
+    if (Encripted)
+      for (QString& line : lines) {
+        bool ok = true;
+        line = ScriptCipher(QStringLiteral("D"), line, aAddKey, &ok);
+        if (!ok) return false;
+      }
+    if (target.FHeader)
+      aContent.append(lines);
+    else
+      aContent = lines;
+    ExcludeStatus(FStatus, stNoMults);
+    return true;
+  }
+  const bool ok = target.FBody->IncMult(name, ContentLines(aContent), MultPosition(target, aRPos));
+  if (ok) ExcludeStatus(FStatus, stNoMults);
+  return ok;
+}
+
+bool TManager::WriteMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
+                         const QString& aHeader, TInsPos aRPos, bool Encripted,
+                         const QString& aAddKey) {
+  if (FBusy) return false;
+  TBusy busy(*this);
+  QStringList lines = ContentLines(aContent);
+  if (Encripted)
+    for (QString& line : lines)
+      line = ScriptCipher(QStringLiteral("C"), line, aAddKey);
+  TTarget target;
+  if (!Resolve(aSection, aHeader, aRPos, target)) return false;
+  if (target.FHeader && target.FHeader->Status().Has(stRemoved)) target.FHeader->Restore();
+  const QString name = OneLine(aMult);
+  const bool ok = target.FBody->IncMult(name, lines, MultPosition(target, aRPos));
+  const int index = target.FBody->MultExists(name);
+  if (index >= 0) target.FBody->Mult(index)->SetOnProgress(FOnProgress);
+  if (ok) ExcludeStatus(FStatus, stNoMults);
+  return ok;
+}
+
+bool TManager::AddInMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
+                         const QString& aHeader, TMultSite aSite) {
+  if (FBusy) return false;
+  TBusy busy(*this);
+  TTarget target;
+  if (!Find(aSection, aHeader, target)) return false;
+  const int index = target.FBody->MultExists(OneLine(aMult));
+  if (index < 0) return false;
+  if (target.FHeader && target.FHeader->Status().Has(stRemoved)) target.FHeader->Restore();
+  return target.FBody->Mult(index)->AddContent(ContentLines(aContent), aSite, 0);
+}
+
+bool TManager::CommentOf(QStringList& aContent, const QString& aMult, const QString& aSection,
+                         const QString& aHeader, bool aGive) {
+  if (FBusy) return false;
+  TBusy busy(*this);
+  TTarget target;
+  if (!Resolve(aSection, aHeader, ipEnd, target)) return false;
+  if (!aGive && target.FHeader && target.FHeader->Status().Has(stRemoved))
+    target.FHeader->Restore();
+  TCommon& body = *target.FBody;
+  if (body.Comment()) {
+    if (aGive) aContent = body.Comment()->Conteudo();
+  } else {
+    const int pos = (target.FHeader ? target.FHeader->Position() : target.FSection->Position()) + 1;
+    body.SetComment(OneLine(aMult), FLines.get(), ContentLines(aContent), pos);
+  }
+  const bool ok = body.Comment() && body.Comment()->PosIni() >= 0;
+  if (ok) {
+    body.Comment()->SetOnProgress(FOnProgress);
+    ExcludeStatus(FStatus, stNoComment);
+  }
+  return ok;
+}
+
+bool TManager::ReadComment(QStringList& aContent, const QString& aMult, const QString& aSection,
+                           const QString& aHeader) {
+  return CommentOf(aContent, aMult, aSection, aHeader, true);
+}
+
+bool TManager::WriteComment(const QStringList& aContent, const QString& aMult,
+                            const QString& aSection, const QString& aHeader) {
+  QStringList content = aContent;
+  return CommentOf(content, aMult, aSection, aHeader, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists and removal
+
+QStringList TManager::GetSections() const {
+  QStringList names;
+  if (!FMySections) return names;
+  for (const auto& section : FMySections->Sections())
+    names.append(section->ID());
+  return names;
+}
+
+QStringList TManager::GetHeaders(const QString& aSection) const {
+  QStringList names;
+  if (!FMySections) return names;
+  const int s = FMySections->SectionExists(aSection);
+  if (s < 0 || FMySections->Section(s)->ID() != aSection) return names;
+  for (const auto& header : FMySections->Section(s)->Headers())
+    names.append(header->ID());
+  return names;
+}
+
+bool TManager::RemoveHeader(const QString& aSection, const QString& aHeader, TInsPos) {
+  if (FBusy) return true;
+  TBusy busy(*this);
+  TTarget target;
+  if (aHeader != None && Find(aSection, aHeader, target)) target.FHeader->RemoveHeader();
+  return true;
+}
+
+bool TManager::RemoveSection(const QString& aSection) {
+  if (FBusy || !FMySections) return false;
+  TBusy busy(*this);
+  return FMySections->DeleteSection(FMySections->SectionExists(OneLine(aSection)));
+}

@@ -1,0 +1,142 @@
+#pragma once
+// One script file held as one document: loading, saving, and typed reads and writes of keys,
+// text blocks and comments addressed by section, header and name.
+//
+// Names are matched ignoring ASCII letter case. The header "None" (exactly so) means "no
+// header": the operation works on the section itself. A read of a missing element creates it
+// with the caller's default, so a document that is read and saved gains those defaults.
+//
+// Failures are status flags (Status()) and False results, never exceptions. Everything runs on
+// the UI thread; progress reports let the user interface process pending events (Progress.h),
+// and an operation called again from such an event finds the manager busy and does nothing
+// (reads give their default, writes False). Do not destroy a manager while isBusy().
+
+#include "common/TextUtils.h"
+#include "script/LineImage.h"
+#include "script/ScriptIndex.h"
+#include "script/ScriptTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TManager {
+public:
+  // Loads the file at once when aLoad is set. A missing file is an empty document.
+  explicit TManager(const QString& aFileName, bool aLoad = true);
+  // Saves the document first when iSaveOnFree() is set.
+  ~TManager();
+  TManager(const TManager&) = delete;
+  TManager& operator=(const TManager&) = delete;
+
+  // Writes the document to FileName() (aFileName is not used): the notice section first when
+  // the document has none, every section in document order, the trailer line. The file is
+  // replaced atomically; a document without sections writes nothing and records
+  // stFileSaveFail.
+  void Save(const QString& aFileName = QString());
+  // Reads aFileName ("Self": the current file) into a new document. Another file than the
+  // current one saves the current one first. With aLines, the lines become the raw text and no
+  // document is built from them.
+  void Load(const QString& aFileName, const QStringList* aLines = nullptr);
+  // An empty document on the same file.
+  void Clear();
+
+  QString ReadStr(const QString& aSection, const QString& aKey, const QString& aDefault,
+                  const QString& aHeader = None, TInsPos aRPos = ipEnd);
+  bool ReadBool(const QString& aSection, const QString& aKey, bool aDefault,
+                const QString& aHeader = None, TInsPos aRPos = ipEnd);
+  int ReadInt(const QString& aSection, const QString& aKey, int aDefault,
+              const QString& aHeader = None, TInsPos aRPos = ipEnd);
+  double ReadReal(const QString& aSection, const QString& aKey, double aDefault,
+                  const QString& aHeader = None, TInsPos aRPos = ipEnd);
+  // An existing block's lines go to aContent (deciphered when Encripted): appended at header
+  // level, replacing aContent's lines at section level. A missing block is created with
+  // aContent's lines as they are. True when the block exists afterwards; False (aContent
+  // unchanged) when a line does not decipher.
+  bool ReadMult(QStringList& aContent, const QString& aMult, const QString& aSection,
+                const QString& aHeader = None, TInsPos aRPos = ipEnd, bool Encripted = false,
+                const QString& aAddKey = QString());
+  // The element's comment (whatever its name) replaces aContent's lines; an element without
+  // one gets a comment named aMult holding aContent's lines.
+  bool ReadComment(QStringList& aContent, const QString& aMult, const QString& aSection,
+                   const QString& aHeader = None);
+
+  // A key keeps the type it was created with; a value that does not convert to it leaves the
+  // key unchanged and the write returns False.
+  bool WriteStr(const QString& aSection, const QString& aKey, const QString& aValue,
+                TInsPos aRPos = ipEnd, const QString& aHeader = None);
+  // The key's value after the write, read as a Boolean.
+  bool WriteBool(const QString& aSection, const QString& aKey, bool aValue, TInsPos aRPos = ipEnd,
+                 const QString& aHeader = None);
+  bool WriteInt(const QString& aSection, const QString& aKey, int aValue, TInsPos aRPos = ipEnd,
+                const QString& aHeader = None);
+  bool WriteReal(const QString& aSection, const QString& aKey, double aValue, TInsPos aRPos = ipEnd,
+                 const QString& aHeader = None);
+  bool WriteMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
+                 const QString& aHeader = None, TInsPos aRPos = ipEnd, bool Encripted = false,
+                 const QString& aAddKey = QString());
+  // Adds lines to an existing block; a missing section, header or block creates nothing and
+  // gives False.
+  bool AddInMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
+                 const QString& aHeader, TMultSite aSite);
+  // Gives an element without a comment one named aMult; an existing comment stays unchanged.
+  bool WriteComment(const QStringList& aContent, const QString& aMult, const QString& aSection,
+                    const QString& aHeader = None);
+
+  QStringList GetSections() const;
+  // The headers of the section named exactly aSection (letter case included), removed ones too.
+  QStringList GetHeaders(const QString& aSection) const;
+  // Marks the header removed, so that Save leaves it out. True in every case.
+  bool RemoveHeader(const QString& aSection, const QString& aHeader, TInsPos aRPos = ipEnd);
+  // Takes the section out of the document, so that Save leaves it out. False when missing.
+  bool RemoveSection(const QString& aSection);
+
+  bool iSaveOnFree() const { return FSaveOnFree; }
+  void SetiSaveOnFree(bool aValue) { FSaveOnFree = aValue; }
+  QString FileName() const { return FFileName; }
+  void SetFileName(const QString& aFileName) { FFileName = aFileName; }
+  const TLineImage& Lines() const { return *FLines; }
+  TMySections* MySections() const { return FMySections.get(); }
+  const TProgressEvent& OnProgress() const { return FOnProgress; }
+  void SetOnProgress(const TProgressEvent& aHandler) { FOnProgress = aHandler; }
+  TStatusSet Status() const { return FStatus; }
+  QStringList Sections() const { return GetSections(); }
+  // The lines of the last Load or Save.
+  const QStringList& Script() const { return FScript; }
+  bool isBusy() const { return FBusy > 0; }
+
+private:
+  class TBusy;
+  struct TTarget {
+    TCommon* FBody = nullptr;
+    TSectionIndex* FSection = nullptr;
+    THeaderIndex* FHeader = nullptr; // null: the section itself
+  };
+
+  void EnsureDocument();
+  int FindOrCreateSection(const QString& aSection);
+  int FindOrCreateHeader(const QString& aSection, const QString& aHeader, TInsPos aRPos);
+  bool Resolve(const QString& aSection, const QString& aHeader, TInsPos aRPos, TTarget& aTarget);
+  bool Find(const QString& aSection, const QString& aHeader, TTarget& aTarget) const;
+  int KeyPosition(const TTarget& aTarget, TInsPos aRPos) const;
+  int MultPosition(const TTarget& aTarget, TInsPos aRPos) const;
+  QVariant ReadKey(TKeyType aType, const QString& aSection, const QString& aKey,
+                   const QVariant& aDefault, const QString& aHeader, TInsPos aRPos);
+  bool WriteKey(TKeyType aType, const QString& aSection, const QString& aKey,
+                const QVariant& aValue, TInsPos aRPos, const QString& aHeader,
+                QVariant* aStored = nullptr);
+  bool CommentOf(QStringList& aContent, const QString& aMult, const QString& aSection,
+                 const QString& aHeader, bool aGive);
+  void ParseScript();
+  void Report(int aProgress, int aMax, const char* aPrefix, int aNumber);
+
+  bool FSaveOnFree = true;
+  QString FFileName;
+  std::unique_ptr<TLineImage> FLines;
+  QStringList FScript;
+  QStringList FScripts;
+  std::unique_ptr<TMySections> FMySections;
+  TProgressEvent FOnProgress;
+  TStatusSet FStatus;
+  int FBusy = 0;
+};

@@ -1,0 +1,302 @@
+// The mmrk tool over the demo project and small fixtures: what it prints, its exit codes,
+// and that it leaves the files it reads alone.
+
+#include "Mmrk.h"
+
+#include "common/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Demo = QStringLiteral(OD_SOURCE_DIR "/demo/");
+const QString DemoProject = Demo + QStringLiteral("Aula 1@Resumo.mmrk");
+
+struct TRun {
+  int code = -1;
+  QByteArray out, err;
+  QString Out() const { return QString::fromUtf8(out); }
+  QString Err() const { return QString::fromUtf8(err); }
+};
+
+TRun Mmrk(const QStringList& aArgs) {
+  TRun run;
+  run.code = RunMmrk(aArgs, run.out, run.err);
+  return run;
+}
+
+QByteArray Bytes(const QString& aPath) {
+  QFile file(aPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& aPath, const QStringList& aLines) {
+  QString text;
+  for (const QString& line : aLines)
+    text += line + QStringLiteral("\r\n");
+  ASSERT_TRUE(WriteFileAtomic(aPath, EncodeText(text, TTextEncoding::Cp1252)));
+}
+
+// Names and modification times of everything in a folder.
+QStringList Listing(const QString& aFolder) {
+  QStringList result;
+  for (const QFileInfo& info :
+       QDir(aFolder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+    result << info.fileName() + u' ' + QString::number(info.lastModified().toMSecsSinceEpoch());
+  return result;
+}
+
+TEST(Mmrk, ShowJsonGivesTheDemoProjectAsWritten) {
+  const QStringList before = Listing(Demo);
+  const QByteArray bytes = Bytes(DemoProject);
+  const TRun run = Mmrk({"show", "--json", DemoProject});
+  ASSERT_EQ(run.code, meOk) << run.Err().toStdString();
+  EXPECT_EQ(Listing(Demo), before); // nothing written or left beside the file
+  EXPECT_EQ(Bytes(DemoProject), bytes);
+
+  QJsonParseError error;
+  const QJsonObject root = QJsonDocument::fromJson(run.out, &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  EXPECT_EQ(root["section"].toString(), "Project@Aula 1");
+  EXPECT_EQ(root["mediaFileName"].toString(), "Aula 1");
+  EXPECT_EQ(root["mediaFileExt"].toString(), "mp4");
+  EXPECT_TRUE(root["hasContent"].isBool());
+  EXPECT_EQ(root["defaultGroup"].toString(), "Resumo");
+
+  QStringList marks;
+  for (const QJsonValue& mark : root["marks"].toArray()) {
+    marks << mark["name"].toString();
+    EXPECT_TRUE(mark["pointIni"].isDouble());
+    EXPECT_LT(mark["pointIni"].toInt(), mark["pointFim"].toInt());
+  }
+  EXPECT_EQ(marks, QStringList({"Abertura", "Desenvolvimento", "Exercício", "Conclusão"}));
+  const QJsonObject resumo = root["groups"].toArray()[0].toObject();
+  EXPECT_EQ(resumo["name"].toString(), "Resumo");
+  EXPECT_EQ(resumo["default"].toBool(), true);
+  EXPECT_EQ(resumo["marks"].toArray().toVariantList(),
+            QVariantList({"Abertura", "Exercício", "Desenvolvimento"})); // not in time order
+
+  QStringList kinds;
+  for (const QJsonValue& note : root["notes"].toArray())
+    for (const QJsonValue& link : note["links"].toArray()) {
+      kinds << link["type"].toString();
+      EXPECT_TRUE(link["autoOpen"].isBool());
+    }
+  EXPECT_EQ(kinds, QStringList({"URL", "FILE", "FOLDER", "MARK"}));
+  EXPECT_GE(root["notes"].toArray().size(), 2);
+  const QJsonObject mark = root["notes"].toArray()[1].toObject()["links"].toArray()[1].toObject();
+  EXPECT_EQ(mark["link"].toString(), "Anexo@Extra.mmrk");
+  EXPECT_EQ(mark["markName"].toString(), "Detalhe");
+}
+
+TEST(Mmrk, ShowPrintsTheProjectReadably) {
+  const TRun run = Mmrk({"show", DemoProject});
+  ASSERT_EQ(run.code, meOk);
+  for (const char* line :
+       {"Section  Project@Aula 1", "Default group  Resumo",
+        "  Resumo (default): Abertura, Exercício, Desenvolvimento",
+        "      -> MARK \"Detalhe no anexo\": Anexo@Extra.mmrk / mark \"Detalhe\""})
+    EXPECT_TRUE(run.Out().split('\n').contains(QString::fromUtf8(line))) << line;
+}
+
+TEST(Mmrk, DemoProjectsAreCleanAndNormalised) {
+  for (const QString& name :
+       {QStringLiteral("Aula 1@Resumo.mmrk"), QStringLiteral("Anexo@Extra.mmrk")}) {
+    SCOPED_TRACE(name.toStdString());
+    const TRun check = Mmrk({"check", Demo + name});
+    EXPECT_EQ(check.code, meOk) << check.Out().toStdString();
+    const TRun normalize = Mmrk({"normalize", Demo + name});
+    EXPECT_EQ(normalize.code, meOk);
+    EXPECT_EQ(normalize.out, Bytes(Demo + name));
+  }
+}
+
+TEST(Mmrk, NormalizeWritesWhatTheStoreSaves) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Aula@X.mmrk");
+  QFile raw(file);
+  ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+  raw.write("<Section=A>\n<Mult=M>\nlinha\n</Mult>\n<Key=K>\nI|007\n</Key>\n</Section>\n");
+  raw.close();
+  const QByteArray before = Bytes(file);
+  const TRun run = Mmrk({"normalize", file});
+  ASSERT_EQ(run.code, meOk);
+  EXPECT_EQ(Bytes(file), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Aula@X.mmrk"}));
+  const QString out = QString::fromLatin1(run.out);
+  EXPECT_TRUE(out.startsWith("<Section=Quenlar.Advertise>\r\n"));
+  EXPECT_TRUE(
+      out.contains("<Section=A>\r\n<Key=K>\r\nI|7\r\n</Key>\r\n<Mult=M>\r\nlinha\r\n</Mult>\r\n"))
+      << out.toStdString();
+
+  Write(file, {"texto qualquer, sem seções"});
+  const TRun none = Mmrk({"normalize", file});
+  EXPECT_NE(none.code, meOk);
+  EXPECT_TRUE(none.out.isEmpty());
+  EXPECT_FALSE(none.err.isEmpty());
+}
+
+TEST(Mmrk, CheckReportsWhatWouldNotPlay) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Aula@X.mmrk");
+  QFile program(dir.filePath("programa"));
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.close();
+  program.setPermissions(program.permissions() | QFile::ExeOwner);
+  Write(dir.filePath("Outro@Y.mmrk"),
+        {"<Section=Mark@Minhas Marcas>", "<Header=Mark@Existe>", "</Header>", "</Section>"});
+  auto link = [](const QString& aName, const QString& aTarget, const QString& aMark,
+                 const QString& aType) {
+    return QStringList{"<Header=Link@" + aName + ">",
+                       "<Key=Nome>",
+                       "S|" + aName,
+                       "</Key>",
+                       "<Key=Link>",
+                       "S|" + aTarget,
+                       "</Key>",
+                       "<Key=MarkName>",
+                       "S|" + aMark,
+                       "</Key>",
+                       "<Key=Tipo>",
+                       "S|" + aType,
+                       "</Key>",
+                       "</Header>"};
+  };
+  QStringList lines{"<Section=Project@Aula>",
+                    "<Key=MediaFileExt>",
+                    "S|mp4",
+                    "</Key>",
+                    "</Section>",
+                    "<Section=Mark@Minhas Marcas>",
+                    "<Header=Mark@A>",
+                    "</Header>",
+                    "<Header=Grupo@G>",
+                    "<Key=Nome>",
+                    "S|G",
+                    "</Key>",
+                    "<Mult=Texto>",
+                    "a",
+                    "Falta",
+                    "</Mult>",
+                    "</Header>",
+                    "</Section>",
+                    "<Section=PointNote@N>",
+                    "<Header=Info>",
+                    "<Key=PointIni>",
+                    "I|2000",
+                    "</Key>",
+                    "<Key=PointFim>",
+                    "I|1000",
+                    "</Key>",
+                    "</Header>"};
+  lines += link("Web", "javascript:alert(1)", "", "URL");
+  lines += link("Site", "https://example.org/", "", "URL");
+  lines += link("Doc", "Falta.pdf", "", "FILE");
+  lines += link("Prog", "programa", "", "FILE");
+  lines += link("Pasta", "Slides", "", "FOLDER");
+  lines += link("Marca", "Outro@Y.mmrk", "Nenhuma", "MARK");
+  lines += link("Boa", "Outro@Y.mmrk", "existe", "MARK");
+  lines += link("Sumida", "Sumido@Z.mmrk", "A", "MARK");
+  lines += link("Nada", "x", "", "");
+  lines += "</Section>";
+  Write(file, lines);
+
+  const TRun run = Mmrk({"check", file});
+  EXPECT_EQ(run.code, meFindings);
+  const QStringList out = run.Out().split('\n', Qt::SkipEmptyParts);
+  const char* expected[] = {
+      "media file", // Aula.mp4 is not there
+      "\"Falta\", which is no mark",
+      "ends at 1000 ms, before its start at 2000 ms",
+      "link \"Web\"",
+      "link \"Doc\"",
+      "link \"Prog\"",
+      "link \"Pasta\"",
+      "link \"Marca\": project",
+      "link \"Sumida\"",
+      "link \"Nada\"",
+  };
+  ASSERT_EQ(out.size(), std::size(expected) + 1) << run.Out().toStdString();
+  for (size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_TRUE(out[qsizetype(i)].contains(QString::fromUtf8(expected[i])))
+        << out[qsizetype(i)].toStdString() << " / " << expected[i];
+  EXPECT_EQ(out.last(), "10 finding(s)");
+}
+
+TEST(Mmrk, CheckLooksAtTheNameAsTheProjectListDoes) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    const char* finding; // nullptr: clean
+  } cases[] = {
+      {"Aula 1@Resumo.mmrk", nullptr},
+      {"a@b.c.mmrk", "name check"},
+      {"a@b@c.mmrk", "name check"},
+      {"Renomeado@R.mmrk", "no section \"Project@Renomeado\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString project = QString::fromUtf8(c.name);
+    const QString base = project.left(project.indexOf('@'));
+    const QString section = QString(c.name).startsWith("Renomeado") ? "Aula 1" : base;
+    Write(dir.filePath(project), {"<Section=Project@" + section + ">", "<Key=MediaFileExt>",
+                                  "S|mp4", "</Key>", "</Section>"});
+    QFile media(dir.filePath(base + ".mp4"));
+    ASSERT_TRUE(media.open(QIODevice::WriteOnly));
+    media.close();
+    const TRun run = Mmrk({"check", dir.filePath(project)});
+    if (!c.finding) {
+      EXPECT_EQ(run.code, meOk) << run.Out().toStdString();
+    } else {
+      EXPECT_EQ(run.code, meFindings);
+      EXPECT_TRUE(run.Out().contains(c.finding)) << run.Out().toStdString();
+    }
+  }
+}
+
+TEST(Mmrk, CommandLineAndUnreadableFiles) {
+  QTemporaryDir dir;
+  struct Case {
+    QStringList args;
+    int code;
+    const char* said; // in the output (help) or the error stream
+  } cases[] = {
+      {{"--help"}, meOk, "Exit codes:"},
+      {{}, meUsage, "no command"},
+      {{"play", "x.mmrk"}, meUsage, "unknown command"},
+      {{"show"}, meUsage, "give one FILE"},
+      {{"check", "a", "b"}, meUsage, "give one FILE"},
+      {{"show", dir.filePath("Falta.mmrk")}, meUnreadable, "no such file"},
+      {{"check", dir.filePath("Falta.mmrk")}, meUnreadable, "no such file"},
+      {{"normalize", dir.path()}, meUnreadable, "it is a folder"},
+      {{"show", "/dev/zero"}, meUnreadable, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const TRun run = Mmrk(c.args);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_TRUE((run.Out() + run.Err()).contains(c.said)) << (run.Out() + run.Err()).toStdString();
+  }
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST(Mmrk, TheProgramPrintsAndExitsAsTheToolDoes) {
+  QProcess process;
+  process.start(MMRK_PROGRAM, {"show", "--json", DemoProject});
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), meOk);
+  EXPECT_EQ(process.readAllStandardOutput(), Mmrk({"show", "--json", DemoProject}).out);
+  process.start(MMRK_PROGRAM, {"check", Demo + "Falta.mmrk"});
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), meUnreadable);
+  EXPECT_TRUE(process.readAllStandardError().startsWith("mmrk: cannot read"));
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The mmrk command-line tool: looks into a mark project file without the player. It never
+// writes beside the file it reads; projects are read from a private copy that keeps the
+// file's name, with write-back off.
+
+#include <QByteArray>
+#include <QStringList>
+
+// Exit codes.
+enum TMmrkExit {
+  meOk = 0,         // done; check found nothing
+  meFindings = 1,   // check found something; normalize had nothing to write
+  meUnreadable = 2, // the file is missing or cannot be read
+  meUsage = 64,     // the command line is wrong
+};
+
+// Runs one command (aArgs without the program name); what it prints goes to aOut and aErr,
+// UTF-8.
+int RunMmrk(const QStringList& aArgs, QByteArray& aOut, QByteArray& aErr);
