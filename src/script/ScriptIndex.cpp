@@ -423,8 +423,10 @@ int TSectionIndex::HeaderExists(const QString& aHeader) const {
 int TSectionIndex::IncHeader(const QString& aHeader, int aPos) {
   int index = HeaderExists(aHeader);
   if (index >= 0) {
+    // A repeated name (from a file that repeats a header) keeps the spelling read first.
+    THeaderIndex& header = *FHeaders[index];
     IncludeStatus(FStatus,
-                  FHeaders[index]->Update(aHeader, aPos) ? stHeaderUpdateOK : stHeaderUpdateFail);
+                  header.Update(header.ID(), aPos) ? stHeaderUpdateOK : stHeaderUpdateFail);
   } else {
     auto header = std::make_unique<THeaderIndex>(aHeader, FLines, aPos);
     if (!header->Status().Has(stCreationOK)) {
@@ -486,8 +488,10 @@ int TMySections::SectionExists(const QString& aSection) const {
 int TMySections::IncSection(const QString& aSection, int aPos) {
   int index = SectionExists(aSection);
   if (index >= 0) {
-    IncludeStatus(FStatus, FSections[index]->Update(aSection, aPos) ? stSectionUpdateOK
-                                                                    : stSectionUpdateFail);
+    // A repeated name (from a file that repeats a section) keeps the spelling read first.
+    TSectionIndex& section = *FSections[index];
+    IncludeStatus(FStatus,
+                  section.Update(section.ID(), aPos) ? stSectionUpdateOK : stSectionUpdateFail);
   } else {
     auto section = std::make_unique<TSectionIndex>(aSection, FLines, aPos);
     if (!section->Status().Has(stCreationOK)) {

@@ -131,9 +131,8 @@ class THeaderBase {
 public:
   THeaderBase(const QString& aID, TObjType aType, TLineImage* aLines, int aPos);
   virtual ~THeaderBase();
-  // Takes the name (a repeated name read from a file in another letter case) and rewrites the
-  // element's own opening line. aPos is not used: rewriting the line at a caller's position
-  // could overwrite another element's line.
+  // Takes the name and rewrites the element's own opening line. aPos is not used: rewriting
+  // the line at a caller's position could overwrite another element's line.
   bool Update(const QString& aID, int aPos);
   void Remove();
 

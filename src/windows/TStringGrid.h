@@ -1,0 +1,91 @@
+#pragma once
+// The string grid every list of the program is built on. It keeps the row model the program
+// computes with:
+// - row 0 is a fixed header row without text (shown as the table's header strip);
+// - RowCount counts that header row, so a grid with one empty line has RowCount 2, and the
+//   rows a user sees are 1 to RowCount - 1;
+// - Cells(col, row) is the text of one cell, "" where nothing was written;
+// - filled grids keep one empty row after the last filled one (the fillers see to that).
+// Sizes (column widths, row height) are in design pixels and grow with the user's font.
+//
+// The grid only displays and reports: a double click or a row moved by the user is emitted,
+// and whoever owns the window decides what it means.
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class QTableWidget;
+
+class TStringGrid : public QWidget {
+  Q_OBJECT
+public:
+  explicit TStringGrid(QWidget* aParent = nullptr);
+
+  // Rows including the header row 0. Never below 2 (the header and one row), as a grid with a
+  // fixed row always keeps one row under it; rows removed lose their texts.
+  int RowCount() const;
+  void SetRowCount(int aCount);
+  int ColCount() const;
+  void SetColCount(int aCount);
+
+  // Reading outside the grid gives ""; writing outside it is ignored (the grid never grows by
+  // itself). Row 0 holds the header texts, empty in every grid of the program.
+  QString Cells(int aCol, int aRow) const;
+  void SetCells(int aCol, int aRow, const QString& aText);
+
+  // In design pixels.
+  int ColWidths(int aCol) const;
+  void SetColWidths(int aCol, int aWidth);
+  int DefaultRowHeight() const;
+  void SetDefaultRowHeight(int aHeight);
+
+  // Whole rows or single cells; one row/cell or ranges of them.
+  bool RowSelect() const { return FRowSelect; }
+  void SetRowSelect(bool aRowSelect);
+  bool RangeSelect() const { return FRangeSelect; }
+  void SetRangeSelect(bool aRangeSelect);
+  // Lets the user drag a row to another place (the texts move with it; RowMoved follows).
+  bool RowMoving() const { return FRowMoving; }
+  void SetRowMoving(bool aRowMoving);
+
+  // The first row visible under the header; setting it scrolls that row to the top (as far as
+  // the rows below it allow).
+  int TopRow() const;
+  void SetTopRow(int aRow);
+  // The first selected row; the current row when nothing is selected, and 1 when there is no
+  // current row either (a grid always has a row 1).
+  int Row() const;
+  // Makes aRow current and selects it (its first column in cell selection).
+  void SetRow(int aRow);
+
+  // Empties the grid: every cell of every column in rows 1 to RowCount - 1 is set to "", then
+  // RowCount := 2. Row 0 is not touched.
+  void ClearRows();
+
+  // Moves row aFrom to aTo (both from 1), shifting the rows between, as a drag does.
+  void MoveRow(int aFrom, int aTo);
+
+  // The table underneath, for looks and for tests; its rows are the grid's rows 1 and up.
+  QTableWidget* Table() const { return FTable; }
+
+signals:
+  // A double click anywhere in the rows area; read Row() for the row.
+  void DblClick();
+  // The user dragged row aFrom to aTo (both from 1).
+  void RowMoved(int aFrom, int aTo);
+
+protected:
+  void changeEvent(QEvent* aEvent) override;
+
+private:
+  void ApplySizes();
+  void ApplySelection();
+
+  QTableWidget* FTable;
+  QVector<int> FColWidths; // design pixels
+  int FDefaultRowHeight = 24;
+  bool FRowSelect = false;
+  bool FRangeSelect = false;
+  bool FRowMoving = false;
+};

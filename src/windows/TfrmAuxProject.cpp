@@ -1,0 +1,217 @@
+#include "windows/TfrmAuxProject.h"
+
+#include "common/TextUtils.h"
+#include "windows/DesignScale.h"
+#include "windows/TStringGrid.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <initializer_list>
+
+namespace {
+// Every list of this window: no frame, 15-pixel rows, a text-less header row and one empty
+// row, left-aligned cells.
+TStringGrid* MakeGrid(QWidget* aParent, const char* aName, std::initializer_list<int> aWidths,
+                      bool aRowSelect, bool aRangeSelect) {
+  auto* grid = new TStringGrid(aParent);
+  grid->setObjectName(QString::fromLatin1(aName));
+  grid->SetColCount(static_cast<int>(aWidths.size()));
+  int col = 0;
+  for (int width : aWidths)
+    grid->SetColWidths(col++, width);
+  grid->SetDefaultRowHeight(15);
+  grid->SetRowCount(2);
+  grid->SetRowSelect(aRowSelect);
+  grid->SetRangeSelect(aRangeSelect);
+  return grid;
+}
+
+QWidget* MakePage(QTabWidget* aPages, const char* aName, const QString& aCaption) {
+  auto* page = new QWidget(aPages);
+  page->setObjectName(QString::fromLatin1(aName));
+  aPages->addTab(page, aCaption);
+  return page;
+}
+
+QVBoxLayout* FillLayout(QWidget* aWidget, int aMargin) {
+  auto* layout = new QVBoxLayout(aWidget);
+  layout->setContentsMargins(aMargin, aMargin, aMargin, aMargin);
+  layout->setSpacing(aMargin);
+  return layout;
+}
+} // namespace
+
+TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
+  setObjectName(QStringLiteral("frmAuxProject"));
+  setWindowTitle(QStringLiteral("Aux Dezire"));
+  setSizeGripEnabled(true);
+  const int margin = ScaledY(6, this);
+
+  auto* root = FillLayout(this, margin);
+  pgcEdit = new QTabWidget(this);
+  pgcEdit->setObjectName(QStringLiteral("pgcEdit"));
+  root->addWidget(pgcEdit);
+
+  // Page 1: the project.
+  ts2 = MakePage(pgcEdit, "ts2", QStringLiteral("Projetos"));
+  pnl6 = new QWidget(ts2);
+  pnl6->setObjectName(QStringLiteral("pnl6"));
+  FillLayout(ts2, 0)->addWidget(pnl6);
+  auto* form = new QGridLayout(pnl6);
+  form->setContentsMargins(ScaledY(12, this), ScaledY(8, this), ScaledY(12, this),
+                           ScaledY(12, this));
+  form->setHorizontalSpacing(ScaledY(10, this));
+  form->setVerticalSpacing(ScaledY(6, this));
+
+  lblPastaDoProjeto = new QLabel(QStringLiteral("Pasta"), pnl6);
+  lblPastaDoProjeto->setObjectName(QStringLiteral("lblPastaDoProjeto"));
+  lbl1 = new QLabel(QStringLiteral("Nome do projeto"), pnl6);
+  lbl1->setObjectName(QStringLiteral("lbl1"));
+  lbl2 = new QLabel(QStringLiteral("Descrição"), pnl6);
+  lbl2->setObjectName(QStringLiteral("lbl2"));
+
+  edtProjectName = new QLineEdit(pnl6);
+  edtProjectName->setObjectName(QStringLiteral("edtProjectName"));
+  edtProjectName->setEnabled(false);
+  edtProjectName->setMaxLength(256);
+  edtProjectName->setMinimumWidth(ScaledX(361, this));
+  // Disabled, as nothing may be typed there, yet the name must stay readable.
+  QPalette namePalette = edtProjectName->palette();
+  namePalette.setColor(QPalette::Disabled, QPalette::Text,
+                       namePalette.color(QPalette::Active, QPalette::Text));
+  edtProjectName->setPalette(namePalette);
+  lbl1->setBuddy(edtProjectName);
+
+  mmoProjectText = new QPlainTextEdit(pnl6);
+  mmoProjectText->setObjectName(QStringLiteral("mmoProjectText"));
+  mmoProjectText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmoProjectText->setMinimumSize(ScaledX(300, this), ScaledY(120, this));
+  lbl2->setBuddy(mmoProjectText);
+
+  lblProjectMidiaExt = new QLabel(QStringLiteral(".EXT"), pnl6);
+  lblProjectMidiaExt->setObjectName(QStringLiteral("lblProjectMidiaExt"));
+  QFont extFont = lblProjectMidiaExt->font();
+  extFont.setPixelSize(ScaledY(33, this));
+  lblProjectMidiaExt->setFont(extFont);
+  QPalette extPalette = lblProjectMidiaExt->palette();
+  extPalette.setColor(QPalette::WindowText, Qt::black);
+  lblProjectMidiaExt->setPalette(extPalette);
+  lblProjectMidiaExt->setCursor(Qt::PointingHandCursor);
+  lblProjectMidiaExt->setMinimumWidth(ScaledX(71, this));
+
+  jvImgProjectPlay = new QToolButton(pnl6);
+  jvImgProjectPlay->setObjectName(QStringLiteral("jvImgProjectPlay"));
+  jvImgProjectPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  jvImgProjectPlay->setIconSize(QSize(ScaledY(30, this), ScaledY(30, this)));
+  jvImgProjectPlay->setAutoRaise(true);
+  jvImgProjectPlay->hide();
+
+  const Qt::Alignment labelAlign = Qt::AlignRight | Qt::AlignVCenter;
+  form->addWidget(lblPastaDoProjeto, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  form->addWidget(lbl1, 1, 0, labelAlign);
+  form->addWidget(edtProjectName, 1, 1);
+  form->addWidget(lblProjectMidiaExt, 0, 2, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
+  form->addWidget(jvImgProjectPlay, 0, 3, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
+  form->addWidget(lbl2, 2, 0, Qt::AlignRight | Qt::AlignTop);
+  form->addWidget(mmoProjectText, 2, 1, 1, 4);
+  form->setColumnStretch(4, 1);
+  form->setRowStretch(2, 1);
+
+  // Page 2: marks and groups.
+  tsMarcasEGrupos =
+      MakePage(pgcEdit, "tsMarcasEGrupos", QStringLiteral("Marcas de trechos do projeto"));
+  pgcMarcasEGrupos = new QTabWidget(tsMarcasEGrupos);
+  pgcMarcasEGrupos->setObjectName(QStringLiteral("pgcMarcasEGrupos"));
+  FillLayout(tsMarcasEGrupos, margin)->addWidget(pgcMarcasEGrupos);
+  tsGrupos = MakePage(pgcMarcasEGrupos, "tsGrupos", QStringLiteral("Lista de marcas e grupos"));
+
+  jvspltr3 = new QSplitter(Qt::Vertical, tsGrupos);
+  jvspltr3->setObjectName(QStringLiteral("jvspltr3"));
+  jvspltr3->setHandleWidth(ScaledY(3, this));
+  jvspltr3->setChildrenCollapsible(false);
+  FillLayout(tsGrupos, margin)->addWidget(jvspltr3);
+
+  pnl11 = new QWidget(jvspltr3);
+  pnl11->setObjectName(QStringLiteral("pnl11"));
+  grp1 = new QGroupBox(QStringLiteral("Grupos"), pnl11);
+  grp1->setObjectName(QStringLiteral("grp1"));
+  FillLayout(pnl11, 0)->addWidget(grp1);
+  jvstrngrdMarkGroupGroups = MakeGrid(grp1, "jvstrngrdMarkGroupGroups", {69, 73, 478}, true, true);
+  FillLayout(grp1, ScaledY(4, this))->addWidget(jvstrngrdMarkGroupGroups);
+
+  pgcMarkGroupItens = new QTabWidget(jvspltr3);
+  pgcMarkGroupItens->setObjectName(QStringLiteral("pgcMarkGroupItens"));
+  tsMarcasTodas = MakePage(pgcMarkGroupItens, "tsMarcasTodas", QStringLiteral("Todas as marcas"));
+  jvstrngrdMarkMarks = MakeGrid(tsMarcasTodas, "jvstrngrdMarkMarks",
+                                {69, 60, 223, 62, 64, 64, 64, 64, 64}, true, false);
+  jvstrngrdMarkMarks->SetRowMoving(true);
+  FillLayout(tsMarcasTodas, 0)->addWidget(jvstrngrdMarkMarks);
+  tsMarcasDoGrupo =
+      MakePage(pgcMarkGroupItens, "tsMarcasDoGrupo", QStringLiteral("Marcas do grupo"));
+  jvstrngrdMarkGroupItens =
+      MakeGrid(tsMarcasDoGrupo, "jvstrngrdMarkGroupItens", {614}, false, true);
+  jvstrngrdMarkGroupItens->setFixedHeight(ScaledY(217, this));
+  auto* itensLayout = FillLayout(tsMarcasDoGrupo, 0);
+  itensLayout->addWidget(jvstrngrdMarkGroupItens);
+  itensLayout->addStretch(1);
+  pgcMarkGroupItens->setCurrentWidget(tsMarcasTodas);
+
+  jvspltr3->addWidget(pnl11);
+  jvspltr3->addWidget(pgcMarkGroupItens);
+  jvspltr3->setStretchFactor(0, 0);
+  jvspltr3->setStretchFactor(1, 1);
+  jvspltr3->setSizes({ScaledY(121, this), ScaledY(300, this)});
+
+  // Page 3: point notes.
+  tsPointNote = MakePage(pgcEdit, "tsPointNote", QStringLiteral("Nota de posição"));
+  pgcPointNote = new QTabWidget(tsPointNote);
+  pgcPointNote->setObjectName(QStringLiteral("pgcPointNote"));
+  FillLayout(tsPointNote, margin)->addWidget(pgcPointNote);
+  tsPointNoteAll = MakePage(pgcPointNote, "tsPointNoteAll",
+                            QStringLiteral("Listagem de todas as notas de posição"));
+  jvstrngrdPointNoteALL =
+      MakeGrid(tsPointNoteAll, "jvstrngrdPointNoteALL", {63, 295, 64, 64, 64, 72}, true, true);
+  jvstrngrdPointNoteALL->setFixedHeight(ScaledY(225, this));
+  jvstrngrdPointNoteLinks =
+      MakeGrid(tsPointNoteAll, "jvstrngrdPointNoteLinks", {63, 69, 70, 214, 203, 260}, true, true);
+  auto* notesLayout = FillLayout(tsPointNoteAll, 0);
+  notesLayout->setSpacing(ScaledY(3, this));
+  notesLayout->addWidget(jvstrngrdPointNoteALL);
+  notesLayout->addWidget(jvstrngrdPointNoteLinks, 1);
+
+  pgcEdit->setCurrentWidget(tsMarcasEGrupos);
+  // The design's client area, widened by the margins the nested pages add around the lists, so
+  // that the all-marks list shows every column without scrolling.
+  resize(ScaledX(737, this) + 8 * margin, ScaledY(464, this));
+}
+
+void TfrmAuxProject::ClearControls(const QString& aControls) {
+  const QString key = AsciiUpper(aControls);
+  if (key == QLatin1String("PROJECT") || key == QLatin1String("PROJECTALL")) {
+    mmoProjectText->clear();
+    lblProjectMidiaExt->setText(QStringLiteral(".EXT"));
+  } else if (key == QLatin1String("MARKGROUPS")) {
+    jvstrngrdMarkGroupGroups->ClearRows();
+  } else if (key == QLatin1String("MARKGROUPITENS")) {
+    jvstrngrdMarkGroupItens->ClearRows();
+  } else if (key == QLatin1String("MARKMARKS")) {
+    jvstrngrdMarkMarks->ClearRows();
+  } else if (key == QLatin1String("MARKALL")) {
+    jvstrngrdMarkGroupGroups->ClearRows();
+    jvstrngrdMarkGroupItens->ClearRows();
+    jvstrngrdMarkMarks->ClearRows();
+  } else if (key == QLatin1String("POINTNOTELINKS")) {
+    jvstrngrdPointNoteLinks->ClearRows();
+  } else if (key == QLatin1String("POINTNOTEALL")) {
+    jvstrngrdPointNoteLinks->ClearRows();
+    jvstrngrdPointNoteALL->ClearRows();
+  }
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The slide viewer: the pictures of one folder, one at a time, with moves to the first,
+// previous, next and last picture and a timed slide show. The caller sets iCaption, then
+// iFolder (which can fail: the folder is missing), then shows the window modally.
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class QWidget;
+class TPictureView;
+
+// State of the slide show.
+enum TSlidePlay { sldPlaying, sldStoped, sldPaused, sldNone };
+
+class TfrmSlideView : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmSlideView(QWidget* aParent = nullptr);
+
+  QString iCaption() const { return FCaption; }
+  // The window's caption becomes "Slide View - " followed by aCaption.
+  void SetiCaption(const QString& aCaption);
+
+  QString iFolder() const { return FFolder; }
+  // Lists the folder's pictures (*.jpg, *.png, *.bmp in any letter case, by name) and shows
+  // the first. A folder that cannot be listed leaves the list empty and returns false with the
+  // reason in aError, for the caller to show; the window should then not be shown.
+  bool SetiFolder(const QString& aFolder, QString* aError = nullptr);
+
+  // The show's state, as the moves and the timer see it.
+  int iImgIndex() const { return FImgIndex; }
+  TSlidePlay iSlidePlayStatus() const { return FSlidePlayStatus; }
+  int iTime() const { return FTime; }  // seconds since the last advance
+  int iCount() const;                  // pictures listed
+  QString iFileName(int aIndex) const; // name of listed picture aIndex
+
+  // The moves. Next passes an unloadable picture over in silence; the other three report it.
+  void jvImgFirstClick();
+  void jvImgPriorClick();
+  void jvImgNextClick();
+  void jvImgLastClick();
+  void jvImgPlayClick();
+  void jvImgPauseClick();
+  // One tick of the show's one-second timer.
+  void tmrPlayerTimer();
+
+  QLineEdit* edtFileName;
+  TPictureView* CXImgView;
+  QListWidget* FileListBoxOcult;
+  QWidget* pnl1;
+  QToolButton* jvImgFirst;
+  QToolButton* jvImgPrior;
+  QToolButton* jvImgPlay;
+  QToolButton* jvImgPause;
+  QToolButton* jvImgNext;
+  QToolButton* jvImgLast;
+  QLabel* lblCount;
+  QSpinBox* jvSpinEdtPlay;
+  QTimer* tmrPlayer;
+
+protected:
+  void hideEvent(QHideEvent* aEvent) override;
+
+private:
+  void ShowPicture(int aIndex, bool aReportErrors);
+  void ShowCount();
+
+  QString FFolder;
+  int FImgIndex = -1;
+  TSlidePlay FSlidePlayStatus = sldNone;
+  QString FCaption;
+  int FTime = 0;
+};

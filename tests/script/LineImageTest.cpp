@@ -1,0 +1,79 @@
+#include "script/LineImage.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Random insertions and deletions, checked against a plain list: texts, references and every
+// anchor's position must agree after each step, across chunk splits and removals.
+TEST(LineImage, AgreesWithAPlainListUnderRandomEdits) {
+  TLineImage image;
+  QStringList model;
+  std::vector<const void*> owners; // the reference each line of the model carries
+  std::vector<std::unique_ptr<TLineAnchor>> anchors;
+  QRandomGenerator random(7);
+  int tags[400];
+  for (int step = 0; step < 6000; ++step) {
+    const int count = image.Count();
+    const bool insert = count == 0 || random.bounded(100) < 62;
+    if (insert) {
+      const int pos = int(random.bounded(count + 1));
+      const QString text = QString::number(step);
+      TLineAnchor* anchor = nullptr;
+      if (random.bounded(3) == 0) {
+        anchors.push_back(std::make_unique<TLineAnchor>(&tags[step % 400]));
+        anchor = anchors.back().get();
+      }
+      ASSERT_TRUE(image.Insert(pos, text, anchor));
+      model.insert(pos, text);
+      owners.insert(owners.begin() + pos, anchor ? anchor->Object() : nullptr);
+    } else {
+      const int pos = int(random.bounded(count));
+      ASSERT_TRUE(image.Delete(pos));
+      model.removeAt(pos);
+      owners.erase(owners.begin() + pos);
+    }
+    if (step % 500 == 0 || step > 5900) {
+      ASSERT_EQ(image.ToStringList(), model);
+      for (int i = 0; i < model.size(); ++i)
+        ASSERT_EQ(image.Objects(i), owners[i]) << i;
+      for (const auto& anchor : anchors) {
+        const int pos = image.PositionOf(*anchor);
+        if (pos < 0) continue;
+        ASSERT_EQ(image.Objects(pos), anchor->Object());
+        ASSERT_EQ(image.Strings(pos), model[pos]);
+      }
+    }
+  }
+}
+
+TEST(LineImage, DeletedOrDestroyedAnchorsLeaveNoTrace) {
+  TLineImage image;
+  image.Append(QStringLiteral("a"));
+  int tag = 0;
+  {
+    TLineAnchor anchor(&tag);
+    image.Insert(0, QStringLiteral("anchored"), &anchor);
+    image.Insert(0, QStringLiteral("before"));
+    EXPECT_EQ(image.PositionOf(anchor), 1);
+    image.Delete(0);
+    EXPECT_EQ(image.PositionOf(anchor), 0);
+  }
+  // The line stays, without its reference, when its element is destroyed.
+  EXPECT_EQ(image.Strings(0), QStringLiteral("anchored"));
+  EXPECT_EQ(image.Objects(0), nullptr);
+
+  TLineAnchor anchor(&tag);
+  image.Insert(1, QStringLiteral("x"), &anchor);
+  image.Delete(1);
+  EXPECT_EQ(image.PositionOf(anchor), -1);
+  EXPECT_FALSE(image.Insert(5, QStringLiteral("far")));
+  EXPECT_FALSE(image.Delete(-1));
+  image.Clear();
+  EXPECT_EQ(image.Count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers shared by the script store's tests: files in a temporary folder, saved texts.
+
+#include "common/TextFile.h"
+#include "script/ScriptFormat.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+inline QByteArray ReadBytes(const QString& aPath) {
+  QFile file(aPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void WriteBytes(const QString& aPath, const QByteArray& aBytes) {
+  QFile file(aPath);
+  if (file.open(QIODevice::WriteOnly)) file.write(aBytes);
+}
+
+// Lines joined with CR LF, each one ended, as the store writes them.
+inline QByteArray CrLf(const QStringList& aLines) {
+  QByteArray out;
+  for (const QString& line : aLines) {
+    QByteArray bytes;
+    EncodeCp1252(line, bytes);
+    out += bytes + "\r\n";
+  }
+  return out;
+}
+
+// What the store writes for a document without notice section: the notice, the lines, the
+// trailer.
+inline QStringList Framed(const QStringList& aLines) {
+  return NoticeLines() + aLines + QStringList{TrailerLine};
+}
+
+inline QStringList SavedLines(const QString& aPath) {
+  return SplitLines(DecodeText(ReadBytes(aPath)));
+}

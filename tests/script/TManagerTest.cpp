@@ -1,0 +1,325 @@
+// The manager over real files in a temporary folder.
+
+#include "script/TManager.h"
+
+#include "ScriptTestSupport.h"
+#include "script/Progress.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList L(std::initializer_list<const char*> aLines) {
+  QStringList lines;
+  for (const char* line : aLines)
+    lines.append(QString::fromUtf8(line));
+  return lines;
+}
+
+const QString S = QStringLiteral("S");
+const QString H = QStringLiteral("H");
+
+class Manager : public testing::Test {
+protected:
+  QString Path(const char* aName = "p.mmrk") { return FDir.filePath(QString::fromUtf8(aName)); }
+  void Write(const QStringList& aLines, const char* aName = "p.mmrk") {
+    WriteBytes(Path(aName), CrLf(aLines));
+  }
+  QTemporaryDir FDir;
+};
+
+TEST_F(Manager, ReadOfAMissingKeyCreatesItWithTheDefault) {
+  {
+    TManager manager(Path());
+    EXPECT_TRUE(manager.Status().Has(stNoSections));
+    EXPECT_FALSE(manager.Status().Has(stFileLoaded));
+    EXPECT_EQ(
+        manager.ReadStr(QStringLiteral("Project"), QStringLiteral("Nome"), QStringLiteral("Aula")),
+        QStringLiteral("Aula"));
+    EXPECT_EQ(manager.ReadInt(QStringLiteral("Project"), QStringLiteral("Track"), 3, H), 3);
+    EXPECT_FALSE(manager.Status().Has(stNoKeys));
+    // The trailer line stays at the end of the image, after the first section.
+    EXPECT_EQ(manager.Lines().Strings(manager.Lines().Count() - 1), TrailerLine);
+  }
+  EXPECT_EQ(SavedLines(Path()),
+            Framed(L({"<Section=Project>", "<Key=Nome>", "S|Aula", "</Key>", "<Header=H>",
+                      "<Key=Track>", "I|3", "</Key>", "</Header>", "</Section>"})));
+}
+
+TEST_F(Manager, ReadsKeepStoredValuesAndWritesReplaceThem) {
+  Write(L({"<Section=S>", "<Key=Name>", "S|stored", "</Key>", "<Key=Count>", "S|12", "</Key>",
+           "<Key=On>", "B|1", "</Key>", "<Key=Ratio>", "R|0.25", "</Key>", "</Section>"}));
+  {
+    TManager manager(Path());
+    EXPECT_EQ(manager.ReadStr(S, QStringLiteral("NAME"), QStringLiteral("other")),
+              QStringLiteral("stored"));
+    EXPECT_TRUE(manager.ReadBool(S, QStringLiteral("On"), false));
+    EXPECT_EQ(manager.ReadReal(S, QStringLiteral("Ratio"), 0), 0.25);
+    // Another type converts through the value's text; what does not convert gives the default.
+    EXPECT_EQ(manager.ReadInt(S, QStringLiteral("Count"), 0), 12);
+    EXPECT_EQ(manager.ReadInt(S, QStringLiteral("Name"), -1), -1);
+    EXPECT_EQ(manager.ReadStr(S, QStringLiteral("On"), QString()), QStringLiteral("1"));
+
+    EXPECT_TRUE(manager.WriteStr(S, QStringLiteral("Name"), QStringLiteral("new")));
+    EXPECT_EQ(manager.ReadStr(S, QStringLiteral("Name"), QString()), QStringLiteral("new"));
+    // A text key stays a text key.
+    EXPECT_TRUE(manager.WriteInt(S, QStringLiteral("Count"), 40));
+    // A value that does not convert to the key's type leaves it unchanged and fails.
+    EXPECT_FALSE(manager.WriteStr(S, QStringLiteral("Ratio"), QStringLiteral("half")));
+    EXPECT_FALSE(manager.WriteBool(S, QStringLiteral("On"), false));
+    EXPECT_TRUE(manager.WriteBool(S, QStringLiteral("Fresh"), true));
+    EXPECT_TRUE(manager.WriteInt(S, QStringLiteral("Fresh2"), 0));
+  }
+  EXPECT_EQ(SavedLines(Path()),
+            Framed(L({"<Section=S>", "<Key=Name>",   "S|new",    "</Key>",      "<Key=Count>",
+                      "S|40",        "</Key>",       "<Key=On>", "B|0",         "</Key>",
+                      "<Key=Ratio>", "R|0.25",       "</Key>",   "<Key=Fresh>", "B|1",
+                      "</Key>",      "<Key=Fresh2>", "I|0",      "</Key>",      "</Section>"})));
+}
+
+TEST_F(Manager, HeaderNoneIsTheSectionOnlyInExactCase) {
+  TManager manager(Path());
+  manager.SetiSaveOnFree(false);
+  manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("section"), ipEnd, None);
+  manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("header"), ipEnd, QStringLiteral("none"));
+  EXPECT_EQ(manager.GetHeaders(S), L({"none"}));
+  EXPECT_EQ(manager.ReadStr(S, QStringLiteral("K"), QString()), QStringLiteral("section"));
+  // GetHeaders alone compares the section name exactly.
+  EXPECT_EQ(manager.GetHeaders(QStringLiteral("s")), QStringList());
+  EXPECT_EQ(manager.ReadStr(QStringLiteral("s"), QStringLiteral("k"), QString()),
+            QStringLiteral("section"));
+  EXPECT_EQ(manager.GetSections(), L({"S"}));
+}
+
+TEST_F(Manager, MultsAndComments) {
+  Write(L({"<Section=S>", "<Mult=Texto>", "s1", "s2", "</Mult>", "<Header=H>", "<Mult=Texto>", "h1",
+           "</Mult>", "<Comment=Old>", "c", "</Comment>", "</Header>", "</Section>"}));
+  TManager manager(Path());
+  QStringList content = L({"mine"});
+  // At header level the block's lines follow the caller's; at section level they replace them.
+  EXPECT_TRUE(manager.ReadMult(content, QStringLiteral("TEXTO"), S, H));
+  EXPECT_EQ(content, L({"mine", "h1"}));
+  EXPECT_TRUE(manager.ReadMult(content, QStringLiteral("Texto"), S));
+  EXPECT_EQ(content, L({"s1", "s2"}));
+  // A missing block is created with the caller's lines, which do not change.
+  content = L({"default"});
+  EXPECT_TRUE(manager.ReadMult(content, QStringLiteral("New"), S, H));
+  EXPECT_EQ(content, L({"default"}));
+  EXPECT_TRUE(manager.WriteMult(L({"w1", "w2\nw3"}), QStringLiteral("Texto"), S, H));
+  content.clear();
+  manager.ReadMult(content, QStringLiteral("Texto"), S, H);
+  EXPECT_EQ(content, L({"w1", "w2", "w3"}));
+
+  EXPECT_TRUE(manager.AddInMult(L({"first"}), QStringLiteral("Texto"), S, H, msSpecific));
+  EXPECT_TRUE(manager.AddInMult(L({"last"}), QStringLiteral("Texto"), S, H, msEnd));
+  content.clear();
+  manager.ReadMult(content, QStringLiteral("Texto"), S, H);
+  EXPECT_EQ(content, L({"first", "w1", "w2", "w3", "last"}));
+  // A missing block, header or section: nothing is created.
+  const QStringList sectionsBefore = manager.GetSections();
+  EXPECT_FALSE(manager.AddInMult(L({"x"}), QStringLiteral("Nope"), S, H, msEnd));
+  EXPECT_FALSE(manager.AddInMult(L({"x"}), QStringLiteral("Texto"), S, QStringLiteral("X"), msEnd));
+  EXPECT_FALSE(
+      manager.AddInMult(L({"x"}), QStringLiteral("Texto"), QStringLiteral("T"), None, msEnd));
+  EXPECT_EQ(manager.GetSections(), sectionsBefore);
+  EXPECT_EQ(manager.GetHeaders(S), L({"H"}));
+
+  // The element's comment is read whatever its name; an existing one is never replaced.
+  content = L({"ignored"});
+  EXPECT_TRUE(manager.ReadComment(content, QStringLiteral("Other"), S, H));
+  EXPECT_EQ(content, L({"c"}));
+  EXPECT_TRUE(manager.WriteComment(L({"new"}), QStringLiteral("Other"), S, H));
+  content.clear();
+  manager.ReadComment(content, QString(), S, H);
+  EXPECT_EQ(content, L({"c"}));
+  content = L({"made"});
+  EXPECT_TRUE(manager.ReadComment(content, QStringLiteral("Fresh"), S));
+  EXPECT_EQ(content, L({"made"}));
+  manager.Save();
+  EXPECT_EQ(SavedLines(Path()), Framed(L({"<Section=S>",
+                                          "<Comment=Fresh>",
+                                          "made",
+                                          "</Comment>",
+                                          "<Mult=Texto>",
+                                          "s1",
+                                          "s2",
+                                          "</Mult>",
+                                          "<Header=H>",
+                                          "<Comment=Old>",
+                                          "c",
+                                          "</Comment>",
+                                          "<Mult=Texto>",
+                                          "first",
+                                          "w1",
+                                          "w2",
+                                          "w3",
+                                          "last",
+                                          "</Mult>",
+                                          "<Mult=New>",
+                                          "default",
+                                          "</Mult>",
+                                          "</Header>",
+                                          "</Section>"})));
+}
+
+TEST_F(Manager, RemovingHeadersAndSections) {
+  Write(L({"<Section=S>", "<Header=A>", "<Key=K>", "S|a", "</Key>", "</Header>", "<Header=B>",
+           "</Header>", "</Section>", "<Section=PointNote@Gone>", "<Header=Info>", "</Header>",
+           "</Section>", "<Section=T>", "</Section>"}));
+  TManager manager(Path());
+  EXPECT_TRUE(manager.RemoveHeader(S, QStringLiteral("a")));
+  EXPECT_TRUE(manager.RemoveHeader(QStringLiteral("Missing"), QStringLiteral("A")));
+  EXPECT_TRUE(manager.RemoveHeader(S, QStringLiteral("Missing")));
+  EXPECT_EQ(manager.GetHeaders(S), L({"A", "B"}));
+  EXPECT_TRUE(manager.RemoveSection(QStringLiteral("pointnote@gone")));
+  EXPECT_FALSE(manager.RemoveSection(QStringLiteral("PointNote@Gone")));
+  EXPECT_EQ(manager.GetSections(), L({"S", "T"}));
+  // A new section still goes after the last one; no line of the removed one is left.
+  manager.WriteStr(QStringLiteral("U"), QStringLiteral("K"), QStringLiteral("u"));
+  EXPECT_EQ(manager.Lines().ToStringList().filter(QStringLiteral("Gone")), QStringList());
+  manager.Save();
+  EXPECT_EQ(SavedLines(Path()),
+            Framed(L({"<Section=S>", "<Header=B>", "</Header>", "</Section>", "<Section=T>",
+                      "</Section>", "<Section=U>", "<Key=K>", "S|u", "</Key>", "</Section>"})));
+  // Writing under a removed header's name takes it back.
+  manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("again"), ipEnd, QStringLiteral("A"));
+  manager.Save();
+  EXPECT_EQ(SavedLines(Path()).mid(12, 9),
+            L({"<Section=S>", "<Header=A>", "<Key=K>", "S|again", "</Key>", "</Header>",
+               "<Header=B>", "</Header>", "</Section>"}));
+}
+
+TEST_F(Manager, SavingRules) {
+  // An empty document writes nothing: an existing file stays as it was.
+  WriteBytes(Path(), "not a script");
+  {
+    TManager manager(Path(), false);
+    manager.Save();
+    EXPECT_TRUE(manager.Status().Has(stFileSaveFail));
+    manager.Clear();
+    manager.Save();
+    EXPECT_TRUE(manager.Status().Has(stFileSaveFail));
+  }
+  EXPECT_EQ(ReadBytes(Path()), QByteArray("not a script"));
+  {
+    TManager manager(Path()); // loads a document without sections
+  }
+  EXPECT_EQ(ReadBytes(Path()), QByteArray("not a script"));
+  { TManager manager(Path("missing.mmrk")); }
+  EXPECT_FALSE(QFileInfo::exists(Path("missing.mmrk")));
+
+  // Destroying rewrites the file, normalised, even without changes.
+  Write(L({"<Section=S>", "<Key=K>", "S|v"}));
+  { TManager manager(Path()); }
+  EXPECT_EQ(SavedLines(Path()),
+            Framed(L({"<Section=S>", "<Key=K>", "S|v", "</Key>", "</Section>"})));
+
+  // A save that cannot write records the failure and leaves the old file whole.
+  const QByteArray before = ReadBytes(Path());
+  {
+    TManager manager(Path());
+    manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("changed"));
+    QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    manager.Save();
+    const bool failed = manager.Status().Has(stFileSaveFail);
+    QFile::setPermissions(FDir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (failed) { // root may write anyway
+      EXPECT_EQ(ReadBytes(Path()), before);
+    }
+    manager.SetiSaveOnFree(false);
+  }
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), L({"p.mmrk"}));
+}
+
+TEST_F(Manager, LoadSelfAndAnotherFile) {
+  Write(L({"<Section=S>", "<Key=K>", "S|one", "</Key>", "</Section>"}));
+  TManager manager(Path());
+  manager.SetiSaveOnFree(false);
+  manager.Load(QStringLiteral("Self"));
+  EXPECT_EQ(manager.GetSections(), L({"S"}));
+  EXPECT_EQ(manager.MySections()->Section(0)->Elements()->KeyMax(), 1);
+  EXPECT_EQ(manager.Script().size(), 5);
+
+  // Loading another file saves the current one first.
+  manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("two"));
+  manager.Load(Path("other.mmrk"));
+  EXPECT_EQ(manager.FileName(), Path("other.mmrk"));
+  EXPECT_EQ(manager.GetSections(), QStringList());
+  EXPECT_TRUE(SavedLines(Path()).contains(QStringLiteral("S|two")));
+
+  // A file that exists but cannot be read is a status, and is never saved over.
+  const QString folder = Path("folder.mmrk");
+  QDir().mkpath(folder);
+  manager.Load(folder);
+  EXPECT_TRUE(manager.Status().Has(stFileLoadFail));
+  manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("v"));
+  manager.Save();
+  EXPECT_TRUE(manager.Status().Has(stFileSaveFail));
+}
+
+TEST_F(Manager, ProgressReportsAndReentry) {
+  Write(L({"<Section=S>", "<Key=K>", "S|v", "</Key>", "</Section>"}));
+  TManager manager(Path(), false);
+  manager.SetiSaveOnFree(false);
+  QStringList reports;
+  QString reentered;
+  manager.SetOnProgress([&](int aProgress, int aMax, const QString& aID) {
+    reports.append(QStringLiteral("%1/%2 %3").arg(aProgress).arg(aMax).arg(aID));
+    // A call made while the manager works does nothing.
+    reentered = manager.ReadStr(S, QStringLiteral("K"), QStringLiteral("busy"));
+  });
+  manager.Load(Path());
+  EXPECT_EQ(reentered, QStringLiteral("busy"));
+  EXPECT_EQ(reports.first(), QStringLiteral("0/4 INI"));
+  EXPECT_TRUE(reports.contains(QStringLiteral("4/4 -> 4")));
+  EXPECT_EQ(reports.last(), QStringLiteral("5/100 Wait, Please!"));
+  reports.clear();
+  manager.Save();
+  EXPECT_EQ(reports.first(), QStringLiteral("0/0 Seção --> S"));
+  EXPECT_EQ(manager.ReadStr(S, QStringLiteral("K"), QString()), QStringLiteral("v"));
+
+  // The events hook runs at most every ~20 ms, however many lines are reported.
+  int pumps = 0;
+  SetProcessEventsHook([&] { ++pumps; });
+  for (int i = 0; i < 100000; ++i)
+    ProcessPendingEvents();
+  SetProcessEventsHook({});
+  EXPECT_LE(pumps, 5);
+  EXPECT_GE(pumps, 1);
+}
+
+TEST_F(Manager, EncipheredBlocks) {
+  TManager manager(Path());
+  manager.SetiSaveOnFree(false);
+  const QStringList secret = L({"senha secreta", "", "linha 3"});
+  EXPECT_TRUE(manager.WriteMult(secret, QStringLiteral("M"), S, None, ipEnd, true,
+                                QStringLiteral("extra")));
+  QStringList stored;
+  manager.ReadMult(stored, QStringLiteral("M"), S);
+  EXPECT_NE(stored, secret);
+  QStringList plain;
+  EXPECT_TRUE(
+      manager.ReadMult(plain, QStringLiteral("M"), S, None, ipEnd, true, QStringLiteral("extra")));
+  EXPECT_EQ(plain, secret);
+  // Lines that are no cipher text: False, and the caller's list stays.
+  manager.WriteMult(L({"zz"}), QStringLiteral("Bad"), S);
+  plain = L({"kept"});
+  EXPECT_FALSE(manager.ReadMult(plain, QStringLiteral("Bad"), S, None, ipEnd, true));
+  EXPECT_EQ(plain, L({"kept"}));
+}
+
+TEST_F(Manager, LineBreaksInNamesAndValuesForgeNoTags) {
+  {
+    TManager manager(Path());
+    manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("a\n<Section=Evil>"));
+  }
+  TManager manager(Path());
+  manager.SetiSaveOnFree(false);
+  EXPECT_EQ(manager.GetSections(), L({"Quenlar.Advertise", "S"}));
+  EXPECT_EQ(manager.ReadStr(S, QStringLiteral("K"), QString()), QStringLiteral("a <Section=Evil>"));
+}
+
+} // namespace

@@ -1,0 +1,502 @@
+#include "windows/TfrmSlideView.h"
+
+#include "common/Messages.h"
+#include "windows/TPictureView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// Each picture is one flat colour, so the picture on view tells which file it came from.
+// The file's format follows its extension; other names get PNG.
+void WritePicture(const QString& aPath, QColor aColor, QSize aSize = QSize(32, 24)) {
+  QImage picture(aSize, QImage::Format_RGB32);
+  picture.fill(aColor);
+  const QString ext = aPath.section('.', -1).toLower();
+  const char* format = ext == "jpg" ? "JPG" : ext == "bmp" ? "BMP" : "PNG";
+  ASSERT_TRUE(picture.save(aPath, format)) << aPath.toStdString();
+}
+
+void WriteFile(const QString& aPath, const QByteArray& aBytes) {
+  QFile file(aPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(aBytes);
+}
+
+// Pictures are decoded off the UI thread; this waits until the latest load has landed.
+void WaitForPicture(TfrmSlideView& aView) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !aView.CXImgView->isLoading(); }, 5000));
+}
+
+// Which of the flat colours the view shows (JPEG shifts colours a little).
+QString Tone(const QImage& aPicture) {
+  if (aPicture.isNull()) return "none";
+  const QColor c = aPicture.pixelColor(aPicture.width() / 2, aPicture.height() / 2);
+  const auto high = [](int v) { return v > 200; };
+  const auto low = [](int v) { return v < 60; };
+  if (high(c.red()) && low(c.green()) && low(c.blue())) return "red";
+  if (low(c.red()) && high(c.green()) && low(c.blue())) return "green";
+  if (low(c.red()) && low(c.green()) && high(c.blue())) return "blue";
+  if (low(c.red()) && high(c.green()) && high(c.blue())) return "cyan";
+  return c.name();
+}
+
+QString Shown(const TfrmSlideView& aView) {
+  return Tone(aView.CXImgView->Picture());
+}
+
+class SlideView : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    FPrevious = SetMessageHandler([this](const TMessage& aMessage) { FMessages << aMessage.text; });
+  }
+  void TearDown() override { SetMessageHandler(FPrevious); }
+
+  QString Path(const QString& aName) const { return FDir.filePath(aName); }
+
+  // The folder of the examples: three pictures, a text file, and what must not be listed.
+  void MakeThree() {
+    WritePicture(Path("c.png"), Qt::blue);
+    WritePicture(Path("a.jpg"), Qt::red);
+    WritePicture(Path("b.bmp"), Qt::green);
+    WriteFile(Path("notes.txt"), "not a picture");
+  }
+
+  // Opens FDir as the caller does: caption, then folder.
+  void Open(TfrmSlideView& aView) {
+    aView.SetiCaption(FDir.path());
+    QString error;
+    ASSERT_TRUE(aView.SetiFolder(FDir.path(), &error)) << error.toStdString();
+    WaitForPicture(aView);
+  }
+
+  void Ticks(TfrmSlideView& aView, int aCount) {
+    for (int i = 0; i < aCount; ++i) {
+      aView.tmrPlayerTimer();
+      WaitForPicture(aView);
+    }
+  }
+
+  QTemporaryDir FDir;
+  QStringList FMessages;
+  TMessageHandler FPrevious;
+};
+} // namespace
+
+TEST_F(SlideView, StartsEmptyWithItsCaptionAndCounter) {
+  TfrmSlideView view;
+  EXPECT_EQ(sldNone, view.iSlidePlayStatus());
+  EXPECT_EQ(-1, view.iImgIndex());
+  EXPECT_EQ(0, view.iTime());
+  EXPECT_EQ(QString("01 de N"), view.lblCount->text());
+  EXPECT_EQ(5, view.jvSpinEdtPlay->value());
+  EXPECT_EQ(5, view.jvSpinEdtPlay->minimum());
+  EXPECT_EQ(60, view.jvSpinEdtPlay->maximum());
+  EXPECT_FALSE(view.tmrPlayer->isActive());
+  EXPECT_EQ(1000, view.tmrPlayer->interval());
+  EXPECT_TRUE(view.FileListBoxOcult->isHidden());
+
+  view.SetiCaption("C:\\Aula\\Slides");
+  EXPECT_EQ(QString("C:\\Aula\\Slides"), view.iCaption());
+  EXPECT_EQ(QString("Slide View - C:\\Aula\\Slides"), view.windowTitle());
+}
+
+TEST_F(SlideView, ListsPicturesByNameAndShowsTheFirst) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  ASSERT_EQ(3, view.iCount());
+  EXPECT_EQ(QString("a.jpg"), view.iFileName(0));
+  EXPECT_EQ(QString("b.bmp"), view.iFileName(1));
+  EXPECT_EQ(QString("c.png"), view.iFileName(2));
+  EXPECT_EQ(0, view.iImgIndex());
+  EXPECT_EQ(QString("1 de 3"), view.lblCount->text());
+  EXPECT_EQ(Path("a.jpg"), view.edtFileName->text());
+  EXPECT_EQ(QString("red"), Shown(view));
+  EXPECT_EQ(FDir.path(), view.iFolder());
+  EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(SlideView, MatchesExtensionsInAnyLetterCase) {
+  for (const char* name :
+       {"e.Jpg", "D.PNG", "f.BMP", "g.jpeg", "h.gif", "i.png.txt", ".hidden.png"})
+    WritePicture(Path(name), Qt::gray);
+  QDir(FDir.path()).mkdir("folder.jpg");
+  TfrmSlideView view;
+  Open(view);
+  QStringList names;
+  for (int i = 0; i < view.iCount(); ++i)
+    names << view.iFileName(i);
+  EXPECT_EQ((QStringList{"D.PNG", "e.Jpg", "f.BMP"}), names);
+}
+
+TEST_F(SlideView, FolderWithATrailingSlashGivesCleanPaths) {
+  MakeThree();
+  TfrmSlideView view;
+  ASSERT_TRUE(view.SetiFolder(FDir.path() + "/"));
+  WaitForPicture(view);
+  EXPECT_EQ(Path("a.jpg"), view.edtFileName->text());
+}
+
+TEST_F(SlideView, MovesStopAtTheLimits) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  struct Step {
+    void (TfrmSlideView::*move)();
+    const char* name;
+    int index;
+    const char* count;
+    const char* color;
+  };
+  const Step steps[] = {
+      {&TfrmSlideView::jvImgPriorClick, "prior on the first", 0, "1 de 3", "red"},
+      {&TfrmSlideView::jvImgNextClick, "next", 1, "2 de 3", "green"},
+      {&TfrmSlideView::jvImgLastClick, "last", 2, "3 de 3", "blue"},
+      {&TfrmSlideView::jvImgNextClick, "next on the last", 2, "3 de 3", "blue"},
+      {&TfrmSlideView::jvImgPriorClick, "prior", 1, "2 de 3", "green"},
+      {&TfrmSlideView::jvImgFirstClick, "first", 0, "1 de 3", "red"},
+      {&TfrmSlideView::jvImgPriorClick, "prior on the first again", 0, "1 de 3", "red"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    (view.*step.move)();
+    WaitForPicture(view);
+    EXPECT_EQ(step.index, view.iImgIndex());
+    EXPECT_EQ(QString(step.count), view.lblCount->text());
+    EXPECT_EQ(QString(step.color), Shown(view));
+    EXPECT_EQ(Path(view.iFileName(step.index)), view.edtFileName->text());
+  }
+  EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(SlideView, EmptyFolderShowsNothingAndTheShowStopsAfterOneInterval) {
+  WriteFile(Path("notes.txt"), "only text");
+  TfrmSlideView view;
+  Open(view);
+  EXPECT_EQ(0, view.iCount());
+  EXPECT_EQ(QString("01 de N"), view.lblCount->text());
+  EXPECT_TRUE(view.edtFileName->text().isEmpty());
+  for (auto move : {&TfrmSlideView::jvImgFirstClick, &TfrmSlideView::jvImgLastClick,
+                    &TfrmSlideView::jvImgNextClick, &TfrmSlideView::jvImgPriorClick}) {
+    (view.*move)();
+    EXPECT_EQ(QString("01 de N"), view.lblCount->text());
+    EXPECT_TRUE(view.CXImgView->Picture().isNull());
+  }
+  view.jvImgPlayClick();
+  Ticks(view, 4);
+  EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
+  Ticks(view, 1);
+  EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
+  EXPECT_TRUE(view.tmrPlayer->isActive());
+  Ticks(view, 1); // the tick after the stop switches the timer off
+  EXPECT_FALSE(view.tmrPlayer->isActive());
+  EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(SlideView, MissingFolderFailsWithAClearError) {
+  TfrmSlideView view;
+  QString error;
+  const QString missing = Path("nowhere");
+  EXPECT_FALSE(view.SetiFolder(missing, &error));
+  EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+  EXPECT_EQ(0, view.iCount());
+  EXPECT_EQ(missing, view.iFolder());
+
+  // The same window serves the next folder.
+  MakeThree();
+  EXPECT_TRUE(view.SetiFolder(FDir.path(), &error));
+  WaitForPicture(view);
+  EXPECT_EQ(QString("1 de 3"), view.lblCount->text());
+
+  // A file is no folder either; and nothing of the earlier folder stays on view.
+  EXPECT_FALSE(view.SetiFolder(Path("a.jpg"), &error));
+  EXPECT_EQ(QString("01 de N"), view.lblCount->text());
+  EXPECT_TRUE(view.CXImgView->Picture().isNull());
+  EXPECT_TRUE(view.edtFileName->text().isEmpty());
+}
+
+TEST_F(SlideView, NextPassesOverABrokenPictureInSilence) {
+  WritePicture(Path("a.png"), Qt::red);
+  WriteFile(Path("b.jpg"), QByteArray("\xff\xd8\xff\xe0 this is not a picture"));
+  WritePicture(Path("c.png"), Qt::blue);
+  TfrmSlideView view;
+  Open(view);
+
+  view.jvImgNextClick();
+  WaitForPicture(view);
+  EXPECT_TRUE(FMessages.isEmpty());
+  EXPECT_EQ(QString("red"), Shown(view)); // the previous picture stays
+  EXPECT_EQ(Path("b.jpg"), view.edtFileName->text());
+  EXPECT_EQ(QString("2 de 3"), view.lblCount->text());
+
+  view.jvImgNextClick();
+  WaitForPicture(view);
+  EXPECT_EQ(QString("blue"), Shown(view));
+}
+
+TEST_F(SlideView, OtherMovesReportABrokenPicture) {
+  WriteFile(Path("a.png"), "PNG? no");
+  WritePicture(Path("b.png"), Qt::green);
+  WriteFile(Path("c.bmp"), "BM broken");
+  struct Case {
+    const char* name;
+    void (TfrmSlideView::*move)();
+    const char* broken;
+  };
+  const Case cases[] = {
+      {"first", &TfrmSlideView::jvImgFirstClick, "a.png"},
+      {"prior", &TfrmSlideView::jvImgPriorClick, "a.png"},
+      {"last", &TfrmSlideView::jvImgLastClick, "c.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmSlideView view;
+    Open(view); // a.png: passed over in silence as the opening is a Next
+    EXPECT_TRUE(FMessages.isEmpty());
+    view.jvImgNextClick(); // b.png
+    WaitForPicture(view);
+    ASSERT_EQ(QString("green"), Shown(view));
+    (view.*c.move)();
+    WaitForPicture(view);
+    ASSERT_EQ(1, FMessages.size());
+    EXPECT_TRUE(FMessages[0].contains(Path(c.broken))) << FMessages[0].toStdString();
+    EXPECT_EQ(QString("green"), Shown(view));
+    EXPECT_EQ(Path(c.broken), view.edtFileName->text());
+    FMessages.clear();
+  }
+}
+
+TEST_F(SlideView, AFileGoneSinceTheListingIsPassedOverInSilence) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  ASSERT_TRUE(QFile::remove(Path("b.bmp")));
+  view.jvImgNextClick();
+  WaitForPicture(view);
+  EXPECT_EQ(QString("red"), Shown(view));
+  EXPECT_EQ(Path("b.bmp"), view.edtFileName->text());
+  EXPECT_EQ(QString("2 de 3"), view.lblCount->text());
+  view.jvImgNextClick();
+  view.jvImgPriorClick();
+  WaitForPicture(view);
+  EXPECT_EQ(QString("blue"), Shown(view));
+  EXPECT_EQ(QString("2 de 3"), view.lblCount->text());
+  EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(SlideView, TheShowAdvancesEveryIntervalAndStopsAfterTheLast) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  view.jvImgPlayClick();
+  EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
+  EXPECT_TRUE(view.tmrPlayer->isActive());
+  Ticks(view, 4);
+  EXPECT_EQ(0, view.iImgIndex());
+  EXPECT_EQ(4, view.iTime());
+  Ticks(view, 1); // 5 s
+  EXPECT_EQ(1, view.iImgIndex());
+  EXPECT_EQ(0, view.iTime());
+  EXPECT_EQ(QString("green"), Shown(view));
+  Ticks(view, 5); // 10 s
+  EXPECT_EQ(2, view.iImgIndex());
+  EXPECT_EQ(QString("3 de 3"), view.lblCount->text());
+  Ticks(view, 4);
+  EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
+  Ticks(view, 1); // 15 s: the last picture has had its time
+  EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
+  EXPECT_EQ(2, view.iImgIndex());
+  EXPECT_EQ(QString("blue"), Shown(view));
+  Ticks(view, 1);
+  EXPECT_FALSE(view.tmrPlayer->isActive());
+  EXPECT_EQ(2, view.iImgIndex());
+  // The tick that switched the timer off was counted: Play again stops one second earlier.
+  EXPECT_EQ(1, view.iTime());
+  view.jvImgPlayClick();
+  EXPECT_TRUE(view.tmrPlayer->isActive());
+  Ticks(view, 4);
+  EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
+}
+
+TEST_F(SlideView, ArrowKeysWalkThePictures) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  view.CXImgView->setFocus();
+  const struct {
+    Qt::Key key;
+    int index;
+  } keys[] = {{Qt::Key_Right, 1}, {Qt::Key_End, 2}, {Qt::Key_Left, 1}, {Qt::Key_Home, 0}};
+  for (const auto& k : keys) {
+    QTest::keyClick(view.CXImgView, k.key);
+    EXPECT_EQ(k.index, view.iImgIndex()) << k.key;
+  }
+  WaitForPicture(view);
+}
+
+TEST_F(SlideView, PauseKeepsTheCountForTheResume) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  view.jvImgPlayClick();
+  Ticks(view, 3);
+  view.jvImgPauseClick();
+  EXPECT_EQ(sldPaused, view.iSlidePlayStatus());
+  EXPECT_TRUE(view.tmrPlayer->isActive()); // the timer runs on; its ticks do nothing
+  Ticks(view, 10);
+  EXPECT_EQ(0, view.iImgIndex());
+  EXPECT_EQ(3, view.iTime());
+  view.jvImgPlayClick();
+  Ticks(view, 1);
+  EXPECT_EQ(0, view.iImgIndex());
+  Ticks(view, 1); // the second tick after Play
+  EXPECT_EQ(1, view.iImgIndex());
+}
+
+TEST_F(SlideView, PauseBeforeAnyPlayAndNoneTicksDoNothing) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  Ticks(view, 6); // sldNone
+  EXPECT_EQ(0, view.iTime());
+  view.jvImgPauseClick();
+  EXPECT_EQ(sldPaused, view.iSlidePlayStatus());
+  EXPECT_FALSE(view.tmrPlayer->isActive());
+}
+
+TEST_F(SlideView, TheIntervalIsReadAtEveryTick) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  view.jvImgPlayClick();
+  Ticks(view, 3);
+  view.jvSpinEdtPlay->setValue(60);
+  Ticks(view, 56);
+  EXPECT_EQ(0, view.iImgIndex());
+  EXPECT_EQ(59, view.iTime());
+  Ticks(view, 1);
+  EXPECT_EQ(1, view.iImgIndex());
+  // Lowered below the count already reached: the next tick advances.
+  Ticks(view, 7);
+  view.jvSpinEdtPlay->setValue(5);
+  Ticks(view, 1);
+  EXPECT_EQ(2, view.iImgIndex());
+}
+
+TEST_F(SlideView, AMoveByHandDoesNotRestartTheCount) {
+  MakeThree();
+  TfrmSlideView view;
+  Open(view);
+  view.jvImgPlayClick();
+  Ticks(view, 4);
+  view.jvImgNextClick();
+  WaitForPicture(view);
+  Ticks(view, 1);
+  EXPECT_EQ(2, view.iImgIndex());
+}
+
+TEST_F(SlideView, CounterReadsPlaceOfCount) {
+  for (int i = 1; i <= 12; ++i)
+    WritePicture(Path(QString("p%1.png").arg(i, 2, 10, QChar('0'))), Qt::gray);
+  TfrmSlideView view;
+  Open(view);
+  for (int i = 0; i < 8; ++i)
+    view.jvImgNextClick();
+  WaitForPicture(view);
+  EXPECT_EQ(QString("9 de 12"), view.lblCount->text());
+  view.jvImgLastClick();
+  WaitForPicture(view);
+  EXPECT_EQ(QString("12 de 12"), view.lblCount->text());
+}
+
+TEST_F(SlideView, PicturesAreScaledToTheViewKeepingProportionsAndCentred) {
+  TPictureView view;
+  view.resize(400, 200);
+  struct Case {
+    QSize picture;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {QSize(100, 100), QRect(100, 0, 200, 200)}, // scaled up
+      {QSize(800, 100), QRect(0, 75, 400, 50)},   // scaled down, wide
+      {QSize(40, 400), QRect(190, 0, 20, 200)},   // scaled down, tall
+  };
+  for (const Case& c : cases) {
+    QImage picture(c.picture, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    view.SetPicture(picture);
+    EXPECT_EQ(c.expected, view.PictureRect()) << c.picture.width() << "x" << c.picture.height();
+  }
+  view.ClearPicture();
+  EXPECT_TRUE(view.PictureRect().isEmpty());
+}
+
+TEST_F(SlideView, PictureLargerThanTheScreenIsDecodedAtScreenSize) {
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  WritePicture(Path("wide.png"), Qt::red, QSize(screen.width() * 3, 64));
+  TfrmSlideView view;
+  Open(view);
+  const QImage shown = view.CXImgView->Picture();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_LE(shown.width(), std::max(screen.width(), 640) * 2);
+  EXPECT_GE(shown.width(), 200);
+}
+
+TEST_F(SlideView, ContextMenuOffersOnlyLoadingAPicture) {
+  TfrmSlideView view;
+  EXPECT_EQ(Qt::ActionsContextMenu, view.CXImgView->contextMenuPolicy());
+  ASSERT_EQ(1, view.CXImgView->actions().size());
+  EXPECT_EQ(QString("actLoadPicture"), view.CXImgView->actions()[0]->objectName());
+
+  // What the command does once a file is chosen: load it, reporting failures.
+  WritePicture(Path("x.png"), Qt::cyan);
+  WriteFile(Path("y.png"), "broken");
+  view.CXImgView->Load(Path("x.png"), true);
+  WaitForPicture(view);
+  EXPECT_EQ(QString("cyan"), Shown(view));
+  view.CXImgView->Load(Path("y.png"), true);
+  WaitForPicture(view);
+  EXPECT_EQ(1, FMessages.size());
+  EXPECT_EQ(QString("cyan"), Shown(view));
+}
+
+TEST_F(SlideView, ALaterLoadWinsOverOneStillRunning) {
+  WritePicture(Path("a.png"), Qt::red);
+  WritePicture(Path("b.png"), Qt::blue);
+  TPictureView view;
+  QSignalSpy finished(&view, &TPictureView::LoadFinished);
+  view.Load(Path("a.png"), true);
+  view.Load(Path("b.png"), true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isLoading(); }, 5000));
+  QTest::qWait(50); // give the superseded result time to arrive, and be dropped
+  EXPECT_EQ(QString("blue"), Tone(view.Picture()));
+  EXPECT_EQ(1, finished.count());
+  EXPECT_EQ(Path("b.png"), view.PictureFile());
+}
+
+TEST_F(SlideView, ClosingTheWindowWhileAPictureLoadsIsSafe) {
+  MakeThree();
+  auto* view = new TfrmSlideView;
+  view->SetiFolder(FDir.path());
+  view->jvImgLastClick();
+  delete view; // the pending results find no view and are dropped
+  QTest::qWait(100);
+  SUCCEED();
+}

@@ -1,0 +1,110 @@
+// Shows each window with sample content and saves a picture of it, to check the looks under a
+// real X server (scripts/screenshots.sh runs it under Xvfb). Not a test: nothing is compared.
+#include "windows/TPictureView.h"
+#include "windows/TStringGrid.h"
+#include "windows/TfrmAuxProject.h"
+#include "windows/TfrmSlideView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+void Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
+  aWindow.show();
+  if (!QTest::qWaitForWindowExposed(&aWindow)) std::fprintf(stderr, "window not exposed\n");
+  QTest::qWait(300);
+  const QString path = QDir(aFolder).filePath(aName + ".png");
+  aWindow.grab().save(path);
+  std::printf("%s\n", qPrintable(path));
+}
+
+void AddRow(TStringGrid* aGrid, const QStringList& aTexts) {
+  aGrid->SetRowCount(aGrid->RowCount() + 1);
+  for (int c = 0; c < aTexts.size(); ++c)
+    aGrid->SetCells(c, aGrid->RowCount() - 2, aTexts[c]);
+}
+
+void FillAux(TfrmAuxProject& aForm) {
+  aForm.edtProjectName->setText("Aula 1@Resumo.mmrk.jv001");
+  aForm.mmoProjectText->setPlainText("Resumo da primeira aula: introdução, exemplos e exercícios.\n"
+                                     "Os trechos marcados seguem a ordem da apresentação.");
+  aForm.lblProjectMidiaExt->setText("mp4");
+  const char* marks[][7] = {
+      {"1", "Abertura", "0", "15000", "00:00:00", "00:00:15", "00:00:15"},
+      {"1", "Introdução ao tema", "15000", "92500", "00:00:15", "00:01:32", "00:01:17"},
+      {"1", "Primeiro exemplo", "92500", "240000", "00:01:32", "00:04:00", "00:02:27"},
+      {"2", "Exercícios resolvidos", "240000", "1805000", "00:04:00", "00:30:05", "00:26:05"},
+      {"2", "Encerramento", "1805000", "1860000", "00:30:05", "00:31:00", "00:00:55"},
+  };
+  for (const auto& m : marks)
+    AddRow(aForm.jvstrngrdMarkMarks, {"", m[0], m[1], m[2], m[3], m[4], m[5], m[6]});
+  AddRow(aForm.jvstrngrdMarkGroupGroups, {"", "Padrão", "Resumo"});
+  AddRow(aForm.jvstrngrdMarkGroupGroups, {"", "", "Exercícios"});
+  AddRow(aForm.jvstrngrdPointNoteALL,
+         {"", "Ver os slides", "60000", "75000", "00:01:00", "00:01:15"});
+  AddRow(aForm.jvstrngrdPointNoteALL,
+         {"", "Leitura complementar", "300000", "310000", "00:05:00", "00:05:10"});
+  AddRow(aForm.jvstrngrdPointNoteLinks,
+         {"", "Auto", "Pasta", "Slides da aula", "/home/aluno/Slides", ""});
+}
+
+void MakePictures(const QString& aFolder) {
+  const QSize sizes[] = {QSize(1600, 1000), QSize(600, 900), QSize(800, 800)};
+  const QColor colors[][2] = {{QColor("#1d3557"), QColor("#a8dadc")},
+                              {QColor("#6a994e"), QColor("#f2e8cf")},
+                              {QColor("#9d0208"), QColor("#ffba08")}};
+  for (int i = 0; i < 3; ++i) {
+    QImage picture(sizes[i], QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, sizes[i].width(), sizes[i].height());
+    gradient.setColorAt(0, colors[i][0]);
+    gradient.setColorAt(1, colors[i][1]);
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(sizes[i].height() / 6);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString("Slide %1").arg(i + 1));
+    painter.end();
+    picture.save(
+        QDir(aFolder).filePath(QString("slide%1.%2").arg(i + 1).arg(i == 1 ? "png" : "jpg")));
+  }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+
+  TfrmAuxProject aux;
+  FillAux(aux);
+  for (int page = 0; page < 3; ++page) {
+    aux.pgcEdit->setCurrentIndex(page);
+    Save(aux, out, QString("aux-project-%1").arg(page + 1));
+  }
+  aux.pgcEdit->setCurrentIndex(1);
+  aux.pgcMarkGroupItens->setCurrentIndex(1);
+  Save(aux, out, "aux-project-2b");
+  aux.hide();
+
+  QTemporaryDir pictures;
+  MakePictures(pictures.path());
+  TfrmSlideView slides;
+  slides.SetiCaption(pictures.path());
+  slides.SetiFolder(pictures.path());
+  (void)QTest::qWaitFor([&] { return !slides.CXImgView->isLoading(); }, 5000);
+  Save(slides, out, "slide-view-1");
+  slides.jvImgNextClick();
+  (void)QTest::qWaitFor([&] { return !slides.CXImgView->isLoading(); }, 5000);
+  Save(slides, out, "slide-view-2");
+  return 0;
+}
