@@ -3,27 +3,18 @@
 #include "common/Messages.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
+#include "marks/ProjectFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-QString FileNamePart(const QString& aPath) { return aPath.mid(aPath.lastIndexOf(u'/') + 1); }
-
 QString WorkingCopy(const QString& aFullName, int aNumber) {
   return aFullName + QStringLiteral(".jv") + ZeroPadTo(aNumber, 100);
 }
 
 } // namespace
-
-bool ProjectNameIsConsistent(const QString& aFullName) {
-  const QString name = FileNamePart(aFullName);
-  const QString at = QStringLiteral("@");
-  if (TokenCount(name, at) > 2) return false;
-  const QString tail = name.contains(u'@') ? GetToken(name, 2, at) : name;
-  return TokenCount(tail, QStringLiteral(".")) <= 2;
-}
 
 TMarkProjectLista::TMarkProjectLista(const QString& aFullName)
     : FFullName(aFullName), FMarkInfo(std::make_unique<TMarkInfo>()) {
@@ -38,16 +29,10 @@ TMarkProjectLista::~TMarkProjectLista() {
 
 bool TMarkProjectLista::OpenProject() {
   if (!CheckProjectName()) return false;
-  const qsizetype slash = FFullName.lastIndexOf(u'/');
-  const QString folder = slash < 0 ? QString() : FFullName.left(slash + 1);
-  QString base = FileNamePart(FFullName);
-  base = GetToken(base, 1, QStringLiteral("."));
-  base = GetToken(base, 1, QStringLiteral("@"));
-
   TMarkProject* project = FMarkInfo->iProject();
   project->MFread();
   project->GetMarcas();
-  FMarkInfo->SetiMediaFullName(folder + base.trimmed() + u'.' + project->iMediaFileExt());
+  FMarkInfo->SetiMediaFullName(MediaFullNameFor(FFullName, project->iMediaFileExt()));
   if (!QFileInfo::exists(FMarkInfo->iMediaFullName())) {
     ShowMessage(nullptr, TMessageKind::Warning, MsgMediaNotFound);
     FMarkInfo->SetiProject(nullptr);
@@ -58,8 +43,8 @@ bool TMarkProjectLista::OpenProject() {
 
 bool TMarkProjectLista::CheckProjectName() {
   FListToDel.clear();
-  if (!ProjectNameIsConsistent(FFullName)) {
-    ShowMessage(nullptr, TMessageKind::Warning, MsgNameInconsistent);
+  if (!ProjectNameOk(FFullName)) {
+    ShowMessage(nullptr, TMessageKind::Warning, ProjectNameMessage());
     return false;
   }
   const QString backup = FFullName + QStringLiteral(".jBKP");

@@ -46,17 +46,11 @@ private:
   std::unique_ptr<TMarkInfo> FMarkInfo;
 };
 
-// The messages of a failed opening.
-inline const QString MsgNameInconsistent = QStringLiteral("Inconsistencia encontrada no nome do projeto.");
+// The messages of a failed opening, besides the name check's (ProjectNameMessage).
 inline const QString MsgMediaNotFound =
     QStringLiteral("Arquivo de mídia correspondente não encontrado.");
 // Followed by the path of the copy that could not be made.
 inline const QString MsgCopyFailed =
     QStringLiteral("Não foi possível criar a cópia de trabalho do projeto:\n");
-
 // Followed by the path of a project file that is not there.
 inline const QString MsgProjectNotFound = QStringLiteral("Arquivo de projeto não encontrado:\n");
-
-// True when a project file name has at most one "@" and, after it, at most one ".". Only the
-// file's own name counts: folders may hold any character.
-bool ProjectNameIsConsistent(const QString& aFullName);

@@ -1,6 +1,7 @@
 #include "ProjectFixture.h"
 #include "common/Messages.h"
 #include "marks/MarkProject.h"
+#include "marks/ProjectFiles.h"
 #include "projects/MarkProjectList.h"
 
 #include <QProcess>
@@ -27,7 +28,9 @@ protected:
   QString Make(const QString& aRelPath, const QList<TGroupFixture>& aGroups, bool aMedia = true,
                const QString& aMediaName = "Aula 1.mp4") {
     const QString path = dir.filePath(aRelPath);
-    WriteFile(path, ProjectText("Aula 1", "mp4", aGroups));
+    // The project section is named after the file, up to its first "." and first "@".
+    const QString section = QFileInfo(path).fileName().section('.', 0, 0).section('@', 0, 0);
+    WriteFile(path, ProjectText(section, "mp4", aGroups));
     if (aMedia) WriteFile(QFileInfo(path).absolutePath() + "/" + aMediaName, "media");
     return path;
   }
@@ -102,7 +105,7 @@ TEST_F(ProjectsTest, NameCheckLooksAtTheFileNameOnly) {
     {
       TMarkProjectLista entry(p);
       EXPECT_EQ(entry.isOpened(), c.opens) << c.path.toStdString();
-      EXPECT_EQ(messages, c.opens ? QStringList() : QStringList{MsgNameInconsistent})
+      EXPECT_EQ(messages, c.opens ? QStringList() : QStringList{ProjectNameMessage()})
           << c.path.toStdString();
     }
     EXPECT_EQ(Snapshot(folder), before) << c.path.toStdString();
