@@ -1,0 +1,6 @@
+#pragma once
+
+// Makes SIGTERM, SIGINT and SIGHUP end the program as a normal close would: the running event
+// loop of the QCoreApplication returns, and everything is released as usual (open projects
+// delete their working copies). Call once, after the application object exists.
+void QuitOnTerminationSignals();
