@@ -141,14 +141,32 @@ TEST_F(ProjectsTest, FailedCopyStopsTheOpeningWithAClearMessage) {
   EXPECT_EQ(messages, QStringList{MsgProjectNotFound + dir.filePath("Nada.mmrk")});
 }
 
+// A folder nothing can be written into: for root, whom permissions do not stop, an immutable
+// one.
+struct TReadOnlyFolder {
+  QString path;
+  bool ok = false;
+  explicit TReadOnlyFolder(const QString& aPath) : path(aPath) {
+    ok = geteuid() == 0 ? QProcess::execute("chattr", {"+i", path}) == 0
+                        : QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+  }
+  ~TReadOnlyFolder() {
+    if (geteuid() == 0) QProcess::execute("chattr", {"-i", path});
+    else QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+};
+
 TEST_F(ProjectsTest, ReadOnlyFolderStopsTheOpening) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
   const QString p = Make("ro/Aula 1.mmrk", lesson);
-  QFile::setPermissions(QFileInfo(p).absolutePath(), QFile::ReadOwner | QFile::ExeOwner);
-  TMarkProjectLista entry(p);
-  EXPECT_FALSE(entry.isOpened());
+  const QString folder = QFileInfo(p).absolutePath();
+  const QStringList before = Snapshot(folder);
+  TReadOnlyFolder readOnly(folder);
+  if (!readOnly.ok) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  TMarkProjectList list;
+  EXPECT_FALSE(list.ProjectInc(p));
   EXPECT_EQ(messages, QStringList{MsgCopyFailed + p + ".jBKP"});
-  QFile::setPermissions(QFileInfo(p).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(list.iProjectCount(), 0);
+  EXPECT_EQ(Snapshot(folder), before);
 }
 
 TEST_F(ProjectsTest, PlayListFromTheFirstDefaultGroupOrFromAMark) {
