@@ -18,7 +18,9 @@ bool TExceptionLog::Log(const QString& aMessage) {
                        QStringLiteral("Exception"));
 }
 
-void AddPendingMessage(const QString& aText) { PendingMessages.append(aText); }
+void AddPendingMessage(const QString& aText) {
+  PendingMessages.append(aText);
+}
 
 bool WriteLogEntry(const QString& aTitle, const QStringList& aLines, const QString& aFileName,
                    const QString& aKind) {
@@ -30,8 +32,10 @@ bool WriteLogEntry(const QString& aTitle, const QStringList& aLines, const QStri
 
     const QDateTime now = LogClock();
     const QDate date = now.date();
-    const QString dateText = QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(
-        date.year(), 4, 10, QChar(u'0'));
+    const QString dateText = QStringLiteral("%1/%2/%3")
+                                 .arg(date.day())
+                                 .arg(date.month())
+                                 .arg(date.year(), 4, 10, QChar(u'0'));
     const QString timeText = now.time().toString(QStringLiteral("hh:mm:ss"));
 
     // The group line is the first line that holds "[" + date anywhere, even inside a message.
@@ -48,10 +52,12 @@ bool WriteLogEntry(const QString& aTitle, const QStringList& aLines, const QStri
     }
     QStringList entry{timeText + u'-' + aKind + u'=' + aTitle};
     entry += aLines;
-    for (qsizetype i = 0; i < entry.size(); ++i) lines.insert(group + 1 + i, entry[i]);
+    for (qsizetype i = 0; i < entry.size(); ++i)
+      lines.insert(group + 1 + i, entry[i]);
 
     QString text;
-    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+    for (const QString& line : lines)
+      text += line + QStringLiteral("\r\n");
     QDir().mkpath(QFileInfo(aFileName).absolutePath());
     if (!WriteFileAtomic(aFileName, EncodeText(text, encoding))) return false;
     PendingMessages.clear();

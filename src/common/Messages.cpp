@@ -12,8 +12,10 @@ TMessageHandler& Handler() {
 } // namespace
 
 void ShowMessage(QObject* aParent, TMessageKind aKind, const QString& aText) {
-  if (Handler()) Handler()({aKind, aText, aParent});
-  else qWarning().noquote() << aText;
+  if (Handler())
+    Handler()({aKind, aText, aParent});
+  else
+    qWarning().noquote() << aText;
 }
 
 TMessageHandler SetMessageHandler(TMessageHandler aHandler) {

@@ -26,15 +26,17 @@ void Send(const TShellRequest& aRequest) {
 } // namespace
 
 void ShellOpen(QObject*, const QString& aFile, const QString& aParams, const QString& aFolder) {
-  const QString verb = aParams.isEmpty() || aFolder.isEmpty() ? QStringLiteral("open")
-                                                              : QStringLiteral("Open");
+  const QString verb =
+      aParams.isEmpty() || aFolder.isEmpty() ? QStringLiteral("open") : QStringLiteral("Open");
   Send({DesktopOpener, {aFile}, aParams.isEmpty() ? QString() : aFolder, verb});
 }
 
 void ShellRun(QObject*, const QString& aFile, const QString& aParams, const QString& aFolder,
               const QString& aVerb) {
-  if (aParams.isEmpty()) Send({aFile, {}, QString(), aVerb});
-  else Send({aFile, {aParams}, aFolder, aVerb});
+  if (aParams.isEmpty())
+    Send({aFile, {}, QString(), aVerb});
+  else
+    Send({aFile, {aParams}, aFolder, aVerb});
 }
 
 TShellHandler SetShellHandler(TShellHandler aHandler) {

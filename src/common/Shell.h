@@ -23,8 +23,8 @@ struct TShellRequest {
 void ShellOpen(QObject* aOwner, const QString& aFile, const QString& aParams,
                const QString& aFolder);
 // Starts the program aFile with aParams as its one argument (none when empty) in aFolder.
-void ShellRun(QObject* aOwner, const QString& aFile, const QString& aParams,
-              const QString& aFolder, const QString& aVerb);
+void ShellRun(QObject* aOwner, const QString& aFile, const QString& aParams, const QString& aFolder,
+              const QString& aVerb);
 
 // The opener's program name ("xdg-open").
 extern const QString DesktopOpener;

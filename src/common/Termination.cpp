@@ -32,5 +32,6 @@ void QuitOnTerminationSignals() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+    sigaction(sig, &action, nullptr);
 }

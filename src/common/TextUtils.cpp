@@ -17,7 +17,8 @@ QString GetToken(const QString& aText, int aField, const QString& aSeparator) {
   if (TokenCount(aText, aSeparator) < aField) return None;
   const QChar sep = aSeparator.front();
   qsizetype start = 0;
-  for (int k = 1; k < aField; ++k) start = aText.indexOf(sep, start) + 1;
+  for (int k = 1; k < aField; ++k)
+    start = aText.indexOf(sep, start) + 1;
   const qsizetype end = aText.indexOf(sep, start);
   if (end < 0) return aText.mid(start); // ends at the end of the text: kept even when empty
   if (end == start) return None;        // an empty field closed by a separator
@@ -26,7 +27,8 @@ QString GetToken(const QString& aText, int aField, const QString& aSeparator) {
 
 int DigitCount(qint64 aValue) {
   int digits = 1;
-  for (qint64 bound = 10; digits < 10 && aValue >= bound; bound *= 10) ++digits;
+  for (qint64 bound = 10; digits < 10 && aValue >= bound; bound *= 10)
+    ++digits;
   return digits;
 }
 
@@ -36,7 +38,9 @@ QString ZeroPad(qint64 aValue, int aDigits) {
   return aValue < 0 ? u'-' + digits : digits;
 }
 
-QString ZeroPadTo(qint64 aValue, qint64 aLimit) { return ZeroPad(aValue, DigitCount(aLimit)); }
+QString ZeroPadTo(qint64 aValue, qint64 aLimit) {
+  return ZeroPad(aValue, DigitCount(aLimit));
+}
 
 QString TrailingDelimiter(const QString& aText, QChar aDelimiter, bool aInclude) {
   if (aText.isEmpty()) return aText;

@@ -57,8 +57,7 @@ TBlock FindBlock(QByteArrayView aData) {
 // backslashes, must be "StringFileInfo", the block's table, then a name.
 bool QueryValue(const TBlock& aBlock, const QString& aPath, QString& aValue) {
   const QStringList parts = aPath.split(u'\\', Qt::SkipEmptyParts);
-  if (parts.size() != 3 || !SameTextAscii(parts[0] + u'\\' + parts[1], aBlock.table))
-    return false;
+  if (parts.size() != 3 || !SameTextAscii(parts[0] + u'\\' + parts[1], aBlock.table)) return false;
   for (const auto& [name, value] : aBlock.values) {
     if (SameTextAscii(name, parts[2])) {
       aValue = value;
@@ -75,8 +74,10 @@ void ReadVersionInfo(const QString& aPath, TVersionTable& aTable) {
   QFile file(aPath);
   TBlock block;
   if (file.open(QIODevice::ReadOnly)) {
-    if (const uchar* mapped = file.map(0, file.size())) block = FindBlock({mapped, file.size()});
-    else block = FindBlock(file.readAll());
+    if (const uchar* mapped = file.map(0, file.size()))
+      block = FindBlock({mapped, file.size()});
+    else
+      block = FindBlock(file.readAll());
   }
   if (block.size == 0) {
     aTable.Label[0] = QStringLiteral("Versão não encontrada");

@@ -4,7 +4,9 @@
 
 TMarkInfo::TMarkInfo() = default;
 
-TMarkInfo::~TMarkInfo() { SetiProject(nullptr); }
+TMarkInfo::~TMarkInfo() {
+  SetiProject(nullptr);
+}
 
 void TMarkInfo::SetiProject(std::unique_ptr<TMarkProject> aValue) {
   // The project is read from a private working copy: nothing in it is worth writing back.

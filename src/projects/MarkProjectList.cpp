@@ -2,11 +2,12 @@
 
 #include "marks/MarkProject.h"
 
-TMarkProjectList::~TMarkProjectList() { FormClose(); }
+TMarkProjectList::~TMarkProjectList() {
+  FormClose();
+}
 
 TMarkProjectLista* TMarkProjectList::Entry(int aIndex) const {
-  return aIndex >= 0 && aIndex < iProjectCount() ? FMarkProjectList[size_t(aIndex)].get()
-                                                 : nullptr;
+  return aIndex >= 0 && aIndex < iProjectCount() ? FMarkProjectList[size_t(aIndex)].get() : nullptr;
 }
 
 bool TMarkProjectList::ProjectInc(const QString& aProjectName) {
@@ -44,12 +45,13 @@ bool TMarkProjectList::ProjectInc(const QString& aProjectName, const QString& aM
 
 void TMarkProjectList::ProjectDec(int aProjectID) {
   const int last = iProjectCount() - 1;
-  if (aProjectID < last || aProjectID < 0 || !FMarkProject ||
-      FMarkProject->iMarkInfo()->iPlaying())
+  if (aProjectID < last || aProjectID < 0 || !FMarkProject || FMarkProject->iMarkInfo()->iPlaying())
     return;
   if (aProjectID == 0) {
-    if (FOnClose) FOnClose();
-    else FormClose();
+    if (FOnClose)
+      FOnClose();
+    else
+      FormClose();
     return;
   }
   if (aProjectID == last) FMarkProjectList.pop_back();
@@ -61,7 +63,8 @@ void TMarkProjectList::ProjectDec(int aProjectID) {
 void TMarkProjectList::FormClose() {
   FMarkProject = nullptr;
   // In index order, as they were opened; each entry deletes its own files.
-  for (auto& entry : FMarkProjectList) entry.reset();
+  for (auto& entry : FMarkProjectList)
+    entry.reset();
   FMarkProjectList.clear();
   FProjectIndex = 0;
 }

@@ -72,7 +72,8 @@ bool TMarkProjectLista::MakeCopy(const QString& aTarget) {
   QFile::remove(aTarget);
   if (QFile::copy(FFullName, aTarget)) return true;
   ShowMessage(nullptr, TMessageKind::Error,
-              QFileInfo::exists(FFullName) ? MsgCopyFailed + aTarget : MsgProjectNotFound + FFullName);
+              QFileInfo::exists(FFullName) ? MsgCopyFailed + aTarget
+                                           : MsgProjectNotFound + FFullName);
   DeleteTempFiles();
   FListToDel.clear();
   return false;

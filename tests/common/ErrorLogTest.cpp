@@ -1,4 +1,5 @@
 #include "common/ErrorLog.h"
+
 #include "common/TextFile.h"
 
 #include <QFile>
@@ -75,8 +76,8 @@ TEST_F(ErrorLogTest, FailedWriteKeepsMessagesPendingAndNeverThrows) {
   LogFileName = dir.filePath("errors.log");
   EXPECT_TRUE(ExceptionLog.Log("second"));
   EXPECT_TRUE(PendingMessages.isEmpty());
-  EXPECT_EQ(Lines().mid(1, 3), QStringList({"14:03:22-Exception=Ocorreu uma exceção", "first",
-                                            "second"}));
+  EXPECT_EQ(Lines().mid(1, 3),
+            QStringList({"14:03:22-Exception=Ocorreu uma exceção", "first", "second"}));
 }
 
 TEST_F(ErrorLogTest, KeepsTheEncodingItReadTheLogIn) {

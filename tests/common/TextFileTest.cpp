@@ -8,7 +8,8 @@ namespace {
 
 TEST(TextFile, Cp1252RoundTripsEveryByte) {
   QByteArray all;
-  for (int b = 0; b < 256; ++b) all.append(char(b));
+  for (int b = 0; b < 256; ++b)
+    all.append(char(b));
   const QString text = DecodeCp1252(all);
   EXPECT_EQ(text[0x80], QChar(0x20AC));
   EXPECT_EQ(text[0x81], QChar(0x81)); // unused byte: the C1 control of that number
@@ -21,7 +22,11 @@ TEST(TextFile, Cp1252RoundTripsEveryByte) {
 }
 
 TEST(TextFile, DecodeByByteOrderMark) {
-  struct Case { QByteArray bytes; TTextEncoding enc; QString text; };
+  struct Case {
+    QByteArray bytes;
+    TTextEncoding enc;
+    QString text;
+  };
   const Case cases[] = {
       {"\xEF\xBB\xBF\xC3\xA7", TTextEncoding::Utf8Bom, u"ç"_qs},
       {QByteArray("\xFF\xFE\xE7\x00", 4), TTextEncoding::Utf16LE, u"ç"_qs},
@@ -47,7 +52,8 @@ TEST(TextFile, SplitLines) {
       {"\n", {""}},
       {"a\n\rb", {"a", "", "b"}},
   };
-  for (const auto& [text, lines] : cases) EXPECT_EQ(SplitLines(text), lines);
+  for (const auto& [text, lines] : cases)
+    EXPECT_EQ(SplitLines(text), lines);
 }
 
 TEST(TextFile, AtomicWriteReplacesAndFailsCleanly) {

@@ -1,5 +1,6 @@
-#include "common/AppPath.h"
 #include "common/VersionInfo.h"
+
+#include "common/AppPath.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,7 +8,9 @@
 
 namespace {
 
-QString Self() { return ProgramFolder() + QStringLiteral("common_tests"); }
+QString Self() {
+  return ProgramFolder() + QStringLiteral("common_tests");
+}
 
 TEST(VersionInfo, ReadsTheBlockOfTheRunningProgram) {
   TVersionTable table;
@@ -16,7 +19,8 @@ TEST(VersionInfo, ReadsTheBlockOfTheRunningProgram) {
   EXPECT_GT(table.Value[0].toInt(), 0);
   for (size_t i = 0; i < VersionNames.size(); ++i)
     EXPECT_EQ(table.Label[i + 1], QString(VersionNames[i]) + " = ");
-  for (int i = 11; i < 20; ++i) EXPECT_TRUE(table.Label[i].isEmpty());
+  for (int i = 11; i < 20; ++i)
+    EXPECT_TRUE(table.Label[i].isEmpty());
   EXPECT_EQ(GetVersionValue("FileVersion", table), OD_VERSION);
   EXPECT_EQ(GetVersionValue("productversion", table), OD_VERSION);
   EXPECT_EQ(GetVersionValue("ProductName", table), "Ovrimo Dezire");
@@ -48,7 +52,10 @@ TEST(VersionInfo, ReadsOnlyTheNamesTheBlockSpells) {
   QByteArray marker("KCOLB-NOISREV-ZDVO");
   std::reverse(marker.begin(), marker.end());
   QByteArray block = "junk" + marker + QByteArray("\0StringFileInfo\\041604E4\0", 25) +
-                     QByteArray("Comments\0x\0FileVersion\0" "9.9\0\0", 28) + "tail";
+                     QByteArray("Comments\0x\0FileVersion\0"
+                                "9.9\0\0",
+                                28) +
+                     "tail";
   QTemporaryDir dir;
   QFile f(dir.filePath("hand.bin"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -63,7 +70,9 @@ TEST(VersionInfo, ReadsOnlyTheNamesTheBlockSpells) {
 
   QFile cut(dir.filePath("cut.bin"));
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-  cut.write(marker + QByteArray("\0StringFileInfo\\041604E4\0FileVersion\0" "1", 38));
+  cut.write(marker + QByteArray("\0StringFileInfo\\041604E4\0FileVersion\0"
+                                "1",
+                                38));
   cut.close();
   ReadVersionInfo(cut.fileName(), table);
   EXPECT_EQ(table.Label[0], "Versão não encontrada");

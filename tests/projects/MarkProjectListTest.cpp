@@ -1,8 +1,9 @@
+#include "projects/MarkProjectList.h"
+
 #include "ProjectFixture.h"
 #include "common/Messages.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
-#include "projects/MarkProjectList.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -15,9 +16,8 @@ protected:
   QTemporaryDir dir;
   QStringList messages;
   TMessageHandler previous;
-  const QList<TGroupFixture> lesson{{"Todas", false, {"A", "B", "C"}},
-                                    {"Resumo", true, {"C", "A"}},
-                                    {"Outro", true, {"B"}}};
+  const QList<TGroupFixture> lesson{
+      {"Todas", false, {"A", "B", "C"}}, {"Resumo", true, {"C", "A"}}, {"Outro", true, {"B"}}};
 
   void SetUp() override {
     previous = SetMessageHandler([this](const TMessage& m) { messages << m.text; });
@@ -92,10 +92,14 @@ TEST_F(ProjectsTest, NameCheckLooksAtTheFileNameOnly) {
     bool opens;
   };
   const Case cases[] = {
-      {"a@b@c.mmrk", false},               {"a@b.c.mmrk", false},
-      {"aula.v2.mmrk", false},             {"aulas.old/Aula 1.mmrk", true},
-      {"x@y.z/Aula 1@Resumo.mmrk", true},  {".hidden/Aula 1@Resumo.mmrk", true},
-      {"Aula 1.mmrk", true},               {" Aula 1 @Resumo.mmrk", true},
+      {"a@b@c.mmrk", false},
+      {"a@b.c.mmrk", false},
+      {"aula.v2.mmrk", false},
+      {"aulas.old/Aula 1.mmrk", true},
+      {"x@y.z/Aula 1@Resumo.mmrk", true},
+      {".hidden/Aula 1@Resumo.mmrk", true},
+      {"Aula 1.mmrk", true},
+      {" Aula 1 @Resumo.mmrk", true},
   };
   for (const auto& c : cases) {
     messages.clear();
@@ -151,8 +155,10 @@ struct TReadOnlyFolder {
                         : QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
   }
   ~TReadOnlyFolder() {
-    if (geteuid() == 0) QProcess::execute("chattr", {"-i", path});
-    else QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (geteuid() == 0)
+      QProcess::execute("chattr", {"-i", path});
+    else
+      QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 };
 
@@ -241,9 +247,10 @@ TEST_F(ProjectsTest, ClosingFreesEveryEntry) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson);
   const QStringList before = Snapshot(dir.path());
   TMarkProjectList list;
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(list.ProjectInc(p));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(list.ProjectInc(p));
   EXPECT_EQ(Snapshot(dir.path()).size(), before.size() + 4); // backup, 001, 002, 003
-  list.ProjectDec(0); // no close handler: closes by itself
+  list.ProjectDec(0);                                        // no close handler: closes by itself
   EXPECT_EQ(list.iProjectCount(), 3) << "only the top entry can be popped";
   list.FormClose();
   EXPECT_EQ(Snapshot(dir.path()), before);
@@ -257,11 +264,15 @@ TEST(MarkInfo, PlayingAndStopedArePaired) {
     bool playing;
     bool set;
     bool expectPlaying, expectStoped;
-  } steps[] = {{true, true, true, false},  {false, true, false, true},
-               {true, false, false, true}, {false, false, true, false}};
+  } steps[] = {{true, true, true, false},
+               {false, true, false, true},
+               {true, false, false, true},
+               {false, false, true, false}};
   for (const auto& s : steps) {
-    if (s.playing) info.SetiPlaying(s.set);
-    else info.SetiStoped(s.set);
+    if (s.playing)
+      info.SetiPlaying(s.set);
+    else
+      info.SetiStoped(s.set);
     EXPECT_EQ(info.iPlaying(), s.expectPlaying);
     EXPECT_EQ(info.iStoped(), s.expectStoped);
   }
