@@ -108,6 +108,7 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
     if (!ReadTextLines(FFileName, FScripts)) {
       // The file is there but cannot be read: keep what we have, and never save over it.
       IncludeStatus(FStatus, stFileLoadFail);
+      FUnreadable = FFileName;
       EnsureDocument();
       return;
     }
@@ -126,6 +127,7 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
   FLines->Clear();
   FMySections = std::make_unique<TMySections>(FLines.get());
   ExcludeStatus(FStatus, stFileLoadFail);
+  FUnreadable.clear();
   if (!FScript.isEmpty()) {
     ParseScript();
     IncludeStatus(FStatus, stFileLoaded);
@@ -260,8 +262,8 @@ void TManager::Save(const QString&) {
   TBusy busy(*this);
   FScript.clear();
   // Nothing to write, or a file that exists but could not be read (writing would lose it).
-  if (!FMySections || FMySections->CountSections() == 0 || FStatus.Has(stFileLoadFail) ||
-      FFileName.isEmpty()) {
+  if (!FMySections || FMySections->CountSections() == 0 || FFileName.isEmpty() ||
+      FFileName == FUnreadable) {
     IncludeStatus(FStatus, stFileSaveFail);
     return;
   }
