@@ -178,8 +178,11 @@ void TManager::ParseScript() {
       // A repeated name creates nothing: what follows goes into the header already read.
       const int index = section->IncHeader(name, section->EndPos());
       if (index >= 0) IncludeStatus(FStatus, stHasHeaders);
-      // A header named "None" stays in the document, but its elements go to the section.
-      header = index >= 0 && name != None ? section->Header(index) : nullptr;
+      // A header named "None" stays in the document, but its elements go to the section. The
+      // name that counts is the one the header keeps: a repeated "NONE" after "None" is it too,
+      // or the elements would land in a header that gives them away when read back.
+      header = index >= 0 && section->Header(index)->ID() != None ? section->Header(index)
+                                                                   : nullptr;
       lastElement = oHeader;
       break;
     }
