@@ -109,9 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
               L({"<Section=S>", "<Comment=One>", "1", "</Comment>", "</Section>"})},
         TCase{"HeaderNamedNoneGivesItsElementsToTheSection",
               L({"<Section=S>", "<Header=None>", "<Key=K>", "S|v", "</Key>", "</Header>",
-                 "<Header=NONE>", "<Key=M>", "S|m", "</Key>", "<Header=Other>", "<Key=L>", "S|w", "</Key>", "</Header>", "</Section>"}),
+                 "<Header=NONE>", "<Key=M>", "S|m", "</Key>", "<Header=Other>", "<Key=L>", "S|w",
+                 "</Key>", "</Header>", "</Section>"}),
               L({"<Section=S>", "<Key=K>", "S|v", "</Key>", "<Key=M>", "S|m", "</Key>",
-                 "<Header=None>", "</Header>", "<Header=Other>", "<Key=L>", "S|w", "</Key>", "</Header>", "</Section>"})},
+                 "<Header=None>", "</Header>", "<Header=Other>", "<Key=L>", "S|w", "</Key>",
+                 "</Header>", "</Section>"})},
         TCase{
             "AfterAClosedHeaderElementsGoToTheSection",
             L({"<Section=S>", "<Header=H>",  "</Header>",   "<Key=K>",    "S|v",
