@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace {
@@ -15,6 +16,11 @@ bool gPumping = false;
 
 void SetProcessEventsHook(std::function<void()> aHook) {
   Hook() = std::move(aHook);
+}
+
+void ProcessEventsExceptInput() {
+  if (QCoreApplication::instance())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProcessPendingEvents() {

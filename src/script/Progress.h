@@ -11,6 +11,9 @@
 #include <functional>
 
 void SetProcessEventsHook(std::function<void()> aHook);
+// The hook for a Qt user interface: processes pending events, user input excluded.
+// SetProcessEventsHook(ProcessEventsExceptInput).
+void ProcessEventsExceptInput();
 // Runs the hook when one is installed, 20 ms or more have passed since its last run, and no
 // run is in progress. Cheap enough to call for every line.
 void ProcessPendingEvents();

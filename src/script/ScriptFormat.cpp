@@ -212,6 +212,12 @@ QString ValueText(const QVariant& aValue) {
 }
 
 bool ConvertValue(const QVariant& aValue, TKeyType aType, QVariant& aOut) {
+  const int id = aValue.typeId();
+  if ((aType == kStr && id == QMetaType::QString) || (aType == kBool && id == QMetaType::Bool) ||
+      (aType == kInt && id == QMetaType::Int) || (aType == kReal && id == QMetaType::Double)) {
+    aOut = aValue;
+    return true;
+  }
   return ValueOf(aType, ValueText(aValue), aOut);
 }
 

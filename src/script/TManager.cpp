@@ -108,6 +108,7 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
     if (!ReadTextLines(FFileName, FScripts)) {
       // The file is there but cannot be read: keep what we have, and never save over it.
       IncludeStatus(FStatus, stFileLoadFail);
+      FUnreadable = FFileName;
       EnsureDocument();
       return;
     }
@@ -126,6 +127,7 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
   FLines->Clear();
   FMySections = std::make_unique<TMySections>(FLines.get());
   ExcludeStatus(FStatus, stFileLoadFail);
+  FUnreadable.clear();
   if (!FScript.isEmpty()) {
     ParseScript();
     IncludeStatus(FStatus, stFileLoaded);
@@ -176,8 +178,11 @@ void TManager::ParseScript() {
       // A repeated name creates nothing: what follows goes into the header already read.
       const int index = section->IncHeader(name, section->EndPos());
       if (index >= 0) IncludeStatus(FStatus, stHasHeaders);
-      // A header named "None" stays in the document, but its elements go to the section.
-      header = index >= 0 && name != None ? section->Header(index) : nullptr;
+      // A header named "None" stays in the document, but its elements go to the section. The
+      // name that counts is the one the header keeps: a repeated "NONE" after "None" is it too,
+      // or the elements would land in a header that gives them away when read back.
+      header = index >= 0 && section->Header(index)->ID() != None ? section->Header(index)
+                                                                   : nullptr;
       lastElement = oHeader;
       break;
     }
@@ -260,8 +265,8 @@ void TManager::Save(const QString&) {
   TBusy busy(*this);
   FScript.clear();
   // Nothing to write, or a file that exists but could not be read (writing would lose it).
-  if (!FMySections || FMySections->CountSections() == 0 || FStatus.Has(stFileLoadFail) ||
-      FFileName.isEmpty()) {
+  if (!FMySections || FMySections->CountSections() == 0 || FFileName.isEmpty() ||
+      FFileName == FUnreadable) {
     IncludeStatus(FStatus, stFileSaveFail);
     return;
   }

@@ -139,4 +139,5 @@ private:
   TProgressEvent FOnProgress;
   TStatusSet FStatus;
   int FBusy = 0;
+  QString FUnreadable; // a file that exists but could not be read: never saved over
 };

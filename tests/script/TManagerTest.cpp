@@ -243,6 +243,15 @@ TEST_F(Manager, LoadSelfAndAnotherFile) {
   EXPECT_EQ(manager.MySections()->Section(0)->Elements()->KeyMax(), 1);
   EXPECT_EQ(manager.Script().size(), 5);
 
+  // Clear keeps the file name and empties the document.
+  manager.Clear();
+  EXPECT_TRUE(manager.Status().Has(stCleaned));
+  EXPECT_TRUE(manager.Status().Has(stNoKeys));
+  EXPECT_EQ(manager.GetSections(), QStringList());
+  EXPECT_EQ(manager.Lines().Count(), 0);
+  EXPECT_EQ(manager.FileName(), Path());
+  manager.Load(QStringLiteral("Self"));
+
   // Loading another file saves the current one first.
   manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("two"));
   manager.Load(Path("other.mmrk"));
