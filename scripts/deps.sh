@@ -9,6 +9,8 @@ packages=(
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libx11-dev
   libgtest-dev googletest libbenchmark-dev
 )
+# Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
+# platform plugins are among them.
 # Extra packages for a caller that needs more (the fuzz script, the screenshot script).
 packages+=("$@")
 

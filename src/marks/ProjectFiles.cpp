@@ -33,6 +33,10 @@ QString ProjectNameMessage() {
   return QStringLiteral("Inconsistencia encontrada no nome do projeto.");
 }
 
+QString MediaNotFoundMessage() {
+  return QStringLiteral("Arquivo de mídia correspondente não encontrado.");
+}
+
 QString MediaFullNameFor(const QString& aPath, const QString& aMediaFileExt) {
   const QString folder = aPath.left(aPath.lastIndexOf(u'/') + 1);
   return folder + MarkProjectName(aPath).trimmed() + Dot + aMediaFileExt;

@@ -15,6 +15,8 @@ QString MarkProjectSection(const QString& aPath);
 bool ProjectNameOk(const QString& aPath);
 // The message an opening shows when the name check fails.
 QString ProjectNameMessage();
+// The message an opening shows when the media is not beside the project.
+QString MediaNotFoundMessage();
 
 // Where the media of a project must lie: the project's folder, the project name with blanks
 // around it trimmed, "." and aMediaFileExt.

@@ -44,17 +44,16 @@ bool TMarkProjectList::ProjectInc(const QString& aProjectName, const QString& aM
 }
 
 void TMarkProjectList::ProjectDec(int aProjectID) {
+  // Only the top entry can be popped. An id above it belongs to an entry already gone (a late
+  // stop report): showing the entry below again for it would replay that project.
   const int last = iProjectCount() - 1;
-  if (aProjectID < last || aProjectID < 0 || !FMarkProject || FMarkProject->iMarkInfo()->iPlaying())
-    return;
+  if (aProjectID != last || aProjectID < 0 || FMarkProject->iMarkInfo()->iPlaying()) return;
   if (aProjectID == 0) {
-    if (FOnClose)
-      FOnClose();
-    else
-      FormClose();
+    if (FOnClose) FOnClose();
+    else FormClose();
     return;
   }
-  if (aProjectID == last) FMarkProjectList.pop_back();
+  FMarkProjectList.pop_back();
   FProjectIndex = iProjectCount() - 1;
   FMarkProject = FMarkProjectList.back().get();
   if (FOnShow) FOnShow(FProjectIndex, true);

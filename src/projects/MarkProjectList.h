@@ -37,8 +37,8 @@ public:
   // The same, with a play list of the one mark aMark.
   bool ProjectInc(const QString& aProjectName, const QString& aMark);
   // Pops the top entry, whose id is aProjectID, and shows the one below; popping entry 0
-  // closes the manager. Does nothing for an entry below the top, a negative id, or while the
-  // current entry is playing.
+  // closes the manager. Does nothing for any id but the top entry's, or while the current
+  // entry is playing.
   void ProjectDec(int aProjectID);
   // Frees every entry, deleting their temporary files.
   void FormClose();

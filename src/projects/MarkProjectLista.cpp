@@ -34,7 +34,7 @@ bool TMarkProjectLista::OpenProject() {
   project->GetMarcas();
   FMarkInfo->SetiMediaFullName(MediaFullNameFor(FFullName, project->iMediaFileExt()));
   if (!QFileInfo::exists(FMarkInfo->iMediaFullName())) {
-    ShowMessage(nullptr, TMessageKind::Warning, MsgMediaNotFound);
+    ShowMessage(nullptr, TMessageKind::Warning, MediaNotFoundMessage());
     FMarkInfo->SetiProject(nullptr);
     return false;
   }
@@ -79,7 +79,8 @@ bool TMarkProjectLista::MakeCopy(const QString& aTarget) {
   return false;
 }
 
+// Every file is tried, so that a backup that cannot go does not keep the working copy there.
 void TMarkProjectLista::DeleteTempFiles() {
   for (const QString& path : FListToDel)
-    if (QFileInfo::exists(path) && !QFile::remove(path)) break;
+    if (QFileInfo::exists(path)) QFile::remove(path);
 }

@@ -46,9 +46,8 @@ private:
   std::unique_ptr<TMarkInfo> FMarkInfo;
 };
 
-// The messages of a failed opening, besides the name check's (ProjectNameMessage).
-inline const QString MsgMediaNotFound =
-    QStringLiteral("Arquivo de mídia correspondente não encontrado.");
+// The messages of a failed opening, besides the name check's and the missing media's
+// (ProjectNameMessage, MediaNotFoundMessage).
 // Followed by the path of the copy that could not be made.
 inline const QString MsgCopyFailed =
     QStringLiteral("Não foi possível criar a cópia de trabalho do projeto:\n");

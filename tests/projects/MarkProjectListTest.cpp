@@ -122,7 +122,7 @@ TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
   const QStringList before = Snapshot(dir.path());
   TMarkProjectList list;
   EXPECT_FALSE(list.ProjectInc(p));
-  EXPECT_EQ(messages, QStringList{MsgMediaNotFound});
+  EXPECT_EQ(messages, QStringList{MediaNotFoundMessage()});
   EXPECT_EQ(list.iProjectCount(), 0);
   EXPECT_EQ(list.iMarkProject(), nullptr);
   EXPECT_FALSE(list.FHasPlayList());
@@ -220,6 +220,7 @@ TEST_F(ProjectsTest, LinkStackPushAndPop) {
   // Only the top entry, and only while it is not playing.
   list.ProjectDec(0);
   list.ProjectDec(-1);
+  list.ProjectDec(2); // a late report for an entry already gone
   top->iMarkInfo()->SetiPlaying(true);
   list.ProjectDec(1);
   EXPECT_EQ(list.iProjectCount(), 2);
@@ -254,6 +255,21 @@ TEST_F(ProjectsTest, ClosingFreesEveryEntry) {
   EXPECT_EQ(list.iProjectCount(), 3) << "only the top entry can be popped";
   list.FormClose();
   EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST_F(ProjectsTest, AFileThatCannotBeDeletedKeepsNoOtherBehind) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file undeletable";
+  const QString p = Make("Aula 1.mmrk", lesson);
+  const QString backup = p + ".jBKP";
+  {
+    TMarkProjectLista entry(p);
+    ASSERT_TRUE(entry.isOpened());
+    if (QProcess::execute("chattr", {"+i", backup}) != 0)
+      GTEST_SKIP() << "this file system cannot make a file immutable";
+  }
+  EXPECT_FALSE(QFileInfo::exists(p + ".jv001"));
+  EXPECT_TRUE(QFileInfo::exists(backup));
+  QProcess::execute("chattr", {"-i", backup});
 }
 
 TEST(MarkInfo, PlayingAndStopedArePaired) {

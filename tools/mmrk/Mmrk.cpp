@@ -318,9 +318,8 @@ private:
                       .arg(Quoted(project.iSection()));
     const QString media = MediaFullNameFor(path, project.iMediaFileExt());
     if (!QFileInfo(media).isFile())
-      findings << QStringLiteral("media file %1 is not beside the project: \"Arquivo de mídia "
-                                 "correspondente não encontrado.\"")
-                      .arg(Quoted(media));
+      findings << QStringLiteral("media file %1 is not beside the project: \"%2\"")
+                      .arg(Quoted(media), MediaNotFoundMessage());
 
     for (int i = 0; project.GetMarkGroup(i); ++i) {
       const TMarkGroup& group = *project.iMarkGroup();
