@@ -8,7 +8,10 @@ TLineImage::TLineImage() {
   Clear();
 }
 
-TLineImage::~TLineImage() {
+TLineImage::~TLineImage() { DetachAll(); }
+
+// Anchors that outlive the image, or its lines, no longer point into it.
+void TLineImage::DetachAll() {
   for (auto& chunk : FChunks)
     for (TLineRec& rec : chunk->FLines)
       if (rec.FAnchor) {
@@ -19,13 +22,7 @@ TLineImage::~TLineImage() {
 }
 
 void TLineImage::Clear() {
-  for (auto& chunk : FChunks)
-    for (TLineRec& rec : chunk->FLines)
-      if (rec.FAnchor) {
-        rec.FAnchor->FImage = nullptr;
-        rec.FAnchor->FChunk = nullptr;
-        rec.FAnchor->FIndex = -1;
-      }
+  DetachAll();
   FChunks.clear();
   FChunks.push_back(std::make_unique<TLineChunk>());
   FCount = 0;

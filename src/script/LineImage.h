@@ -79,6 +79,7 @@ public:
 private:
   friend class TLineAnchor;
   void Detach(TLineAnchor& aAnchor);
+  void DetachAll();
   // The chunk holding line aPos and the index inside it; aPos == Count() gives the end of the
   // last chunk.
   void Locate(int aPos, int& aChunk, int& aIndex) const;

@@ -16,13 +16,6 @@ struct TCase {
   QStringList FSaved; // without the notice section and the trailer line
 };
 
-QStringList L(std::initializer_list<const char*> aLines) {
-  QStringList lines;
-  for (const char* line : aLines)
-    lines.append(QString::fromUtf8(line));
-  return lines;
-}
-
 const QStringList kExample = L({"<Section=Config>",
                                 "<Comment=About>",
                                 "free text of the comment",

@@ -1,17 +1,11 @@
 // The index elements over a line image: layout, positions, updates, statuses.
 
+#include "ScriptTestSupport.h"
 #include "script/ScriptIndex.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList L(std::initializer_list<const char*> aLines) {
-  QStringList lines;
-  for (const char* line : aLines)
-    lines.append(QString::fromUtf8(line));
-  return lines;
-}
 
 TEST(ScriptIndex, SectionLayoutAndPositionsFollowInsertionsAndDeletions) {
   TLineImage image;

@@ -8,6 +8,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// A list of lines written as UTF-8 literals.
+inline QStringList L(std::initializer_list<const char*> aLines) {
+  QStringList lines;
+  for (const char* line : aLines)
+    lines.append(QString::fromUtf8(line));
+  return lines;
+}
+
 inline QByteArray ReadBytes(const QString& aPath) {
   QFile file(aPath);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

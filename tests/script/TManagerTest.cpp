@@ -11,13 +11,6 @@
 
 namespace {
 
-QStringList L(std::initializer_list<const char*> aLines) {
-  QStringList lines;
-  for (const char* line : aLines)
-    lines.append(QString::fromUtf8(line));
-  return lines;
-}
-
 const QString S = QStringLiteral("S");
 const QString H = QStringLiteral("H");
 
