@@ -16,6 +16,11 @@ struct TCase {
   QStringList FSaved; // without the notice section and the trailer line
 };
 
+// Cases print as their name, so that test listings (and CTest's names) stay short and stable.
+void PrintTo(const TCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FName;
+}
+
 const QStringList kExample = L({"<Section=Config>",
                                 "<Comment=About>",
                                 "free text of the comment",
