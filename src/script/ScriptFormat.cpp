@@ -165,10 +165,16 @@ bool StrToFloat(const QString& aText, double& aValue) {
     aValue = text.startsWith(u'-') ? -INFINITY : INFINITY;
     return true;
   }
-  QLocale locale;
+  // Reals are written with the writer's decimal mark (a comma on a Brazilian machine), and a
+  // file must read the same wherever it is opened: either mark is taken as the decimal one. A
+  // real never holds group separators, so a text with both marks, or two of one, is no real.
+  QString c = text;
+  if (c.count(u',') + c.count(u'.') > 1) return false;
+  c.replace(u',', u'.');
+  QLocale locale = QLocale::c();
   locale.setNumberOptions(QLocale::RejectGroupSeparator);
   bool ok = false;
-  aValue = locale.toDouble(text, &ok);
+  aValue = locale.toDouble(c, &ok);
   return ok;
 }
 

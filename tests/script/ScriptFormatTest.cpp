@@ -6,6 +6,8 @@
 #include "script/TManager.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -246,7 +248,48 @@ TEST(ScriptFormat, IntegersAndReals) {
   double value = 0;
   EXPECT_TRUE(StrToFloat(QStringLiteral("1E20"), value));
   EXPECT_EQ(value, 1e20);
-  EXPECT_FALSE(StrToFloat(QStringLiteral("1,5"), value));
+  struct TReal {
+    const char* FText;
+    bool FOk;
+    double FValue;
+  };
+  // Either decimal mark reads, whatever the reader's locale; group separators never do.
+  const TReal reals[] = {{"1,5", true, 1.5},      {"1.5", true, 1.5},    {"-2,5E-7", true, -2.5e-7},
+                         {"1.000,5", false, 0},   {"1,000.5", false, 0}, {"1,2,3", false, 0},
+                         {"1.000.000", false, 0}, {",", false, 0}};
+  for (const char* locale : {"C", "pt_BR", "en_US"}) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    for (const TReal& c : reals) {
+      value = 0;
+      EXPECT_EQ(StrToFloat(QString::fromLatin1(c.FText), value), c.FOk) << locale << " " << c.FText;
+      if (c.FOk) {
+        EXPECT_EQ(value, c.FValue) << locale << " " << c.FText;
+      }
+    }
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+// A project written on a machine with a decimal comma reads the same on one with a point, and
+// the reverse.
+TEST(LoadSave, RealsReadTheSameInEveryLocale) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("r.mmrk"));
+  const QString S = QStringLiteral("S");
+  for (const auto& [writer, reader] : {std::pair{"pt_BR", "C"}, std::pair{"C", "pt_BR"}}) {
+    QFile::remove(path);
+    QLocale::setDefault(QLocale(QString::fromLatin1(writer)));
+    {
+      TManager manager(path);
+      EXPECT_TRUE(manager.WriteReal(S, QStringLiteral("Ratio"), 1234.25));
+      manager.Save();
+    }
+    QLocale::setDefault(QLocale(QString::fromLatin1(reader)));
+    TManager manager(path);
+    EXPECT_EQ(manager.ReadReal(S, QStringLiteral("Ratio"), 0), 1234.25)
+        << writer << " to " << reader;
+  }
+  QLocale::setDefault(QLocale::c());
 }
 
 } // namespace
