@@ -44,6 +44,11 @@ public:
   QString iMarkFileName() const { return FMarkFileName; }
   // The section that holds the media fields and the description.
   QString iSection() const { return FSection; }
+  // The folder that relative link targets are taken from: the project file's folder, or, when
+  // the file read is a working copy kept elsewhere, the folder of the project it copies. Set
+  // before MFread.
+  QString iBaseFolder() const;
+  void SetiBaseFolder(const QString& aValue) { FBaseFolder = aValue; }
 
   QString iMediaFileName() const { return FMediaFileName; }
   void SetiMediaFileName(const QString& aValue) { FMediaFileName = aValue; }
@@ -155,11 +160,11 @@ private:
   void WriteMarks();
   void WriteGroups();
   void WritePointNotes();
-  QString BaseFolder() const;
   void Release();
 
   QString FSection;
   QString FMarkFileName;
+  QString FBaseFolder;
   QString FMediaFileName;
   QString FMediaFileExt;
   QString FMediaFilePath;

@@ -199,7 +199,7 @@ void TMarkProject::ReadGroups(std::vector<std::unique_ptr<TMarkGroup>>& aGroups)
 
 void TMarkProject::ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNotes) {
   TReader read{*FMarkFile};
-  const QString baseFolder = BaseFolder();
+  const QString baseFolder = iBaseFolder();
   for (const QString& section : FMarkFile->GetSections()) {
     if (KindOf(section) != QStringLiteral("PointNote")) continue;
     auto note = std::make_unique<TPointNote>(NameOf(section));

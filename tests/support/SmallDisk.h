@@ -25,6 +25,11 @@ public:
   TSmallDisk& operator=(const TSmallDisk&) = delete;
 
   bool isMounted() const { return FMounted; }
+  // Remounts the file system read-only, as a disc or a read-only share is.
+  bool MakeReadOnly() const {
+    return FMounted && mount("tmpfs", QFile::encodeName(FDir.path()).constData(), "tmpfs",
+                             MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
   QString Path(const QString& aName) const { return FDir.filePath(aName); }
   // Writes aBytes bytes to aName directly; true when all of them went in.
   bool Fill(const QString& aName, int aBytes) const {
