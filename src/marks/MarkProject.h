@@ -31,8 +31,9 @@ public:
 
   // The file: MFOpen creates the script manager when there is none, MFFree releases it (which
   // saves its script), MFread reads the whole model from the script, MFWrite writes the whole
-  // model into it and saves it. MFWrite returns false when there is no manager or the save
-  // failed.
+  // model into it and saves it. MFWrite returns false when there is no manager, when a name or
+  // value cannot be held by the file as it is (nothing is saved then: the file stays as it
+  // was), or when the save failed.
   void MFOpen();
   void MFFree();
   void MFread();
@@ -157,9 +158,9 @@ private:
   void ReadMarks(std::vector<std::unique_ptr<TMark>>& aMarks);
   void ReadGroups(std::vector<std::unique_ptr<TMarkGroup>>& aGroups);
   void ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNotes);
-  void WriteMarks();
-  void WriteGroups();
-  void WritePointNotes();
+  bool WriteMarks();
+  bool WriteGroups();
+  bool WritePointNotes();
   void Release();
 
   QString FSection;
