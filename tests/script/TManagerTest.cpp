@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -406,6 +407,28 @@ TEST_F(Manager, WritesThatCannotReadBackAreRefused) {
   QStringList read;
   manager.ReadMult(read, QStringLiteral("T"), S, H);
   EXPECT_EQ(read, block);
+}
+
+// A file over the size limit, or one that is no regular file, is never read, and never saved over.
+TEST_F(Manager, FilesOverTheLimitOrNotRegularAreNotRead) {
+  Write(L({"<Section=S>", "<Key=K>", "S|v", "</Key>", "</Section>"}));
+  {
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(MaxProjectFileSize + 1));
+  }
+  const QString fifo = Path("fila.mmrk");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {Path(), fifo}) {
+    SCOPED_TRACE(path.toStdString());
+    TManager manager(path); // never waits on the pipe
+    EXPECT_TRUE(manager.Status().Has(stFileLoadFail));
+    EXPECT_EQ(manager.GetSections(), QStringList());
+    manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("novo"));
+    manager.Save();
+    EXPECT_TRUE(manager.Status().Has(stFileSaveFail));
+  }
+  EXPECT_EQ(QFileInfo(Path()).size(), MaxProjectFileSize + 1);
 }
 
 } // namespace
