@@ -16,3 +16,10 @@ QString StateFolder() {
 }
 
 QString AppPath = ProgramFolder();
+
+QString CacheFolder() {
+  QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base))
+    base = QDir::homePath() + QStringLiteral("/.cache");
+  return base + QStringLiteral("/ovrimo-dezire/");
+}

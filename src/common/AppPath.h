@@ -13,3 +13,7 @@ QString ProgramFolder();
 // The user's folder for this program's state (the error log): $XDG_STATE_HOME, else
 // ~/.local/state, followed by "ovrimo-dezire/".
 QString StateFolder();
+
+// The user's folder for this program's disposable files (working copies that cannot lie beside
+// their project): $XDG_CACHE_HOME, else ~/.cache, followed by "ovrimo-dezire/".
+QString CacheFolder();

@@ -28,7 +28,8 @@ bool WriteLogEntry(const QString& aTitle, const QStringList& aLines, const QStri
     QStringList lines;
     // A new log is UTF-8 with a byte-order mark; an existing one keeps its encoding.
     TTextEncoding encoding = TTextEncoding::Utf8Bom;
-    if (QFileInfo::exists(aFileName) && !ReadTextLines(aFileName, lines, &encoding)) return false;
+    if (QFileInfo::exists(aFileName) && !ReadTextLines(aFileName, lines, &encoding, -1))
+      return false;
 
     const QDateTime now = LogClock();
     const QDate date = now.date();

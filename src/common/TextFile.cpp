@@ -1,9 +1,14 @@
 #include "TextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,7 +59,7 @@ QString DecodeText(const QByteArray& aBytes, TTextEncoding* aEncoding) {
     const bool le = aBytes.startsWith("\xFF\xFE");
     enc = le ? TTextEncoding::Utf16LE : TTextEncoding::Utf16BE;
     QStringDecoder decoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    text = decoder(QByteArrayView(aBytes).sliced(2));
+    text = ReplaceLoneSurrogates(decoder(QByteArrayView(aBytes).sliced(2)));
   } else {
     text = DecodeCp1252(aBytes);
   }
@@ -99,21 +104,125 @@ QStringList SplitLines(const QString& aText) {
   return lines;
 }
 
-bool ReadTextLines(const QString& aPath, QStringList& aLines, TTextEncoding* aEncoding) {
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
+QString ReplaceLoneSurrogates(QString aText) {
+  const qsizetype n = aText.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = aText.at(i);
+    if (!c.isSurrogate()) continue;
+    if (c.isHighSurrogate() && i + 1 < n && aText.at(i + 1).isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    aText[i] = QChar::ReplacementCharacter;
+  }
+  return aText;
+}
+
+TFileCheck ReadRegularFile(int aFd, QByteArray& aBytes, qint64 aMaxSize) {
+  aBytes.clear();
+  struct stat st {};
+  if (fstat(aFd, &st) != 0) return TFileCheck::fcUnreadable;
+  if (!S_ISREG(st.st_mode)) return TFileCheck::fcNotRegular;
+  if (aMaxSize >= 0 && st.st_size > aMaxSize) return TFileCheck::fcTooLarge;
+  // The reported size is only a hint: pseudo files report 0 and never end.
+  QByteArray bytes;
+  bytes.reserve(qsizetype(st.st_size) + 1);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(aFd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return TFileCheck::fcUnreadable;
+    }
+    if (got == 0) break;
+    if (aMaxSize >= 0 && bytes.size() + got > aMaxSize) return TFileCheck::fcTooLarge;
+    bytes.append(buffer, got);
+  }
+  aBytes = std::move(bytes);
+  return TFileCheck::fcOk;
+}
+
+TFileCheck ReadRegularFile(const QString& aPath, QByteArray& aBytes, qint64 aMaxSize) {
+  aBytes.clear();
+  // Non-blocking: opening a pipe for reading would otherwise wait for a writer forever.
+  const int fd = open(QFile::encodeName(aPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? TFileCheck::fcMissing : TFileCheck::fcUnreadable;
+  const TFileCheck result = ReadRegularFile(fd, aBytes, aMaxSize);
+  close(fd);
+  return result;
+}
+
+TFileCheck CheckRegularFile(const QString& aPath, qint64 aMaxSize) {
+  struct stat st {};
+  if (stat(QFile::encodeName(aPath).constData(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? TFileCheck::fcMissing : TFileCheck::fcUnreadable;
+  if (!S_ISREG(st.st_mode)) return TFileCheck::fcNotRegular;
+  if (aMaxSize >= 0 && st.st_size > aMaxSize) return TFileCheck::fcTooLarge;
+  return TFileCheck::fcOk;
+}
+
+bool ReadTextLines(const QString& aPath, QStringList& aLines, TTextEncoding* aEncoding,
+                   qint64 aMaxSize) {
+  QByteArray bytes;
+  if (ReadRegularFile(aPath, bytes, aMaxSize) != TFileCheck::fcOk) return false;
   aLines = SplitLines(DecodeText(bytes, aEncoding));
   return true;
 }
 
+namespace {
+
+bool WriteAll(int aFd, const QByteArray& aData) {
+  const char* p = aData.constData();
+  qsizetype left = aData.size();
+  while (left > 0) {
+    const ssize_t done = write(aFd, p, size_t(left));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += done;
+    left -= done;
+  }
+  return true;
+}
+
+} // namespace
+
 bool WriteFileAtomic(const QString& aPath, const QByteArray& aData) {
-  QSaveFile file(aPath);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(aData) != aData.size()) {
-    file.cancelWriting();
+  const QFileInfo info(aPath);
+  const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+  const QString folder = info.absolutePath();
+  // A short name, so that a target name near the length limit still gets its temporary file.
+  int fd = -1;
+  QByteArray temp;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = QFile::encodeName(folder +
+                             QStringLiteral("/.od-%1.tmp")
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
+    fd = open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = true;
+  // The replacement keeps the permissions of the file it replaces.
+  struct stat old {};
+  if (lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+    ok = fchmod(fd, old.st_mode & 07777) == 0;
+  // Every step is checked: a full disk shows in a write, in the sync or in the close.
+  ok = ok && WriteAll(fd, aData);
+  ok = ok && fdatasync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.constData(), target.constData()) == 0;
+  if (!ok) {
+    unlink(temp.constData());
     return false;
   }
-  return file.commit();
+  // The rename itself reaches the disk with the folder; a failure here loses nothing.
+  const int dir = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
 }

@@ -15,7 +15,8 @@ QString DecodeCp1252(QByteArrayView aBytes);
 // has no place in the code page.
 bool EncodeCp1252(QStringView aText, QByteArray& aOut);
 
-// Decodes a whole file's bytes, choosing the encoding by its byte-order mark.
+// Decodes a whole file's bytes, choosing the encoding by its byte-order mark. A UTF-16
+// surrogate without its pair becomes U+FFFD, so that the text encodes the same way every time.
 QString DecodeText(const QByteArray& aBytes, TTextEncoding* aEncoding = nullptr);
 // Encodes a text with the byte-order mark that aEncoding calls for. Characters that
 // Windows-1252 cannot hold become "?".
@@ -24,9 +25,41 @@ QByteArray EncodeText(const QString& aText, TTextEncoding aEncoding);
 // Splits at CR LF, LF or CR. A line end at the very end starts no further line.
 QStringList SplitLines(const QString& aText);
 
-// Reads a whole file into lines. False when the file cannot be opened or read.
-bool ReadTextLines(const QString& aPath, QStringList& aLines, TTextEncoding* aEncoding = nullptr);
+// Every UTF-16 surrogate that is not part of a pair replaced by U+FFFD.
+QString ReplaceLoneSurrogates(QString aText);
 
-// Writes the bytes to a temporary file beside aPath, then renames it over aPath: a crash or a
-// full disk leaves the old file whole. False when anything fails; nothing is left behind.
+// The largest project file that the program and its tools read: 64 MB. A file over it, or one
+// whose content has no end (a pipe, a device, a pseudo file of size 0), is refused whole.
+inline constexpr qint64 MaxProjectFileSize = qint64(64) * 1024 * 1024;
+// The limit as the user reads it in messages.
+inline constexpr int MaxProjectFileMB = 64;
+
+// Why a file cannot be read whole.
+enum class TFileCheck {
+  fcOk,
+  fcMissing,    // no such file (or a link that leads nowhere)
+  fcNotRegular, // a folder, a pipe, a device, a socket
+  fcTooLarge,   // more than the limit, as reported or as read
+  fcUnreadable, // no permission, or a read error
+};
+
+// Reads the whole regular file aPath (links followed) into aBytes, never more than aMaxSize
+// bytes (a negative aMaxSize: no limit). Never blocks: a pipe is refused without waiting for a
+// writer. aBytes is left empty unless the result is fcOk.
+TFileCheck ReadRegularFile(const QString& aPath, QByteArray& aBytes,
+                           qint64 aMaxSize = MaxProjectFileSize);
+// The same, from a file descriptor that is already open for reading.
+TFileCheck ReadRegularFile(int aFd, QByteArray& aBytes, qint64 aMaxSize = MaxProjectFileSize);
+// The checks of ReadRegularFile without reading the content (the size as reported).
+TFileCheck CheckRegularFile(const QString& aPath, qint64 aMaxSize = MaxProjectFileSize);
+
+// Reads a whole regular file of at most aMaxSize bytes into lines. False when the file cannot
+// be opened or read, is no regular file, or is larger.
+bool ReadTextLines(const QString& aPath, QStringList& aLines, TTextEncoding* aEncoding = nullptr,
+                   qint64 aMaxSize = MaxProjectFileSize);
+
+// Writes the bytes to a new temporary file beside aPath, forces them to the disk, then renames
+// it over aPath: a crash or a full disk leaves the old file whole. The new file keeps the old
+// one's permissions; a link at aPath is replaced, never written through. False when anything
+// fails (every write, the sync and the close are checked); nothing is left behind.
 bool WriteFileAtomic(const QString& aPath, const QByteArray& aData);

@@ -64,8 +64,8 @@ QString TMarkProject::GetMarkFileName() const {
   return QFileInfo(FMarkFileName).fileName();
 }
 
-QString TMarkProject::BaseFolder() const {
-  return QFileInfo(FMarkFileName).absolutePath();
+QString TMarkProject::iBaseFolder() const {
+  return FBaseFolder.isEmpty() ? QFileInfo(FMarkFileName).absolutePath() : FBaseFolder;
 }
 
 bool TMarkProject::GetMark(const QString& aName) {
@@ -132,7 +132,7 @@ bool TMarkProject::InsertPointNoteLink(const QString& aPNoteName, const QString&
   if (!GetPointNote(aPNoteName)) return false;
   FPointNote->LinkCreate(aPNLinkName);
   FPointNote->iLink()->SetiOnDelegaMarca(std::move(aMetodJump));
-  FPointNote->iLink()->SetiBaseFolder(BaseFolder());
+  FPointNote->iLink()->SetiBaseFolder(iBaseFolder());
   return true;
 }
 

@@ -31,8 +31,9 @@ public:
 
   // The file: MFOpen creates the script manager when there is none, MFFree releases it (which
   // saves its script), MFread reads the whole model from the script, MFWrite writes the whole
-  // model into it and saves it. MFWrite returns false when there is no manager or the save
-  // failed.
+  // model into it and saves it. MFWrite returns false when there is no manager, when a name or
+  // value cannot be held by the file as it is (nothing is saved then: the file stays as it
+  // was), or when the save failed.
   void MFOpen();
   void MFFree();
   void MFread();
@@ -44,6 +45,11 @@ public:
   QString iMarkFileName() const { return FMarkFileName; }
   // The section that holds the media fields and the description.
   QString iSection() const { return FSection; }
+  // The folder that relative link targets are taken from: the project file's folder, or, when
+  // the file read is a working copy kept elsewhere, the folder of the project it copies. Set
+  // before MFread.
+  QString iBaseFolder() const;
+  void SetiBaseFolder(const QString& aValue) { FBaseFolder = aValue; }
 
   QString iMediaFileName() const { return FMediaFileName; }
   void SetiMediaFileName(const QString& aValue) { FMediaFileName = aValue; }
@@ -152,14 +158,14 @@ private:
   void ReadMarks(std::vector<std::unique_ptr<TMark>>& aMarks);
   void ReadGroups(std::vector<std::unique_ptr<TMarkGroup>>& aGroups);
   void ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNotes);
-  void WriteMarks();
-  void WriteGroups();
-  void WritePointNotes();
-  QString BaseFolder() const;
+  bool WriteMarks();
+  bool WriteGroups();
+  bool WritePointNotes();
   void Release();
 
   QString FSection;
   QString FMarkFileName;
+  QString FBaseFolder;
   QString FMediaFileName;
   QString FMediaFileExt;
   QString FMediaFilePath;

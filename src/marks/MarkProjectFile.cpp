@@ -97,14 +97,19 @@ TMarkProject::~TMarkProject() {
   // The file may be gone (a working copy deleted by its owner): writing back would only
   // bring it back, so nothing is written then.
   const bool fileThere = QFileInfo::exists(FMarkFileName);
+  bool written = true;
   try {
-    if (FSave && fileThere && FMarkFile && !MFWrite())
+    if (FSave && fileThere && FMarkFile && !MFWrite()) {
+      written = false;
       ExceptionLog.Log(QStringLiteral("MarkProject - Destroy - erro ao Escrever"));
+    }
   } catch (...) {
+    written = false;
     ExceptionLog.Log(QStringLiteral("MarkProject - Destroy - erro ao Escrever"));
   }
   try {
-    if (FMarkFile && (!FSave || !fileThere)) FMarkFile->SetiSaveOnFree(false);
+    // A write that failed leaves the file as it was: the script is not saved behind it.
+    if (FMarkFile && (!FSave || !fileThere || !written)) FMarkFile->SetiSaveOnFree(false);
     MFFree();
     Release();
   } catch (...) {
@@ -199,7 +204,7 @@ void TMarkProject::ReadGroups(std::vector<std::unique_ptr<TMarkGroup>>& aGroups)
 
 void TMarkProject::ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNotes) {
   TReader read{*FMarkFile};
-  const QString baseFolder = BaseFolder();
+  const QString baseFolder = iBaseFolder();
   for (const QString& section : FMarkFile->GetSections()) {
     if (KindOf(section) != QStringLiteral("PointNote")) continue;
     auto note = std::make_unique<TPointNote>(NameOf(section));
@@ -233,20 +238,24 @@ void TMarkProject::ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNot
 bool TMarkProject::MFWrite() {
   if (!FMarkFile) return false;
   TManager& file = *FMarkFile;
-  file.WriteStr(FSection, KMediaFileName, FMediaFileName, ipEnd, None);
-  file.WriteStr(FSection, KMediaFileExt, FMediaFileExt, ipEnd, None);
-  file.WriteStr(FSection, KMediaFilePath, FMediaFilePath, ipEnd, None);
-  file.WriteMult(FText, KTexto, FSection, None, ipEnd, false, QString());
-  WriteMarks();
-  WriteGroups();
-  WritePointNotes();
+  bool ok = file.WriteStr(FSection, KMediaFileName, FMediaFileName, ipEnd, None);
+  ok = file.WriteStr(FSection, KMediaFileExt, FMediaFileExt, ipEnd, None) && ok;
+  ok = file.WriteStr(FSection, KMediaFilePath, FMediaFilePath, ipEnd, None) && ok;
+  ok = file.WriteMult(FText, KTexto, FSection, None, ipEnd, false, QString()) && ok;
+  ok = WriteMarks() && ok;
+  ok = WriteGroups() && ok;
+  ok = WritePointNotes() && ok;
   FHasContent = iCountMarks() > 0 || iCountNotes() > 0;
+  // A value the file cannot hold as it is (see TManager) would read back as something else:
+  // nothing is saved then, and the file stays as it was.
+  if (!ok) return false;
   file.Save(FMarkFileName);
   return !file.Status().Has(stFileSaveFail);
 }
 
-void TMarkProject::WriteMarks() {
+bool TMarkProject::WriteMarks() {
   TManager& file = *FMarkFile;
+  bool ok = true;
   for (size_t i = 0; i < FMarks.size(); ++i) {
     FMarkIndex = int(i);
     const TMark& mark = *FMarks[i];
@@ -258,19 +267,21 @@ void TMarkProject::WriteMarks() {
         group->RemoveMark(mark.iNome());
       continue;
     }
-    file.WriteInt(MarksSection, KTrack, mark.iTrack(), ipEnd, header);
-    file.WriteStr(MarksSection, KNome, mark.iNome(), ipEnd, header);
-    file.WriteInt(MarksSection, KPointIni, mark.iPointIni(), ipEnd, header);
-    file.WriteInt(MarksSection, KPointFim, mark.iPointFim(), ipEnd, header);
-    file.WriteStr(MarksSection, KTimeIni, mark.iTimeIni(), ipEnd, header);
-    file.WriteStr(MarksSection, KTimeFim, mark.iTimeFim(), ipEnd, header);
-    file.WriteStr(MarksSection, KDuration, mark.iDuration(), ipEnd, header);
-    file.WriteMult(mark.iText(), KTexto, MarksSection, header, ipEnd, false, QString());
+    ok = file.WriteInt(MarksSection, KTrack, mark.iTrack(), ipEnd, header) && ok;
+    ok = file.WriteStr(MarksSection, KNome, mark.iNome(), ipEnd, header) && ok;
+    ok = file.WriteInt(MarksSection, KPointIni, mark.iPointIni(), ipEnd, header) && ok;
+    ok = file.WriteInt(MarksSection, KPointFim, mark.iPointFim(), ipEnd, header) && ok;
+    ok = file.WriteStr(MarksSection, KTimeIni, mark.iTimeIni(), ipEnd, header) && ok;
+    ok = file.WriteStr(MarksSection, KTimeFim, mark.iTimeFim(), ipEnd, header) && ok;
+    ok = file.WriteStr(MarksSection, KDuration, mark.iDuration(), ipEnd, header) && ok;
+    ok = file.WriteMult(mark.iText(), KTexto, MarksSection, header, ipEnd, false, QString()) && ok;
   }
+  return ok;
 }
 
-void TMarkProject::WriteGroups() {
+bool TMarkProject::WriteGroups() {
   TManager& file = *FMarkFile;
+  bool ok = true;
   for (size_t i = 0; i < FMarkGroups.size(); ++i) {
     FMarkGroupIndex = int(i);
     const TMarkGroup& group = *FMarkGroups[i];
@@ -279,14 +290,17 @@ void TMarkProject::WriteGroups() {
       file.RemoveHeader(MarksSection, header, ipEnd);
       continue;
     }
-    file.WriteStr(MarksSection, KNome, group.iName(), ipEnd, header);
+    ok = file.WriteStr(MarksSection, KNome, group.iName(), ipEnd, header) && ok;
     file.WriteBool(MarksSection, KDefault, group.iDefault(), ipEnd, header);
-    file.WriteMult(group.iMarks(), KTexto, MarksSection, header, ipEnd, false, QString());
+    ok =
+        file.WriteMult(group.iMarks(), KTexto, MarksSection, header, ipEnd, false, QString()) && ok;
   }
+  return ok;
 }
 
-void TMarkProject::WritePointNotes() {
+bool TMarkProject::WritePointNotes() {
   TManager& file = *FMarkFile;
+  bool ok = true;
   for (size_t i = 0; i < FPointNotes.size(); ++i) {
     FPointNoteIndex = int(i);
     TPointNote& note = *FPointNotes[i];
@@ -295,12 +309,12 @@ void TMarkProject::WritePointNotes() {
       file.RemoveSection(section);
       continue;
     }
-    file.WriteStr(section, KNome, note.iName(), ipEnd, Info);
-    file.WriteMult(note.iText(), KTexto, section, Info, ipEnd, false, QString());
-    file.WriteInt(section, KPointIni, note.iPointIni(), ipEnd, Info);
-    file.WriteInt(section, KPointFim, note.iPointFim(), ipEnd, Info);
-    file.WriteStr(section, KTimeIni, note.iTimeIni(), ipEnd, Info);
-    file.WriteStr(section, KTimeFim, note.iTimeFim(), ipEnd, Info);
+    ok = file.WriteStr(section, KNome, note.iName(), ipEnd, Info) && ok;
+    ok = file.WriteMult(note.iText(), KTexto, section, Info, ipEnd, false, QString()) && ok;
+    ok = file.WriteInt(section, KPointIni, note.iPointIni(), ipEnd, Info) && ok;
+    ok = file.WriteInt(section, KPointFim, note.iPointFim(), ipEnd, Info) && ok;
+    ok = file.WriteStr(section, KTimeIni, note.iTimeIni(), ipEnd, Info) && ok;
+    ok = file.WriteStr(section, KTimeFim, note.iTimeFim(), ipEnd, Info) && ok;
     for (int k = 0; k < note.iLinkCount(); ++k) {
       // Links whose display names differ only in ASCII letter case share one header; the
       // first of them gives its values.
@@ -313,11 +327,12 @@ void TMarkProject::WritePointNotes() {
         continue;
       }
       if (link.iNomeExibicao().isEmpty()) continue;
-      file.WriteStr(section, KNome, link.iNomeExibicao(), ipEnd, header);
-      file.WriteStr(section, KLink, link.iLink(), ipEnd, header);
-      file.WriteStr(section, KMarkName, link.iMarkName(), ipEnd, header);
-      file.WriteStr(section, KTipo, link.GetTypeStr(), ipEnd, header);
+      ok = file.WriteStr(section, KNome, link.iNomeExibicao(), ipEnd, header) && ok;
+      ok = file.WriteStr(section, KLink, link.iLink(), ipEnd, header) && ok;
+      ok = file.WriteStr(section, KMarkName, link.iMarkName(), ipEnd, header) && ok;
+      ok = file.WriteStr(section, KTipo, link.GetTypeStr(), ipEnd, header) && ok;
       file.WriteBool(section, KAutoOpen, link.iAutoOpen(), ipEnd, header);
     }
   }
+  return ok;
 }

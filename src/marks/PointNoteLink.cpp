@@ -2,6 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Shell.h"
+#include "common/TextFile.h"
 #include "common/TextUtils.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,8 +33,65 @@ bool IsWebScheme(const QString& aScheme) {
   return schemes.contains(aScheme);
 }
 
+// A mailto address may ask the mail program to attach a local file ("attach=/etc/passwd"), and
+// some mail programs do it. Those parameters are dropped, in any letter case and encoding.
+QUrl WithoutAttachments(QUrl aUrl) {
+  if (aUrl.scheme() != QStringLiteral("mailto") || !aUrl.hasQuery()) return aUrl;
+  const QStringList fields = aUrl.query(QUrl::FullyEncoded).split(u'&');
+  QStringList kept;
+  for (const QString& field : fields) {
+    const QString key =
+        QUrl::fromPercentEncoding(field.section(u'=', 0, 0).toUtf8()).trimmed().toLower();
+    if (key != QStringLiteral("attach") && key != QStringLiteral("attachment")) kept.append(field);
+  }
+  if (kept.size() == fields.size()) return aUrl;
+  if (kept.isEmpty())
+    aUrl.setQuery(QString());
+  else
+    aUrl.setQuery(kept.join(u'&'), QUrl::TolerantMode);
+  return aUrl;
+}
+
 QUrl WebAddress(const QString& aLink) {
-  return QUrl(aLink.trimmed(), QUrl::TolerantMode);
+  return WithoutAttachments(QUrl(aLink.trimmed(), QUrl::TolerantMode));
+}
+
+// The file a path leads to, links followed; empty when there is none.
+QString Canonical(const QString& aPath) {
+  return QFileInfo(aPath).canonicalFilePath();
+}
+
+bool IsSystemFile(const QString& aCanonical) {
+  for (const char* root : {"/proc/", "/sys/", "/dev/"})
+    if (aCanonical.startsWith(QLatin1StringView(root))) return true;
+  return false;
+}
+
+// A desktop entry by its name: trailing dots and blanks are not part of what a desktop reads.
+bool HasDesktopName(QString aName) {
+  while (aName.endsWith(u'.') || aName.endsWith(u' '))
+    aName.chop(1);
+  return aName.endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive);
+}
+
+// A desktop entry by its content, whatever its name: the first group, after blank and comment
+// lines, is a desktop entry's; or its magic lies at the very start.
+bool HasDesktopContent(const QString& aPath) {
+  const int fd = open(QFile::encodeName(aPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[4096];
+  const ssize_t got = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (got <= 0) return false;
+  const QByteArray head(buffer, got);
+  if (head.left(64).contains("[Desktop Entry]")) return true;
+  for (QByteArray line : head.split('\n')) {
+    line = line.trimmed();
+    if (line.startsWith("\xEF\xBB\xBF")) line = line.mid(3).trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    return line.startsWith("[Desktop Entry]") || line.startsWith("[KDE Desktop Entry]");
+  }
+  return false;
 }
 
 QString UrlRefusal(const QString& aLink) {
@@ -41,15 +102,49 @@ QString UrlRefusal(const QString& aLink) {
   return {};
 }
 
+// A file link is judged by the file it leads to (its canonical path), which is also what the
+// opener is given: a link named ".txt" cannot hide a program or a desktop entry.
 QString FileRefusal(const QString& aTarget) {
   if (aTarget.isEmpty()) return Tr("Link recusado: o link não indica nenhum arquivo.");
-  const QFileInfo info(aTarget);
-  if (!info.exists()) return Tr("Arquivo não encontrado: \"%1\".").arg(aTarget);
-  if (info.suffix().compare(QStringLiteral("desktop"), Qt::CaseInsensitive) == 0)
+  const QString canonical = Canonical(aTarget);
+  if (canonical.isEmpty()) return Tr("Arquivo não encontrado: \"%1\".").arg(aTarget);
+  const QFileInfo info(canonical);
+  if (HasDesktopName(QFileInfo(aTarget).fileName()) || HasDesktopName(info.fileName()))
     return Tr("Link recusado: \"%1\" é um atalho de aplicativo e não será aberto.").arg(aTarget);
-  if (info.isFile() && info.isExecutable())
+  if (info.isDir()) return {}; // a folder opens in the file manager
+  struct stat st {};
+  if (IsSystemFile(canonical) || stat(QFile::encodeName(canonical).constData(), &st) != 0 ||
+      !S_ISREG(st.st_mode))
+    return Tr("Link recusado: \"%1\" não é um arquivo comum e não será aberto.").arg(aTarget);
+  if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
     return Tr("Link recusado: \"%1\" é um programa e não será executado.").arg(aTarget);
+  if (HasDesktopContent(canonical))
+    return Tr("Link recusado: \"%1\" é um atalho de aplicativo e não será aberto.").arg(aTarget);
   return {};
+}
+
+// A mark link opens another project: it must be a project file (".mmrk", any letter case), a
+// regular one, within the size limit, before anything is copied from it.
+QString MarkRefusal(const QString& aTarget) {
+  if (aTarget.isEmpty()) return Tr("Link recusado: o link não indica nenhum projeto.");
+  const QString canonical = Canonical(aTarget);
+  const auto isProject = [](const QString& aName) {
+    return aName.endsWith(QStringLiteral(".mmrk"), Qt::CaseInsensitive);
+  };
+  switch (CheckRegularFile(aTarget)) {
+  case TFileCheck::fcMissing:
+    return Tr("Arquivo não encontrado: \"%1\".").arg(aTarget);
+  case TFileCheck::fcTooLarge:
+    return Tr("Link recusado: \"%1\" passa do limite de %2 MB de um projeto.")
+        .arg(aTarget)
+        .arg(MaxProjectFileMB);
+  case TFileCheck::fcOk:
+    if (isProject(QFileInfo(aTarget).fileName()) && isProject(canonical)) return {};
+    break;
+  default:
+    break;
+  }
+  return Tr("Link recusado: \"%1\" não é um arquivo de projeto (.mmrk).").arg(aTarget);
 }
 
 } // namespace
@@ -69,6 +164,8 @@ QString LinkRefusal(TPointNoteLinkType aType, const QString& aTarget) {
     return UrlRefusal(aTarget);
   case pnltFile:
     return FileRefusal(aTarget);
+  case pnltMarca:
+    return MarkRefusal(aTarget);
   default:
     return {};
   }
@@ -120,8 +217,9 @@ TJumpResult TPointNoteLink::Jump() const {
               QString());
     return {TJumpOutcome::joFollowed};
   case pnltFile:
-    // The opener chooses the program for the file's type; an absolute path is never an option.
-    ShellOpen(nullptr, QFileInfo(target).absoluteFilePath(), QString(), QString());
+    // The opener chooses the program for the file's type; it gets the file that was judged,
+    // and an absolute path is never an option.
+    ShellOpen(nullptr, Canonical(target), QString(), QString());
     return {TJumpOutcome::joFollowed};
   case pnltMarca:
     if (!FOnJumpMarca) break;

@@ -41,7 +41,11 @@ private:
 QString ResolveLinkTarget(const QString& aLink, const QString& aBaseFolder);
 
 // Why a link of this kind and (resolved) target would be refused, or an empty text when it may
-// be opened. Only web and file links are ever refused.
+// be opened. Web links: http, https, mailto and ftp only. File links: judged by the file they
+// lead to, which must be a folder or a regular file that is neither a program nor a desktop
+// entry (by name or by content), and not a system file. Mark links: an existing regular
+// ".mmrk" file (any letter case) of at most MaxProjectFileSize bytes. Folder links are never
+// refused.
 QString LinkRefusal(TPointNoteLinkType aType, const QString& aTarget);
 
 class TPointNoteLink {
@@ -78,8 +82,9 @@ public:
   QString GetTypeStr() const;
   // iLink resolved against iBaseFolder.
   QString TargetPath() const;
-  // Follows the link: web addresses (http, https, mailto, ftp only) and files go to the
-  // desktop's opener, mark and folder links to their handlers. A refused link is logged.
+  // Follows the link: web addresses (http, https, mailto, ftp only; a mailto address loses its
+  // "attach" and "attachment" parameters) and files go to the desktop's opener, mark and folder
+  // links to their handlers. A refused link is logged.
   TJumpResult Jump() const;
 
 private:

@@ -1,17 +1,99 @@
 #include "MarkProjectLista.h"
 
+#include "common/AppPath.h"
 #include "common/Messages.h"
+#include "common/TextFile.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-QString WorkingCopy(const QString& aFullName, int aNumber) {
-  return aFullName + QStringLiteral(".jv") + ZeroPadTo(aNumber, 100);
+QString WorkingCopy(const QString& aFolder, const QString& aBase, int aNumber) {
+  return aFolder + aBase + QStringLiteral(".jv") + ZeroPadTo(aNumber, 100);
+}
+
+QByteArray Native(const QString& aPath) {
+  return QFile::encodeName(aPath);
+}
+
+bool TryLock(int aFd) {
+  return flock(aFd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Writes the whole content and forces it to the disk, so that a full disk shows here.
+bool WriteSynced(int aFd, const QByteArray& aBytes) {
+  const char* p = aBytes.constData();
+  qsizetype left = aBytes.size();
+  while (left > 0) {
+    const ssize_t done = write(aFd, p, size_t(left));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += done;
+    left -= done;
+  }
+  return fdatasync(aFd) == 0;
+}
+
+// The number of a working copy's name (aBase + ".jv" + digits), 0 for the backup, -1 for
+// anything else.
+int CopyNumber(const QString& aName, const QString& aBase) {
+  if (aName == aBase + QStringLiteral(".jBKP")) return 0;
+  const QString prefix = aBase + QStringLiteral(".jv");
+  if (!aName.startsWith(prefix)) return -1;
+  const QString digits = aName.mid(prefix.size());
+  if (digits.isEmpty() || digits.size() > 4) return -1;
+  for (const QChar c : digits)
+    if (c < u'0' || c > u'9') return -1;
+  return digits.toInt();
+}
+
+// Removes the backup and working copies of aBase in aFolder that no live opening holds: a
+// copy is held while some opening keeps its lock. Returns the highest number of the working
+// copies that stay (0: none).
+int RemoveStaleCopies(const QString& aFolder, const QString& aBase) {
+  int highest = 0;
+  const QDir dir(aFolder.isEmpty() ? QStringLiteral(".") : aFolder);
+  const QStringList names =
+      dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : names) {
+    const int number = CopyNumber(name, aBase);
+    if (number < 0) continue;
+    const QByteArray path = Native(aFolder + name);
+    bool stale = false;
+    // Links and anything that is not a plain file are not ours: left alone, and counted.
+    const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+      struct stat st {};
+      stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && TryLock(fd);
+      if (stale) unlink(path.constData());
+      close(fd);
+    }
+    if (!stale && number > highest) highest = number;
+  }
+  return highest;
+}
+
+// Where an entry's copies go when they cannot lie beside the project: a folder of the cache
+// named after the project's path, so that projects of the same name never meet.
+QString CacheCopiesFolder(const QString& aFullName) {
+  const QByteArray hash = QCryptographicHash::hash(QFileInfo(aFullName).absoluteFilePath().toUtf8(),
+                                                   QCryptographicHash::Sha1);
+  return CacheFolder() + QStringLiteral("copies/") + QString::fromLatin1(hash.toHex().left(16)) +
+         u'/';
 }
 
 } // namespace
@@ -47,40 +129,119 @@ bool TMarkProjectLista::CheckProjectName() {
     ShowMessage(nullptr, TMessageKind::Warning, ProjectNameMessage());
     return false;
   }
+  const qsizetype slash = FFullName.lastIndexOf(u'/');
+  const QString folder = FFullName.left(slash + 1);
+  const QString base = FFullName.mid(slash + 1);
   const QString backup = FFullName + QStringLiteral(".jBKP");
-  const bool backupExisted = QFileInfo::exists(backup);
-  int found = 0;
-  for (int n = 100; n >= 1 && found == 0; --n)
-    if (QFileInfo::exists(WorkingCopy(FFullName, n))) found = n;
 
-  FNameOpened = WorkingCopy(FFullName, found + 1);
-  if (found == 0 && !backupExisted) {
-    FListToDel.append(backup);
-    if (!MakeCopy(backup)) return false;
+  // The project is read once, from one descriptor: never waiting on a pipe, never past the
+  // size limit, and nothing is copied from anything but a regular file.
+  const int fd = open(Native(FFullName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    Fail(errno == ENOENT || errno == ENOTDIR ? MsgProjectNotFound + FFullName
+                                             : MsgCopyFailed + backup);
+    return false;
   }
-  FListToDel.append(FNameOpened);
-  // The working copy is made from the project file as it is now: an older backup, left behind
-  // by a crash, would show content that has been edited since.
-  if (!MakeCopy(FNameOpened)) return false;
-  FMarkInfo->SetiProject(std::make_unique<TMarkProject>(FNameOpened));
+  // Openings of the same project take turns in claiming their copies (a short wait at most),
+  // so that one never removes as stale what another has just made.
+  for (int waited = 0; !TryLock(fd) && errno == EWOULDBLOCK && waited < 200; ++waited)
+    QThread::msleep(10);
+  QByteArray bytes;
+  const TFileCheck read = ReadRegularFile(fd, bytes);
+  if (read != TFileCheck::fcOk) {
+    close(fd);
+    Fail(read == TFileCheck::fcNotRegular ? MsgProjectNotRegular + FFullName
+         : read == TFileCheck::fcTooLarge ? MsgProjectTooLarge + FFullName
+                                          : MsgCopyFailed + backup);
+    return false;
+  }
+
+  QString failed;
+  bool claimed = ClaimCopies(folder, base, bytes, failed);
+  if (!claimed) {
+    // A read-only folder or disc, or a name that ".jv001" takes past the length limit: the
+    // copies go to the cache, under the project's name when the full one is too long.
+    DeleteTempFiles();
+    FListToDel.clear();
+    const QString beside = failed;
+    FCacheFolder = CacheCopiesFolder(FFullName);
+    const QString cacheBase =
+        Native(base + QStringLiteral(".jv001")).size() <= 255 ? base : MarkProjectName(FFullName);
+    claimed = QDir().mkpath(FCacheFolder) && ClaimCopies(FCacheFolder, cacheBase, bytes, failed);
+    if (!claimed) failed = beside;
+  }
+  close(fd);
+  if (!claimed) {
+    Fail(MsgCopyFailed + failed);
+    return false;
+  }
+  auto project = std::make_unique<TMarkProject>(FNameOpened);
+  if (!FCacheFolder.isEmpty()) project->SetiBaseFolder(QFileInfo(FFullName).absolutePath());
+  FMarkInfo->SetiProject(std::move(project));
   return true;
 }
 
-// Copies the project file to aTarget, replacing it. On failure the user is told which file
-// could not be made, and whatever this entry made so far is deleted.
-bool TMarkProjectLista::MakeCopy(const QString& aTarget) {
-  QFile::remove(aTarget);
-  if (QFile::copy(FFullName, aTarget)) return true;
-  ShowMessage(nullptr, TMessageKind::Error,
-              QFileInfo::exists(FFullName) ? MsgCopyFailed + aTarget
-                                           : MsgProjectNotFound + FFullName);
-  DeleteTempFiles();
-  FListToDel.clear();
+// Claims the backup (when no opening holds a working copy or a backup of the project) and a
+// working copy of aBase in aFolder, each by an exclusive create, writes aBytes into them and
+// keeps them locked. False, with aFailed naming the file that could not be made, on failure;
+// what was made stays on the delete list.
+bool TMarkProjectLista::ClaimCopies(const QString& aFolder, const QString& aBase,
+                                    const QByteArray& aBytes, QString& aFailed) {
+  const int highest = RemoveStaleCopies(aFolder, aBase);
+  auto claim = [&](const QString& aPath, bool& aExists) {
+    aExists = false;
+    const int fd =
+        open(Native(aPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      aExists = errno == EEXIST;
+      if (!aExists) aFailed = aPath;
+      return false;
+    }
+    FLocks.push_back(fd);
+    FListToDel.append(aPath);
+    TryLock(fd); // a file system without locks still gets exclusive copies
+    if (WriteSynced(fd, aBytes)) return true;
+    aFailed = aPath;
+    return false;
+  };
+  bool exists = false;
+  if (highest == 0) {
+    const QString backup = aFolder + aBase + QStringLiteral(".jBKP");
+    // A backup that exists now is held by a live opening: it stays theirs.
+    if (!claim(backup, exists) && !exists) return false;
+  }
+  for (int n = highest + 1; n < 1000; ++n) {
+    const QString copy = WorkingCopy(aFolder, aBase, n);
+    if (claim(copy, exists)) {
+      FNameOpened = copy;
+      return true;
+    }
+    if (!exists) return false;
+  }
+  aFailed = WorkingCopy(aFolder, aBase, 1000);
   return false;
 }
 
+// Tells the user why the opening stopped, and deletes whatever this entry made so far.
+void TMarkProjectLista::Fail(const QString& aMessage) {
+  ShowMessage(nullptr, TMessageKind::Error, aMessage);
+  DeleteTempFiles();
+  FListToDel.clear();
+}
+
 // Every file is tried, so that a backup that cannot go does not keep the working copy there.
+// The locks go with the files; a folder made in the cache goes when it is empty.
 void TMarkProjectLista::DeleteTempFiles() {
   for (const QString& path : FListToDel)
     if (QFileInfo::exists(path)) QFile::remove(path);
+  for (const int fd : FLocks)
+    close(fd);
+  FLocks.clear();
+  if (!FCacheFolder.isEmpty()) {
+    // The entry's folder, then "copies" and the program's cache folder, each only when empty.
+    QString path = QDir::cleanPath(FCacheFolder);
+    for (int i = 0; i < 3 && QDir().rmdir(path); ++i)
+      path = QFileInfo(path).path();
+    FCacheFolder.clear();
+  }
 }

@@ -5,12 +5,21 @@
 // exists and a numbered working copy P + ".jv001" (the next number after the highest one
 // present), reads the project from the working copy, and finds the media file beside P. The
 // entry deletes its working copy, and the backup when it made it, when it is destroyed.
+//
+// P must be a regular file of at most MaxProjectFileSize bytes; it is read once, without
+// waiting on a pipe. Every copy is claimed with an exclusive create, so no two openings share
+// one, and stays locked (flock) while its entry lives; an opening first removes the copies and
+// the backup of P that no live opening holds (left behind by a killed program). When the copies
+// cannot be made beside P (a read-only folder or disc, a name near the length limit), they are
+// made in the user's cache folder instead; the media and relative link targets are still found
+// beside P.
 
 #include "projects/MarkInfo.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TMarkProjectLista {
 public:
@@ -36,13 +45,17 @@ public:
 private:
   bool OpenProject();
   bool CheckProjectName();
-  bool MakeCopy(const QString& aTarget);
+  bool ClaimCopies(const QString& aFolder, const QString& aBase, const QByteArray& aBytes,
+                   QString& aFailed);
+  void Fail(const QString& aMessage);
   void DeleteTempFiles();
 
   int FID = 0;
   QString FFullName;
   QString FNameOpened;
   QStringList FListToDel;
+  std::vector<int> FLocks; // open descriptors holding the locks of this entry's copies
+  QString FCacheFolder;    // the folder in the cache made for this entry's copies, if any
   std::unique_ptr<TMarkInfo> FMarkInfo;
 };
 
@@ -53,3 +66,9 @@ inline const QString MsgCopyFailed =
     QStringLiteral("Não foi possível criar a cópia de trabalho do projeto:\n");
 // Followed by the path of a project file that is not there.
 inline const QString MsgProjectNotFound = QStringLiteral("Arquivo de projeto não encontrado:\n");
+// Followed by the path of a "project" that is a folder, a pipe or a device.
+inline const QString MsgProjectNotRegular =
+    QStringLiteral("O projeto não é um arquivo comum e não será aberto:\n");
+// Followed by the path of a project file over the size limit (MaxProjectFileMB).
+inline const QString MsgProjectTooLarge =
+    QStringLiteral("O projeto passa do limite de 64 MB e não será aberto:\n");

@@ -36,6 +36,39 @@ QStringList ContentLines(const QStringList& aContent) {
   return lines;
 }
 
+// Whether a name written on an opening line of aWord reads back as itself, as an element of
+// aKind: the format has no escapes, so a name holding "=" loses its tail, and one holding
+// another tag's pattern ("Mark@x<Key") turns its line into that tag.
+bool NameHolds(const QString& aWord, TObjType aKind, const QString& aName) {
+  if (aName.contains(u'=')) return false;
+  const QString line = OpeningTag(aWord, aName);
+  return LineKind(line) == aKind && TagName(line) == aName;
+}
+
+// Whether a section and header (None: the section itself) can be written as named.
+bool PlaceHolds(const QString& aSection, const QString& aHeader) {
+  return NameHolds(QStringLiteral("Section"), oSection, OneLine(aSection)) &&
+         (aHeader == None || NameHolds(QStringLiteral("Header"), oHeader, OneLine(aHeader)));
+}
+
+// Whether the lines of a block stay inside it: a line holding the closing pattern ends it.
+bool LinesHold(const QStringList& aLines, QLatin1StringView aCloser) {
+  for (const QString& line : aLines)
+    if (line.contains(aCloser)) return false;
+  return true;
+}
+
+// A write that the format could not read back as written is refused whole: nothing changes,
+// the result is False and the status records stInvalid with the kind of write that failed.
+bool Refuse(TStatusSet& aStatus, TStatus aWhat) {
+  IncludeStatus(aStatus, stInvalid);
+  IncludeStatus(aStatus, aWhat);
+  return false;
+}
+
+const QLatin1StringView MultCloser("</Mult");
+const QLatin1StringView CommentCloser("</Comment");
+
 } // namespace
 
 // Marks the manager busy for the length of one public operation; an operation that finds it
@@ -181,8 +214,8 @@ void TManager::ParseScript() {
       // A header named "None" stays in the document, but its elements go to the section. The
       // name that counts is the one the header keeps: a repeated "NONE" after "None" is it too,
       // or the elements would land in a header that gives them away when read back.
-      header = index >= 0 && section->Header(index)->ID() != None ? section->Header(index)
-                                                                   : nullptr;
+      header =
+          index >= 0 && section->Header(index)->ID() != None ? section->Header(index) : nullptr;
       lastElement = oHeader;
       break;
     }
@@ -417,6 +450,10 @@ bool TManager::WriteKey(TKeyType aType, const QString& aSection, const QString& 
                         QVariant* aStored) {
   if (FBusy) return false;
   TBusy busy(*this);
+  // A text value ends at its first "|" when it is read back.
+  if (!PlaceHolds(aSection, aHeader) || !NameHolds(QStringLiteral("Key"), oKey, OneLine(aKey)) ||
+      (aType == kStr && aValue.toString().contains(u'|')))
+    return Refuse(FStatus, stKeyUpdateFail);
   TTarget target;
   if (!Resolve(aSection, aHeader, aRPos, target)) return false;
   // Writing under a removed header takes it back: what is written is meant to be saved.
@@ -516,6 +553,9 @@ bool TManager::WriteMult(const QStringList& aContent, const QString& aMult, cons
   if (Encripted)
     for (QString& line : lines)
       line = ScriptCipher(QStringLiteral("C"), line, aAddKey);
+  if (!PlaceHolds(aSection, aHeader) || !NameHolds(QStringLiteral("Mult"), oMult, OneLine(aMult)) ||
+      !LinesHold(lines, MultCloser))
+    return Refuse(FStatus, stMultUpdateFail);
   TTarget target;
   if (!Resolve(aSection, aHeader, aRPos, target)) return false;
   if (target.FHeader && target.FHeader->Status().Has(stRemoved)) target.FHeader->Restore();
@@ -531,6 +571,7 @@ bool TManager::AddInMult(const QStringList& aContent, const QString& aMult, cons
                          const QString& aHeader, TMultSite aSite) {
   if (FBusy) return false;
   TBusy busy(*this);
+  if (!LinesHold(ContentLines(aContent), MultCloser)) return Refuse(FStatus, stMultUpdateFail);
   TTarget target;
   if (!Find(aSection, aHeader, target)) return false;
   const int index = target.FBody->MultExists(OneLine(aMult));
@@ -543,6 +584,10 @@ bool TManager::CommentOf(QStringList& aContent, const QString& aMult, const QStr
                          const QString& aHeader, bool aGive) {
   if (FBusy) return false;
   TBusy busy(*this);
+  if (!aGive && (!PlaceHolds(aSection, aHeader) ||
+                 !NameHolds(QStringLiteral("Comment"), oComment, OneLine(aMult)) ||
+                 !LinesHold(ContentLines(aContent), CommentCloser)))
+    return Refuse(FStatus, stCommentFail);
   TTarget target;
   if (!Resolve(aSection, aHeader, ipEnd, target)) return false;
   if (!aGive && target.FHeader && target.FHeader->Status().Has(stRemoved))

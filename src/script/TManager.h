@@ -6,7 +6,10 @@
 // header": the operation works on the section itself. A read of a missing element creates it
 // with the caller's default, so a document that is read and saved gains those defaults.
 //
-// Failures are status flags (Status()) and False results, never exceptions. Everything runs on
+// Failures are status flags (Status()) and False results, never exceptions. A write of what the
+// format cannot read back as written (a name holding "=" or a tag's pattern, a text value
+// holding "|", a block line holding the block's closing pattern) changes nothing, returns False
+// and records stInvalid. Line breaks in names and values become spaces. Everything runs on
 // the UI thread; progress reports let the user interface process pending events (Progress.h),
 // and an operation called again from such an event finds the manager busy and does nothing
 // (reads give their default, writes False). Do not destroy a manager while isBusy().

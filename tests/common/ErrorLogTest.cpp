@@ -1,5 +1,6 @@
 #include "common/ErrorLog.h"
 
+#include "../support/SmallDisk.h"
 #include "common/TextFile.h"
 
 #include <QFile>
@@ -90,6 +91,22 @@ TEST_F(ErrorLogTest, KeepsTheEncodingItReadTheLogIn) {
   const QByteArray bytes = f.readAll();
   EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
   EXPECT_TRUE(bytes.contains("exce\xE7\xE3o\r\n\xE7\r\n"));
+}
+
+TEST_F(ErrorLogTest, AFullDiskKeepsTheLogAndThePendingMessages) {
+  TSmallDisk disk(16384);
+  OD_SKIP_WITHOUT_SMALL_DISK(disk);
+  LogFileName = disk.Path("errors.log");
+  ASSERT_TRUE(ExceptionLog.Log("first"));
+  const QStringList before = Lines();
+  ASSERT_TRUE(disk.Fill("filler", 3 * 4096 - 100));
+  EXPECT_FALSE(ExceptionLog.Log(QString(9000, u'x')));
+  EXPECT_EQ(Lines(), before);
+  EXPECT_EQ(PendingMessages, QStringList({QString(9000, u'x')}));
+  QFile::remove(disk.Path("filler"));
+  ASSERT_TRUE(ExceptionLog.Log("second"));
+  EXPECT_TRUE(PendingMessages.isEmpty());
+  EXPECT_TRUE(Lines().contains(QString(9000, u'x')));
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "common/TextFile.h"
 
+#include "../support/SmallDisk.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +71,112 @@ TEST(TextFile, AtomicWriteReplacesAndFailsCleanly) {
   EXPECT_FALSE(WriteFileAtomic(dir.filePath("missing/f.txt"), "x"));
   EXPECT_FALSE(ReadTextLines(dir.filePath("missing.txt"), lines));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"f.txt"}));
+}
+
+TEST(TextFile, FullDiskWriteFailsAndKeepsTheOldFile) {
+  // Four pages: the old file takes one, the filler another, two (8 KiB) stay free.
+  TSmallDisk disk(16384);
+  OD_SKIP_WITHOUT_SMALL_DISK(disk);
+  const QString path = disk.Path("p.mmrk");
+  const QByteArray old(4000, 'o');
+  ASSERT_TRUE(WriteFileAtomic(path, old));
+  ASSERT_TRUE(disk.Fill("filler", 4096));
+  // Sizes around the buffered writer's 16 KiB: none of them fits.
+  for (const int size : {8193, 12280, 16384, 20000}) {
+    EXPECT_FALSE(WriteFileAtomic(path, QByteArray(size, 'n'))) << size;
+    QByteArray now;
+    EXPECT_EQ(ReadRegularFile(path, now), TFileCheck::fcOk);
+    EXPECT_EQ(now, old) << size;
+    EXPECT_EQ(
+        QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        QStringList({"filler", "p.mmrk"}))
+        << size;
+  }
+  // What fits is written.
+  EXPECT_TRUE(WriteFileAtomic(path, QByteArray(8000, 'n')));
+}
+
+TEST(TextFile, AtomicWriteKeepsPermissionsAndReplacesALinkInsteadOfFollowingIt) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.txt");
+  ASSERT_TRUE(WriteFileAtomic(path, "one"));
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  ASSERT_TRUE(WriteFileAtomic(path, "two"));
+  EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser);
+  const QString elsewhere = dir.filePath("elsewhere.txt");
+  ASSERT_TRUE(WriteFileAtomic(elsewhere, "untouched"));
+  const QString link = dir.filePath("link.txt");
+  ASSERT_TRUE(QFile::link(elsewhere, link));
+  ASSERT_TRUE(WriteFileAtomic(link, "new"));
+  QByteArray bytes;
+  EXPECT_EQ(ReadRegularFile(elsewhere, bytes), TFileCheck::fcOk);
+  EXPECT_EQ(bytes, "untouched");
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
+}
+
+TEST(TextFile, ReadsOnlyRegularFilesUpToTheLimit) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("fifo.mmrk");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString small = dir.filePath("small.mmrk");
+  ASSERT_TRUE(WriteFileAtomic(small, QByteArray(100, 'x')));
+  const QString link = dir.filePath("link.mmrk");
+  ASSERT_TRUE(QFile::link(small, link));
+  struct Case {
+    QString path;
+    qint64 limit;
+    TFileCheck expected;
+  };
+  const Case cases[] = {
+      {small, 100, TFileCheck::fcOk},
+      {link, 100, TFileCheck::fcOk},
+      {small, 99, TFileCheck::fcTooLarge},
+      {fifo, MaxProjectFileSize, TFileCheck::fcNotRegular}, // never waits for a writer
+      {dir.path(), MaxProjectFileSize, TFileCheck::fcNotRegular},
+      {"/dev/zero", MaxProjectFileSize, TFileCheck::fcNotRegular},
+      {dir.filePath("missing.mmrk"), MaxProjectFileSize, TFileCheck::fcMissing},
+      // Size 0 as reported, and no end: bounded all the same.
+      {"/proc/self/pagemap", 1 << 20, TFileCheck::fcTooLarge},
+  };
+  for (const Case& c : cases) {
+    QByteArray bytes;
+    const std::string where = c.path.toStdString();
+    EXPECT_EQ(ReadRegularFile(c.path, bytes, c.limit), c.expected) << where;
+    if (c.expected != TFileCheck::fcOk) {
+      EXPECT_TRUE(bytes.isEmpty()) << where;
+    }
+    if (c.path != "/proc/self/pagemap") {
+      EXPECT_EQ(CheckRegularFile(c.path, c.limit), c.expected) << where;
+    }
+  }
+  QStringList lines;
+  EXPECT_FALSE(ReadTextLines(fifo, lines));
+  EXPECT_EQ(MaxProjectFileSize, qint64(MaxProjectFileMB) * 1024 * 1024);
+}
+
+TEST(TextFile, LoneSurrogatesAreReplacedSoTheEncodingIsStable) {
+  struct Case {
+    QByteArray bytes;
+    QString text;
+  };
+  const QString fffd(QChar::ReplacementCharacter);
+  const Case cases[] = {
+      {QByteArray("\xFF\xFE\x00\xD8", 4), fffd}, // high alone, at the end
+      {QByteArray("\xFF\xFE\x00\xDC\x41\x00", 6), fffd + QStringLiteral("A")}, // low alone
+      {QByteArray("\xFE\xFF\xD8\x00\x00\x41", 6), fffd + QStringLiteral("A")}, // high before no low
+      {QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), QString::fromUtf8("\xF0\x9F\x98\x80")}, // a pair
+  };
+  for (const Case& c : cases) {
+    const QString text = DecodeText(c.bytes);
+    EXPECT_EQ(text, c.text);
+    // Whatever encoding is chosen for it, the text reads back the same.
+    QByteArray cp;
+    const QByteArray bytes = EncodeCp1252(text, cp) ? cp : EncodeText(text, TTextEncoding::Utf8Bom);
+    EXPECT_EQ(DecodeText(bytes), text);
+  }
+  EXPECT_EQ(ReplaceLoneSurrogates(QString(QChar(0xDBFF)) + QChar(0xDFFF) + QChar(0xDFFF)),
+            QString(QChar(0xDBFF)) + QChar(0xDFFF) + fffd);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -462,6 +463,42 @@ TEST_F(MarkFile, ValuesOfTheWrongTypeReadAsDefaults) {
   EXPECT_EQ(project->iMark()->iPointIni(), 0);
   EXPECT_EQ(project->iMark()->iPointFim(), 120);
   EXPECT_EQ(project->iMark()->iTimeIni(), "5");
+}
+
+// A model the file cannot hold is not saved at all, on request or on destruction: the file
+// never reads back as something else.
+TEST_F(MarkFile, AModelTheFileCannotHoldIsNotWritten) {
+  const std::function<void(TMarkProject&)> changes[] = {
+      [](TMarkProject& p) { p.InsertMark("Mark@x<Key"); },
+      [](TMarkProject& p) {
+        p.GetPointNote("Dica");
+        p.iPointNote()->LinkCreate("Busca");
+        p.iPointNote()->iLink()->SetiLink("https://example.org/?q=a|b");
+      },
+      [](TMarkProject& p) {
+        p.GetMark("Abertura");
+        p.iMark()->putText({"antes", "</Mult>", "depois"});
+      },
+      [](TMarkProject& p) { p.InsertMarkGroup("a=b"); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    WriteScript(path, WorkedExample);
+    const QByteArray before = FileBytes(path);
+    {
+      TMarkProject project(path);
+      project.MFread();
+      changes[i](project);
+      EXPECT_FALSE(project.MFWrite());
+      EXPECT_TRUE(project.iMarkFile()->Status().Has(stInvalid));
+      EXPECT_EQ(FileBytes(path), before);
+    }
+    EXPECT_EQ(FileBytes(path), before); // nor on destruction
+    QStringList log;
+    ASSERT_TRUE(ReadTextLines(folder.Path("errors.log"), log));
+    EXPECT_TRUE(log.contains("MarkProject - Destroy - erro ao Escrever"));
+    QFile::remove(folder.Path("errors.log"));
+  }
 }
 
 } // namespace

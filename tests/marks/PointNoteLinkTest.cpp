@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,8 +139,13 @@ TEST(PointNoteLink, FilesOpenWithTheDesktopUnlessTheyWouldRun) {
 
 TEST(PointNoteLink, MarkAndFolderLinksGoToTheirHandlers) {
   Opener opener;
+  TTestFolder aulas;
+  {
+    QFile project(aulas.Path("Anexo@Extra.mmrk"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+  }
   QStringList calls;
-  auto mark = Link("MARK", "Anexo@Extra.mmrk", "/aulas");
+  auto mark = Link("MARK", "Anexo@Extra.mmrk", aulas.FDir.path());
   mark->SetiMarkName("Detalhe");
   EXPECT_EQ(mark->Jump().iOutcome(), TJumpOutcome::joNothing); // no handler yet
   mark->SetiOnDelegaMarca([&](const QString& l, const QString& m) { calls << l + "|" + m; });
@@ -154,7 +160,7 @@ TEST(PointNoteLink, MarkAndFolderLinksGoToTheirHandlers) {
   none->SetiOnDelegaMarca([&](const QString&, const QString&) { calls << "none"; });
   EXPECT_EQ(none->Jump().iOutcome(), TJumpOutcome::joNothing);
 
-  EXPECT_EQ(calls, QStringList({"/aulas/Anexo@Extra.mmrk|Detalhe", "/slides/aula"}));
+  EXPECT_EQ(calls, QStringList({aulas.Path("Anexo@Extra.mmrk") + "|Detalhe", "/slides/aula"}));
   EXPECT_TRUE(opener.requests.isEmpty());
 }
 
@@ -191,6 +197,132 @@ TEST(PointNoteLink, ResolveLinkTarget) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ResolveLinkTarget(c.link, c.base), QString::fromUtf8(c.resolved)) << c.link;
+}
+
+TEST(PointNoteLink, MailtoLinksLoseTheirAttachments) {
+  const struct {
+    const char* link;
+    const char* opened;
+  } cases[] = {
+      {"mailto:a@b.c?attach=/etc/passwd", "mailto:a@b.c"},
+      {"mailto:a@b.c?subject=Aula&ATTACHMENT=%2Fhome%2Fu%2F.ssh%2Fid_rsa&body=oi",
+       "mailto:a@b.c?subject=Aula&body=oi"},
+      {"mailto:a@b.c?%61ttach=/etc/shadow&Attach=x", "mailto:a@b.c"},
+      {"mailto:a@b.c?subject=attach=x", "mailto:a@b.c?subject=attach=x"},
+      {"https://example.org/?attach=x", "https://example.org/?attach=x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    Opener opener;
+    EXPECT_EQ(Link("URL", c.link)->Jump().iOutcome(), TJumpOutcome::joFollowed);
+    ASSERT_EQ(opener.requests.size(), 1);
+    EXPECT_EQ(opener.requests[0].arguments, QStringList({c.opened}));
+  }
+}
+
+// What a file link leads to decides, not its name: links, odd names and content are seen through.
+TEST(PointNoteLink, DesktopEntriesProgramsAndSpecialFilesAreRefusedHoweverTheyAreNamed) {
+  TTestFolder folder;
+  auto make = [&](const QString& aName, const QByteArray& aContent) {
+    QFile file(folder.Path(aName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aContent);
+  };
+  const QByteArray entry = "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n";
+  make("app.desktop", entry);
+  make("app.desktop.", entry);
+  make("app.desktop ", entry);
+  make("entry.txt", entry);
+  make("entry", "# a comment\n\n  [Desktop Entry]\nExec=x\n");
+  make("bom.txt", "\xEF\xBB\xBF[Desktop Entry]\nExec=x\n");
+  // Mentioned further in, a group name is only text.
+  make("notes.txt", "These notes explain how a menu starts a program: its file begins\n"
+                    "with a line [Desktop Entry] and names the program on Exec=.\n");
+  ASSERT_TRUE(QFile::link(folder.Path("app.desktop"), folder.Path("innocent.txt")));
+  ASSERT_TRUE(QFile::link("/dev/zero", folder.Path("zero.txt")));
+  ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path("fifo.txt")).constData(), 0600), 0);
+  make("script", "#!/bin/sh\n");
+  QFile::setPermissions(folder.Path("script"), QFile::ReadOwner | QFile::ExeGroup);
+  ASSERT_TRUE(QFile::link(folder.Path("script"), folder.Path("script.pdf")));
+
+  const struct {
+    QString link;
+    bool opens;
+  } cases[] = {
+      {"app.desktop", false},
+      {"app.desktop.", false},
+      {"app.desktop ", false},
+      {"entry.txt", false},
+      {"entry", false},
+      {"bom.txt", false},
+      {"innocent.txt", false},
+      {"zero.txt", false},
+      {"fifo.txt", false},
+      {"script", false},
+      {"script.pdf", false},
+      {"/dev/zero", false},
+      {"/proc/self/environ", false},
+      {"notes.txt", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link.toStdString());
+    Opener opener;
+    const TJumpResult result = Link("FILE", c.link, folder.FDir.path())->Jump();
+    EXPECT_EQ(result.isRefused(), !c.opens) << result.iMessage().toStdString();
+    EXPECT_EQ(opener.requests.size(), c.opens ? 1 : 0);
+  }
+  // The opener gets the file that was judged, not the link to it.
+  ASSERT_TRUE(QFile::link(folder.Path("notes.txt"), folder.Path("alias.txt")));
+  Opener opener;
+  Link("FILE", "alias.txt", folder.FDir.path())->Jump();
+  ASSERT_EQ(opener.requests.size(), 1);
+  EXPECT_EQ(opener.requests[0].arguments,
+            QStringList({QFileInfo(folder.Path("notes.txt")).canonicalFilePath()}));
+}
+
+TEST(PointNoteLink, MarkLinksLeadOnlyToProjectFilesWithinTheLimit) {
+  TTestFolder folder;
+  auto make = [&](const QString& aName, qint64 aSize) {
+    QFile file(folder.Path(aName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(aSize));
+  };
+  make("Aula@Extra.mmrk", 10);
+  make("AULA@X.MMRK", 10);
+  make("video.mp4", 10);
+  make("Grande.mmrk", MaxProjectFileSize + 1);
+  make("Limite.mmrk", MaxProjectFileSize);
+  ASSERT_TRUE(QFile::link(folder.Path("video.mp4"), folder.Path("Disfarce.mmrk")));
+  ASSERT_TRUE(QFile::link("/dev/zero", folder.Path("Zero.mmrk")));
+  ASSERT_TRUE(QFile::link("/proc/self/pagemap", folder.Path("Mapa.mmrk")));
+  ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path("Fila.mmrk")).constData(), 0600), 0);
+  QDir(folder.FDir.path()).mkdir("Pasta.mmrk");
+
+  const struct {
+    const char* link;
+    const char* refusal; // a word of the message; nullptr: followed
+  } cases[] = {
+      {"Aula@Extra.mmrk", nullptr}, {"AULA@X.MMRK", nullptr},     {"Limite.mmrk", nullptr},
+      {"video.mp4", ".mmrk"},       {"Disfarce.mmrk", ".mmrk"},   {"Zero.mmrk", ".mmrk"},
+      {"Mapa.mmrk", ".mmrk"},       {"Fila.mmrk", ".mmrk"},       {"Pasta.mmrk", ".mmrk"},
+      {"Grande.mmrk", "64 MB"},     {"Falta.mmrk", "encontrado"}, {"", "projeto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    int calls = 0;
+    auto link = Link("MARK", c.link, folder.FDir.path());
+    link->SetiOnDelegaMarca([&](const QString&, const QString&) { ++calls; });
+    const TJumpResult result = link->Jump();
+    if (!c.refusal) {
+      EXPECT_EQ(result.iOutcome(), TJumpOutcome::joFollowed) << result.iMessage().toStdString();
+      EXPECT_EQ(calls, 1);
+    } else {
+      EXPECT_TRUE(result.isRefused());
+      EXPECT_TRUE(result.iMessage().contains(QString::fromUtf8(c.refusal)))
+          << result.iMessage().toStdString();
+      EXPECT_EQ(calls, 0);
+    }
+  }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -297,6 +298,157 @@ TEST(Mmrk, TheProgramPrintsAndExitsAsTheToolDoes) {
   ASSERT_TRUE(process.waitForFinished(10000));
   EXPECT_EQ(process.exitCode(), meUnreadable);
   EXPECT_TRUE(process.readAllStandardError().startsWith("mmrk: cannot read"));
+}
+
+// What opens but will not play as written: each finding names its mark, note or link.
+TEST(Mmrk, CheckReportsTimesNumbersAndSkippedLinks) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Aula@X.mmrk");
+  QFile media(dir.filePath("Aula.mp4"));
+  ASSERT_TRUE(media.open(QIODevice::WriteOnly));
+  media.close();
+  auto mark = [](const QString& aName, const QString& aIni, const QString& aFim) {
+    return QStringList{"<Header=Mark@" + aName + ">",
+                       "<Key=PointIni>",
+                       aIni,
+                       "</Key>",
+                       "<Key=PointFim>",
+                       aFim,
+                       "</Key>",
+                       "</Header>"};
+  };
+  QStringList lines{
+      "<Section=Project@Aula>",      "<Key=MediaFileExt>", "S|mp4", "</Key>", "</Section>",
+      "<Section=Mark@Minhas Marcas>"};
+  lines += mark("Boa", "I|0", "I|1000");
+  lines += mark("Invertida", "I|5000", "I|4000");
+  lines += mark("Negativa", "I|-10", "I|1000");
+  lines += mark("Enorme", "I|99999999999", "I|1000");
+  lines += mark("Fora", "I|3000", "I|2000"); // not in the default group: not reported so
+  lines += QStringList{
+      "<Header=Grupo@G>", "<Key=Nome>",   "S|G", "</Key>",    "<Key=Default>", "B|1",
+      "</Key>",           "<Mult=Texto>", "Boa", "Invertida", "</Mult>",       "</Header>",
+      "</Section>"};
+  lines += QStringList{"<Section=PointNote@N>",
+                       "<Header=Info>",
+                       "<Key=Nome>",
+                       "S|N",
+                       "</Key>",
+                       "<Key=PointIni>",
+                       "I|-5",
+                       "</Key>",
+                       "<Key=PointFim>",
+                       "I|100",
+                       "</Key>",
+                       "</Header>",
+                       "<Header=None>",
+                       "</Header>",
+                       "<Header=Link@Sem nome>",
+                       "<Key=Nome>",
+                       "S|none",
+                       "</Key>",
+                       "</Header>",
+                       "</Section>"};
+  Write(file, lines);
+
+  const TRun run = Mmrk({"check", file});
+  EXPECT_EQ(run.code, meFindings);
+  const char* expected[] = {
+      "mark \"Enorme\", key \"PointIni\": \"99999999999\" is no 32-bit integer",
+      "mark \"Negativa\" lies at a negative time (-10 - 1000 ms)",
+      "mark \"Invertida\" of the default group \"G\" ends at 4000 ms, before its start at 5000",
+      "point note \"N\" lies at a negative time (-5 - 100 ms)",
+      "point note \"N\": a link header named \"None\" is skipped",
+      "point note \"N\", link header \"Link@Sem nome\": named \"none\", the player skips it",
+  };
+  for (const char* text : expected)
+    EXPECT_TRUE(run.Out().contains(QString::fromUtf8(text))) << text << "\n"
+                                                             << run.Out().toStdString();
+  EXPECT_FALSE(run.Out().contains("\"Fora\"")) << run.Out().toStdString();
+  EXPECT_TRUE(run.Out().endsWith("6 finding(s)\n")) << run.Out().toStdString();
+}
+
+// Files that are no projects are refused before they are read, and reads are bounded.
+TEST(Mmrk, NeverReadsWithoutBound) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("Fila.mmrk");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString big = dir.filePath("Grande.mmrk");
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(MaxProjectFileSize + 1));
+  }
+  const QString endless = dir.filePath("Mapa.mmrk");
+  ASSERT_TRUE(QFile::link("/proc/self/pagemap", endless));
+  for (const QString& path : {fifo, big, endless}) {
+    SCOPED_TRACE(path.toStdString());
+    const TRun run = Mmrk({"check", path});
+    EXPECT_EQ(run.code, meUnreadable);
+    EXPECT_TRUE(run.Err().contains(path == fifo ? "not a regular file" : "64 MB limit"))
+        << run.Err().toStdString();
+  }
+  // The same targets as mark links: refused, never opened.
+  const QString file = dir.filePath("Aula@X.mmrk");
+  QStringList lines{"<Section=PointNote@N>"};
+  for (const char* target : {"Fila.mmrk", "Grande.mmrk", "Mapa.mmrk", "/dev/zero"})
+    lines += QStringList{"<Header=Link@" + QString(target) + ">",
+                         "<Key=Nome>",
+                         "S|" + QString(target),
+                         "</Key>",
+                         "<Key=Link>",
+                         "S|" + QString(target),
+                         "</Key>",
+                         "<Key=Tipo>",
+                         "S|MARK",
+                         "</Key>",
+                         "</Header>"};
+  lines += "</Section>";
+  Write(file, lines);
+  const TRun run = Mmrk({"check", file});
+  EXPECT_EQ(run.code, meFindings);
+  EXPECT_EQ(run.Out().count("Link recusado"), 4) << run.Out().toStdString();
+}
+
+TEST(Mmrk, ShowJsonNeverHoldsALoneSurrogate) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Aula@X.mmrk");
+  QString text = "<Section=Mark@Minhas Marcas>\r\n<Header=Mark@A";
+  text += QChar(0xD800);
+  text += ">\r\n</Header>\r\n</Section>\r\n";
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(EncodeText(text, TTextEncoding::Utf16LE));
+  out.close();
+  const TRun run = Mmrk({"show", "--json", file});
+  EXPECT_EQ(run.code, meOk);
+  EXPECT_FALSE(run.out.toLower().contains("\\ud8")) << run.out.toStdString();
+  const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+  EXPECT_EQ(root["marks"].toArray()[0].toObject()["name"].toString(),
+            QString("A") + QChar::ReplacementCharacter);
+  // And the file normalises to a fixed point.
+  const TRun once = Mmrk({"normalize", file});
+  ASSERT_EQ(once.code, meOk);
+  QFile again(dir.filePath("again.mmrk"));
+  ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+  again.write(once.out);
+  again.close();
+  EXPECT_EQ(Mmrk({"normalize", again.fileName()}).out, once.out);
+}
+
+TEST(Mmrk, CheckSaysWhenTheCopiesGoToTheCacheFolder) {
+  QTemporaryDir dir;
+  const QString name = QString(245, u'a');
+  const QString file = dir.filePath(name + ".mmrk");
+  Write(file,
+        {"<Section=Project@" + name + ">", "<Key=MediaFileExt>", "S|mp4", "</Key>", "</Section>"});
+  QFile media(dir.filePath(name + ".mp4"));
+  ASSERT_TRUE(media.open(QIODevice::WriteOnly));
+  media.close();
+  const TRun run = Mmrk({"check", file});
+  EXPECT_EQ(run.code, meFindings);
+  EXPECT_TRUE(run.Out().contains("the name is too long for its copies")) << run.Out().toStdString();
+  EXPECT_TRUE(run.Out().contains("cache folder"));
 }
 
 } // namespace

@@ -1,15 +1,38 @@
 #include "projects/MarkProjectList.h"
 
+#include "../support/SmallDisk.h"
 #include "ProjectFixture.h"
+#include "common/AppPath.h"
 #include "common/Messages.h"
+#include "common/TextFile.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
 
 #include <QProcess>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A copy held by a live opening elsewhere: its lock is taken for the object's life.
+struct THeld {
+  int fd = -1;
+  explicit THeld(const QString& aPath) {
+    fd = open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  ~THeld() {
+    if (fd >= 0) close(fd);
+  }
+  THeld(const THeld&) = delete;
+  THeld& operator=(const THeld&) = delete;
+};
 
 class ProjectsTest : public testing::Test {
 protected:
@@ -59,6 +82,8 @@ TEST_F(ProjectsTest, FirstOpeningMakesBackupAndCopyAndLeavesNothingBehind) {
 TEST_F(ProjectsTest, OldBackupStaysAndTheCopyShowsTheFileAsItIsNow) {
   const QString p = Make("Aula 1.mmrk", lesson);
   WriteFile(p + ".jBKP", ProjectText("Aula 1", "mp4", {{"Velho", true, {"X"}}}));
+  const THeld heldBackup(p + ".jBKP"); // the backup of an opening still alive
+  ASSERT_GE(heldBackup.fd, 0);
   const QStringList before = Snapshot(dir.path());
   {
     TMarkProjectList list;
@@ -74,6 +99,10 @@ TEST_F(ProjectsTest, NumbersTheCopyAfterTheHighestPresent) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson);
   WriteFile(p + ".jv001", "one");
   WriteFile(p + ".jv002", "two");
+  // Copies of openings still alive.
+  const THeld held1(p + ".jv001"), held2(p + ".jv002");
+  ASSERT_GE(held1.fd, 0);
+  ASSERT_GE(held2.fd, 0);
   const QStringList before = Snapshot(dir.path());
   {
     TMarkProjectLista entry(p);
@@ -130,13 +159,13 @@ TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
 }
 
 TEST_F(ProjectsTest, FailedCopyStopsTheOpeningWithAClearMessage) {
-  // A folder where the project file should be: it exists, but cannot be copied.
+  // A folder where the project file should be: it exists, but is no file to copy.
   QDir(dir.path()).mkpath("Aula 1.mmrk");
   const QStringList before = Snapshot(dir.path());
   TMarkProjectLista entry(dir.filePath("Aula 1.mmrk"));
   EXPECT_FALSE(entry.isOpened());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0], MsgCopyFailed + dir.filePath("Aula 1.mmrk.jBKP"));
+  EXPECT_EQ(messages[0], MsgProjectNotRegular + dir.filePath("Aula 1.mmrk"));
   EXPECT_EQ(Snapshot(dir.path()), before);
 
   messages.clear();
@@ -162,17 +191,22 @@ struct TReadOnlyFolder {
   }
 };
 
-TEST_F(ProjectsTest, ReadOnlyFolderStopsTheOpening) {
+TEST_F(ProjectsTest, ReadOnlyFolderOpensFromTheCacheFolder) {
   const QString p = Make("ro/Aula 1.mmrk", lesson);
   const QString folder = QFileInfo(p).absolutePath();
   const QStringList before = Snapshot(folder);
   TReadOnlyFolder readOnly(folder);
   if (!readOnly.ok) GTEST_SKIP() << "this file system cannot make a folder read-only";
-  TMarkProjectList list;
-  EXPECT_FALSE(list.ProjectInc(p));
-  EXPECT_EQ(messages, QStringList{MsgCopyFailed + p + ".jBKP"});
-  EXPECT_EQ(list.iProjectCount(), 0);
+  {
+    TMarkProjectList list;
+    EXPECT_TRUE(list.ProjectInc(p));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    ASSERT_EQ(list.iProjectCount(), 1);
+    EXPECT_TRUE(list.iMarkProject()->iNameOpened().startsWith(CacheFolder()));
+    EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iMediaFullName(), folder + "/Aula 1.mp4");
+  }
   EXPECT_EQ(Snapshot(folder), before);
+  EXPECT_FALSE(QFileInfo::exists(CacheFolder()));
 }
 
 TEST_F(ProjectsTest, PlayListFromTheFirstDefaultGroupOrFromAMark) {
@@ -309,6 +343,158 @@ TEST_F(ProjectsTest, TerminationSignalsCloseNormally) {
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_EQ(Snapshot(dir.path()), before) << sig;
   }
+}
+
+// Hostile or unlucky project paths are refused before anything is copied, and never hang.
+TEST_F(ProjectsTest, OnlyRegularFilesWithinTheLimitAreOpened) {
+  const QString fifo = dir.filePath("Fila.mmrk");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  WriteFile(dir.filePath("Fila.mp4"), "media");
+  const QString big = Make("Grande.mmrk", lesson, true, "Grande.mp4");
+  ASSERT_EQ(truncate(QFile::encodeName(big).constData(), MaxProjectFileSize + 1), 0);
+  const QString toDevice = dir.filePath("Zero.mmrk");
+  ASSERT_TRUE(QFile::link("/dev/zero", toDevice));
+  const struct {
+    QString path;
+    QString message;
+  } cases[] = {
+      {fifo, MsgProjectNotRegular + fifo},
+      {big, MsgProjectTooLarge + big},
+      {toDevice, MsgProjectNotRegular + toDevice},
+  };
+  const QStringList before = Snapshot(dir.path());
+  for (const auto& c : cases) {
+    messages.clear();
+    TMarkProjectList list;
+    EXPECT_FALSE(list.ProjectInc(c.path));
+    EXPECT_EQ(messages, QStringList{c.message});
+    EXPECT_EQ(Snapshot(dir.path()), before) << c.path.toStdString();
+  }
+  EXPECT_TRUE(MsgProjectTooLarge.contains(QString::number(MaxProjectFileMB) + " MB"));
+}
+
+// After any number of kills, the next opening and closing leave the folder as it was.
+TEST_F(ProjectsTest, CopiesNoOpeningHoldsAreRemovedAtTheNextOpening) {
+  const QString p = Make("Aula 1@Resumo.mmrk", lesson);
+  const QStringList before = Snapshot(dir.path());
+  // What killed openings leave: a backup from another day, copies up to the end of the
+  // numbering. An unrelated file that looks alike stays.
+  WriteFile(p + ".jBKP", ProjectText("Aula 1", "mp4", {{"Velho", true, {"X"}}}));
+  for (const char* n : {".jv001", ".jv002", ".jv100", ".jv101"})
+    WriteFile(p + n, "stale");
+  WriteFile(p + ".jvx", "not a copy");
+  {
+    TMarkProjectLista entry(p);
+    ASSERT_TRUE(entry.isOpened());
+    EXPECT_EQ(entry.iNameOpened(), p + ".jv001");
+    EXPECT_EQ(entry.iListToDel(), QStringList({p + ".jBKP", p + ".jv001"}));
+    EXPECT_EQ(ReadFile(p + ".jBKP"), ReadFile(p)); // the backup is made anew
+    EXPECT_FALSE(QFileInfo::exists(p + ".jv101"));
+  }
+  QFile::remove(p + ".jvx");
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// No two openings ever share a copy, and the first to close leaves the other's alone.
+TEST_F(ProjectsTest, OpeningsOfOneProjectNeverShareACopy) {
+  const QString p = Make("Aula 1@Resumo.mmrk", lesson);
+  const QStringList before = Snapshot(dir.path());
+  WriteFile(p + ".jv100", "held by a live opening");
+  auto held = std::make_unique<THeld>(p + ".jv100");
+  ASSERT_GE(held->fd, 0);
+  {
+    TMarkProjectList list;
+    ASSERT_TRUE(list.ProjectInc(p));
+    ASSERT_TRUE(list.ProjectInc(p, "A")); // the same project again in the link stack
+    const QString first = list.Entry(0)->iNameOpened();
+    const QString second = list.Entry(1)->iNameOpened();
+    EXPECT_EQ(first, p + ".jv101");
+    EXPECT_EQ(second, p + ".jv102");
+    // A third opening elsewhere sees both held and removes neither.
+    {
+      TMarkProjectLista third(p);
+      ASSERT_TRUE(third.isOpened());
+      EXPECT_EQ(third.iNameOpened(), p + ".jv103");
+    }
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    list.ProjectDec(1);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+  }
+  EXPECT_TRUE(QFileInfo::exists(p + ".jv100"));
+  held.reset();
+  QFile::remove(p + ".jv100");
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// Two programs started at once on one project take two copies.
+TEST_F(ProjectsTest, SimultaneousStartsTakeDistinctCopies) {
+  const QString p = Make("Aula 1@Resumo.mmrk", lesson);
+  const QStringList before = Snapshot(dir.path());
+  for (int round = 0; round < 5; ++round) {
+    QProcess a, b;
+    a.start(OD_SIGNAL_PROBE, {p});
+    b.start(OD_SIGNAL_PROBE, {p});
+    ASSERT_TRUE(a.waitForReadyRead(20000));
+    ASSERT_TRUE(b.waitForReadyRead(20000));
+    EXPECT_TRUE(QFileInfo::exists(p + ".jv001"));
+    EXPECT_TRUE(QFileInfo::exists(p + ".jv002"));
+    // A kill leaves its copy; the other closes normally and leaves the killed one's.
+    a.kill();
+    ASSERT_TRUE(a.waitForFinished(20000));
+    ::kill(pid_t(b.processId()), SIGTERM);
+    ASSERT_TRUE(b.waitForFinished(20000));
+    { TMarkProjectLista next(p); }
+    EXPECT_EQ(Snapshot(dir.path()), before) << round;
+  }
+}
+
+TEST_F(ProjectsTest, ANameTooLongForItsCopiesOpensFromTheCacheFolder) {
+  // 250 bytes with ".mmrk": ".jv001" takes it past the limit of a name.
+  const QString name = QString(245, u'a') + ".mmrk";
+  const QString p = Make(name, lesson, true, QString(245, u'a') + ".mp4");
+  const QString link = "Link@L";
+  WriteFile(p, ReadFile(p) +
+                   QStringList({"<Section=PointNote@N>", "<Header=Info>", "<Key=Nome>", "S|N",
+                                "</Key>", "</Header>", "<Header=" + link + ">", "<Key=Nome>", "S|L",
+                                "</Key>", "<Key=Link>", "S|notas.txt", "</Key>", "<Key=Tipo>",
+                                "S|FILE", "</Key>", "</Header>", "</Section>"})
+                       .join("\r\n")
+                       .toUtf8() +
+                   "\r\n");
+  const QStringList before = Snapshot(dir.path());
+  {
+    TMarkProjectLista entry(p);
+    ASSERT_TRUE(entry.isOpened()) << messages.join("|").toStdString();
+    EXPECT_TRUE(entry.iNameOpened().startsWith(CacheFolder()));
+    TMarkProject* project = entry.iMarkInfo()->iProject();
+    EXPECT_EQ(project->iMarcas(), QStringList({"A", "B", "C"}));
+    // Relative link targets are still taken from the project's folder.
+    ASSERT_TRUE(project->GetPointNote(0));
+    ASSERT_EQ(project->iPointNote()->iLinkCount(), 1);
+    EXPECT_EQ(project->iPointNote()->LinkAt(0)->TargetPath(), dir.filePath("notas.txt"));
+  }
+  EXPECT_EQ(Snapshot(dir.path()), before);
+  EXPECT_FALSE(QFileInfo::exists(CacheFolder()));
+}
+
+TEST_F(ProjectsTest, AReadOnlyDiscOpensFromTheCacheFolder) {
+  TSmallDisk disk(1 << 20);
+  OD_SKIP_WITHOUT_SMALL_DISK(disk);
+  const QString p = disk.Path("Aula 1@Resumo.mmrk");
+  WriteFile(p, ProjectText("Aula 1", "mp4", lesson));
+  WriteFile(disk.Path("Aula 1.mp4"), "media");
+  ASSERT_TRUE(disk.MakeReadOnly());
+  const QStringList before = Snapshot(QFileInfo(p).absolutePath());
+  {
+    TMarkProjectList list;
+    ASSERT_TRUE(list.ProjectInc(p)) << messages.join("|").toStdString();
+    EXPECT_TRUE(list.iMarkProject()->iNameOpened().startsWith(CacheFolder()));
+    EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
+  }
+  EXPECT_EQ(Snapshot(QFileInfo(p).absolutePath()), before);
+  EXPECT_FALSE(QFileInfo::exists(CacheFolder()));
 }
 
 } // namespace

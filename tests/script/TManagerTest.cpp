@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -322,6 +324,111 @@ TEST_F(Manager, LineBreaksInNamesAndValuesForgeNoTags) {
   manager.SetiSaveOnFree(false);
   EXPECT_EQ(manager.GetSections(), L({"Quenlar.Advertise", "S"}));
   EXPECT_EQ(manager.ReadStr(S, QStringLiteral("K"), QString()), QStringLiteral("a <Section=Evil>"));
+}
+
+// What the format cannot read back as written is refused: nothing changes, False, stInvalid.
+TEST_F(Manager, WritesThatCannotReadBackAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<bool(TManager&)> write;
+    TStatus flag;
+  };
+  const Case refused[] = {
+      {"a bar in a text value",
+       [](TManager& m) {
+         return m.WriteStr(S, QStringLiteral("K"), QStringLiteral("https://example.org/?q=a|b"));
+       },
+       stKeyUpdateFail},
+      {"a tag in a header name",
+       [](TManager& m) {
+         return m.WriteStr(S, QStringLiteral("K"), QStringLiteral("v"), ipEnd,
+                           QStringLiteral("Mark@x<Key"));
+       },
+       stKeyUpdateFail},
+      {"an equals sign in a header name",
+       [](TManager& m) {
+         return m.WriteInt(S, QStringLiteral("K"), 1, ipEnd, QStringLiteral("Mark@a=b"));
+       },
+       stKeyUpdateFail},
+      {"an equals sign in a key name",
+       [](TManager& m) { return m.WriteBool(S, QStringLiteral("a=b"), true); }, stKeyUpdateFail},
+      {"a tag in a section name",
+       [](TManager& m) {
+         return m.WriteStr(QStringLiteral("S<Header"), QStringLiteral("K"), QStringLiteral("v"));
+       },
+       stKeyUpdateFail},
+      {"a closing line inside a block",
+       [](TManager& m) {
+         return m.WriteMult(L({"um", "</Mult>", "<Key=Forjada>", "S|x"}), QStringLiteral("T"), S,
+                            H);
+       },
+       stMultUpdateFail},
+      {"a tag in a block name",
+       [](TManager& m) { return m.WriteMult(L({"um"}), QStringLiteral("T<Point"), S, H); },
+       stMultUpdateFail},
+      {"a closing line added to a block",
+       [](TManager& m) {
+         return m.AddInMult(L({"x</Mult"}), QStringLiteral("Texto"), S, H, msEnd);
+       },
+       stMultUpdateFail},
+      {"a closing line inside a comment",
+       [](TManager& m) {
+         return m.WriteComment(L({"</Comment>"}), QStringLiteral("C"), S, QStringLiteral("Novo"));
+       },
+       stCommentFail},
+  };
+  const QStringList start = L(
+      {"<Section=S>", "<Header=H>", "<Mult=Texto>", "linha", "</Mult>", "</Header>", "</Section>"});
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    Write(start);
+    {
+      TManager manager(Path());
+      EXPECT_FALSE(c.write(manager));
+      EXPECT_TRUE(manager.Status().Has(stInvalid));
+      EXPECT_TRUE(manager.Status().Has(c.flag)) << StatusNames(manager.Status()).toStdString();
+    }
+    // Saved on destruction: the document is the one that was read.
+    EXPECT_EQ(SavedLines(Path()), Framed(start));
+  }
+
+  // What the format holds reads back as written, however it looks.
+  const QString value = QStringLiteral("https://example.org/?q=a&b=<Key=x> </Mult>");
+  const QStringList block = L({"<Section=Evil>", "  </Header>  ", "a=b|c", ""});
+  {
+    TManager manager(Path("ok.mmrk"));
+    EXPECT_TRUE(manager.WriteStr(S, QStringLiteral("K"), value, ipEnd, QStringLiteral("Mark@a b")));
+    EXPECT_TRUE(manager.WriteMult(block, QStringLiteral("T"), S, H));
+    EXPECT_FALSE(manager.Status().Has(stInvalid));
+  }
+  TManager manager(Path("ok.mmrk"));
+  manager.SetiSaveOnFree(false);
+  EXPECT_EQ(manager.ReadStr(S, QStringLiteral("K"), QString(), QStringLiteral("Mark@a b")), value);
+  QStringList read;
+  manager.ReadMult(read, QStringLiteral("T"), S, H);
+  EXPECT_EQ(read, block);
+}
+
+// A file over the size limit, or one that is no regular file, is never read, and never saved over.
+TEST_F(Manager, FilesOverTheLimitOrNotRegularAreNotRead) {
+  Write(L({"<Section=S>", "<Key=K>", "S|v", "</Key>", "</Section>"}));
+  {
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(MaxProjectFileSize + 1));
+  }
+  const QString fifo = Path("fila.mmrk");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {Path(), fifo}) {
+    SCOPED_TRACE(path.toStdString());
+    TManager manager(path); // never waits on the pipe
+    EXPECT_TRUE(manager.Status().Has(stFileLoadFail));
+    EXPECT_EQ(manager.GetSections(), QStringList());
+    manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("novo"));
+    manager.Save();
+    EXPECT_TRUE(manager.Status().Has(stFileSaveFail));
+  }
+  EXPECT_EQ(QFileInfo(Path()).size(), MaxProjectFileSize + 1);
 }
 
 } // namespace

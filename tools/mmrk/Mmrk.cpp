@@ -1,8 +1,10 @@
 #include "Mmrk.h"
 
+#include "common/TextFile.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
+#include "script/ScriptFormat.h"
 #include "script/TManager.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -28,10 +31,15 @@ Usage:
 mmrk never writes beside FILE: it reads the project from a private copy.
 
 check looks at: the project's file name (as the player checks it when opening), the
-project section its name calls for, the media file beside the project, group entries
-that name no mark, point notes that end before they start, and link targets (web
-addresses the player would refuse, missing files and folders, missing projects and
-marks). Relative link targets are taken from the project's folder.
+project section its name calls for, the media file beside the project, a folder where
+no working copy can be made (the player then uses the cache folder), group entries
+that name no mark, marks of the default group and point notes that end before they
+start, marks and notes at negative times, numbers that do not fit (the player reads
+them as 0), links the player skips, and link targets (web addresses and files the
+player would refuse, missing folders, missing projects and marks). Relative link
+targets are taken from the project's folder.
+
+mmrk reads no file over 64 MB, nor anything that is not a regular file.
 
 Exit codes:
   0   done; check found nothing
@@ -44,16 +52,43 @@ QString Quoted(const QString& aText) {
   return u'"' + aText + u'"';
 }
 
-// A readable file, or why not.
-QString ReadProblem(const QString& aFile) {
-  const QFileInfo info(aFile);
-  if (!info.exists()) return QStringLiteral("no such file");
-  if (info.isDir()) return QStringLiteral("it is a folder");
-  // A device or a pipe could be endless.
-  if (!info.isFile()) return QStringLiteral("not a regular file");
+QString CheckText(TFileCheck aCheck, const QString& aFile) {
+  switch (aCheck) {
+  case TFileCheck::fcOk:
+    return {};
+  case TFileCheck::fcMissing:
+    return QStringLiteral("no such file");
+  case TFileCheck::fcNotRegular:
+    // A device or a pipe could be endless.
+    return QFileInfo(aFile).isDir() ? QStringLiteral("it is a folder")
+                                    : QStringLiteral("not a regular file");
+  case TFileCheck::fcTooLarge:
+    return QStringLiteral("larger than the %1 MB limit of a project").arg(MaxProjectFileMB);
+  case TFileCheck::fcUnreadable:
+    break;
+  }
   QFile file(aFile);
-  if (!file.open(QIODevice::ReadOnly)) return file.errorString();
-  return {};
+  return file.open(QIODevice::ReadOnly) ? QStringLiteral("read error") : file.errorString();
+}
+
+// Every string of a JSON value with its lone surrogates replaced: the output is always valid
+// UTF-8 and never holds an unpaired "\ud800" escape.
+QJsonValue Clean(const QJsonValue& aValue) {
+  if (aValue.isString()) return ReplaceLoneSurrogates(aValue.toString());
+  if (aValue.isArray()) {
+    QJsonArray array;
+    for (const QJsonValue& item : aValue.toArray())
+      array.append(Clean(item));
+    return array;
+  }
+  if (aValue.isObject()) {
+    QJsonObject object;
+    const QJsonObject source = aValue.toObject();
+    for (auto it = source.begin(); it != source.end(); ++it)
+      object[ReplaceLoneSurrogates(it.key())] = Clean(it.value());
+    return object;
+  }
+  return aValue;
 }
 
 // A copy of a file in a private temporary folder, under the file's own name (the name gives
@@ -62,26 +97,17 @@ class TPrivateCopy {
 public:
   // False, with aError set, when the file cannot be read or copied.
   bool Make(const QString& aFile, QString& aError) {
-    aError = ReadProblem(aFile);
+    // Read once, bounded, and never waiting on a pipe: a pseudo file of size 0 may not end.
+    QByteArray bytes;
+    aError = CheckText(ReadRegularFile(aFile, bytes), aFile);
     if (!aError.isEmpty()) return false;
     if (!FDir.isValid()) {
       aError = QStringLiteral("no temporary folder: ") + FDir.errorString();
       return false;
     }
-    QFile source(aFile);
     FPath = FDir.filePath(QFileInfo(aFile).fileName());
-    QFile copy(FPath);
-    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)) {
-      aError = source.isOpen() ? copy.errorString() : source.errorString();
-      return false;
-    }
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-      aError = source.errorString();
-      return false;
-    }
-    if (copy.write(bytes) != bytes.size() || !copy.flush()) {
-      aError = copy.errorString();
+    if (!WriteFileAtomic(FPath, bytes)) {
+      aError = QStringLiteral("cannot write a private copy");
       return false;
     }
     return true;
@@ -156,7 +182,7 @@ private:
     if (!read.Open(aFile, error)) return Unreadable(aFile, error);
     TMarkProject& project = *read.FProject;
     if (aJson)
-      FOut += QJsonDocument(Json(project)).toJson(QJsonDocument::Indented);
+      FOut += QJsonDocument(Clean(Json(project)).toObject()).toJson(QJsonDocument::Indented);
     else
       ShowText(project, QFileInfo(aFile).fileName());
     return meOk;
@@ -320,6 +346,38 @@ private:
     if (!QFileInfo(media).isFile())
       findings << QStringLiteral("media file %1 is not beside the project: \"%2\"")
                       .arg(Quoted(media), MediaNotFoundMessage());
+    const QString copyProblem = WorkingCopyProblem(path);
+    if (!copyProblem.isEmpty())
+      findings << QStringLiteral("no working copy can be made beside the project (%1): the "
+                                 "player will make it in the cache folder")
+                      .arg(copyProblem);
+
+    // The player reads a number that does not fit as 0, silently.
+    findings += NumberFindings(project.iMarkFile()->Script());
+
+    for (int i = 0; project.GetMark(i); ++i) {
+      const TMark& mark = *project.iMark();
+      if (mark.iPointIni() < 0 || mark.iPointFim() < 0)
+        findings << QStringLiteral("mark %1 lies at a negative time (%2 - %3 ms)")
+                        .arg(Quoted(mark.iNome()))
+                        .arg(mark.iPointIni())
+                        .arg(mark.iPointFim());
+    }
+    const QString defaultGroup = project.GetMarkGroupDefault();
+    if (defaultGroup != None && project.iMarkGroup()) {
+      // The player plays the marks of the first default group, each found by its name.
+      const QStringList marks = project.iMarkGroup()->iMarks();
+      for (const QString& name : marks) {
+        if (!project.GetMark(name)) continue;
+        const TMark& mark = *project.iMark();
+        if (mark.iPointFim() < mark.iPointIni())
+          findings << QStringLiteral("mark %1 of the default group %2 ends at %3 ms, before "
+                                     "its start at %4 ms")
+                          .arg(Quoted(mark.iNome()), Quoted(defaultGroup))
+                          .arg(mark.iPointFim())
+                          .arg(mark.iPointIni());
+      }
+    }
 
     for (int i = 0; project.GetMarkGroup(i); ++i) {
       const TMarkGroup& group = *project.iMarkGroup();
@@ -337,6 +395,11 @@ private:
                         .arg(what)
                         .arg(note.iPointFim())
                         .arg(note.iPointIni());
+      if (note.iPointIni() < 0 || note.iPointFim() < 0)
+        findings << QStringLiteral("%1 lies at a negative time (%2 - %3 ms)")
+                        .arg(what)
+                        .arg(note.iPointIni())
+                        .arg(note.iPointFim());
       for (int k = 0; k < note.iLinkCount(); ++k) {
         const TPointNoteLink& link = *note.LinkAt(k);
         const QString problem = LinkProblem(link, folder);
@@ -346,6 +409,8 @@ private:
       }
     }
 
+    findings += SkippedLinkFindings(*project.iMarkFile());
+
     for (const QString& finding : findings)
       Out(finding);
     if (findings.isEmpty()) {
@@ -354,6 +419,104 @@ private:
     }
     Out(QStringLiteral("%1 finding(s)").arg(findings.size()));
     return meFindings;
+  }
+
+  // Why the player cannot make its working copy beside aPath, or an empty text. Nothing is
+  // written to find out.
+  static QString WorkingCopyProblem(const QString& aPath) {
+    const QFileInfo info(aPath);
+    if (QFile::encodeName(info.fileName() + QStringLiteral(".jv001")).size() > 255)
+      return QStringLiteral("the name is too long for its copies");
+    if (access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+      return QStringLiteral("the folder cannot be written");
+    return {};
+  }
+
+  // Whose key a key line of the file is, in the user's words.
+  static QString Owner(const QString& aSection, const QString& aHeader) {
+    const QString kind = GetToken(aSection, 1, QStringLiteral("@"));
+    const QString name = GetToken(aSection, 2, QStringLiteral("@"));
+    if (kind == QStringLiteral("PointNote"))
+      return aHeader.isEmpty() || aHeader == QStringLiteral("Info")
+                 ? QStringLiteral("point note ") + Quoted(name)
+                 : QStringLiteral("point note %1, link header %2")
+                       .arg(Quoted(name), Quoted(aHeader));
+    const QString headerKind = GetToken(aHeader, 1, QStringLiteral("@"));
+    const QString headerName = GetToken(aHeader, 2, QStringLiteral("@"));
+    if (headerKind == QStringLiteral("Mark")) return QStringLiteral("mark ") + Quoted(headerName);
+    if (headerKind == QStringLiteral("Grupo"))
+      return QStringLiteral("group header ") + Quoted(aHeader);
+    return aHeader.isEmpty()
+               ? QStringLiteral("section ") + Quoted(aSection)
+               : QStringLiteral("section %1, header %2").arg(Quoted(aSection), Quoted(aHeader));
+  }
+
+  // Integer and real values that do not convert (a number past 32 bits, a word): the store
+  // drops such a key, and the player reads it as 0 without a word.
+  static QStringList NumberFindings(const QStringList& aLines) {
+    QStringList findings;
+    QString section, header;
+    for (qsizetype i = 0; i < aLines.size(); ++i) {
+      const QString& line = aLines[i];
+      switch (LineKind(line)) {
+      case oSection:
+        section = TagName(line);
+        header.clear();
+        break;
+      case oHeader:
+        header = TagName(line);
+        break;
+      case oMult:
+      case oComment: {
+        const QLatin1StringView closer(LineKind(line) == oMult ? "</Mult" : "</Comment");
+        while (i + 1 < aLines.size() && !aLines[i + 1].contains(closer))
+          ++i;
+        ++i;
+        break;
+      }
+      case oKey: {
+        if (i + 1 >= aLines.size()) break;
+        QString type, value;
+        SplitValueLine(aLines[++i], type, value);
+        const TKeyType keyType = KeyTypeOf(type);
+        QVariant converted;
+        if ((keyType == kInt || keyType == kReal) && !ValueOf(keyType, value, converted))
+          findings << QStringLiteral("%1, key %2: %3 is no %4, the player reads 0")
+                          .arg(Owner(section, header), Quoted(TagName(line)), Quoted(value),
+                               keyType == kInt ? QStringLiteral("32-bit integer")
+                                               : QStringLiteral("number"));
+        break;
+      }
+      default:
+        if (line.contains(QLatin1StringView("</Header"))) header.clear();
+        break;
+      }
+    }
+    return findings;
+  }
+
+  // Link headers the player passes over: one named "None" (its keys belong to the note), and
+  // one whose "Nome" is "None" in any letter case.
+  static QStringList SkippedLinkFindings(TManager& aFile) {
+    QStringList findings;
+    for (const QString& section : aFile.GetSections()) {
+      if (GetToken(section, 1, QStringLiteral("@")) != QStringLiteral("PointNote")) continue;
+      const QString note =
+          QStringLiteral("point note ") + Quoted(GetToken(section, 2, QStringLiteral("@")));
+      for (const QString& header : aFile.GetHeaders(section)) {
+        if (header == QStringLiteral("Info")) continue;
+        if (header == None) {
+          findings << QStringLiteral("%1: a link header named \"None\" is skipped by the player")
+                          .arg(note);
+          continue;
+        }
+        const QString name = aFile.ReadStr(section, QStringLiteral("Nome"), QString(), header);
+        if (AsciiUpper(name) == QStringLiteral("NONE"))
+          findings << QStringLiteral("%1, link header %2: named %3, the player skips it")
+                          .arg(note, Quoted(header), Quoted(name));
+      }
+    }
+    return findings;
   }
 
   static QString LinkProblem(const TPointNoteLink& aLink, const QString& aFolder) {
@@ -367,6 +530,8 @@ private:
       if (QFileInfo(target).isDir()) return {};
       return QStringLiteral("folder %1 not found").arg(Quoted(target));
     case pnltMarca: {
+      const QString refusal = LinkRefusal(pnltMarca, target);
+      if (!refusal.isEmpty()) return refusal;
       TReadProject other;
       QString error;
       if (!other.Open(target, error))
