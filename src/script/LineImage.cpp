@@ -1,5 +1,7 @@
 #include "LineImage.h"
 
+#include <algorithm>
+
 TLineAnchor::~TLineAnchor() {
   if (FImage) FImage->Detach(*this);
 }
@@ -8,7 +10,9 @@ TLineImage::TLineImage() {
   Clear();
 }
 
-TLineImage::~TLineImage() { DetachAll(); }
+TLineImage::~TLineImage() {
+  DetachAll();
+}
 
 // Anchors that outlive the image, or its lines, no longer point into it.
 void TLineImage::DetachAll() {
@@ -139,6 +143,41 @@ bool TLineImage::Delete(int aPos) {
     AddSize(c, -1);
   }
   return true;
+}
+
+int TLineImage::DeleteRange(int aPos, int aCount) {
+  if (aPos < 0 || aPos >= FCount || aCount <= 0) return 0;
+  aCount = std::min(aCount, FCount - aPos);
+  int c, i;
+  Locate(aPos, c, i);
+  int left = aCount;
+  bool emptied = false;
+  while (left > 0) {
+    TLineChunk& chunk = *FChunks[size_t(c)];
+    auto& lines = chunk.FLines;
+    const int take = std::min(left, int(lines.size()) - i);
+    for (int k = i; k < i + take; ++k)
+      if (TLineAnchor* anchor = lines[size_t(k)].FAnchor) {
+        anchor->FImage = nullptr;
+        anchor->FChunk = nullptr;
+        anchor->FIndex = -1;
+      }
+    lines.erase(lines.begin() + i, lines.begin() + i + take);
+    Renumber(chunk, i);
+    AddSize(c, -take);
+    emptied = emptied || lines.empty();
+    left -= take;
+    ++c;
+    i = 0;
+  }
+  FCount -= aCount;
+  if (emptied) {
+    // Empty chunks go, but one chunk always stays.
+    std::erase_if(FChunks, [](const auto& chunk) { return chunk->FLines.empty(); });
+    if (FChunks.empty()) FChunks.push_back(std::make_unique<TLineChunk>());
+    Rebuild();
+  }
+  return aCount;
 }
 
 QString TLineImage::Strings(int aPos) const {

@@ -63,6 +63,9 @@ public:
   }
   // Deletes the line; its anchor, if any, is then on no line. False when out of range.
   bool Delete(int aPos);
+  // Deletes aCount lines from aPos at once, as many Deletes at aPos would (clipped to the
+  // image). Returns the number deleted.
+  int DeleteRange(int aPos, int aCount);
   void Clear();
 
   QString Strings(int aPos) const;

@@ -113,15 +113,14 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
       return;
     }
     const int last = int(FScripts.size()) - 1;
-    FScript.reserve(FScripts.size());
     for (int i = 0; i <= last; ++i) {
-      FScript.append(FScripts[i]);
       if (FOnProgress)
         DoProgress(FOnProgress, i, last, QStringLiteral("INI"));
       else
         ProcessPendingEvents();
     }
-    FScripts.clear();
+    FScript.swap(FScripts);
+    FScripts = QStringList();
   }
   FMySections.reset();
   FLines->Clear();
@@ -132,6 +131,8 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
     ParseScript();
     IncludeStatus(FStatus, stFileLoaded);
   }
+  // The document holds everything now: no copy of the file's text is kept beside it.
+  FScript = QStringList();
 }
 
 void TManager::ParseScript() {
@@ -155,6 +156,17 @@ void TManager::ParseScript() {
 
   int i = 0;
   while (i < n) {
+    // The lines this turn reads are let go after it: what the document keeps of them (the
+    // content of blocks) it shares, the rest is freed while reading goes on.
+    struct TRelease {
+      QStringList& FLines;
+      const int FFrom;
+      const int& FTo;
+      ~TRelease() {
+        for (int k = FFrom; k < std::min<int>(FTo, int(FLines.size())); ++k)
+          FLines[k] = QString();
+      }
+    } release{FScript, i, i};
     const QString& line = FScript[i];
     Report(i, last, "-> ", i);
     switch (LineKind(line)) {
@@ -181,8 +193,8 @@ void TManager::ParseScript() {
       // A header named "None" stays in the document, but its elements go to the section. The
       // name that counts is the one the header keeps: a repeated "NONE" after "None" is it too,
       // or the elements would land in a header that gives them away when read back.
-      header = index >= 0 && section->Header(index)->ID() != None ? section->Header(index)
-                                                                   : nullptr;
+      header =
+          index >= 0 && section->Header(index)->ID() != None ? section->Header(index) : nullptr;
       lastElement = oHeader;
       break;
     }
