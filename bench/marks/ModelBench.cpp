@@ -2,7 +2,11 @@
 // 20k marks (as many point notes, one web link each, and groups listing every mark once), and
 // the check of links into another project.
 //
-//   build/bench/marks/model_bench [mark counts...]
+//   build/bench/marks/model_bench [--keep FOLDER] [mark counts...]
+//
+// --keep leaves the generated projects in FOLDER (benchN.mmrk; marcas.mmrk and web.mmrk, the
+// projects of 100 links, and alvo.mmrk, the project they point into), for timing whole
+// processes of mmrk on them.
 //
 // Times are CPU milliseconds of the benchmark thread: the machines that run this are shared.
 
@@ -94,10 +98,16 @@ const auto WebLink = [](TPointNoteLink& aLink, int aIndex) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i)
-    sizes.push_back(atoi(argv[i]));
+  QString keep;
+  for (int i = 1; i < argc; ++i) {
+    if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
+      keep = QString::fromLocal8Bit(argv[++i]);
+    else
+      sizes.push_back(atoi(argv[i]));
+  }
   if (sizes.empty()) sizes = {1000, 10000, 20000};
-  QTemporaryDir dir;
+  QTemporaryDir temporary;
+  const QDir dir(keep.isEmpty() ? temporary.path() : keep);
   const int runs = 3;
 
   std::printf("CPU of the benchmark thread; lookups in ns each, mmrk in ms (median of %d)\n", runs);

@@ -94,10 +94,15 @@ void TLineImage::Renumber(TLineChunk& aChunk, int aFrom) {
     }
 }
 
-void TLineImage::SplitChunk(int aChunk) {
+void TLineImage::SplitChunk(int aChunk, int aIndex) {
   TLineChunk& old = *FChunks[aChunk];
   auto fresh = std::make_unique<TLineChunk>();
-  const auto half = old.FLines.begin() + old.FLines.size() / 2;
+  // Lines mostly go in near the end (a file being read, a project being written): splitting
+  // where they go in leaves the chunk before full, where halves would leave every chunk half
+  // empty. Elsewhere the chunk is halved.
+  const int size = int(old.FLines.size());
+  const int at = aIndex >= size - size / 8 ? aIndex : size / 2;
+  const auto half = old.FLines.begin() + at;
   fresh->FLines.assign(std::make_move_iterator(half), std::make_move_iterator(old.FLines.end()));
   old.FLines.erase(half, old.FLines.end());
   Renumber(*fresh, 0);
@@ -110,7 +115,7 @@ bool TLineImage::Insert(int aPos, const QString& aText, TLineAnchor* aAnchor) {
   int c, i;
   Locate(aPos, c, i);
   if (int(FChunks[c]->FLines.size()) >= ChunkMax) {
-    SplitChunk(c);
+    SplitChunk(c, i);
     Locate(aPos, c, i);
   }
   TLineChunk& chunk = *FChunks[c];

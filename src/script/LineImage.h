@@ -90,7 +90,8 @@ private:
   void AddSize(int aChunk, int aDelta);
   void Rebuild(); // chunk orders and the Fenwick tree, after chunks were added or removed
   void Renumber(TLineChunk& aChunk, int aFrom);
-  void SplitChunk(int aChunk);
+  // Makes room in a full chunk for an insertion at aIndex inside it.
+  void SplitChunk(int aChunk, int aIndex);
 
   std::vector<std::unique_ptr<TLineChunk>> FChunks;
   std::vector<int> FTree; // Fenwick tree over chunk sizes, 1-based

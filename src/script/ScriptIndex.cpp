@@ -87,8 +87,7 @@ bool TKeyIndex::IncKey(TKeyType aKeyType, const QString& aKey, const QVariant& a
   FKeyType = aKeyType;
   FKey = aKey;
   FValue = value;
-  FImage = RenderImage(FValue);
-  FLines->Insert(aPos, FImage, &FAnchor);
+  FLines->Insert(aPos, RenderImage(FValue), &FAnchor);
   FStatus = stOK;
   return true;
 }
@@ -101,8 +100,7 @@ bool TKeyIndex::Update(const QVariant& aValue) {
     return false;
   }
   FValue = value;
-  FImage = RenderImage(FValue);
-  FLines->SetStrings(pos, FImage);
+  FLines->SetStrings(pos, RenderImage(FValue));
   FStatus = stOK;
   return true;
 }
@@ -111,6 +109,11 @@ void TKeyIndex::Remove() {
   FStatus = stRemoved;
   const int pos = Position();
   if (pos >= 0) FLines->Delete(pos);
+}
+
+QString TKeyIndex::Imagem() const {
+  const int pos = Position();
+  return pos < 0 ? QString() : FLines->Strings(pos);
 }
 
 QString TKeyIndex::ValueLine() const {
@@ -157,7 +160,11 @@ bool TMultIndex::IncMult(const QString& aMult, const QStringList& aContent, int 
     return false;
   }
   FLines->Insert(aPos, OpeningTag(Word(), FMult), &FAnchor);
-  FPoint = std::make_unique<TMyPoint>(oPoint, FLines, aPos + 1, ClosingTag(Word()));
+  // The closing line is one of two texts: every block shares one copy of it.
+  static const QString MultClosing = ClosingTag(QStringLiteral("Mult"));
+  static const QString CommentClosing = ClosingTag(QStringLiteral("Comment"));
+  FPoint = std::make_unique<TMyPoint>(oPoint, FLines, aPos + 1,
+                                      FType == oComment ? CommentClosing : MultClosing);
   InsertReported(*FLines, aContent, aPos + 1, FOnProgress, QString());
   IncludeStatus(FStatus, stCreationOK);
   return true;

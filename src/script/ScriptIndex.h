@@ -87,7 +87,8 @@ public:
   void MountScript(QStringList& aScript, const QString& aFile) const;
 
   QString Key() const { return FKey; }
-  QString Imagem() const { return FImage; }
+  // The key's line in the image (name, "=", value line), or empty when it is on none.
+  QString Imagem() const;
   TObjType Tipo() const { return FType; }
   int Position() const { return FLines->PositionOf(FAnchor); }
   TStatus Status() const { return FStatus; }
@@ -106,7 +107,6 @@ private:
   QString FKey;
   TKeyType FKeyType;
   QVariant FValue;
-  QString FImage;
   TObjType FType = oKey;
   TStatus FStatus = stCreating;
   TLineImage* FLines;
