@@ -3,7 +3,7 @@
 #include <algorithm>
 
 TLineAnchor::~TLineAnchor() {
-  if (FImage) FImage->Detach(*this);
+  if (FChunk) FChunk->FImage->Detach(*this);
 }
 
 TLineImage::TLineImage() {
@@ -19,7 +19,6 @@ void TLineImage::DetachAll() {
   for (auto& chunk : FChunks)
     for (TLineRec& rec : chunk->FLines)
       if (rec.FAnchor) {
-        rec.FAnchor->FImage = nullptr;
         rec.FAnchor->FChunk = nullptr;
         rec.FAnchor->FIndex = -1;
       }
@@ -28,14 +27,13 @@ void TLineImage::DetachAll() {
 void TLineImage::Clear() {
   DetachAll();
   FChunks.clear();
-  FChunks.push_back(std::make_unique<TLineChunk>());
+  FChunks.push_back(std::make_unique<TLineChunk>(this));
   FCount = 0;
   Rebuild();
 }
 
 void TLineImage::Detach(TLineAnchor& aAnchor) {
   if (aAnchor.FChunk) aAnchor.FChunk->FLines[aAnchor.FIndex].FAnchor = nullptr;
-  aAnchor.FImage = nullptr;
   aAnchor.FChunk = nullptr;
   aAnchor.FIndex = -1;
 }
@@ -96,7 +94,7 @@ void TLineImage::Renumber(TLineChunk& aChunk, int aFrom) {
 
 void TLineImage::SplitChunk(int aChunk, int aIndex) {
   TLineChunk& old = *FChunks[aChunk];
-  auto fresh = std::make_unique<TLineChunk>();
+  auto fresh = std::make_unique<TLineChunk>(this);
   // Lines mostly go in near the end (a file being read, a project being written): splitting
   // where they go in leaves the chunk before full, where halves would leave every chunk half
   // empty. Elsewhere the chunk is halved.
@@ -119,9 +117,8 @@ bool TLineImage::Insert(int aPos, const QString& aText, TLineAnchor* aAnchor) {
     Locate(aPos, c, i);
   }
   TLineChunk& chunk = *FChunks[c];
-  if (aAnchor && aAnchor->FImage) aAnchor->FImage->Detach(*aAnchor);
+  if (aAnchor && aAnchor->FChunk) aAnchor->FChunk->FImage->Detach(*aAnchor);
   chunk.FLines.insert(chunk.FLines.begin() + i, TLineRec{aText, aAnchor});
-  if (aAnchor) aAnchor->FImage = this;
   Renumber(chunk, i);
   ++FCount;
   AddSize(c, 1);
@@ -134,7 +131,6 @@ bool TLineImage::Delete(int aPos) {
   Locate(aPos, c, i);
   TLineChunk& chunk = *FChunks[c];
   if (TLineAnchor* anchor = chunk.FLines[i].FAnchor) {
-    anchor->FImage = nullptr;
     anchor->FChunk = nullptr;
     anchor->FIndex = -1;
   }
@@ -163,7 +159,6 @@ int TLineImage::DeleteRange(int aPos, int aCount) {
     const int take = std::min(left, int(lines.size()) - i);
     for (int k = i; k < i + take; ++k)
       if (TLineAnchor* anchor = lines[size_t(k)].FAnchor) {
-        anchor->FImage = nullptr;
         anchor->FChunk = nullptr;
         anchor->FIndex = -1;
       }
@@ -179,7 +174,7 @@ int TLineImage::DeleteRange(int aPos, int aCount) {
   if (emptied) {
     // Empty chunks go, but one chunk always stays.
     std::erase_if(FChunks, [](const auto& chunk) { return chunk->FLines.empty(); });
-    if (FChunks.empty()) FChunks.push_back(std::make_unique<TLineChunk>());
+    if (FChunks.empty()) FChunks.push_back(std::make_unique<TLineChunk>(this));
     Rebuild();
   }
   return aCount;
@@ -209,7 +204,7 @@ const void* TLineImage::Objects(int aPos) const {
 }
 
 int TLineImage::PositionOf(const TLineAnchor& aAnchor) const {
-  if (aAnchor.FImage != this || !aAnchor.FChunk) return -1;
+  if (!aAnchor.FChunk || aAnchor.FChunk->FImage != this) return -1;
   return Prefix(aAnchor.FChunk->FOrder) + aAnchor.FIndex;
 }
 

@@ -30,9 +30,8 @@ public:
 private:
   friend class TLineImage;
   const void* FObject;
-  TLineImage* FImage = nullptr;
-  TLineChunk* FChunk = nullptr;
-  int FIndex = -1; // index inside FChunk
+  TLineChunk* FChunk = nullptr; // null: on no line; its image is the chunk's
+  int FIndex = -1;              // index inside FChunk
 };
 
 struct TLineRec {
@@ -41,8 +40,10 @@ struct TLineRec {
 };
 
 struct TLineChunk {
+  explicit TLineChunk(TLineImage* aImage) : FImage(aImage) {}
   std::vector<TLineRec> FLines;
-  int FOrder = 0; // index of this chunk in the image
+  TLineImage* FImage; // the image the chunk belongs to
+  int FOrder = 0;     // index of this chunk in the image
 };
 
 class TLineImage {

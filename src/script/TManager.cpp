@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -144,6 +145,10 @@ void TManager::ParseScript() {
   TMySections& doc = *FMySections;
 
   auto body = [&]() { return header ? header->Elements() : section->Elements(); };
+  // The names of keys and blocks repeat from header to header ("Nome", "Texto"...): each
+  // distinct name is kept once and shared by every element that has it.
+  QSet<QString> names;
+  auto shared = [&](const QString& aName) { return *names.insert(aName); };
 
   // A block or comment: the lines up to the first that contains aCloser. Returns the index of
   // the closing line, or n when the file ends first.
@@ -213,7 +218,7 @@ void TManager::ParseScript() {
       QVariant value;
       if (ValueOf(type, valuePart, value)) {
         const int pos = header ? header->KeyPos() : section->Position() + 1;
-        body()->IncKey(type, TagName(line), value, pos);
+        body()->IncKey(type, shared(TagName(line)), value, pos);
         IncludeStatus(FStatus, stHasKeys);
         lastElement = oKey;
       }
@@ -233,7 +238,7 @@ void TManager::ParseScript() {
         const QStringList content = FScript.mid(i + 1, closing - i - 1);
         if (mult) {
           const int pos = header ? header->EndPos() : section->HeaderPos();
-          body()->IncMult(TagName(line), content, pos);
+          body()->IncMult(shared(TagName(line)), content, pos);
           IncludeStatus(FStatus, stHasMults);
         } else {
           // A second comment of the same element is dropped.
