@@ -1,8 +1,11 @@
 // Load and save of generated scripts of 10k, 100k and 1M lines, beside two baselines measured
 // in the same run on the same content: reading and splitting the file's lines, and parsing the
-// content as JSON with QJsonDocument.
+// content as JSON with QJsonDocument. The peak memory of a load is the high-water mark of the
+// resident set (VmHWM) of a child process that only loads the file, against a child that only
+// reads and splits it; "B/byte" divides the load's peak by the file's size.
 //
 //   build/bench/script/script_bench [largest line count]
+//   build/bench/script/script_bench --write LINES FILE   (writes the generated script)
 
 #include "common/TextFile.h"
 #include "script/TManager.h"
@@ -13,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
@@ -107,15 +111,58 @@ private:
   QElapsedTimer FWall;
 };
 
+// The high-water mark of this process's resident set, in kilobytes (VmHWM). Unlike
+// getrusage's ru_maxrss it starts afresh at exec, so a child does not inherit its parent's.
+long PeakKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+
+// The peak of a child that loads (or only reads and splits) aPath, in megabytes; -1 on failure.
+double ChildPeakMb(const QString& aMode, const QString& aPath) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(), {aMode, aPath});
+  if (!child.waitForFinished(-1) || child.exitCode() != 0) return -1;
+  return child.readAllStandardOutput().trimmed().toLong() / 1024.0;
+}
+
+// The child side: one load (or one read and split), then the peak on standard output.
+int Child(const QString& aMode, const QString& aPath) {
+  if (aMode == QStringLiteral("--load")) {
+    TManager manager(aPath);
+    manager.SetiSaveOnFree(false);
+    if (manager.GetSections().isEmpty()) return 1;
+  } else {
+    QStringList split;
+    if (!ReadTextLines(aPath, split)) return 1;
+  }
+  std::printf("%ld\n", PeakKb());
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() == 3 && args[1].startsWith(QStringLiteral("--"))) return Child(args[1], args[2]);
+  if (args.size() == 4 && args[1] == QStringLiteral("--write")) {
+    QJsonArray json;
+    QByteArray bytes;
+    EncodeCp1252(Generate(args[2].toInt(), json).join(QStringLiteral("\r\n")) +
+                     QStringLiteral("\r\n"),
+                 bytes);
+    return WriteFile(args[3], bytes) ? 0 : 1;
+  }
   const int largest = argc > 1 ? atoi(argv[1]) : 1000000;
   QTemporaryDir dir;
   std::printf("CPU milliseconds of the benchmark thread (wall: load + save on the clock)\n");
-  std::printf("%9s %6s | %8s %8s %8s %8s | %8s %8s | %8s %8s\n", "lines", "MB", "load", "save",
-              "total", "wall", "split", "json", "vs split", "vs json");
+  std::printf("%9s %6s | %8s %8s %8s %8s | %8s %8s | %8s %8s | %8s %8s %7s\n", "lines", "MB",
+              "load", "save", "total", "wall", "split", "json", "vs split", "vs json", "peak MB",
+              "split MB", "B/byte");
   double previous = 0;
   for (int n = 10000; n <= largest; n *= 10) {
     QJsonArray json;
@@ -153,9 +200,13 @@ int main(int argc, char** argv) {
     manager->SetiSaveOnFree(false);
     manager.reset();
     const double total = loadMs + saveMs;
-    std::printf("%9lld %6.1f | %8.0f %8.0f %8.0f %8.0f | %8.0f %8.0f | %7.1fx %7.1fx%s",
+    const double peakMb = ChildPeakMb(QStringLiteral("--load"), path);
+    const double splitMb = ChildPeakMb(QStringLiteral("--split"), path);
+    std::printf("%9lld %6.1f | %8.0f %8.0f %8.0f %8.0f | %8.0f %8.0f | %7.1fx %7.1fx | %8.1f %8.1f "
+                "%7.1f%s",
                 qlonglong(lines.size()), bytes.size() / 1048576.0, loadMs, saveMs, total, wallMs,
-                splitMs, jsonMs, total / splitMs, total / jsonMs, ok ? "" : "  (FAILED)");
+                splitMs, jsonMs, total / splitMs, total / jsonMs, peakMb, splitMb,
+                peakMb * 1048576.0 / bytes.size(), ok && peakMb > 0 ? "" : "  (FAILED)");
     if (previous > 0) std::printf("  x%.1f for x10 lines", total / previous);
     std::printf("\n");
     std::fflush(stdout);

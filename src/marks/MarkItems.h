@@ -3,6 +3,7 @@
 // of media time; the time texts are display texts written by the authoring tool and never
 // parsed here.
 
+#include "marks/NameIndex.h"
 #include "marks/PointNoteLink.h"
 
 #include <QStringList>
@@ -18,7 +19,10 @@ public:
   int iTrack() const { return FTrack; }
   void SetiTrack(int aValue) { FTrack = aValue; }
   QString iNome() const { return FName; }
-  void SetiNome(const QString& aValue) { FName = aValue; }
+  void SetiNome(const QString& aValue) {
+    FSlot.Renamed(FName, aValue);
+    FName = aValue;
+  }
   int iPointIni() const { return FPointIni; }
   void SetiPointIni(int aValue) { FPointIni = aValue; }
   int iPointFim() const { return FPointFim; }
@@ -46,8 +50,10 @@ public:
   void putText(const QStringList& aList) { FText = aList; }
 
 private:
+  friend class TMarkProject;
   int FTrack = 0;
   QString FName;
+  TNameSlot FSlot; // the project's name index
   int FPointIni = 0;
   int FPointFim = 0;
   QString FTimeIni;
@@ -65,7 +71,10 @@ public:
   TMarkGroup& operator=(const TMarkGroup&) = delete;
 
   QString iName() const { return FName; }
-  void SetiName(const QString& aValue) { FName = aValue; }
+  void SetiName(const QString& aValue) {
+    FSlot.Renamed(FName, aValue);
+    FName = aValue;
+  }
   bool iDefault() const { return FDefault; }
   void SetiDefault(bool aValue) { FDefault = aValue; }
   // Mark names in playing order.
@@ -79,7 +88,9 @@ public:
   void RemoveMark(const QString& aMarkName);
 
 private:
+  friend class TMarkProject;
   QString FName;
+  TNameSlot FSlot; // the project's name index
   bool FDefault = false;
   QStringList FMarks;
   bool FDeleted = false;
@@ -92,7 +103,10 @@ public:
   TPointNote& operator=(const TPointNote&) = delete;
 
   QString iName() const { return FName; }
-  void SetiName(const QString& aValue) { FName = aValue; }
+  void SetiName(const QString& aValue) {
+    FSlot.Renamed(FName, aValue);
+    FName = aValue;
+  }
   int iPointIni() const { return FPointIni; }
   void SetiPointIni(int aValue) { FPointIni = aValue; }
   int iPointFim() const { return FPointFim; }
@@ -130,11 +144,13 @@ public:
   bool DelLink(const QString& aName, bool aDel);
   // Follows the first link of that display name; nothing when none has it.
   TJumpResult JumpLink(const QString& aName);
-  void RenameTO(const QString& aNewName) { FName = aNewName; }
+  void RenameTO(const QString& aNewName) { SetiName(aNewName); }
   void putText(const QStringList& aList) { FText = aList; }
 
 private:
+  friend class TMarkProject;
   QString FName;
+  TNameSlot FSlot; // the project's name index
   int FPointIni = 0;
   int FPointFim = 0;
   QString FTimeIni;

@@ -6,19 +6,15 @@
 
 namespace {
 
-// Scans the whole collection; every match moves the cursor, so the last match wins.
-template <typename T, typename NameOf>
-bool SelectLast(const std::vector<std::unique_ptr<T>>& aItems, const QString& aName, NameOf aNameOf,
-                int& aIndex, T*& aItem) {
-  bool found = false;
-  for (size_t i = 0; i < aItems.size(); ++i) {
-    if (SameTextAscii(aNameOf(*aItems[i]), aName)) {
-      aIndex = int(i);
-      aItem = aItems[i].get();
-      found = true;
-    }
-  }
-  return found;
+// Moves the cursor to the last item of that name; a miss leaves it.
+template <typename T>
+bool SelectLast(const std::vector<std::unique_ptr<T>>& aItems, const TNameIndex& aNames,
+                const QString& aName, int& aIndex, T*& aItem) {
+  const int last = aNames.Last(aName);
+  if (last < 0 || last >= int(aItems.size())) return false;
+  aIndex = last;
+  aItem = aItems[size_t(last)].get();
+  return true;
 }
 
 template <typename T>
@@ -29,25 +25,6 @@ bool SelectIndex(const std::vector<std::unique_ptr<T>>& aItems, int aWanted, int
   aItem = aItems[size_t(aWanted)].get();
   return true;
 }
-
-template <typename T, typename NameOf>
-T* FindLast(const std::vector<std::unique_ptr<T>>& aItems, const QString& aName, NameOf aNameOf) {
-  int index = 0;
-  T* item = nullptr;
-  SelectLast(aItems, aName, aNameOf, index, item);
-  return item;
-}
-
-template <typename T>
-void Append(std::vector<std::unique_ptr<T>>& aItems, const QString& aName, int& aIndex, T*& aItem) {
-  aItems.push_back(std::make_unique<T>(aName));
-  aIndex = int(aItems.size()) - 1;
-  aItem = aItems.back().get();
-}
-
-const auto MarkName = [](const TMark& m) { return m.iNome(); };
-const auto GroupName = [](const TMarkGroup& g) { return g.iName(); };
-const auto NoteName = [](const TPointNote& n) { return n.iName(); };
 
 // The index of the last link of that display name in the note, or -1; the note's own
 // GetLink finds the first.
@@ -69,19 +46,19 @@ QString TMarkProject::iBaseFolder() const {
 }
 
 bool TMarkProject::GetMark(const QString& aName) {
-  return SelectLast(FMarks, aName, MarkName, FMarkIndex, FMark);
+  return SelectLast(FMarks, FMarkNames, aName, FMarkIndex, FMark);
 }
 bool TMarkProject::GetMark(int aIndex) {
   return SelectIndex(FMarks, aIndex, FMarkIndex, FMark);
 }
 bool TMarkProject::GetMarkGroup(const QString& aName) {
-  return SelectLast(FMarkGroups, aName, GroupName, FMarkGroupIndex, FMarkGroup);
+  return SelectLast(FMarkGroups, FGroupNames, aName, FMarkGroupIndex, FMarkGroup);
 }
 bool TMarkProject::GetMarkGroup(int aIndex) {
   return SelectIndex(FMarkGroups, aIndex, FMarkGroupIndex, FMarkGroup);
 }
 bool TMarkProject::GetPointNote(const QString& aName) {
-  return SelectLast(FPointNotes, aName, NoteName, FPointNoteIndex, FPointNote);
+  return SelectLast(FPointNotes, FNoteNames, aName, FPointNoteIndex, FPointNote);
 }
 bool TMarkProject::GetPointNote(int aIndex) {
   return SelectIndex(FPointNotes, aIndex, FPointNoteIndex, FPointNote);
@@ -103,28 +80,50 @@ bool TMarkProject::GetPointNoteLink(const QString& aPNoteName, int aPNLinkIndex)
 }
 
 bool TMarkProject::HasMark(const QString& aName) const {
-  return FindLast(FMarks, aName, MarkName) != nullptr;
+  return FMarkNames.Last(aName) >= 0;
 }
 bool TMarkProject::HasMarkGroup(const QString& aName) const {
-  return FindLast(FMarkGroups, aName, GroupName) != nullptr;
+  return FGroupNames.Last(aName) >= 0;
 }
 bool TMarkProject::HasPointNote(const QString& aName) const {
-  return FindLast(FPointNotes, aName, NoteName) != nullptr;
+  return FNoteNames.Last(aName) >= 0;
 }
 bool TMarkProject::HasPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName) const {
-  const TPointNote* note = FindLast(FPointNotes, aPNoteName, NoteName);
-  return note && LastLinkIndex(*note, aPNLinkName) >= 0;
+  const int note = FNoteNames.Last(aPNoteName);
+  return note >= 0 && LastLinkIndex(*FPointNotes[size_t(note)], aPNLinkName) >= 0;
+}
+
+template <typename T>
+void TMarkProject::Append(std::vector<std::unique_ptr<T>>& aItems, TNameIndex& aNames,
+                          const QString& aName, int& aIndex, T*& aItem) {
+  aItems.push_back(std::make_unique<T>(aName));
+  aNames.Append(aName, aItems.back()->FSlot);
+  aIndex = int(aItems.size()) - 1;
+  aItem = aItems.back().get();
+}
+
+template <typename T>
+void TMarkProject::IndexNames(const std::vector<std::unique_ptr<T>>& aItems, TNameIndex& aNames) {
+  aNames.Clear();
+  for (const auto& item : aItems)
+    aNames.Append(item->FName, item->FSlot);
+}
+
+void TMarkProject::IndexAllNames() {
+  IndexNames(FMarks, FMarkNames);
+  IndexNames(FMarkGroups, FGroupNames);
+  IndexNames(FPointNotes, FNoteNames);
 }
 
 void TMarkProject::InsertMark(const QString& aName) {
-  Append(FMarks, aName, FMarkIndex, FMark);
+  Append(FMarks, FMarkNames, aName, FMarkIndex, FMark);
   FMark->SetiTrack(FMarkIndex);
 }
 void TMarkProject::InsertMarkGroup(const QString& aName) {
-  Append(FMarkGroups, aName, FMarkGroupIndex, FMarkGroup);
+  Append(FMarkGroups, FGroupNames, aName, FMarkGroupIndex, FMarkGroup);
 }
 void TMarkProject::InsertPointNote(const QString& aName) {
-  Append(FPointNotes, aName, FPointNoteIndex, FPointNote);
+  Append(FPointNotes, FNoteNames, aName, FPointNoteIndex, FPointNote);
 }
 
 bool TMarkProject::InsertPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName,

@@ -99,7 +99,8 @@ public:
   bool iHasContent() const { return FHasContent; }
   void SetiHasContent(bool aValue) { FHasContent = aValue; }
 
-  // Selection. By name the whole collection is scanned and the cursor ends on the last match;
+  // Selection. By name the cursor ends on the last match (found through a name index that
+  // renames of the items keep current);
   // by index, an index outside the collection leaves the cursor. True when something matched.
   bool GetMark(const QString& aName);
   bool GetMark(int aIndex);
@@ -162,6 +163,13 @@ private:
   bool WriteGroups();
   bool WritePointNotes();
   void Release();
+  template <typename T>
+  static void Append(std::vector<std::unique_ptr<T>>& aItems, TNameIndex& aNames,
+                     const QString& aName, int& aIndex, T*& aItem);
+  template <typename T>
+  static void IndexNames(const std::vector<std::unique_ptr<T>>& aItems, TNameIndex& aNames);
+  // Indexes the names of the collections the model has just taken.
+  void IndexAllNames();
 
   QString FSection;
   QString FMarkFileName;
@@ -174,6 +182,9 @@ private:
   std::vector<std::unique_ptr<TMark>> FMarks;
   std::vector<std::unique_ptr<TMarkGroup>> FMarkGroups;
   std::vector<std::unique_ptr<TPointNote>> FPointNotes;
+  TNameIndex FMarkNames;
+  TNameIndex FGroupNames;
+  TNameIndex FNoteNames;
   TMark* FMark = nullptr;
   TMarkGroup* FMarkGroup = nullptr;
   TPointNote* FPointNote = nullptr;

@@ -14,6 +14,7 @@
 #include "script/TManager.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -124,6 +125,9 @@ void TMarkProject::Release() {
   FPointNotes.clear();
   FMarkGroups.clear();
   FMarks.clear();
+  FNoteNames.Clear();
+  FGroupNames.Clear();
+  FMarkNames.Clear();
   FText.clear();
   FMarcas.clear();
   FGrupos.clear();
@@ -166,6 +170,7 @@ void TMarkProject::MFread() {
   FMarks = std::move(marks);
   FMarkGroups = std::move(groups);
   FPointNotes = std::move(notes);
+  IndexAllNames();
   FMarkIndex = std::max(0, iCountMarks() - 1);
   FMarkGroupIndex = std::max(0, iCountGroups() - 1);
   FPointNoteIndex = std::max(0, iCountNotes() - 1);
@@ -315,11 +320,21 @@ bool TMarkProject::WritePointNotes() {
     ok = file.WriteInt(section, KPointFim, note.iPointFim(), ipEnd, Info) && ok;
     ok = file.WriteStr(section, KTimeIni, note.iTimeIni(), ipEnd, Info) && ok;
     ok = file.WriteStr(section, KTimeFim, note.iTimeFim(), ipEnd, Info) && ok;
+    // Links whose display names differ only in ASCII letter case share one header; the first
+    // of them gives its values (and the link cursor stands on it, as a lookup by name leaves
+    // it). Many links are looked up through a table of first positions.
+    QHash<QString, int> firstOf;
+    const bool manyLinks = note.iLinkCount() > 8;
     for (int k = 0; k < note.iLinkCount(); ++k) {
-      // Links whose display names differ only in ASCII letter case share one header; the
-      // first of them gives its values.
-      note.GetLink(k);
-      note.GetLink(note.iLink()->iNomeExibicao());
+      if (manyLinks) {
+        const QString key = AsciiUpper(note.LinkAt(k)->iNomeExibicao());
+        auto first = firstOf.constFind(key);
+        if (first == firstOf.constEnd()) first = firstOf.insert(key, k);
+        note.GetLink(first.value());
+      } else {
+        note.GetLink(k);
+        note.GetLink(note.iLink()->iNomeExibicao());
+      }
       const TPointNoteLink& link = *note.iLink();
       const QString header = LinkPrefix + link.iNomeExibicao();
       if (link.isDeleted()) {

@@ -1,21 +1,24 @@
 #include "LineImage.h"
 
+#include <algorithm>
+
 TLineAnchor::~TLineAnchor() {
-  if (FImage) FImage->Detach(*this);
+  if (FChunk) FChunk->FImage->Detach(*this);
 }
 
 TLineImage::TLineImage() {
   Clear();
 }
 
-TLineImage::~TLineImage() { DetachAll(); }
+TLineImage::~TLineImage() {
+  DetachAll();
+}
 
 // Anchors that outlive the image, or its lines, no longer point into it.
 void TLineImage::DetachAll() {
   for (auto& chunk : FChunks)
     for (TLineRec& rec : chunk->FLines)
       if (rec.FAnchor) {
-        rec.FAnchor->FImage = nullptr;
         rec.FAnchor->FChunk = nullptr;
         rec.FAnchor->FIndex = -1;
       }
@@ -24,14 +27,13 @@ void TLineImage::DetachAll() {
 void TLineImage::Clear() {
   DetachAll();
   FChunks.clear();
-  FChunks.push_back(std::make_unique<TLineChunk>());
+  FChunks.push_back(std::make_unique<TLineChunk>(this));
   FCount = 0;
   Rebuild();
 }
 
 void TLineImage::Detach(TLineAnchor& aAnchor) {
   if (aAnchor.FChunk) aAnchor.FChunk->FLines[aAnchor.FIndex].FAnchor = nullptr;
-  aAnchor.FImage = nullptr;
   aAnchor.FChunk = nullptr;
   aAnchor.FIndex = -1;
 }
@@ -90,10 +92,15 @@ void TLineImage::Renumber(TLineChunk& aChunk, int aFrom) {
     }
 }
 
-void TLineImage::SplitChunk(int aChunk) {
+void TLineImage::SplitChunk(int aChunk, int aIndex) {
   TLineChunk& old = *FChunks[aChunk];
-  auto fresh = std::make_unique<TLineChunk>();
-  const auto half = old.FLines.begin() + old.FLines.size() / 2;
+  auto fresh = std::make_unique<TLineChunk>(this);
+  // Lines mostly go in near the end (a file being read, a project being written): splitting
+  // where they go in leaves the chunk before full, where halves would leave every chunk half
+  // empty. Elsewhere the chunk is halved.
+  const int size = int(old.FLines.size());
+  const int at = aIndex >= size - size / 8 ? aIndex : size / 2;
+  const auto half = old.FLines.begin() + at;
   fresh->FLines.assign(std::make_move_iterator(half), std::make_move_iterator(old.FLines.end()));
   old.FLines.erase(half, old.FLines.end());
   Renumber(*fresh, 0);
@@ -106,13 +113,12 @@ bool TLineImage::Insert(int aPos, const QString& aText, TLineAnchor* aAnchor) {
   int c, i;
   Locate(aPos, c, i);
   if (int(FChunks[c]->FLines.size()) >= ChunkMax) {
-    SplitChunk(c);
+    SplitChunk(c, i);
     Locate(aPos, c, i);
   }
   TLineChunk& chunk = *FChunks[c];
-  if (aAnchor && aAnchor->FImage) aAnchor->FImage->Detach(*aAnchor);
+  if (aAnchor && aAnchor->FChunk) aAnchor->FChunk->FImage->Detach(*aAnchor);
   chunk.FLines.insert(chunk.FLines.begin() + i, TLineRec{aText, aAnchor});
-  if (aAnchor) aAnchor->FImage = this;
   Renumber(chunk, i);
   ++FCount;
   AddSize(c, 1);
@@ -125,7 +131,6 @@ bool TLineImage::Delete(int aPos) {
   Locate(aPos, c, i);
   TLineChunk& chunk = *FChunks[c];
   if (TLineAnchor* anchor = chunk.FLines[i].FAnchor) {
-    anchor->FImage = nullptr;
     anchor->FChunk = nullptr;
     anchor->FIndex = -1;
   }
@@ -139,6 +144,40 @@ bool TLineImage::Delete(int aPos) {
     AddSize(c, -1);
   }
   return true;
+}
+
+int TLineImage::DeleteRange(int aPos, int aCount) {
+  if (aPos < 0 || aPos >= FCount || aCount <= 0) return 0;
+  aCount = std::min(aCount, FCount - aPos);
+  int c, i;
+  Locate(aPos, c, i);
+  int left = aCount;
+  bool emptied = false;
+  while (left > 0) {
+    TLineChunk& chunk = *FChunks[size_t(c)];
+    auto& lines = chunk.FLines;
+    const int take = std::min(left, int(lines.size()) - i);
+    for (int k = i; k < i + take; ++k)
+      if (TLineAnchor* anchor = lines[size_t(k)].FAnchor) {
+        anchor->FChunk = nullptr;
+        anchor->FIndex = -1;
+      }
+    lines.erase(lines.begin() + i, lines.begin() + i + take);
+    Renumber(chunk, i);
+    AddSize(c, -take);
+    emptied = emptied || lines.empty();
+    left -= take;
+    ++c;
+    i = 0;
+  }
+  FCount -= aCount;
+  if (emptied) {
+    // Empty chunks go, but one chunk always stays.
+    std::erase_if(FChunks, [](const auto& chunk) { return chunk->FLines.empty(); });
+    if (FChunks.empty()) FChunks.push_back(std::make_unique<TLineChunk>(this));
+    Rebuild();
+  }
+  return aCount;
 }
 
 QString TLineImage::Strings(int aPos) const {
@@ -165,7 +204,7 @@ const void* TLineImage::Objects(int aPos) const {
 }
 
 int TLineImage::PositionOf(const TLineAnchor& aAnchor) const {
-  if (aAnchor.FImage != this || !aAnchor.FChunk) return -1;
+  if (!aAnchor.FChunk || aAnchor.FChunk->FImage != this) return -1;
   return Prefix(aAnchor.FChunk->FOrder) + aAnchor.FIndex;
 }
 

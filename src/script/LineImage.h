@@ -30,9 +30,8 @@ public:
 private:
   friend class TLineImage;
   const void* FObject;
-  TLineImage* FImage = nullptr;
-  TLineChunk* FChunk = nullptr;
-  int FIndex = -1; // index inside FChunk
+  TLineChunk* FChunk = nullptr; // null: on no line; its image is the chunk's
+  int FIndex = -1;              // index inside FChunk
 };
 
 struct TLineRec {
@@ -41,8 +40,10 @@ struct TLineRec {
 };
 
 struct TLineChunk {
+  explicit TLineChunk(TLineImage* aImage) : FImage(aImage) {}
   std::vector<TLineRec> FLines;
-  int FOrder = 0; // index of this chunk in the image
+  TLineImage* FImage; // the image the chunk belongs to
+  int FOrder = 0;     // index of this chunk in the image
 };
 
 class TLineImage {
@@ -63,6 +64,9 @@ public:
   }
   // Deletes the line; its anchor, if any, is then on no line. False when out of range.
   bool Delete(int aPos);
+  // Deletes aCount lines from aPos at once, as many Deletes at aPos would (clipped to the
+  // image). Returns the number deleted.
+  int DeleteRange(int aPos, int aCount);
   void Clear();
 
   QString Strings(int aPos) const;
@@ -87,7 +91,8 @@ private:
   void AddSize(int aChunk, int aDelta);
   void Rebuild(); // chunk orders and the Fenwick tree, after chunks were added or removed
   void Renumber(TLineChunk& aChunk, int aFrom);
-  void SplitChunk(int aChunk);
+  // Makes room in a full chunk for an insertion at aIndex inside it.
+  void SplitChunk(int aChunk, int aIndex);
 
   std::vector<std::unique_ptr<TLineChunk>> FChunks;
   std::vector<int> FTree; // Fenwick tree over chunk sizes, 1-based

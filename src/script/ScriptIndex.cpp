@@ -10,10 +10,6 @@ QString NameKey(const QString& aName) {
 
 namespace {
 
-int FindByName(const QHash<QString, int>& aNames, const QString& aName) {
-  return aNames.value(NameKey(aName), -1);
-}
-
 // Inserts the lines before aPos, last to first so that they keep their order, reporting each.
 // The report text is built only when someone listens.
 void InsertReported(TLineImage& aLines, const QStringList& aContent, int aPos,
@@ -48,12 +44,17 @@ bool TMyPoint::IncPoint(int aPosition) {
   while (FLines->Count() - 1 < aPosition)
     FLines->Append(QString());
   FLines->Insert(aPosition, FID, &FAnchor);
+  FPlaced = true;
+  FStatus = stOK;
+  return true;
+}
+
+QStringList TMyPoint::Tag() const {
+  if (!FPlaced) return {};
   const QString word = FType == oKeyPoint      ? QStringLiteral("KeyPoint")
                        : FType == oHeaderPoint ? QStringLiteral("HeaderPoint")
                                                : QStringLiteral("Point");
-  FTag = {OpeningTag(word, FID), ClosingTag(word)};
-  FStatus = stOK;
-  return true;
+  return {OpeningTag(word, FID), ClosingTag(word)};
 }
 
 void TMyPoint::RemPoint() {
@@ -86,8 +87,7 @@ bool TKeyIndex::IncKey(TKeyType aKeyType, const QString& aKey, const QVariant& a
   FKeyType = aKeyType;
   FKey = aKey;
   FValue = value;
-  FImage = RenderImage(FValue);
-  FLines->Insert(aPos, FImage, &FAnchor);
+  FLines->Insert(aPos, RenderImage(FValue), &FAnchor);
   FStatus = stOK;
   return true;
 }
@@ -100,8 +100,7 @@ bool TKeyIndex::Update(const QVariant& aValue) {
     return false;
   }
   FValue = value;
-  FImage = RenderImage(FValue);
-  FLines->SetStrings(pos, FImage);
+  FLines->SetStrings(pos, RenderImage(FValue));
   FStatus = stOK;
   return true;
 }
@@ -110,6 +109,11 @@ void TKeyIndex::Remove() {
   FStatus = stRemoved;
   const int pos = Position();
   if (pos >= 0) FLines->Delete(pos);
+}
+
+QString TKeyIndex::Imagem() const {
+  const int pos = Position();
+  return pos < 0 ? QString() : FLines->Strings(pos);
 }
 
 QString TKeyIndex::ValueLine() const {
@@ -156,7 +160,11 @@ bool TMultIndex::IncMult(const QString& aMult, const QStringList& aContent, int 
     return false;
   }
   FLines->Insert(aPos, OpeningTag(Word(), FMult), &FAnchor);
-  FPoint = std::make_unique<TMyPoint>(oPoint, FLines, aPos + 1, ClosingTag(Word()));
+  // The closing line is one of two texts: every block shares one copy of it.
+  static const QString MultClosing = ClosingTag(QStringLiteral("Mult"));
+  static const QString CommentClosing = ClosingTag(QStringLiteral("Comment"));
+  FPoint = std::make_unique<TMyPoint>(oPoint, FLines, aPos + 1,
+                                      FType == oComment ? CommentClosing : MultClosing);
   InsertReported(*FLines, aContent, aPos + 1, FOnProgress, QString());
   IncludeStatus(FStatus, stCreationOK);
   return true;
@@ -169,12 +177,14 @@ bool TMultIndex::Update(const QStringList& aContent) {
     return false;
   }
   const int first = ini + 1;
-  for (int k = first; k < fim; ++k) {
-    FLines->Delete(first);
-    if (FOnProgress)
+  if (FOnProgress) {
+    for (int k = first; k < fim; ++k) {
+      FLines->Delete(first);
       DoProgress(FOnProgress, k, fim - 1, QStringLiteral("Deleting"));
-    else
-      ProcessPendingEvents();
+    }
+  } else {
+    FLines->DeleteRange(first, fim - first);
+    ProcessPendingEvents();
   }
   InsertReported(*FLines, aContent, first, FOnProgress, QStringLiteral("Updating -> "));
   IncludeStatus(FStatus, stUpdateOK);
@@ -309,11 +319,11 @@ bool TCommon::SetComment(const QString& aComment, TLineImage* aLines, const QStr
 }
 
 int TCommon::MultExists(const QString& aMult) const {
-  return FindByName(FMultNames, aMult);
+  return FMultNames.Find(aMult, int(FMults.size()), [this](int i) { return FMults[i]->ID(); });
 }
 
 int TCommon::KeyExists(const QString& aKey) const {
-  return FindByName(FKeyNames, aKey);
+  return FKeyNames.Find(aKey, int(FKeys.size()), [this](int i) { return FKeys[i]->Key(); });
 }
 
 bool TCommon::IncMult(const QString& aMult, const QStringList& aContent, int aPos) {
@@ -328,9 +338,9 @@ bool TCommon::IncMult(const QString& aMult, const QStringList& aContent, int aPo
       IncludeStatus(FStatus, stMultCreationFail);
       return false;
     }
-    FMultNames.insert(NameKey(aMult), int(FMults.size()));
     FMults.push_back(std::move(mult));
     FCountMults = int(FMults.size());
+    FMultNames.Appended(aMult, FCountMults, [this](int i) { return FMults[i]->ID(); });
     ok = true;
   }
   IncludeStatus(FStatus, stMultCreationOK);
@@ -353,9 +363,9 @@ bool TCommon::IncKey(TKeyType aKeyType, const QString& aKey, const QVariant& aVa
       IncludeStatus(FStatus, stKeyCreationFail);
       return false;
     }
-    FKeyNames.insert(NameKey(aKey), int(FKeys.size()));
     FKeys.push_back(std::move(key));
     FCountKeys = int(FKeys.size());
+    FKeyNames.Appended(aKey, FCountKeys, [this](int i) { return FKeys[i]->Key(); });
     ok = true;
   }
   IncludeStatus(FStatus, stKeyCreationOK);
@@ -417,7 +427,8 @@ TSectionIndex::TSectionIndex(const QString& aID, TLineImage* aLines, int aPos)
 TSectionIndex::~TSectionIndex() = default;
 
 int TSectionIndex::HeaderExists(const QString& aHeader) const {
-  return FindByName(FHeaderNames, aHeader);
+  return FHeaderNames.Find(aHeader, int(FHeaders.size()),
+                           [this](int i) { return FHeaders[i]->ID(); });
 }
 
 int TSectionIndex::IncHeader(const QString& aHeader, int aPos) {
@@ -434,9 +445,9 @@ int TSectionIndex::IncHeader(const QString& aHeader, int aPos) {
       return -1;
     }
     index = int(FHeaders.size());
-    FHeaderNames.insert(NameKey(aHeader), index);
     FHeaders.push_back(std::move(header));
     FCountHeaders = int(FHeaders.size());
+    FHeaderNames.Appended(aHeader, FCountHeaders, [this](int i) { return FHeaders[i]->ID(); });
   }
   IncludeStatus(FStatus, stHeaderCreationOK);
   IncludeStatus(FStatus, stHasHeaders);
@@ -474,7 +485,7 @@ TMySections::~TMySections() = default;
 
 void TMySections::Clear() {
   FSections.clear();
-  FSectionNames.clear();
+  FSectionNames.Clear();
   for (TStatus s : {stNoComment, stNoMults, stNoKeys})
     IncludeStatus(FStatus, s);
   FCountSections = 0;
@@ -482,7 +493,8 @@ void TMySections::Clear() {
 }
 
 int TMySections::SectionExists(const QString& aSection) const {
-  return FindByName(FSectionNames, aSection);
+  return FSectionNames.Find(aSection, int(FSections.size()),
+                            [this](int i) { return FSections[i]->ID(); });
 }
 
 int TMySections::IncSection(const QString& aSection, int aPos) {
@@ -499,9 +511,9 @@ int TMySections::IncSection(const QString& aSection, int aPos) {
       return -1;
     }
     index = int(FSections.size());
-    FSectionNames.insert(NameKey(aSection), index);
     FSections.push_back(std::move(section));
     FCountSections = int(FSections.size());
+    FSectionNames.Appended(aSection, FCountSections, [this](int i) { return FSections[i]->ID(); });
   }
   IncludeStatus(FStatus, stSectionCreationOK);
   IncludeStatus(FStatus, stHasSections);
@@ -513,14 +525,14 @@ bool TMySections::DeleteSection(int aIndex) {
   TSectionIndex& section = *FSections[aIndex];
   // Everything a section holds lies between its opening line and its end marker.
   const int ini = section.Position(), fim = section.EndPos();
-  if (ini >= 0 && fim >= ini)
-    for (int k = ini; k <= fim; ++k)
-      FLines->Delete(ini);
+  if (ini >= 0 && fim >= ini) FLines->DeleteRange(ini, fim - ini + 1);
   FSections.erase(FSections.begin() + aIndex);
   FCountSections = int(FSections.size());
-  FSectionNames.clear();
-  for (int i = FCountSections - 1; i >= 0; --i)
-    FSectionNames.insert(NameKey(FSections[i]->ID()), i);
+  // The indices after it moved: the table is made anew.
+  FSectionNames.Clear();
+  if (FCountSections > 0)
+    FSectionNames.Appended(FSections.back()->ID(), FCountSections,
+                           [this](int i) { return FSections[i]->ID(); });
   IncludeStatus(FStatus, stSectionRemoved);
   return true;
 }

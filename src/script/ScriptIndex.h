@@ -6,6 +6,7 @@
 // Everything here runs on the UI thread. Progress reports let the user interface process
 // pending events (see Progress.h).
 
+#include "common/TextUtils.h"
 #include "script/LineImage.h"
 #include "script/ScriptTypes.h"
 
@@ -26,6 +27,28 @@ using TMults_i = std::vector<std::unique_ptr<TMultIndex>>;
 using THeaders_i = std::vector<std::unique_ptr<THeaderIndex>>;
 using TSections_i = std::vector<std::unique_ptr<TSectionIndex>>;
 
+// The names of one list of elements, for finding the first element of a name (ASCII letters
+// folded). A short list is scanned; a long one gets a hash table, so the few keys of a header
+// cost no table at all and the thousands of headers of a section are still found at once. The
+// names are those the elements had when appended: elements are not renamed in their lists.
+class TNameTable {
+public:
+  TNameTable() = default;
+  TNameTable(const TNameTable&) = delete;
+  TNameTable& operator=(const TNameTable&) = delete;
+
+  // The index of the first of the aCount elements named aName, or -1; aNameOf(i) gives the
+  // name of element i.
+  template <typename NameOf> int Find(const QString& aName, int aCount, NameOf aNameOf) const;
+  // The element at aCount - 1, named aName, was just appended.
+  template <typename NameOf> void Appended(const QString& aName, int aCount, NameOf aNameOf);
+  void Clear() { FHash.reset(); }
+
+private:
+  static constexpr int ScanMax = 8;
+  std::unique_ptr<QHash<QString, int>> FHash; // upper-cased name -> first index
+};
+
 // A marker line: the key marker "<--K ", the header marker "<--H ", an end marker "<--/name"
 // or the closing line of a text block.
 class TMyPoint {
@@ -39,14 +62,15 @@ public:
   TObjType Tipo() const { return FType; }
   QString Imagem() const { return FID; }
   TStatus Status() const { return FStatus; }
-  QStringList Tag() const { return FTag; }
+  // Opening and closing tag, once the marker has been placed.
+  QStringList Tag() const;
 
 private:
-  QStringList FTag;
   QString FID;
   TObjType FType;
   TLineImage* FLines;
   TStatus FStatus = stCreating;
+  bool FPlaced = false;
   TLineAnchor FAnchor{this};
 };
 
@@ -63,7 +87,8 @@ public:
   void MountScript(QStringList& aScript, const QString& aFile) const;
 
   QString Key() const { return FKey; }
-  QString Imagem() const { return FImage; }
+  // The key's line in the image (name, "=", value line), or empty when it is on none.
+  QString Imagem() const;
   TObjType Tipo() const { return FType; }
   int Position() const { return FLines->PositionOf(FAnchor); }
   TStatus Status() const { return FStatus; }
@@ -82,7 +107,6 @@ private:
   QString FKey;
   TKeyType FKeyType;
   QVariant FValue;
-  QString FImage;
   TObjType FType = oKey;
   TStatus FStatus = stCreating;
   TLineImage* FLines;
@@ -205,8 +229,8 @@ private:
   int FCountKeys = 0;
   TStatusSet FStatus;
   TLineImage* FLines;
-  QHash<QString, int> FMultNames; // ASCII upper-cased name -> index
-  QHash<QString, int> FKeyNames;
+  TNameTable FMultNames;
+  TNameTable FKeyNames;
 };
 
 class THeaderIndex : public THeaderBase {
@@ -249,7 +273,7 @@ private:
   THeaders_i FHeaders;
   int FCountHeaders = 0;
   TProgressEvent FOnProgress;
-  QHash<QString, int> FHeaderNames;
+  TNameTable FHeaderNames;
 };
 
 // The document: the list of sections.
@@ -274,8 +298,30 @@ private:
   int FCountSections = 0;
   TStatusSet FStatus;
   TLineImage* FLines;
-  QHash<QString, int> FSectionNames;
+  TNameTable FSectionNames;
 };
 
-// The index of the first element whose name equals aName ignoring ASCII letter case, or -1.
+// The key under which a name table files aName: its ASCII letters upper-cased.
 QString NameKey(const QString& aName);
+
+template <typename NameOf>
+int TNameTable::Find(const QString& aName, int aCount, NameOf aNameOf) const {
+  if (FHash) return FHash->value(NameKey(aName), -1);
+  for (int i = 0; i < aCount; ++i)
+    if (SameTextAscii(aNameOf(i), aName)) return i;
+  return -1;
+}
+
+template <typename NameOf>
+void TNameTable::Appended(const QString& aName, int aCount, NameOf aNameOf) {
+  if (FHash) {
+    const QString key = NameKey(aName);
+    if (!FHash->contains(key)) FHash->insert(key, aCount - 1);
+    return;
+  }
+  if (aCount <= ScanMax) return;
+  FHash = std::make_unique<QHash<QString, int>>();
+  FHash->reserve(aCount);
+  for (int i = aCount - 1; i >= 0; --i) // the first of a name wins
+    FHash->insert(NameKey(aNameOf(i)), i);
+}

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -146,15 +147,14 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
       return;
     }
     const int last = int(FScripts.size()) - 1;
-    FScript.reserve(FScripts.size());
     for (int i = 0; i <= last; ++i) {
-      FScript.append(FScripts[i]);
       if (FOnProgress)
         DoProgress(FOnProgress, i, last, QStringLiteral("INI"));
       else
         ProcessPendingEvents();
     }
-    FScripts.clear();
+    FScript.swap(FScripts);
+    FScripts = QStringList();
   }
   FMySections.reset();
   FLines->Clear();
@@ -165,6 +165,8 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
     ParseScript();
     IncludeStatus(FStatus, stFileLoaded);
   }
+  // The document holds everything now: no copy of the file's text is kept beside it.
+  FScript = QStringList();
 }
 
 void TManager::ParseScript() {
@@ -176,6 +178,10 @@ void TManager::ParseScript() {
   TMySections& doc = *FMySections;
 
   auto body = [&]() { return header ? header->Elements() : section->Elements(); };
+  // The names of keys and blocks repeat from header to header ("Nome", "Texto"...): each
+  // distinct name is kept once and shared by every element that has it.
+  QSet<QString> names;
+  auto shared = [&](const QString& aName) { return *names.insert(aName); };
 
   // A block or comment: the lines up to the first that contains aCloser. Returns the index of
   // the closing line, or n when the file ends first.
@@ -188,6 +194,17 @@ void TManager::ParseScript() {
 
   int i = 0;
   while (i < n) {
+    // The lines this turn reads are let go after it: what the document keeps of them (the
+    // content of blocks) it shares, the rest is freed while reading goes on.
+    struct TRelease {
+      QStringList& FLines;
+      const int FFrom;
+      const int& FTo;
+      ~TRelease() {
+        for (int k = FFrom; k < std::min<int>(FTo, int(FLines.size())); ++k)
+          FLines[k] = QString();
+      }
+    } release{FScript, i, i};
     const QString& line = FScript[i];
     Report(i, last, "-> ", i);
     switch (LineKind(line)) {
@@ -234,7 +251,7 @@ void TManager::ParseScript() {
       QVariant value;
       if (ValueOf(type, valuePart, value)) {
         const int pos = header ? header->KeyPos() : section->Position() + 1;
-        body()->IncKey(type, TagName(line), value, pos);
+        body()->IncKey(type, shared(TagName(line)), value, pos);
         IncludeStatus(FStatus, stHasKeys);
         lastElement = oKey;
       }
@@ -254,7 +271,7 @@ void TManager::ParseScript() {
         const QStringList content = FScript.mid(i + 1, closing - i - 1);
         if (mult) {
           const int pos = header ? header->EndPos() : section->HeaderPos();
-          body()->IncMult(TagName(line), content, pos);
+          body()->IncMult(shared(TagName(line)), content, pos);
           IncludeStatus(FStatus, stHasMults);
         } else {
           // A second comment of the same element is dropped.

@@ -104,7 +104,8 @@ public:
   void SetOnProgress(const TProgressEvent& aHandler) { FOnProgress = aHandler; }
   TStatusSet Status() const { return FStatus; }
   QStringList Sections() const { return GetSections(); }
-  // The lines of the last Load or Save.
+  // The lines of the last Save; a Load with aLines, those lines. A Load from a file keeps no
+  // copy of its text: the document holds it.
   const QStringList& Script() const { return FScript; }
   bool isBusy() const { return FBusy > 0; }
 

@@ -231,6 +231,66 @@ TEST(Mmrk, CheckReportsWhatWouldNotPlay) {
   EXPECT_EQ(out.last(), "10 finding(s)");
 }
 
+// A project that many links point into is read once: every spelling of its path gives the
+// answer a fresh read would, mark by mark, and a missing project is missing for each link.
+TEST(Mmrk, CheckAnswersEveryLinkIntoOneProjectAsAFreshReadWould) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  Write(dir.filePath("Outro@Y.mmrk"),
+        {"<Section=Mark@Minhas Marcas>", "<Header=Mark@Existe>", "</Header>", "<Header=Mark@Ação>",
+         "</Header>", "</Section>"});
+  struct Case {
+    const char* target;
+    const char* mark;
+    const char* finding; // empty: none
+  } cases[] = {
+      {"Outro@Y.mmrk", "Existe", ""},
+      {"./Outro@Y.mmrk", "EXISTE", ""},
+      {"sub/../Outro@Y.mmrk", "existe", ""},
+      {"Outro@Y.mmrk", "Nenhuma", "has no mark \"Nenhuma\""},
+      {"sub/../Outro@Y.mmrk", "Nenhuma", "has no mark \"Nenhuma\""},
+      {"Outro@Y.mmrk", "Ação", ""},
+      {"./Outro@Y.mmrk", "AÇÃO", "has no mark \"AÇÃO\""}, // accented letters keep their case
+      {"Sumido@Z.mmrk", "A", "Arquivo não encontrado"},
+      {"./Sumido@Z.mmrk", "A", "Arquivo não encontrado"},
+      {"Aula@X.mmrk", "Propria", ""}, // the project itself
+  };
+  QStringList lines{"<Section=Mark@Minhas Marcas>", "<Header=Mark@Propria>", "</Header>",
+                    "</Section>", "<Section=PointNote@N>"};
+  for (size_t i = 0; i < std::size(cases); ++i)
+    lines += QStringList{"<Header=Link@L" + QString::number(i) + ">",
+                         "<Key=Nome>",
+                         "S|L" + QString::number(i),
+                         "</Key>",
+                         "<Key=Link>",
+                         "S|" + QString::fromUtf8(cases[i].target),
+                         "</Key>",
+                         "<Key=MarkName>",
+                         "S|" + QString::fromUtf8(cases[i].mark),
+                         "</Key>",
+                         "<Key=Tipo>",
+                         "S|MARK",
+                         "</Key>",
+                         "</Header>"};
+  lines += "</Section>";
+  const QString file = dir.filePath("Aula@X.mmrk");
+  Write(file, lines);
+
+  const TRun run = Mmrk({"check", file});
+  QStringList links = run.Out().split('\n', Qt::SkipEmptyParts).filter("link \"L");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].target + std::string(" / ") + cases[i].mark);
+    const QString prefix = "link \"L" + QString::number(i) + "\": ";
+    const QStringList found = links.filter(prefix);
+    if (*cases[i].finding == 0) {
+      EXPECT_EQ(found, QStringList());
+    } else {
+      ASSERT_EQ(found.size(), 1);
+      EXPECT_TRUE(found[0].contains(QString::fromUtf8(cases[i].finding))) << found[0].toStdString();
+    }
+  }
+}
+
 TEST(Mmrk, CheckLooksAtTheNameAsTheProjectListDoes) {
   QTemporaryDir dir;
   struct Case {

@@ -50,6 +50,60 @@ TEST(LineImage, AgreesWithAPlainListUnderRandomEdits) {
   }
 }
 
+// Deleting a range at once (a section, a block's old content) leaves what as many single
+// deletions would: ranges inside one chunk, across several, at the ends, clipped, and the
+// whole image.
+TEST(LineImage, RangeDeletionsAgreeWithAPlainList) {
+  TLineImage image;
+  QStringList model;
+  std::vector<const void*> owners;
+  std::vector<std::unique_ptr<TLineAnchor>> anchors;
+  QRandomGenerator random(11);
+  int tags[50];
+  auto check = [&] {
+    ASSERT_EQ(image.Count(), model.size());
+    ASSERT_EQ(image.ToStringList(), model);
+    for (int i = 0; i < model.size(); ++i)
+      ASSERT_EQ(image.Objects(i), owners[i]) << i;
+    for (const auto& anchor : anchors) {
+      const int pos = image.PositionOf(*anchor);
+      if (pos < 0) continue;
+      ASSERT_EQ(image.Objects(pos), anchor->Object());
+    }
+  };
+  for (int round = 0; round < 40; ++round) {
+    // Grow by a few thousand lines at random places, then cut.
+    for (int k = int(random.bounded(3000)); k > 0; --k) {
+      const int pos = int(random.bounded(image.Count() + 1));
+      TLineAnchor* anchor = nullptr;
+      if (random.bounded(4) == 0) {
+        anchors.push_back(std::make_unique<TLineAnchor>(&tags[k % 50]));
+        anchor = anchors.back().get();
+      }
+      const QString text = QString::number(round) + u'.' + QString::number(k);
+      image.Insert(pos, text, anchor);
+      model.insert(pos, text);
+      owners.insert(owners.begin() + pos, anchor ? anchor->Object() : nullptr);
+    }
+    const int count = image.Count();
+    int pos = int(random.bounded(count + 1)), length = int(random.bounded(2000));
+    if (round % 10 == 9) {
+      pos = 0;
+      length = count + 5; // everything, clipped
+    }
+    const int expected = pos >= count ? 0 : std::min(length, count - pos);
+    ASSERT_EQ(image.DeleteRange(pos, length), expected);
+    model.remove(pos, expected);
+    owners.erase(owners.begin() + pos, owners.begin() + pos + expected);
+    check();
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(image.DeleteRange(-1, 3), 0);
+  EXPECT_EQ(image.DeleteRange(0, 0), 0);
+  image.Append(QStringLiteral("last"));
+  EXPECT_EQ(image.Strings(image.Count() - 1), QStringLiteral("last"));
+}
+
 TEST(LineImage, DeletedOrDestroyedAnchorsLeaveNoTrace) {
   TLineImage image;
   image.Append(QStringLiteral("a"));

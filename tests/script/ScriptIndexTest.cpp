@@ -1,7 +1,9 @@
 // The index elements over a line image: layout, positions, updates, statuses.
 
-#include "ScriptTestSupport.h"
 #include "script/ScriptIndex.h"
+
+#include "ScriptTestSupport.h"
+#include "common/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,56 @@ TEST(ScriptStatus, IncludeRemovesOpposites) {
     IncludeStatus(set, row.FIncluded);
     EXPECT_EQ(StatusNames(set), StatusNames(row.FAfter)) << StatusName(row.FIncluded).toStdString();
   }
+}
+
+// Names are found as the first element of that name, ASCII letters folded, whether the list is
+// short (scanned) or long (hashed), and after sections are deleted and the others move up.
+TEST(ScriptIndex, NamesFindTheFirstOfTheirNameInShortAndLongLists) {
+  TLineImage image;
+  TMySections doc(&image);
+  QStringList names; // what the document holds, in order
+  auto scan = [&](const QString& aName) {
+    for (int i = 0; i < names.size(); ++i)
+      if (SameTextAscii(names[i], aName)) return i;
+    return -1;
+  };
+  const QStringList pool = {"Alfa", "ALFA", "beta", "Beta ", "gama", "GAMA", "x", "X", "y"};
+  for (int n = 0; n < 30; ++n) {
+    const QString name = pool[n % pool.size()] + QString::number(n / 3);
+    const int before = doc.SectionExists(name);
+    const int index = doc.IncSection(
+        name, doc.CountSections() > 0 ? doc.Section(doc.CountSections() - 1)->EndPos() + 1 : 0);
+    if (before < 0) names << name;
+    EXPECT_EQ(index, before >= 0 ? before : int(names.size()) - 1) << name.toStdString();
+    for (const QString& probe : pool + QStringList{"alfa0", "ALFA1", "gAmA3", "nada"}) {
+      for (int k = 0; k < 10; ++k) {
+        const QString p = probe + QString::number(k);
+        ASSERT_EQ(doc.SectionExists(p), scan(p)) << p.toStdString() << " after " << n;
+      }
+    }
+  }
+  ASSERT_GT(names.size(), 8);
+  for (int gone : {0, 5, 3, -1}) {
+    if (gone < 0) gone = int(names.size()) - 1; // the last
+    ASSERT_TRUE(doc.DeleteSection(gone));
+    names.removeAt(gone);
+    for (const QString& name : names)
+      EXPECT_EQ(doc.SectionExists(name.toLower()), scan(name.toLower())) << name.toStdString();
+  }
+
+  // The keys of one body, past the size where the list is hashed.
+  TSectionIndex& section = *doc.Section(0);
+  TCommon& body = *section.Elements();
+  for (int k = 0; k < 20; ++k)
+    ASSERT_TRUE(body.IncKey(kInt, (k % 2 ? "Chave" : "CHAVE") + QString::number(k / 2), k,
+                            section.KeyPos()));
+  EXPECT_EQ(body.KeyMax(), 10); // the second spelling updated the first key
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(body.KeyExists("chave" + QString::number(k)), k);
+    EXPECT_EQ(body.Key(k)->Key(), "CHAVE" + QString::number(k));
+    EXPECT_EQ(body.Key(k)->Value().toInt(), 2 * k + 1);
+  }
+  EXPECT_EQ(body.KeyExists("chave10"), -1);
 }
 
 } // namespace

@@ -236,7 +236,7 @@ TEST_F(Manager, LoadSelfAndAnotherFile) {
   manager.Load(QStringLiteral("Self"));
   EXPECT_EQ(manager.GetSections(), L({"S"}));
   EXPECT_EQ(manager.MySections()->Section(0)->Elements()->KeyMax(), 1);
-  EXPECT_EQ(manager.Script().size(), 5);
+  EXPECT_EQ(manager.Script().size(), 0); // the document holds the text, no copy of it
 
   // Clear keeps the file name and empties the document.
   manager.Clear();

@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <memory>
 #include <unistd.h>
@@ -353,7 +355,10 @@ private:
                       .arg(copyProblem);
 
     // The player reads a number that does not fit as 0, silently.
-    findings += NumberFindings(project.iMarkFile()->Script());
+    // The store keeps no copy of the text after loading: the private copy is read again.
+    QStringList lines;
+    ReadTextLines(read.FCopy.iPath(), lines);
+    findings += NumberFindings(lines);
 
     for (int i = 0; project.GetMark(i); ++i) {
       const TMark& mark = *project.iMark();
@@ -519,7 +524,7 @@ private:
     return findings;
   }
 
-  static QString LinkProblem(const TPointNoteLink& aLink, const QString& aFolder) {
+  QString LinkProblem(const TPointNoteLink& aLink, const QString& aFolder) {
     const QString target = ResolveLinkTarget(aLink.iLink(), aFolder);
     switch (aLink.iType()) {
     case pnltURL:
@@ -532,11 +537,10 @@ private:
     case pnltMarca: {
       const QString refusal = LinkRefusal(pnltMarca, target);
       if (!refusal.isEmpty()) return refusal;
-      TReadProject other;
-      QString error;
-      if (!other.Open(target, error))
-        return QStringLiteral("project %1 cannot be read: %2").arg(Quoted(target), error);
-      if (!other.FProject->HasMark(aLink.iMarkName()))
+      const TLinkedProject& other = Linked(target);
+      if (!other.FError.isEmpty())
+        return QStringLiteral("project %1 cannot be read: %2").arg(Quoted(target), other.FError);
+      if (!other.FMarks.contains(AsciiUpper(aLink.iMarkName())))
         return QStringLiteral("project %1 has no mark %2")
             .arg(Quoted(target), Quoted(aLink.iMarkName()));
       return {};
@@ -547,8 +551,30 @@ private:
     return QStringLiteral("no kind (\"Tipo\"): following it does nothing");
   }
 
+  // A project that links point to, read once however many links point into it: why it cannot
+  // be read, or the names of its marks (ASCII letters upper-cased, as lookups fold them).
+  struct TLinkedProject {
+    QString FError;
+    QSet<QString> FMarks;
+  };
+
+  const TLinkedProject& Linked(const QString& aTarget) {
+    const QFileInfo info(aTarget);
+    const QString canonical = info.canonicalFilePath();
+    const QString key = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    auto found = FLinked.find(key);
+    if (found != FLinked.end()) return *found;
+    TLinkedProject linked;
+    TReadProject other;
+    if (other.Open(aTarget, linked.FError))
+      for (int i = 0; other.FProject->GetMark(i); ++i)
+        linked.FMarks.insert(AsciiUpper(other.FProject->iMark()->iNome()));
+    return *FLinked.insert(key, linked);
+  }
+
   QByteArray& FOut;
   QByteArray& FErr;
+  QHash<QString, TLinkedProject> FLinked; // by canonical path
 };
 
 } // namespace
