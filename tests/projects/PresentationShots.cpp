@@ -35,8 +35,8 @@ void CopyDemo(const QString& aTo) {
 void Save(QWidget* aWindow, const QString& aFolder, const QString& aName) {
   QTest::qWait(400);
   const QRect frame = aWindow->frameGeometry();
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
-      0, frame.x(), frame.y(), frame.width(), frame.height());
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(),
+                                                                    frame.width(), frame.height());
   const QString path = QDir(aFolder).filePath(aName + QStringLiteral(".png"));
   shot.save(path);
   std::printf("%s\n", qPrintable(path));
