@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   const int language = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
-  const QString tag = language == 1 ? QStringLiteral("en") : QStringLiteral("pt");
   TLanguages::SetFolder(QStringLiteral(OD_LANGS_DIR));
   QTemporaryDir folder;
   CopyDemo(folder.path());
@@ -65,15 +64,15 @@ int main(int argc, char** argv) {
   QWidget* panel = manager.frmAcompanhamento;
   TPasLibVlcPlayer* player = viewer->Player();
   (void)QTest::qWaitFor([&] { return player->GetVideoPosInMs() > 1500; }, 15000);
-  Save(viewer, out, QStringLiteral("viewer-video-") + tag);
-  Save(panel, out, QStringLiteral("panel-marks-") + tag);
+  Save(viewer, out, QStringLiteral("viewer-video"));
+  Save(panel, out, QStringLiteral("demo-panel-marks"));
 
   player->Pause();
   viewer->PointNoteShow(0);
-  Save(panel, out, QStringLiteral("panel-notes-") + tag);
+  Save(panel, out, QStringLiteral("demo-panel-notes"));
 
   viewer->SetPlayerVisible(false);
-  Save(viewer, out, QStringLiteral("viewer-animation-") + tag);
+  Save(viewer, out, QStringLiteral("viewer-animation"));
   manager.FormClose();
   return 0;
 }
