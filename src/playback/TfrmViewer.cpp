@@ -280,14 +280,16 @@ void TfrmViewer::changeEvent(QEvent* aEvent) {
 }
 
 bool TfrmViewer::eventFilter(QObject* aWatched, QEvent* aEvent) {
-  if (aWatched == jvGifAnim1) {
-    auto* mouse = static_cast<QMouseEvent*>(aEvent);
-    if (aEvent->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+  const bool mouse =
+      aEvent->type() == QEvent::MouseButtonRelease || aEvent->type() == QEvent::MouseButtonDblClick;
+  if (aWatched == jvGifAnim1 && mouse &&
+      static_cast<QMouseEvent*>(aEvent)->button() == Qt::LeftButton) {
+    if (aEvent->type() == QEvent::MouseButtonRelease) {
       FClickTimer->setProperty("onAnimation", true);
       FClickTimer->start(QApplication::doubleClickInterval());
       return true;
     }
-    if (aEvent->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+    if (aEvent->type() == QEvent::MouseButtonDblClick) {
       FClickTimer->stop();
       ToggleFullScreen();
       return true;

@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -301,6 +302,10 @@ struct TShowCase {
   // Runs the case on the fixture once the project has been pushed.
   std::function<void(class Presentation&, TfrmManager&)> FRun;
 };
+
+void PrintTo(const TShowCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FName;
+}
 
 class ShowCases : public Presentation, public testing::WithParamInterface<TShowCase> {
 public:
