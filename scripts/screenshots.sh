@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes pictures of the windows with sample content under a virtual X server (Xvfb), into the
 # folder given (default build/shots): one folder per screen density and language, e.g.
-# build/shots/144dpi-en-us. Needs the build done (windows_shots) and xvfb-run installed.
+# build/shots/144dpi-en-us. Needs the build done (windows_shots).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh xvfb x11-xserver-utils
 out="${1:-build/shots}"
 # Qt takes the screen density from the X resource Xft.dpi, as a desktop sets it; Xvfb has none
 # (and -noreset keeps the resource once xrdb has gone).
