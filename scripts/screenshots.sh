@@ -9,6 +9,7 @@
 # settings go to a folder of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh xvfb x11-xserver-utils
 out="${1:-build/shots}"
 # Qt takes the screen density from the X resource Xft.dpi, as a desktop sets it; Xvfb has none
 # (and -noreset keeps the resource once xrdb has gone).

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #ifndef OD_INSTALL_DATADIR
@@ -12,7 +13,8 @@
 #endif
 
 namespace {
-QTranslator* FTranslator = nullptr; // the one installed, owned here
+QTranslator* FTranslator = nullptr;   // the program's texts, owned here
+QTranslator* FQtTranslator = nullptr; // Qt's own texts (dialog buttons, file dialog), owned here
 int FCurrent = 0;
 QString FFolder;
 
@@ -77,6 +79,23 @@ bool TLanguages::Select(int aIndex) {
   if (translator) {
     QCoreApplication::installTranslator(translator);
     FTranslator = translator;
+  }
+  // Qt's own texts come in English; in Portuguese its translation goes with ours, when the
+  // system has it (Debian: qt6-translations-l10n).
+  if (FQtTranslator) {
+    QCoreApplication::removeTranslator(FQtTranslator);
+    delete FQtTranslator;
+    FQtTranslator = nullptr;
+  }
+  if (aIndex == 0) {
+    auto* qt = new QTranslator;
+    if (qt->load(QStringLiteral("qtbase_pt_BR"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(qt);
+      FQtTranslator = qt;
+    } else {
+      delete qt;
+    }
   }
   FCurrent = aIndex;
   return true;

@@ -5,7 +5,9 @@
 //
 // The panel only shows what it is given and emits what the user asked for: a double click on a
 // mark or a link, and the close. Its owner (the project manager) decides what they mean and
-// releases the panel later; closing never deletes it.
+// releases the panel later (deleteLater); closing never deletes it. close() counts as the
+// user's close (it writes the position and emits CloseRequested): an owner that ends the
+// presentation itself hides or releases the panel instead.
 
 #include <QList>
 #include <QString>

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -88,6 +89,15 @@ TEST_F(Languages, SwitchingRetranslatesEveryOpenWindowAtOnce) {
   EXPECT_EQ(0, TLanguages::Current());
   EXPECT_EQ(Portuguese, Captions(panel, aux, slides));
   EXPECT_EQ(QString("Acompanhamento"), later.windowTitle());
+}
+
+TEST_F(Languages, QtsOwnTextsFollowInPortuguese) {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm"))
+    GTEST_SKIP() << "Qt's Portuguese translation is not installed";
+  ASSERT_TRUE(TLanguages::Select(0));
+  EXPECT_EQ(QString("Cancelar"), QCoreApplication::translate("QPlatformTheme", "Cancel"));
+  ASSERT_TRUE(TLanguages::Select(1));
+  EXPECT_EQ(QString("Cancel"), QCoreApplication::translate("QPlatformTheme", "Cancel"));
 }
 
 TEST_F(Languages, AMissingLanguageFileKeepsTheLanguage) {
