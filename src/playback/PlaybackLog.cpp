@@ -1,3 +1,10 @@
 #include "playback/PlaybackLog.h"
 
 Q_LOGGING_CATEGORY(lcPlayback, "od.playback", QtInfoMsg)
+
+QString LogQuoted(const QString& aText) {
+  QString out = aText;
+  out.replace(u'\\', QStringLiteral("\\\\"));
+  out.replace(u'"', QStringLiteral("\\\""));
+  return u'"' + out + u'"';
+}

@@ -1,7 +1,13 @@
 #pragma once
-// The trace of the presentation and the playback monitor: category "od.playback", debug lines
-// of the form "event name=value ...", off by default (QT_LOGGING_RULES="od.playback.debug=true").
+// The "od.playback" logging category: one line per event of the presentation and the monitor,
+// in the form `event name=value ...`, for authors who check their projects and for tests.
+// Debug level, off by default (QT_LOGGING_RULES="od.playback.debug=true" turns it on). The
+// program's behaviour never depends on it.
 
 #include <QLoggingCategory>
+#include <QString>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlayback)
+
+// aText in double quotes, with a backslash before every quote and backslash inside.
+QString LogQuoted(const QString& aText);

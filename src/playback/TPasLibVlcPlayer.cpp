@@ -229,6 +229,10 @@ protected:
     aEvent->accept();
     if (click) FPlayer->SurfaceClicked();
   }
+  void mouseDoubleClickEvent(QMouseEvent* aEvent) override {
+    aEvent->accept();
+    if (aEvent->button() == Qt::LeftButton) FPlayer->SurfaceDoubleClicked();
+  }
 
 private:
   TPasLibVlcPlayer* FPlayer;
@@ -278,7 +282,26 @@ bool TPasLibVlcPlayer::EnsurePlayer(QString& aError) {
   // Mouse and keys go to our windows, not to libvlc.
   libvlc_video_set_mouse_input(FPlayer, 0);
   libvlc_video_set_key_input(FPlayer, 0);
+  ApplySound();
   return true;
+}
+
+void TPasLibVlcPlayer::SetVolume(int aVolume) {
+  FVolume = qBound(0, aVolume, 100);
+  ApplySound();
+}
+
+void TPasLibVlcPlayer::SetMute(bool aMute) {
+  FMute = aMute;
+  ApplySound();
+}
+
+// libvlc 3 keeps both values on the media player and hands them to every audio output it
+// makes, so they can be set before any media plays.
+void TPasLibVlcPlayer::ApplySound() {
+  if (!FPlayer) return;
+  libvlc_audio_set_volume(FPlayer, FVolume);
+  libvlc_audio_set_mute(FPlayer, FMute ? 1 : 0);
 }
 
 void TPasLibVlcPlayer::Play(const QString& aMrl) {

@@ -56,6 +56,9 @@ public:
   // True exactly in the Playing state.
   bool IsPlay() const;
   TPlayerState State() const;
+  // A media is under way: from Play until its stop has been reported (opening, playing,
+  // paused). False once it ended, failed or was stopped.
+  bool HasMedia() const { return FHasMedia; }
 
   // 0 when no media is loaded.
   qint64 GetVideoPosInMs() const;
@@ -82,6 +85,13 @@ public:
   QString SnapShotFmt() const { return FSnapShotFmt; }
   void SetSnapShotFmt(const QString& aFormat) { FSnapShotFmt = aFormat; }
 
+  // The sound: volume 0 to 100 (percent of the media's own level) and mute. Kept by the
+  // control and applied to every media it plays.
+  int Volume() const { return FVolume; }
+  void SetVolume(int aVolume);
+  bool Mute() const { return FMute; }
+  void SetMute(bool aMute);
+
   // Shows every picture to aTap (tests, the timing probe) instead of drawing it; applies from
   // the next Play and stays.
   void SetFrameTap(TFrameTap aTap) { FFrameTap = std::move(aTap); }
@@ -104,6 +114,8 @@ signals:
   void OnMediaPlayerError(const QString& aMessage);
   // A click on the video surface.
   void OnClick();
+  // A double click on the video surface (its first click has been reported as a click).
+  void OnDblClick();
 
 private:
   friend class TVlcReports;
@@ -114,6 +126,8 @@ private:
   void EndMedia(bool aEnded, bool aFailed);
   void PostError(const QString& aMessage);
   void SurfaceClicked() { emit OnClick(); }
+  void SurfaceDoubleClicked() { emit OnDblClick(); }
+  void ApplySound();
 
   libvlc_media_player_t* FPlayer = nullptr;
   TVlcReports* FReports = nullptr;
@@ -122,6 +136,8 @@ private:
   QString FMrl;
   bool FSpuShow = false;
   QString FSnapShotFmt = "png";
+  int FVolume = 100;
+  bool FMute = false;
   // A media is under way: from Play until its stop has been reported.
   bool FHasMedia = false;
   // Counts media begun and ended, so that a report round notices a Play or Stop made by one

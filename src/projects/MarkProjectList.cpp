@@ -59,6 +59,12 @@ void TMarkProjectList::ProjectDec(int aProjectID) {
   if (FOnShow) FOnShow(FProjectIndex, true);
 }
 
+void TMarkProjectList::MakeCurrent(int aIndex) {
+  if (FMarkProjectList.empty()) return;
+  FProjectIndex = qBound(0, aIndex, iProjectCount() - 1);
+  FMarkProject = FMarkProjectList[size_t(FProjectIndex)].get();
+}
+
 void TMarkProjectList::FormClose() {
   FMarkProject = nullptr;
   // In index order, as they were opened; each entry deletes its own files.

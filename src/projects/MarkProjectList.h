@@ -42,6 +42,9 @@ public:
   void ProjectDec(int aProjectID);
   // Frees every entry, deleting their temporary files.
   void FormClose();
+  // Makes entry aIndex current, aIndex kept within the list (below 0: the first entry, above
+  // the last: the last one). Nothing when the list is empty.
+  void MakeCurrent(int aIndex);
 
   int iProjectIndex() const { return FProjectIndex; }
   int iProjectCount() const { return int(FMarkProjectList.size()); }

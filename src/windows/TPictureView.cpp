@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QPainter>
@@ -28,11 +29,16 @@ QImage Decode(const QString& aPath, const QSize& aLimit, QString& aError) {
 
 TPictureView::TPictureView(QWidget* aParent) : QWidget(aParent) {
   setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto* load = new QAction(tr("Carregar imagem..."), this);
-  load->setObjectName(QStringLiteral("actLoadPicture"));
-  connect(load, &QAction::triggered, this, &TPictureView::LoadFromFileDialog);
-  addAction(load);
+  FLoadAction = new QAction(tr("Carregar imagem..."), this);
+  FLoadAction->setObjectName(QStringLiteral("actLoadPicture"));
+  connect(FLoadAction, &QAction::triggered, this, &TPictureView::LoadFromFileDialog);
+  addAction(FLoadAction);
   setFocusPolicy(Qt::StrongFocus);
+}
+
+void TPictureView::changeEvent(QEvent* aEvent) {
+  if (aEvent->type() == QEvent::LanguageChange) FLoadAction->setText(tr("Carregar imagem..."));
+  QWidget::changeEvent(aEvent);
 }
 
 void TPictureView::Load(const QString& aPath, bool aReportErrors) {

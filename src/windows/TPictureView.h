@@ -11,6 +11,8 @@
 #include <atomic>
 #include <memory>
 
+class QAction;
+
 class TPictureView : public QWidget {
   Q_OBJECT
 public:
@@ -42,8 +44,10 @@ signals:
 protected:
   void paintEvent(QPaintEvent* aEvent) override;
   void resizeEvent(QResizeEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
 
 private:
+  QAction* FLoadAction;
   void Finish(int aRequest, const QString& aPath, const QImage& aPicture, const QString& aError,
               bool aReportErrors);
 

@@ -4,6 +4,7 @@
 #include "windows/DesignScale.h"
 #include "windows/TStringGrid.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -34,10 +35,11 @@ TStringGrid* MakeGrid(QWidget* aParent, const char* aName, std::initializer_list
   return grid;
 }
 
-QWidget* MakePage(QTabWidget* aPages, const char* aName, const QString& aCaption) {
+// The page's caption comes with the window's other texts, in RetranslateUi.
+QWidget* MakePage(QTabWidget* aPages, const char* aName) {
   auto* page = new QWidget(aPages);
   page->setObjectName(QString::fromLatin1(aName));
-  aPages->addTab(page, aCaption);
+  aPages->addTab(page, QString());
   return page;
 }
 
@@ -51,7 +53,6 @@ QVBoxLayout* FillLayout(QWidget* aWidget, int aMargin) {
 
 TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   setObjectName(QStringLiteral("frmAuxProject"));
-  setWindowTitle(QStringLiteral("Aux Dezire"));
   setSizeGripEnabled(true);
   const int margin = ScaledY(6, this);
 
@@ -61,7 +62,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   root->addWidget(pgcEdit);
 
   // Page 1: the project.
-  ts2 = MakePage(pgcEdit, "ts2", QStringLiteral("Projetos"));
+  ts2 = MakePage(pgcEdit, "ts2");
   pnl6 = new QWidget(ts2);
   pnl6->setObjectName(QStringLiteral("pnl6"));
   FillLayout(ts2, 0)->addWidget(pnl6);
@@ -71,11 +72,11 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   form->setHorizontalSpacing(ScaledY(10, this));
   form->setVerticalSpacing(ScaledY(6, this));
 
-  lblPastaDoProjeto = new QLabel(QStringLiteral("Pasta"), pnl6);
+  lblPastaDoProjeto = new QLabel(pnl6);
   lblPastaDoProjeto->setObjectName(QStringLiteral("lblPastaDoProjeto"));
-  lbl1 = new QLabel(QStringLiteral("Nome do projeto"), pnl6);
+  lbl1 = new QLabel(pnl6);
   lbl1->setObjectName(QStringLiteral("lbl1"));
-  lbl2 = new QLabel(QStringLiteral("Descrição"), pnl6);
+  lbl2 = new QLabel(pnl6);
   lbl2->setObjectName(QStringLiteral("lbl2"));
 
   edtProjectName = new QLineEdit(pnl6);
@@ -126,12 +127,11 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   form->setRowStretch(2, 1);
 
   // Page 2: marks and groups.
-  tsMarcasEGrupos =
-      MakePage(pgcEdit, "tsMarcasEGrupos", QStringLiteral("Marcas de trechos do projeto"));
+  tsMarcasEGrupos = MakePage(pgcEdit, "tsMarcasEGrupos");
   pgcMarcasEGrupos = new QTabWidget(tsMarcasEGrupos);
   pgcMarcasEGrupos->setObjectName(QStringLiteral("pgcMarcasEGrupos"));
   FillLayout(tsMarcasEGrupos, margin)->addWidget(pgcMarcasEGrupos);
-  tsGrupos = MakePage(pgcMarcasEGrupos, "tsGrupos", QStringLiteral("Lista de marcas e grupos"));
+  tsGrupos = MakePage(pgcMarcasEGrupos, "tsGrupos");
 
   jvspltr3 = new QSplitter(Qt::Vertical, tsGrupos);
   jvspltr3->setObjectName(QStringLiteral("jvspltr3"));
@@ -141,7 +141,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
 
   pnl11 = new QWidget(jvspltr3);
   pnl11->setObjectName(QStringLiteral("pnl11"));
-  grp1 = new QGroupBox(QStringLiteral("Grupos"), pnl11);
+  grp1 = new QGroupBox(pnl11);
   grp1->setObjectName(QStringLiteral("grp1"));
   FillLayout(pnl11, 0)->addWidget(grp1);
   jvstrngrdMarkGroupGroups = MakeGrid(grp1, "jvstrngrdMarkGroupGroups", {69, 73, 478}, true, true);
@@ -149,13 +149,12 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
 
   pgcMarkGroupItens = new QTabWidget(jvspltr3);
   pgcMarkGroupItens->setObjectName(QStringLiteral("pgcMarkGroupItens"));
-  tsMarcasTodas = MakePage(pgcMarkGroupItens, "tsMarcasTodas", QStringLiteral("Todas as marcas"));
+  tsMarcasTodas = MakePage(pgcMarkGroupItens, "tsMarcasTodas");
   jvstrngrdMarkMarks = MakeGrid(tsMarcasTodas, "jvstrngrdMarkMarks",
                                 {69, 60, 223, 62, 64, 64, 64, 64, 64}, true, false);
   jvstrngrdMarkMarks->SetRowMoving(true);
   FillLayout(tsMarcasTodas, 0)->addWidget(jvstrngrdMarkMarks);
-  tsMarcasDoGrupo =
-      MakePage(pgcMarkGroupItens, "tsMarcasDoGrupo", QStringLiteral("Marcas do grupo"));
+  tsMarcasDoGrupo = MakePage(pgcMarkGroupItens, "tsMarcasDoGrupo");
   jvstrngrdMarkGroupItens =
       MakeGrid(tsMarcasDoGrupo, "jvstrngrdMarkGroupItens", {614}, false, true);
   jvstrngrdMarkGroupItens->setFixedHeight(ScaledY(217, this));
@@ -171,12 +170,11 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   jvspltr3->setSizes({ScaledY(121, this), ScaledY(300, this)});
 
   // Page 3: point notes.
-  tsPointNote = MakePage(pgcEdit, "tsPointNote", QStringLiteral("Nota de posição"));
+  tsPointNote = MakePage(pgcEdit, "tsPointNote");
   pgcPointNote = new QTabWidget(tsPointNote);
   pgcPointNote->setObjectName(QStringLiteral("pgcPointNote"));
   FillLayout(tsPointNote, margin)->addWidget(pgcPointNote);
-  tsPointNoteAll = MakePage(pgcPointNote, "tsPointNoteAll",
-                            QStringLiteral("Listagem de todas as notas de posição"));
+  tsPointNoteAll = MakePage(pgcPointNote, "tsPointNoteAll");
   jvstrngrdPointNoteALL =
       MakeGrid(tsPointNoteAll, "jvstrngrdPointNoteALL", {63, 295, 64, 64, 64, 72}, true, true);
   jvstrngrdPointNoteALL->setFixedHeight(ScaledY(225, this));
@@ -188,9 +186,33 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   notesLayout->addWidget(jvstrngrdPointNoteLinks, 1);
 
   pgcEdit->setCurrentWidget(tsMarcasEGrupos);
+  RetranslateUi();
   // The design's client area, widened by the margins the nested pages add around the lists, so
   // that the all-marks list shows every column without scrolling.
   resize(ScaledX(737, this) + 8 * margin, ScaledY(464, this));
+}
+
+void TfrmAuxProject::RetranslateUi() {
+  setWindowTitle(tr("Aux Dezire"));
+  const auto caption = [](QTabWidget* aPages, QWidget* aPage, const QString& aText) {
+    aPages->setTabText(aPages->indexOf(aPage), aText);
+  };
+  caption(pgcEdit, ts2, tr("Projetos"));
+  caption(pgcEdit, tsMarcasEGrupos, tr("Marcas de trechos do projeto"));
+  caption(pgcMarcasEGrupos, tsGrupos, tr("Lista de marcas e grupos"));
+  caption(pgcMarkGroupItens, tsMarcasTodas, tr("Todas as marcas"));
+  caption(pgcMarkGroupItens, tsMarcasDoGrupo, tr("Marcas do grupo"));
+  caption(pgcEdit, tsPointNote, tr("Nota de posição"));
+  caption(pgcPointNote, tsPointNoteAll, tr("Listagem de todas as notas de posição"));
+  lblPastaDoProjeto->setText(tr("Pasta"));
+  lbl1->setText(tr("Nome do projeto"));
+  lbl2->setText(tr("Descrição"));
+  grp1->setTitle(tr("Grupos"));
+}
+
+void TfrmAuxProject::changeEvent(QEvent* aEvent) {
+  if (aEvent->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(aEvent);
 }
 
 void TfrmAuxProject::ClearControls(const QString& aControls) {

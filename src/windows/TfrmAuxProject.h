@@ -61,4 +61,10 @@ public:
   TStringGrid* jvstrngrdMarkGroupItens;
   TStringGrid* jvstrngrdPointNoteALL;
   TStringGrid* jvstrngrdPointNoteLinks;
+
+protected:
+  void changeEvent(QEvent* aEvent) override;
+
+private:
+  void RetranslateUi();
 };

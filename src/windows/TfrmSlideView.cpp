@@ -5,6 +5,7 @@
 #include "windows/TPictureView.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -20,8 +21,6 @@
 #include <algorithm>
 
 namespace {
-// The counter's text until the first picture is shown.
-const QString CountBeforeFirst = QStringLiteral("01 de N");
 
 // The folder's pictures: files named *.jpg, *.png or *.bmp in any letter case, hidden files
 // left out, sorted by name without regard to letter case (ties by exact name, so the order is
@@ -48,7 +47,6 @@ QStringList PictureNames(const QDir& aFolder) {
 TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
   // FormCreate
   setObjectName(QStringLiteral("frmSlideView"));
-  setWindowTitle(QStringLiteral("Slide View - "));
   setSizeGripEnabled(true);
   FSlidePlayStatus = sldNone;
 
@@ -72,24 +70,22 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
   pnl1->setFixedHeight(ScaledY(41, this));
 
   const int icon = ScaledY(24, this);
-  auto makeButton = [this, icon](const char* aName, QStyle::StandardPixmap aIcon,
-                                 const QString& aTip) {
+  auto makeButton = [this, icon](const char* aName, QStyle::StandardPixmap aIcon) {
     auto* button = new QToolButton(pnl1);
     button->setObjectName(QString::fromLatin1(aName));
     button->setIcon(style()->standardIcon(aIcon));
     button->setIconSize(QSize(icon, icon) * 2 / 3);
     button->setFixedSize(icon + ScaledY(4, this), icon + ScaledY(4, this));
     button->setAutoRaise(true);
-    button->setToolTip(aTip);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
   };
-  jvImgFirst = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward, tr("Primeira imagem"));
-  jvImgPrior = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward, tr("Imagem anterior"));
-  jvImgPlay = makeButton("jvImgPlay", QStyle::SP_MediaPlay, tr("Apresentar"));
-  jvImgPause = makeButton("jvImgPause", QStyle::SP_MediaPause, tr("Pausar"));
-  jvImgNext = makeButton("jvImgNext", QStyle::SP_MediaSeekForward, tr("Próxima imagem"));
-  jvImgLast = makeButton("jvImgLast", QStyle::SP_MediaSkipForward, tr("Última imagem"));
+  jvImgFirst = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward);
+  jvImgPrior = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward);
+  jvImgPlay = makeButton("jvImgPlay", QStyle::SP_MediaPlay);
+  jvImgPause = makeButton("jvImgPause", QStyle::SP_MediaPause);
+  jvImgNext = makeButton("jvImgNext", QStyle::SP_MediaSeekForward);
+  jvImgLast = makeButton("jvImgLast", QStyle::SP_MediaSkipForward);
   connect(jvImgFirst, &QToolButton::clicked, this, &TfrmSlideView::jvImgFirstClick);
   connect(jvImgPrior, &QToolButton::clicked, this, &TfrmSlideView::jvImgPriorClick);
   connect(jvImgPlay, &QToolButton::clicked, this, &TfrmSlideView::jvImgPlayClick);
@@ -97,10 +93,10 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
   connect(jvImgNext, &QToolButton::clicked, this, &TfrmSlideView::jvImgNextClick);
   connect(jvImgLast, &QToolButton::clicked, this, &TfrmSlideView::jvImgLastClick);
 
-  lblCount = new QLabel(CountBeforeFirst, pnl1);
+  lblCount = new QLabel(pnl1);
   lblCount->setObjectName(QStringLiteral("lblCount"));
   lblCount->setMinimumWidth(
-      lblCount->fontMetrics().horizontalAdvance(QStringLiteral("000 de 000")));
+      lblCount->fontMetrics().horizontalAdvance(QStringLiteral("000 of 000")));
   lblCount->setAlignment(Qt::AlignCenter);
 
   jvSpinEdtPlay = new QSpinBox(pnl1);
@@ -109,7 +105,6 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
   jvSpinEdtPlay->setValue(5);
   jvSpinEdtPlay->setFrame(false);
   jvSpinEdtPlay->setSuffix(QStringLiteral(" s"));
-  jvSpinEdtPlay->setToolTip(tr("Segundos entre duas imagens da apresentação"));
 
   auto* buttons = new QHBoxLayout(pnl1);
   buttons->setContentsMargins(ScaledY(8, this), 0, ScaledY(8, this), 0);
@@ -146,13 +141,31 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
   for (const auto& key : keys)
     connect(new QShortcut(QKeySequence(key.key), this), &QShortcut::activated, this, key.move);
 
+  RetranslateUi();
   CXImgView->setFocus();
   resize(ScaledY(821, this), ScaledY(508, this)); // mostly picture: keeps its proportions
 }
 
+void TfrmSlideView::RetranslateUi() {
+  setWindowTitle(tr("Slide View - ") + FCaption);
+  jvImgFirst->setToolTip(tr("Primeira imagem"));
+  jvImgPrior->setToolTip(tr("Imagem anterior"));
+  jvImgPlay->setToolTip(tr("Apresentar"));
+  jvImgPause->setToolTip(tr("Pausar"));
+  jvImgNext->setToolTip(tr("Próxima imagem"));
+  jvImgLast->setToolTip(tr("Última imagem"));
+  jvSpinEdtPlay->setToolTip(tr("Segundos entre duas imagens da apresentação"));
+  ShowCount();
+}
+
+void TfrmSlideView::changeEvent(QEvent* aEvent) {
+  if (aEvent->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(aEvent);
+}
+
 void TfrmSlideView::SetiCaption(const QString& aCaption) {
   FCaption = aCaption;
-  setWindowTitle(QStringLiteral("Slide View - ") + aCaption);
+  setWindowTitle(tr("Slide View - ") + aCaption);
 }
 
 bool TfrmSlideView::SetiFolder(const QString& aFolder, QString* aError) {
@@ -161,8 +174,9 @@ bool TfrmSlideView::SetiFolder(const QString& aFolder, QString* aError) {
   FileListBoxOcult->clear();
   CXImgView->ClearPicture();
   edtFileName->clear();
-  lblCount->setText(CountBeforeFirst);
   FImgIndex = -1;
+  FCounted = false;
+  ShowCount();
 
   const QFileInfo info(aFolder);
   QString error;
@@ -195,11 +209,16 @@ void TfrmSlideView::ShowPicture(int aIndex, bool aReportErrors) {
   edtFileName->setCursorPosition(0);
   // A file gone since the folder was listed keeps the previous picture on view, in silence.
   if (QFileInfo(path).isFile()) CXImgView->Load(path, aReportErrors);
+  FCounted = true;
   ShowCount();
 }
 
 void TfrmSlideView::ShowCount() {
-  lblCount->setText(QStringLiteral("%1 de %2").arg(FImgIndex + 1).arg(iCount()));
+  // Until the first picture is shown the counter reads "01 de N".
+  if (!FCounted)
+    lblCount->setText(tr("01 de N"));
+  else
+    lblCount->setText(tr("%1 de %2").arg(FImgIndex + 1).arg(iCount()));
 }
 
 void TfrmSlideView::jvImgFirstClick() {

@@ -66,8 +66,10 @@ public:
 
 protected:
   void hideEvent(QHideEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
 
 private:
+  void RetranslateUi();
   void ShowPicture(int aIndex, bool aReportErrors);
   void ShowCount();
 
@@ -76,4 +78,5 @@ private:
   TSlidePlay FSlidePlayStatus = sldNone;
   QString FCaption;
   int FTime = 0;
+  bool FCounted = false; // the counter shows a picture's number, not "01 de N"
 };

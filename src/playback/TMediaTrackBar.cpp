@@ -1,0 +1,155 @@
+#include "playback/TMediaTrackBar.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <QToolTip>
+
+TMediaTrackBar::TMediaTrackBar(QWidget* aParent) : QSlider(Qt::Horizontal, aParent) {
+  setRange(0, 10000000);
+  setValue(9000000);
+  setPageStep(5000);
+  setSingleStep(1000);
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  FPendingSeek = new QTimer(this);
+  FPendingSeek->setSingleShot(true);
+  connect(FPendingSeek, &QTimer::timeout, this, &TMediaTrackBar::DragSeek);
+}
+
+void TMediaTrackBar::SetPosition(int aPosition) {
+  if (!FDragging) setValue(aPosition);
+}
+
+void TMediaTrackBar::SetMarks(const QList<TSpan>& aSpans, const QList<TTick>& aTicks) {
+  FSpans = aSpans;
+  FTicks = aTicks;
+  FCurrentSpan = -1;
+  update();
+}
+
+void TMediaTrackBar::SetCurrentSpan(int aIndex) {
+  if (aIndex == FCurrentSpan) return;
+  FCurrentSpan = aIndex;
+  update();
+}
+
+int TMediaTrackBar::ValueAt(int aX) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect handle =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const int half = handle.width() / 2;
+  const int span = groove.width() - handle.width();
+  return QStyle::sliderValueFromPosition(minimum(), maximum(), aX - groove.x() - half,
+                                         qMax(1, span), option.upsideDown);
+}
+
+int TMediaTrackBar::XAt(int aValue) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect handle =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const int span = groove.width() - handle.width();
+  return groove.x() + handle.width() / 2 +
+         QStyle::sliderPositionFromValue(minimum(), maximum(), qBound(minimum(), aValue, maximum()),
+                                         qMax(1, span), option.upsideDown);
+}
+
+QString TMediaTrackBar::NamesAt(int aX) const {
+  QStringList names;
+  const int slack = 3; // pixels: ticks are thin
+  for (const TSpan& span : FSpans)
+    if (aX >= XAt(span.FIni) && aX <= XAt(span.FFim)) names << span.FName;
+  for (const TTick& tick : FTicks)
+    if (qAbs(aX - XAt(tick.FIni)) <= slack) names << tick.FName;
+  return names.join(u'\n');
+}
+
+void TMediaTrackBar::mousePressEvent(QMouseEvent* aEvent) {
+  if (aEvent->button() != Qt::LeftButton) {
+    aEvent->ignore();
+    return;
+  }
+  FDragging = true;
+  setSliderDown(true);
+  setValue(ValueAt(aEvent->position().toPoint().x()));
+  FPendingSeek->stop();
+  FLastSeek.start();
+  emit SeekRequested(value());
+  aEvent->accept();
+}
+
+void TMediaTrackBar::mouseMoveEvent(QMouseEvent* aEvent) {
+  if (!FDragging) {
+    aEvent->ignore();
+    return;
+  }
+  setValue(ValueAt(aEvent->position().toPoint().x()));
+  if (!FLastSeek.isValid() || FLastSeek.elapsed() >= kDragSeekInterval)
+    DragSeek();
+  else if (!FPendingSeek->isActive())
+    FPendingSeek->start(int(kDragSeekInterval - FLastSeek.elapsed()));
+  aEvent->accept();
+}
+
+void TMediaTrackBar::mouseReleaseEvent(QMouseEvent* aEvent) {
+  if (!FDragging || aEvent->button() != Qt::LeftButton) {
+    aEvent->ignore();
+    return;
+  }
+  setValue(ValueAt(aEvent->position().toPoint().x()));
+  FPendingSeek->stop();
+  FDragging = false;
+  setSliderDown(false);
+  emit SeekRequested(value());
+  aEvent->accept();
+}
+
+void TMediaTrackBar::DragSeek() {
+  if (!FDragging) return;
+  FLastSeek.start();
+  emit SeekRequested(value());
+}
+
+bool TMediaTrackBar::event(QEvent* aEvent) {
+  if (aEvent->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(aEvent);
+    const QString names = NamesAt(help->pos().x());
+    if (names.isEmpty())
+      QToolTip::showText(help->globalPos(), toolTip(), this);
+    else
+      QToolTip::showText(help->globalPos(), names, this);
+    return true;
+  }
+  return QSlider::event(aEvent);
+}
+
+void TMediaTrackBar::paintEvent(QPaintEvent* aEvent) {
+  QSlider::paintEvent(aEvent);
+  if (FSpans.isEmpty() && FTicks.isEmpty()) return;
+  QPainter painter(this);
+  const int h = height();
+  const int band = qMax(3, h / 5);
+  const QColor highlight = palette().color(QPalette::Highlight);
+  for (int i = 0; i < FSpans.size(); ++i) {
+    const int x1 = XAt(FSpans[i].FIni);
+    const int x2 = qMax(x1 + 2, XAt(FSpans[i].FFim));
+    QColor colour = highlight;
+    colour.setAlpha(i == FCurrentSpan ? 230 : 90);
+    // Along the bottom edge, clear of the thumb's middle; a hair of a gap between neighbours.
+    painter.fillRect(QRect(x1 + 1, h - band - 1, x2 - x1 - 1, band), colour);
+  }
+  painter.setPen(QPen(QColor(0xd0, 0x60, 0x10), 2));
+  for (const TTick& tick : FTicks) {
+    const int x = XAt(tick.FIni);
+    painter.drawLine(x, 1, x, band + 1);
+  }
+}

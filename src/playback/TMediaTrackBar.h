@@ -1,0 +1,71 @@
+#pragma once
+// The viewer's track bar: the play position in milliseconds, with the marks of the play list
+// drawn as spans along the groove and the point notes as ticks, each named in a tooltip.
+//
+// A press puts the thumb at the pressed point and asks for a seek there; dragging on asks for
+// seeks at most every ~100 ms, so the picture follows; the release asks for one exact seek.
+// While the user drags, positions set from outside (time reports) do not move the thumb.
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QSlider>
+#include <QString>
+
+class QTimer;
+
+class TMediaTrackBar : public QSlider {
+  Q_OBJECT
+public:
+  struct TSpan {
+    int FIni; // ms
+    int FFim; // ms
+    QString FName;
+  };
+  struct TTick {
+    int FIni; // ms
+    QString FName;
+  };
+
+  explicit TMediaTrackBar(QWidget* aParent = nullptr);
+
+  // The play position, in ms; ignored while the user drags the thumb.
+  void SetPosition(int aPosition);
+  int Position() const { return value(); }
+
+  void SetMarks(const QList<TSpan>& aSpans, const QList<TTick>& aTicks);
+  const QList<TSpan>& Spans() const { return FSpans; }
+  const QList<TTick>& Ticks() const { return FTicks; }
+  // The span that stands out (the mark being played); -1 for none.
+  void SetCurrentSpan(int aIndex);
+  int CurrentSpan() const { return FCurrentSpan; }
+  // The names under horizontal position aX (widget pixels): spans and ticks, one per line.
+  QString NamesAt(int aX) const;
+  // The position, in ms, that horizontal position aX stands for.
+  int ValueAt(int aX) const;
+  bool isDragging() const { return FDragging; }
+
+  // The least time between two seeks while dragging, in ms.
+  static constexpr int kDragSeekInterval = 100;
+
+signals:
+  // The user asks to play from aPosition (ms).
+  void SeekRequested(int aPosition);
+
+protected:
+  void mousePressEvent(QMouseEvent* aEvent) override;
+  void mouseMoveEvent(QMouseEvent* aEvent) override;
+  void mouseReleaseEvent(QMouseEvent* aEvent) override;
+  void paintEvent(QPaintEvent* aEvent) override;
+  bool event(QEvent* aEvent) override;
+
+private:
+  int XAt(int aValue) const;
+  void DragSeek();
+
+  QList<TSpan> FSpans;
+  QList<TTick> FTicks;
+  int FCurrentSpan = -1;
+  bool FDragging = false;
+  QElapsedTimer FLastSeek;
+  QTimer* FPendingSeek;
+};

@@ -1,0 +1,630 @@
+#include "playback/TfrmViewer.h"
+
+#include "common/Messages.h"
+#include "marks/MarkProject.h"
+#include "playback/PlaybackLog.h"
+#include "playback/TMediaTrackBar.h"
+#include "playback/TPasLibVlcPlayer.h"
+#include "projects/MarkProjectLista.h"
+#include "windows/DesignScale.h"
+#include "windows/TfrmAcompanhamento.h"
+#include "windows/TfrmSlideView.h"
+#include "windows/WindowPosition.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QSettings>
+#include <QShortcut>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+
+const QString kTimeFormat = QStringLiteral("hh:mm:ss");
+const QString kZeroTime = QStringLiteral("00:00:00");
+// The section of ViewerPos.ini that keeps the sound, beside the window's "Posicao".
+const QString kSoundSection = QStringLiteral("Som");
+// Left/Right and Up/Down steps.
+constexpr int kSeekStep = 5000; // ms
+constexpr int kVolumeStep = 5;  // percent
+
+TfrmViewer::TModalShow& ModalShow() {
+  static TfrmViewer::TModalShow show;
+  return show;
+}
+
+QString KindName(TPointNoteLinkType aType) {
+  switch (aType) {
+  case pnltURL:
+    return QStringLiteral("web");
+  case pnltFile:
+    return QStringLiteral("file");
+  case pnltMarca:
+    return QStringLiteral("mark");
+  case pnltFolder:
+    return QStringLiteral("folder");
+  case pnltNone:
+    break;
+  }
+  return QStringLiteral("none");
+}
+
+QString OutcomeName(TJumpOutcome aOutcome) {
+  switch (aOutcome) {
+  case TJumpOutcome::joFollowed:
+    return QStringLiteral("followed");
+  case TJumpOutcome::joRefused:
+    return QStringLiteral("refused");
+  case TJumpOutcome::joNothing:
+    break;
+  }
+  return QStringLiteral("nothing");
+}
+
+} // namespace
+
+TfrmViewer::TModalShow TfrmViewer::SetModalShow(TModalShow aShow) {
+  return std::exchange(ModalShow(), std::move(aShow));
+}
+
+TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
+    : QWidget(aParent, Qt::Window), FHost(aHost) {
+  // FormCreate
+  setObjectName(QStringLiteral("frmViewer"));
+  setWindowTitle(QStringLiteral("Dezire Viewer"));
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  // The video area: the stand-in animation behind, the player on top of it.
+  auto* video = new QWidget(this);
+  video->setObjectName(QStringLiteral("pnlVideo"));
+  video->setAutoFillBackground(true);
+  QPalette black = video->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  video->setPalette(black);
+  auto* stack = new QGridLayout(video);
+  stack->setContentsMargins(0, 0, 0, 0);
+  jvGifAnim1 = new QLabel(video);
+  jvGifAnim1->setObjectName(QStringLiteral("jvGifAnim1"));
+  jvGifAnim1->setAlignment(Qt::AlignCenter);
+  jvGifAnim1->setMinimumSize(1, 1);
+  FMovie = new QMovie(QStringLiteral(":/playback/standin.gif"), QByteArray(), this);
+  jvGifAnim1->setMovie(FMovie);
+  FMovie->start();
+  jvGifAnim1->installEventFilter(this);
+  vlcMP1 = new TPasLibVlcPlayer(video);
+  vlcMP1->setObjectName(QStringLiteral("vlcMP1"));
+  vlcMP1->SetSpuShow(false);
+  vlcMP1->SetSnapShotFmt(QStringLiteral("png"));
+  stack->addWidget(jvGifAnim1, 0, 0);
+  stack->addWidget(vlcMP1, 0, 0);
+  vlcMP1->raise();
+  root->addWidget(video, 1);
+
+  // The bottom panel: track bar, times, then the sound and the six buttons.
+  pnl1 = new QWidget(this);
+  pnl1->setObjectName(QStringLiteral("pnl1"));
+  auto* panel = new QVBoxLayout(pnl1);
+  const int gap = ScaledX(6, this);
+  panel->setContentsMargins(gap, ScaledY(2, this), gap, ScaledY(3, this));
+  panel->setSpacing(0);
+  advTrckBrMediaTrack = new TMediaTrackBar(pnl1);
+  advTrckBrMediaTrack->setObjectName(QStringLiteral("advTrckBrMediaTrack"));
+  advTrckBrMediaTrack->setMinimumHeight(ScaledY(23, this));
+  panel->addWidget(advTrckBrMediaTrack);
+
+  auto makeTime = [this](const char* aName, Qt::Alignment aAlign) {
+    auto* label = new QLabel(kZeroTime, pnl1);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setAlignment(aAlign | Qt::AlignVCenter);
+    return label;
+  };
+  lblTrackBeginTime = makeTime("lblTrackBeginTime", Qt::AlignLeft);
+  lblTrackPositionTime = makeTime("lblTrackPositionTime", Qt::AlignHCenter);
+  lblTrackFinalTime = makeTime("lblTrackFinalTime", Qt::AlignRight);
+  auto* times = new QHBoxLayout;
+  times->setContentsMargins(0, 0, 0, 0);
+  times->addWidget(lblTrackBeginTime, 1);
+  times->addWidget(lblTrackPositionTime, 1);
+  times->addWidget(lblTrackFinalTime, 1);
+  panel->addLayout(times);
+
+  const int icon = ScaledY(24, this);
+  auto makeButton = [this, icon](const char* aName, QStyle::StandardPixmap aIcon) {
+    auto* button = new QToolButton(pnl1);
+    button->setObjectName(QString::fromLatin1(aName));
+    button->setIcon(style()->standardIcon(aIcon));
+    button->setIconSize(QSize(icon, icon) * 2 / 3);
+    button->setFixedSize(icon, icon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+  };
+  btnMute = makeButton("btnMute", QStyle::SP_MediaVolume);
+  btnMute->setCheckable(true);
+  trkVolume = new QSlider(Qt::Horizontal, pnl1);
+  trkVolume->setObjectName(QStringLiteral("trkVolume"));
+  trkVolume->setRange(0, 100);
+  trkVolume->setValue(100);
+  trkVolume->setFocusPolicy(Qt::NoFocus);
+  trkVolume->setFixedWidth(ScaledX(90, this));
+  jvImgFirst = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward);
+  jvImgPrior = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward);
+  jvImgPlay = makeButton("jvImgPlay", QStyle::SP_MediaPlay);
+  jvImgPause = makeButton("jvImgPause", QStyle::SP_MediaPause);
+  jvImgNext = makeButton("jvImgNext", QStyle::SP_MediaSeekForward);
+  jvImgLast = makeButton("jvImgLast", QStyle::SP_MediaSkipForward);
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(ScaledX(2, this));
+  buttons->addWidget(btnMute);
+  buttons->addWidget(trkVolume);
+  buttons->addStretch(1);
+  for (QToolButton* button : {jvImgFirst, jvImgPrior, jvImgPlay, jvImgPause, jvImgNext, jvImgLast})
+    buttons->addWidget(button);
+  panel->addLayout(buttons);
+  pnl1->setFixedHeight(qMax(ScaledY(66, this), pnl1->sizeHint().height()));
+  root->addWidget(pnl1);
+
+  // Wiring.
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
+          &TfrmViewer::vlcMP1MediaPlayerTimeChanged);
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged, this,
+          &TfrmViewer::vlcMP1MediaPlayerLengthChanged);
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerStopped, this,
+          &TfrmViewer::vlcMP1MediaPlayerStopped);
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerError, this,
+          [this](const QString& aMessage) { ShowMessage(this, TMessageKind::Error, aMessage); });
+  // A click waits for the double-click time, so that a double click (full screen) does not
+  // also pause and resume.
+  FClickTimer = new QTimer(this);
+  FClickTimer->setSingleShot(true);
+  connect(FClickTimer, &QTimer::timeout, this, [this] {
+    if (FClickTimer->property("onAnimation").toBool())
+      jvGifAnim1Click();
+    else
+      vlcMP1Click();
+  });
+  connect(vlcMP1, &TPasLibVlcPlayer::OnClick, this, [this] {
+    FClickTimer->setProperty("onAnimation", false);
+    FClickTimer->start(QApplication::doubleClickInterval());
+  });
+  connect(vlcMP1, &TPasLibVlcPlayer::OnDblClick, this, [this] {
+    FClickTimer->stop();
+    ToggleFullScreen();
+  });
+  connect(advTrckBrMediaTrack, &TMediaTrackBar::SeekRequested, this,
+          &TfrmViewer::advTrckBrMediaTrackClick);
+  connect(jvImgFirst, &QToolButton::clicked, this, &TfrmViewer::jvImgFirstClick);
+  connect(jvImgPrior, &QToolButton::clicked, this, &TfrmViewer::jvImgPriorClick);
+  connect(jvImgPlay, &QToolButton::clicked, this, &TfrmViewer::jvImgPlayClick);
+  connect(jvImgPause, &QToolButton::clicked, this, &TfrmViewer::jvImgPauseClick);
+  connect(jvImgNext, &QToolButton::clicked, this, &TfrmViewer::jvImgNextClick);
+  connect(jvImgLast, &QToolButton::clicked, this, &TfrmViewer::jvImgLastClick);
+  connect(trkVolume, &QSlider::valueChanged, this, [this](int aValue) {
+    vlcMP1->SetVolume(aValue);
+    FSoundChanged = true;
+  });
+  connect(btnMute, &QToolButton::toggled, this, &TfrmViewer::SetMuted);
+
+  auto addKey = [this](const QKeySequence& aKey, auto aAction) {
+    auto* shortcut = new QShortcut(aKey, this);
+    connect(shortcut, &QShortcut::activated, this, aAction);
+  };
+  addKey(QKeySequence(Qt::Key_Space), [this] { TogglePause(); });
+  addKey(QKeySequence(Qt::Key_Left), [this] { SeekBy(-kSeekStep); });
+  addKey(QKeySequence(Qt::Key_Right), [this] { SeekBy(kSeekStep); });
+  addKey(QKeySequence(Qt::Key_PageUp), [this] {
+    if (TMarkInfo* info = CurrentPlayState()) FHost->PlayEntry(info->iPlayingIndex() - 1);
+  });
+  addKey(QKeySequence(Qt::Key_PageDown), [this] {
+    if (TMarkInfo* info = CurrentPlayState()) FHost->PlayEntry(info->iPlayingIndex() + 1);
+  });
+  addKey(QKeySequence(Qt::Key_F), [this] { ToggleFullScreen(); });
+  addKey(QKeySequence(Qt::Key_Escape), [this] {
+    if (isFullScreen()) ToggleFullScreen();
+  });
+  addKey(QKeySequence(Qt::Key_M), [this] { btnMute->toggle(); });
+  addKey(QKeySequence(Qt::Key_Up),
+         [this] { trkVolume->setValue(trkVolume->value() + kVolumeStep); });
+  addKey(QKeySequence(Qt::Key_Down),
+         [this] { trkVolume->setValue(trkVolume->value() - kVolumeStep); });
+
+  RetranslateUi();
+
+  // The designed size and place, then what the position file says.
+  resize(ScaledX(681, this), ScaledY(466, this));
+  FIniName = ConfigFilePath(QStringLiteral("ViewerPos.ini"));
+  ReadPosition();
+  ReadSound();
+  FSoundChanged = false;
+}
+
+TfrmViewer::~TfrmViewer() {
+  // The sound is the user's choice, kept however the presentation ends.
+  if (FSoundChanged) SaveSound();
+}
+
+void TfrmViewer::RetranslateUi() {
+  advTrckBrMediaTrack->setToolTip(
+      tr("Controle do ponto de execução\n←/→: 5 segundos; PgUp/PgDn: marca anterior/seguinte"));
+  vlcMP1->setToolTip(
+      tr("Clique: pausa ou continua (Espaço)\nDuplo clique: tela cheia (F; Esc para sair)"));
+  jvGifAnim1->setToolTip(vlcMP1->toolTip());
+  jvImgFirst->setToolTip(tr("Primeiro projeto aberto"));
+  jvImgPrior->setToolTip(tr("Projeto anterior"));
+  jvImgPlay->setToolTip(tr("Reproduzir (Espaço)"));
+  jvImgPause->setToolTip(tr("Pausar (Espaço)"));
+  jvImgNext->setToolTip(tr("Próximo projeto"));
+  jvImgLast->setToolTip(tr("Último projeto aberto"));
+  btnMute->setToolTip(tr("Sem som (M)"));
+  trkVolume->setToolTip(tr("Volume (↑/↓)"));
+}
+
+void TfrmViewer::changeEvent(QEvent* aEvent) {
+  if (aEvent->type() == QEvent::LanguageChange) RetranslateUi();
+  QWidget::changeEvent(aEvent);
+}
+
+bool TfrmViewer::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == jvGifAnim1) {
+    auto* mouse = static_cast<QMouseEvent*>(aEvent);
+    if (aEvent->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+      FClickTimer->setProperty("onAnimation", true);
+      FClickTimer->start(QApplication::doubleClickInterval());
+      return true;
+    }
+    if (aEvent->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+      FClickTimer->stop();
+      ToggleFullScreen();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(aWatched, aEvent);
+}
+
+TMarkInfo* TfrmViewer::CurrentPlayState() const {
+  TMarkProjectLista* entry = FHost ? FHost->iMarkProject() : nullptr;
+  return entry ? entry->iMarkInfo() : nullptr;
+}
+
+bool TfrmViewer::isAnimationRunning() const {
+  return FMovie->state() == QMovie::Running;
+}
+
+// ---- What the monitor decides -----------------------------------------------------------
+
+void TfrmViewer::MarkShow(int aMark) {
+  TMarkInfo* info = CurrentPlayState();
+  TMarkProject* project = info ? info->iProject() : nullptr;
+  if (!project || aMark < 0 || aMark >= info->iPlayList().size()) return;
+  // A name that matches no mark leaves the cursor, and the mark under it is shown.
+  project->GetMark(info->iPlayList().at(aMark));
+  TMark* mark = project->iMark();
+  if (!mark || mark->isShowing()) return;
+  mark->SetisShowing(true);
+  advTrckBrMediaTrack->SetCurrentSpan(aMark);
+  qCDebug(lcPlayback).noquote() << QStringLiteral("mark index=%1 name=%2 at=%3")
+                                       .arg(aMark)
+                                       .arg(LogQuoted(mark->iNome()))
+                                       .arg(int(vlcMP1->GetVideoPosInMs()));
+  if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
+    panel->ShowMark(mark->iNome(), mark->iText().join(u'\n'));
+}
+
+void TfrmViewer::PointNoteShow(int aPointNote) {
+  TMarkInfo* info = CurrentPlayState();
+  TMarkProject* project = info ? info->iProject() : nullptr;
+  if (!project || project->iCountNotes() <= 0 || aPointNote < 0 ||
+      aPointNote >= project->iCountNotes())
+    return;
+  project->GetPointNote(aPointNote);
+  TPointNote* note = project->iPointNote();
+  if (!note || note->isShowing()) return;
+  note->SetisShowing(true);
+  qCDebug(lcPlayback).noquote() << QStringLiteral("note index=%1 name=%2 at=%3")
+                                       .arg(aPointNote)
+                                       .arg(LogQuoted(note->iName()))
+                                       .arg(int(vlcMP1->GetVideoPosInMs()));
+  if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
+    panel->ShowPointNote(note->iName(), note->iText().join(u'\n'));
+  PutOnGridAcompanhaLinks(note);
+  if (vlcMP1->IsPlay()) vlcMP1->Pause();
+  // Over the links of this note, whatever a jump does to the current project: a mark jump
+  // pushes another project (this one stays open below it), a folder jump shows the slide
+  // viewer modally and the walk goes on once it has closed.
+  const QPointer<TfrmViewer> alive(this);
+  for (int i = 0; i < note->iLinkCount(); ++i) {
+    if (!note->LinkAt(i)->iAutoOpen()) continue;
+    JumpLink(note, i);
+    if (!alive || !FHost->HasProject(project)) return;
+  }
+}
+
+void TfrmViewer::PutOnGridAcompanhaLinks(TPointNote* aPointNote) {
+  if (aPointNote->isDeleted()) return;
+  TMarkInfo* info = CurrentPlayState();
+  FListedProject = info ? info->iProject() : nullptr;
+  FListedNote = FListedProject ? FListedProject->iPointNoteIndex() : -1;
+  QList<TfrmAcompanhamento::TLinkRow> rows;
+  const QPointer<TfrmViewer> self(this);
+  for (int i = 0; i < aPointNote->iLinkCount(); ++i) {
+    TPointNoteLink* link = aPointNote->LinkAt(i);
+    // The link may outlive this window (a new viewer is made for the next presentation).
+    if (link->iType() == pnltMarca)
+      link->SetiOnDelegaMarca([self](const QString& aLink, const QString& aMarca) {
+        if (self) self->DoJumpMark(aLink, aMarca);
+      });
+    else if (link->iType() == pnltFolder)
+      link->SetiOnDelegaFolder([self](const QString& aFolder) {
+        if (self) self->DoJumpFolder(aFolder);
+      });
+    rows.append({link->iAutoOpen(), link->iNomeExibicao()});
+  }
+  if (TfrmAcompanhamento* panel = FHost->Acompanhamento()) {
+    panel->ClearControls(QStringLiteral("PointNoteLinksAcompanha"));
+    panel->SetLinks(rows);
+  }
+}
+
+void TfrmViewer::JumpLink(TPointNote* aPointNote, int aLinkIndex) {
+  const TPointNoteLink* link = aPointNote->LinkAt(aLinkIndex);
+  if (!link) return;
+  const QString target = link->iType() == pnltURL ? link->iLink() : link->TargetPath();
+  const QString kind = KindName(link->iType());
+  const QPointer<TfrmViewer> alive(this);
+  const TJumpResult result = link->Jump();
+  qCDebug(lcPlayback).noquote() << QStringLiteral("link kind=%1 result=%2 target=%3")
+                                       .arg(kind, OutcomeName(result.iOutcome()),
+                                            LogQuoted(target));
+  if (result.isRefused() && alive) ShowMessage(this, TMessageKind::Warning, result.iMessage());
+}
+
+void TfrmViewer::OpenListedLink(const QString& aName) {
+  if (!FListedProject || !FHost->HasProject(FListedProject) || aName.isEmpty()) return;
+  if (!FListedProject->GetPointNote(FListedNote)) return;
+  TPointNote* note = FListedProject->iPointNote();
+  if (!note->GetLink(aName)) return;
+  JumpLink(note, note->iLinkIndex());
+}
+
+void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
+  // The project below is handed back when the jumped-to mark has played: it must not count as
+  // still playing then, or it would not be shown again.
+  if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(false);
+  if (!FHost->ProjectInc(aLink, aMarca)) {
+    if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(true);
+    return;
+  }
+  FHost->ProjectShow(FHost->iProjectIndex(), true);
+}
+
+void TfrmViewer::DoJumpFolder(const QString& aFolder) {
+  if (!frmSlideView) frmSlideView = new TfrmSlideView(this);
+  frmSlideView->SetiCaption(aFolder);
+  QString error;
+  if (!frmSlideView->SetiFolder(aFolder, &error)) {
+    ShowMessage(this, TMessageKind::Warning, error);
+    return;
+  }
+  const QPointer<TfrmViewer> alive(this);
+  const QPointer<TfrmSlideView> view = frmSlideView;
+  if (ModalShow())
+    ModalShow()(view);
+  else
+    view->exec();
+  if (!alive) return;
+  frmSlideView = nullptr;
+  delete view.data();
+}
+
+// ---- Player reports -----------------------------------------------------------------------
+
+void TfrmViewer::vlcMP1MediaPlayerTimeChanged(qint64 aTime) {
+  const int time = int(quint32(quint64(aTime) & 0xffffffffu));
+  advTrckBrMediaTrack->SetPosition(time);
+  lblTrackPositionTime->setText(vlcMP1->GetVideoPosStr(kTimeFormat));
+  if (TMarkInfo* info = CurrentPlayState()) info->SetiLastPoint(time);
+  StartMonitorPass();
+}
+
+void TfrmViewer::StartMonitorPass() {
+  // The playback monitor's pass starts here.
+}
+
+void TfrmViewer::vlcMP1MediaPlayerLengthChanged(qint64) {
+  ShowMediaLength();
+}
+
+void TfrmViewer::ShowMediaLength() {
+  advTrckBrMediaTrack->setMaximum(int(quint32(quint64(vlcMP1->GetVideoLenInMs()) & 0xffffffffu)));
+  lblTrackFinalTime->setText(vlcMP1->GetVideoLenStr(kTimeFormat));
+}
+
+void TfrmViewer::vlcMP1MediaPlayerStopped() {
+  TMarkProjectLista* entry = FHost->iMarkProject();
+  if (entry && !entry->iMarkInfo()->iPlaying()) FHost->ProjectDec(entry->iID());
+}
+
+void TfrmViewer::advTrckBrMediaTrackClick() {
+  vlcMP1->SetVideoPosInMs(advTrckBrMediaTrack->Position());
+}
+
+// ---- Play and pause -----------------------------------------------------------------------
+
+void TfrmViewer::vlcMP1Click() {
+  if (vlcMP1->IsPlay())
+    vlcMP1->Pause();
+  else
+    vlcMP1->Resume();
+}
+
+void TfrmViewer::jvGifAnim1Click() {
+  if (vlcMP1->IsPlay()) {
+    vlcMP1->Pause();
+    FMovie->setPaused(true);
+  } else {
+    vlcMP1->Resume();
+    FMovie->setPaused(false);
+  }
+}
+
+void TfrmViewer::jvImgPlayClick() {
+  if (!vlcMP1->IsPlay()) {
+    vlcMP1->Resume();
+    FMovie->setPaused(false);
+  }
+}
+
+void TfrmViewer::jvImgPauseClick() {
+  if (vlcMP1->IsPlay()) {
+    vlcMP1->Pause();
+    FMovie->setPaused(true);
+  }
+}
+
+void TfrmViewer::TogglePause() {
+  jvGifAnim1Click();
+}
+
+void TfrmViewer::SeekBy(int aDelta) {
+  const qint64 length = vlcMP1->GetVideoLenInMs();
+  qint64 target = qMax<qint64>(0, vlcMP1->GetVideoPosInMs() + aDelta);
+  if (length > 0) target = qMin(target, length - 1);
+  vlcMP1->SetVideoPosInMs(target);
+}
+
+// ---- Navigation ---------------------------------------------------------------------------
+
+void TfrmViewer::NavigateTo(int aIndex) {
+  if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(false);
+  FHost->ProjectShow(aIndex, true);
+}
+
+void TfrmViewer::jvImgFirstClick() {
+  NavigateTo(0);
+}
+
+void TfrmViewer::jvImgPriorClick() {
+  NavigateTo(FHost->iProjectIndex() - 1);
+}
+
+void TfrmViewer::jvImgNextClick() {
+  NavigateTo(FHost->iProjectIndex() + 1);
+}
+
+void TfrmViewer::jvImgLastClick() {
+  NavigateTo(FHost->iProjectCount() - 1);
+}
+
+// ---- Looks --------------------------------------------------------------------------------
+
+void TfrmViewer::PutOnTrackBarMarks() {
+  QList<TMediaTrackBar::TSpan> spans;
+  QList<TMediaTrackBar::TTick> ticks;
+  TMarkInfo* info = CurrentPlayState();
+  if (TMarkProject* project = info ? info->iProject() : nullptr) {
+    for (const QString& name : info->iPlayList()) {
+      if (!project->GetMark(name)) continue;
+      const TMark* mark = project->iMark();
+      spans.append({mark->iPointIni(), mark->iPointFim(), mark->iNome()});
+    }
+    for (int i = 0; i < project->iCountNotes(); ++i) {
+      project->GetPointNote(i);
+      const TPointNote* note = project->iPointNote();
+      if (!note->isDeleted()) ticks.append({note->iPointIni(), note->iName()});
+    }
+  }
+  advTrckBrMediaTrack->SetMarks(spans, ticks);
+}
+
+void TfrmViewer::SetPlayerVisible(bool aVisible) {
+  vlcMP1->SetVisible(aVisible);
+}
+
+void TfrmViewer::ToggleFullScreen() {
+  if (isFullScreen())
+    showNormal();
+  else
+    showFullScreen();
+}
+
+void TfrmViewer::SetMuted(bool aMute) {
+  vlcMP1->SetMute(aMute);
+  btnMute->setIcon(
+      style()->standardIcon(aMute ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+  FSoundChanged = true;
+}
+
+// ---- Settings -----------------------------------------------------------------------------
+
+void TfrmViewer::ReadPosition() {
+  ReadWindowPosition(this, FIniName);
+}
+
+bool TfrmViewer::SavePosition() {
+  return SaveWindowPosition(this, FIniName);
+}
+
+void TfrmViewer::ReadSound() {
+  QSettings ini(FIniName, QSettings::IniFormat);
+  ini.beginGroup(kSoundSection);
+  bool ok = false;
+  const int volume = ini.value(QStringLiteral("Volume")).toInt(&ok);
+  if (ok) trkVolume->setValue(qBound(0, volume, 100));
+  const QString mute = ini.value(QStringLiteral("Mute")).toString();
+  if (mute == QStringLiteral("1") || mute.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+    btnMute->setChecked(true);
+}
+
+// Written beside the window's position, through a copy of the file that replaces it, so that a
+// crash never leaves half a file.
+void TfrmViewer::SaveSound() {
+  const QString temp = FIniName + QStringLiteral(".tmp");
+  QFile::remove(temp);
+  if (QFile::exists(FIniName) && !QFile::copy(FIniName, temp)) return;
+  {
+    QSettings ini(temp, QSettings::IniFormat);
+    ini.beginGroup(kSoundSection);
+    ini.setValue(QStringLiteral("Volume"), trkVolume->value());
+    ini.setValue(QStringLiteral("Mute"), btnMute->isChecked() ? 1 : 0);
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+      QFile::remove(temp);
+      return;
+    }
+  }
+  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(FIniName).constData()) !=
+      0)
+    QFile::remove(temp);
+  else
+    FSoundChanged = false;
+}
+
+void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
+  // FormClose
+  if (vlcMP1->IsPlay()) vlcMP1->Stop();
+  // A position that cannot be written is reported, and the window closes all the same: a
+  // read-only configuration folder must not keep the user from closing it.
+  if (!SavePosition())
+    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
+  else if (FSoundChanged)
+    SaveSound();
+  aEvent->accept();
+  // The host releases this window later, once this handling has returned.
+  FHost->ViewerClosed();
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The viewer window: the media of the current project plays here. It holds the player, an
+// animation that stands in for the picture of media without video, the track bar with three
+// time labels, the six image buttons and the volume. It carries out what the playback monitor
+// decides (MarkShow, PointNoteShow fill the follow-along panel) and attaches the jump actions
+// of the point-note links it lists.
+//
+// The viewer does not know the project manager: it reaches the open projects and asks for what
+// the user wants through TViewerHost, which its owner implements. It remembers its place in
+// ViewerPos.ini (user's configuration folder), with the volume and the mute.
+//
+// Everything here runs on the UI thread.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QDialog;
+class QLabel;
+class QMovie;
+class QSlider;
+class QTimer;
+class QToolButton;
+class TMarkInfo;
+class TMarkProject;
+class TMarkProjectLista;
+class TMediaTrackBar;
+class TPasLibVlcPlayer;
+class TPointNote;
+class TfrmAcompanhamento;
+class TfrmSlideView;
+
+// What the viewer needs of its owner: the open projects and the follow-along panel, and the
+// actions the user's requests lead to. Every call is synchronous, on the UI thread.
+class TViewerHost {
+public:
+  virtual ~TViewerHost() = default;
+  // The current entry of the open-project list; none when no project is open.
+  virtual TMarkProjectLista* iMarkProject() const = 0;
+  virtual int iProjectIndex() const = 0;
+  virtual int iProjectCount() const = 0;
+  // Whether aProject belongs to an entry that is still open.
+  virtual bool HasProject(const TMarkProject* aProject) const = 0;
+  // The follow-along panel; none when it does not exist.
+  virtual TfrmAcompanhamento* Acompanhamento() const = 0;
+  // Pushes the project aProjectName with a play list of the one mark aMark; false when it
+  // could not be opened (the user has been told).
+  virtual bool ProjectInc(const QString& aProjectName, const QString& aMark) = 0;
+  virtual void ProjectShow(int aProjectID, bool aShow) = 0;
+  virtual void ProjectDec(int aProjectID) = 0;
+  // Plays play-list entry aIndex from its start, as a double click on its row in the panel.
+  virtual void PlayEntry(int aIndex) = 0;
+  // The user closed the viewer: the presentation ends.
+  virtual void ViewerClosed() = 0;
+};
+
+class TfrmViewer : public QWidget {
+  Q_OBJECT
+public:
+  // A top-level window, placed where ViewerPos.ini says (else the screen's top left).
+  explicit TfrmViewer(TViewerHost* aHost, QWidget* aParent = nullptr);
+  ~TfrmViewer() override;
+
+  // Shows entry aMark (0-based) of the current project's play list in the follow-along panel,
+  // unless that mark has been announced already.
+  void MarkShow(int aMark);
+  // Shows point note aPointNote (0-based) of the current project in the panel with its links,
+  // pauses the player and opens the note's automatic links.
+  void PointNoteShow(int aPointNote);
+  // Link handlers: a mark of another project, a folder of slide pictures.
+  void DoJumpMark(const QString& aLink, const QString& aMarca);
+  void DoJumpFolder(const QString& aFolder);
+  // Follows the link of that display name (letter case aside) of the note whose links the
+  // panel lists; nothing when none is listed or none has that name.
+  void OpenListedLink(const QString& aName);
+
+  // Player reports.
+  void vlcMP1MediaPlayerTimeChanged(qint64 aTime);
+  void vlcMP1MediaPlayerLengthChanged(qint64 aLength);
+  void vlcMP1MediaPlayerStopped();
+  // The play/pause table.
+  void vlcMP1Click();
+  void jvGifAnim1Click();
+  void jvImgPlayClick();
+  void jvImgPauseClick();
+  // Navigation between the open projects.
+  void jvImgFirstClick();
+  void jvImgPriorClick();
+  void jvImgNextClick();
+  void jvImgLastClick();
+  // A click on the track bar, or a seek while dragging it.
+  void advTrckBrMediaTrackClick();
+
+  // Puts the current project's play-list marks and point notes on the track bar.
+  void PutOnTrackBarMarks();
+  // Whether the player is shown (media with video) or the stand-in animation.
+  void SetPlayerVisible(bool aVisible);
+  void ToggleFullScreen();
+  // Space: pause or resume. Left/Right: seek by aDelta ms.
+  void TogglePause();
+  void SeekBy(int aDelta);
+
+  // The player, for the project manager and the playback monitor.
+  TPasLibVlcPlayer* Player() const { return vlcMP1; }
+  TViewerHost* Host() const { return FHost; }
+  // The current entry's play state; none when no project is open.
+  TMarkInfo* CurrentPlayState() const;
+  QString IniName() const { return FIniName; }
+  bool isAnimationRunning() const;
+
+  // How modal windows (the slide viewer) are shown; by default QDialog::exec. Tests install a
+  // handler that does not block. Returns the one it replaces; empty restores the default.
+  using TModalShow = std::function<void(QDialog* aDialog)>;
+  static TModalShow SetModalShow(TModalShow aShow);
+
+  // Controls, by their names.
+  QLabel* jvGifAnim1;
+  TPasLibVlcPlayer* vlcMP1;
+  QWidget* pnl1;
+  TMediaTrackBar* advTrckBrMediaTrack;
+  QLabel* lblTrackBeginTime;
+  QLabel* lblTrackPositionTime;
+  QLabel* lblTrackFinalTime;
+  QToolButton* jvImgFirst;
+  QToolButton* jvImgPrior;
+  QToolButton* jvImgPlay;
+  QToolButton* jvImgPause;
+  QToolButton* jvImgNext;
+  QToolButton* jvImgLast;
+  QToolButton* btnMute;
+  QSlider* trkVolume;
+  QPointer<TfrmSlideView> frmSlideView;
+
+protected:
+  void closeEvent(QCloseEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+  // Where the playback monitor starts its pass: called by every time report once the position
+  // has been recorded. The monitor plugs in here.
+  void StartMonitorPass();
+  void ShowMediaLength();
+  void PutOnGridAcompanhaLinks(TPointNote* aPointNote);
+  void JumpLink(TPointNote* aPointNote, int aLinkIndex);
+  void ReadPosition();
+  bool SavePosition();
+  void ReadSound();
+  void SaveSound();
+  void SetMuted(bool aMute);
+  void RetranslateUi();
+  void NavigateTo(int aIndex);
+
+  TViewerHost* FHost;
+  QString FIniName;
+  QMovie* FMovie;
+  QTimer* FClickTimer;
+  // The note whose links the panel lists, and its project; none until one is listed.
+  TMarkProject* FListedProject = nullptr;
+  int FListedNote = -1;
+  bool FSoundChanged = false;
+};

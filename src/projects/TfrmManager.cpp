@@ -1,0 +1,302 @@
+#include "projects/TfrmManager.h"
+
+#include "common/TextUtils.h"
+#include "marks/MarkProject.h"
+#include "playback/PlaybackLog.h"
+#include "playback/TPasLibVlcPlayer.h"
+#include "windows/TLanguages.h"
+#include "windows/TStringGrid.h"
+#include "windows/TfrmAcompanhamento.h"
+#include "windows/TfrmAuxProject.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+// A project shown again resumes this much before its last position, in ms.
+constexpr int kResumeMargin = 250;
+
+// Releases aWindow once the event loop is back, hidden at once; aWindow is cleared first.
+template <class TWindow> void Release(QPointer<TWindow>& aWindow, QList<QPointer<QWidget>>& aLate) {
+  if (!aWindow) return;
+  QWidget* window = aWindow.data();
+  aWindow = nullptr;
+  window->hide();
+  window->deleteLater();
+  aLate.append(window);
+}
+
+} // namespace
+
+TfrmManager::TfrmManager(int aLanguageIndex, QObject* aParent) : QObject(aParent) {
+  // FormCreate
+  setObjectName(QStringLiteral("frmManager"));
+  if (aLanguageIndex == 0 || aLanguageIndex == 1) FLanguageIndex = aLanguageIndex;
+  FList.SetOnShow([this](int aIndex, bool aShow) { ProjectShow(aIndex, aShow); });
+  FList.SetOnClose([this] { FormClose(); });
+}
+
+TfrmManager::~TfrmManager() {
+  FList.FormClose();
+  // No event loop will run again for the windows released late: they go now, the viewer's
+  // player stopped by its own destructor.
+  delete frmAcompanhamento.data();
+  delete frmViewer.data();
+  delete frmAuxProject.data();
+  for (const QPointer<QWidget>& window : std::as_const(FReleased))
+    delete window.data();
+}
+
+bool TfrmManager::ProjectInc(const QString& aProjectName) {
+  return !FClosed && FList.ProjectInc(aProjectName);
+}
+
+bool TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark) {
+  return !FClosed && FList.ProjectInc(aProjectName, aMark);
+}
+
+void TfrmManager::ProjectDec(int aProjectID) {
+  if (FClosed) return;
+  const TMarkProjectLista* entry = iMarkProject();
+  if (entry && aProjectID >= 0 && aProjectID == iProjectCount() - 1 &&
+      !entry->iMarkInfo()->iPlaying())
+    qCDebug(lcPlayback).noquote() << QStringLiteral("pop id=%1").arg(entry->iID());
+  FList.ProjectDec(aProjectID);
+}
+
+bool TfrmManager::HasProject(const TMarkProject* aProject) const {
+  for (int i = 0; i < iProjectCount(); ++i)
+    if (FList.Entry(i)->iMarkInfo()->iProject() == aProject) return true;
+  return false;
+}
+
+// ---- Showing a project --------------------------------------------------------------------
+
+void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
+  if (FClosed || iProjectCount() == 0) return;
+  FList.MakeCurrent(aProjectID);
+  TMarkProjectLista* entry = iMarkProject();
+  TMarkInfo* info = entry->iMarkInfo();
+  if (info->iPlaying()) return;
+
+  if (!frmAuxProject) frmAuxProject = new TfrmAuxProject(nullptr);
+  PutOnAuxProject();
+
+  if (!frmAcompanhamento) CreateAcompanhamento();
+  frmAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
+  PutOnGridAcompanhaMarks(info->iPlayList());
+  frmAcompanhamento->show();
+
+  if (!frmViewer) CreateViewer();
+  // The media that opening found beside the project. The folder recorded inside the project
+  // is the author's (often a Windows path such as C:\Aulas\) and is not looked at.
+  const QString media = info->iMediaFullName();
+  frmViewer->PutOnTrackBarMarks();
+  frmViewer->show();
+
+  qCDebug(lcPlayback).noquote() << QStringLiteral("show entry=%1 play=%2 project=%3")
+                                       .arg(iProjectIndex())
+                                       .arg(aShow ? 1 : 0)
+                                       .arg(LogQuoted(QFileInfo(entry->iFullName()).fileName()));
+  if (aShow) {
+    TPasLibVlcPlayer* player = frmViewer->Player();
+    player->Play(media);
+    frmViewer->SetPlayerVisible(IsMediaFile(media));
+    if (info->iLastPoint() != 0)
+      player->SetVideoPosInMs(info->iLastPoint() - kResumeMargin);
+    else if (FHasPlayList())
+      PlayNextTrecho(0);
+  }
+  info->SetiPlaying(true);
+  SetLanguages(FLanguageIndex);
+}
+
+void TfrmManager::PlayNextTrecho(int aIndex) {
+  TMarkProjectLista* entry = iMarkProject();
+  if (FClosed || !entry || !frmViewer) return;
+  TMarkInfo* info = entry->iMarkInfo();
+  TMarkProject* project = info->iProject();
+  if (!project || aIndex < 0 || aIndex >= info->iPlayList().size()) return;
+  TPasLibVlcPlayer* player = frmViewer->Player();
+  qint64 pos = player->GetVideoPosInMs();
+  // A name that matches no mark leaves the cursor: the mark under it is used.
+  project->GetMark(info->iPlayList().at(aIndex));
+  if (!player->IsPlay()) {
+    using TState = TPasLibVlcPlayer::TPlayerState;
+    const TState state = player->State();
+    if (state == TState::Paused) {
+      // Paused: go on from here; starting the media anew would lose the place.
+      player->Resume();
+    } else if (!player->HasMedia() || state == TState::Stopped || state == TState::Ended ||
+               state == TState::Error) {
+      player->Play(info->iMediaFullName());
+      pos = 0; // the media starts from its beginning
+    }
+    // Otherwise the media is opening: it plays already.
+  }
+  TMark* mark = project->iMark();
+  if (!mark) return;
+  // Only forward: a mark that starts at or before the position is not sought.
+  if (mark->iPointIni() > pos) player->SetVideoPosInMs(mark->iPointIni() + 1);
+  frmViewer->MarkShow(aIndex);
+  info->SetiPlayingIndex(aIndex);
+}
+
+void TfrmManager::PlayEntry(int aIndex) {
+  TMarkProjectLista* entry = iMarkProject();
+  if (FClosed || !entry || !frmViewer) return;
+  TMarkInfo* info = entry->iMarkInfo();
+  TMarkProject* project = info->iProject();
+  const QStringList& list = info->iPlayList();
+  if (!project || aIndex < 0 || aIndex >= list.size()) return;
+  // Marks are found by the names of the play list; a name that matches none flags nothing.
+  for (int j = 0; j < aIndex; ++j)
+    if (project->GetMark(list.at(j))) project->iMark()->SetisShowing(true);
+  for (int j = list.size() - 1; j > aIndex; --j)
+    if (project->GetMark(list.at(j))) project->iMark()->SetisShowing(false);
+  if (project->GetMark(list.at(aIndex))) {
+    project->iMark()->SetisShowing(false);
+    frmViewer->Player()->SetVideoPosInMs(project->iMark()->iPointIni() + 1);
+  }
+  PlayNextTrecho(aIndex);
+}
+
+// ---- The lists ----------------------------------------------------------------------------
+
+void TfrmManager::PutOnAuxProject() {
+  TMarkInfo* info = iMarkProject()->iMarkInfo();
+  TMarkProject* project = info->iProject();
+  frmAuxProject->ClearControls(QStringLiteral("ProjectALL"));
+  frmAuxProject->ClearControls(QStringLiteral("MarkAll"));
+  frmAuxProject->ClearControls(QStringLiteral("PointNoteAll"));
+  if (!project) return;
+  if (project->iHasContent()) {
+    frmAuxProject->edtProjectName->setText(project->GetMarkFileName());
+    frmAuxProject->mmoProjectText->clear();
+    for (const QString& line : project->iText())
+      frmAuxProject->mmoProjectText->appendPlainText(line);
+    frmAuxProject->lblProjectMidiaExt->setText(project->iMediaFileExt());
+  }
+  if (project->iCountMarks() > 0) {
+    project->GetMarcas();
+    for (int i = 0; i < project->iCountMarks(); ++i) {
+      project->GetMark(i);
+      PutOnGridMarkAll(project->iMark(), QString());
+    }
+    project->GetGroups();
+    PutOnGridGroups();
+  }
+  if (project->iCountNotes() > 0) {
+    project->GetPointNotes();
+    for (int i = 0; i < project->iCountNotes(); ++i) {
+      project->GetPointNote(i);
+      PutOnGridPointNoteAll(project->iPointNote(), QString());
+    }
+  }
+}
+
+namespace {
+// The row whose column aCol holds aKey, else a new row (the trailing empty row, with another
+// one after it).
+int RowFor(TStringGrid* aGrid, int aCol, const QString& aKey) {
+  for (int r = 1; r < aGrid->RowCount(); ++r)
+    if (aGrid->Cells(aCol, r) == aKey) return r;
+  aGrid->SetRowCount(aGrid->RowCount() + 1);
+  return aGrid->RowCount() - 2;
+}
+} // namespace
+
+void TfrmManager::PutOnGridMarkAll(TMark* aMark, const QString& aOldName) {
+  if (!frmAuxProject || !aMark || aMark->isDeleted()) return;
+  TStringGrid* grid = frmAuxProject->jvstrngrdMarkMarks;
+  const int row = RowFor(grid, 2, aOldName.isEmpty() ? aMark->iNome() : aOldName);
+  grid->SetCells(1, row, QString::number(aMark->iTrack()));
+  grid->SetCells(2, row, aMark->iNome());
+  grid->SetCells(3, row, QString::number(aMark->iPointIni()));
+  grid->SetCells(4, row, QString::number(aMark->iPointFim()));
+  grid->SetCells(5, row, aMark->iTimeIni());
+  grid->SetCells(6, row, aMark->iTimeFim());
+  grid->SetCells(7, row, aMark->iDuration());
+}
+
+void TfrmManager::PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName) {
+  if (!frmAuxProject || !aPointNote || aPointNote->isDeleted()) return;
+  TStringGrid* grid = frmAuxProject->jvstrngrdPointNoteALL;
+  const int row = RowFor(grid, 1, aOldName.isEmpty() ? aPointNote->iName() : aOldName);
+  grid->SetCells(1, row, aPointNote->iName());
+  grid->SetCells(2, row, QString::number(aPointNote->iPointIni()));
+  grid->SetCells(3, row, QString::number(aPointNote->iPointFim()));
+  grid->SetCells(4, row, aPointNote->iTimeIni());
+  grid->SetCells(5, row, aPointNote->iTimeFim());
+}
+
+void TfrmManager::PutOnGridGroups() {
+  TMarkProjectLista* entry = iMarkProject();
+  TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
+  if (!frmAuxProject || !project || project->iCountGroups() == 0) return;
+  frmAuxProject->ClearControls(QStringLiteral("MarkGroups"));
+  TStringGrid* grid = frmAuxProject->jvstrngrdMarkGroupGroups;
+  for (int i = 0; i < project->iCountGroups(); ++i) {
+    project->GetMarkGroup(i);
+    grid->SetRowCount(grid->RowCount() + 1);
+    if (project->iMarkGroup()->iDefault()) grid->SetCells(1, i + 1, QStringLiteral("Padrão"));
+    grid->SetCells(2, i + 1, project->iMarkGroup()->iName());
+  }
+}
+
+void TfrmManager::PutOnGridAcompanhaMarks(const QStringList& aList) {
+  if (!frmAcompanhamento) return;
+  frmAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
+  frmAcompanhamento->SetPlayList(aList);
+}
+
+// ---- Languages ----------------------------------------------------------------------------
+
+void TfrmManager::SetLanguages(int aIndex) {
+  if (aIndex != 0 && aIndex != 1) return;
+  if (TLanguages::Current() != aIndex) TLanguages::Select(aIndex);
+  FLanguageIndex = aIndex;
+}
+
+// ---- The windows --------------------------------------------------------------------------
+
+void TfrmManager::CreateAcompanhamento() {
+  frmAcompanhamento = new TfrmAcompanhamento(nullptr);
+  connect(frmAcompanhamento, &TfrmAcompanhamento::MarkRowActivated, this,
+          [this](int aRow) { PlayEntry(aRow - 1); });
+  connect(frmAcompanhamento, &TfrmAcompanhamento::LinkActivated, this,
+          [this](const QString& aName) {
+            if (frmViewer) frmViewer->OpenListedLink(aName);
+          });
+  connect(frmAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, &TfrmManager::FormClose);
+}
+
+void TfrmManager::CreateViewer() {
+  frmViewer = new TfrmViewer(this, nullptr);
+}
+
+void TfrmManager::ViewerClosed() {
+  FormClose();
+}
+
+void TfrmManager::FormClose() {
+  if (FClosed) return;
+  FClosed = true;
+  FList.FormClose();
+  FreeAll();
+  qCDebug(lcPlayback).noquote() << QStringLiteral("closed");
+  emit Closed();
+}
+
+void TfrmManager::FreeAll() {
+  Release(frmAcompanhamento, FReleased);
+  if (frmViewer) {
+    TPasLibVlcPlayer* player = frmViewer->Player();
+    if (player->IsPlay()) player->Stop();
+  }
+  Release(frmViewer, FReleased);
+  Release(frmAuxProject, FReleased);
+}

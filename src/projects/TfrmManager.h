@@ -1,0 +1,95 @@
+#pragma once
+// The project manager: the open projects (TMarkProjectList) and the windows that present them.
+// It is never shown. It owns the project details window, the follow-along panel and the
+// viewer, creates them on the first ProjectShow, wires what they ask for in one place, and
+// releases them when the presentation closes.
+//
+// The windows do not know this class: the viewer reaches it through TViewerHost, the panel
+// through its signals. A window released from inside its own close handling or a player report
+// goes with deleteLater, once that handling has returned.
+//
+// Everything here runs on the UI thread.
+
+#include "playback/TfrmViewer.h"
+#include "projects/MarkProjectList.h"
+#include "windows/TfrmAcompanhamento.h"
+#include "windows/TfrmAuxProject.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class TMark;
+class TPointNote;
+
+class TfrmManager : public QObject, public TViewerHost {
+  Q_OBJECT
+public:
+  // aLanguageIndex: the language the windows are shown in (0 "pt-br", 1 "en-us").
+  explicit TfrmManager(int aLanguageIndex = 0, QObject* aParent = nullptr);
+  // Closes every open project (their working copies go) and releases the windows.
+  ~TfrmManager() override;
+
+  // The open projects: push, push with one mark, pop (TMarkProjectList).
+  bool ProjectInc(const QString& aProjectName);
+  bool ProjectInc(const QString& aProjectName, const QString& aMark) override;
+  void ProjectDec(int aProjectID) override;
+
+  // Makes entry aProjectID current (kept within the list) and, unless it is playing already,
+  // fills and shows the panel and the viewer, and with aShow starts its media and play list.
+  void ProjectShow(int aProjectID, bool aShow) override;
+  // Starts play-list entry aIndex of the current project.
+  void PlayNextTrecho(int aIndex);
+  // Plays play-list entry aIndex from its start: the entries before it count as announced,
+  // it and the ones after it not (the panel's double click on row aIndex + 1; Page Up/Down).
+  void PlayEntry(int aIndex) override;
+  // Selects the interface language: 0 "pt-br", 1 "en-us"; any other index keeps the present
+  // one. Every open window retranslates at once.
+  void SetLanguages(int aIndex);
+
+  // The grid fillers.
+  void PutOnGridMarkAll(TMark* aMark, const QString& aOldName);
+  void PutOnGridGroups();
+  void PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName);
+  void PutOnGridAcompanhaMarks(const QStringList& aList);
+
+  // Ends the presentation: every open project is closed and the windows are released. Closed
+  // follows. Nothing happens once closed.
+  void FormClose();
+  // Releases the three windows (the viewer's player stopped first).
+  void FreeAll();
+
+  int iProjectIndex() const override { return FList.iProjectIndex(); }
+  int iProjectCount() const override { return FList.iProjectCount(); }
+  TMarkProjectLista* iMarkProject() const override { return FList.iMarkProject(); }
+  int iLanguageIndex() const { return FLanguageIndex; }
+  bool FHasPlayList() const { return FList.FHasPlayList(); }
+  TMarkProjectList& ProjectList() { return FList; }
+  bool isClosed() const { return FClosed; }
+
+  bool HasProject(const TMarkProject* aProject) const override;
+  TfrmAcompanhamento* Acompanhamento() const override { return frmAcompanhamento; }
+  void ViewerClosed() override;
+
+  // The windows; null while they do not exist.
+  QPointer<TfrmAuxProject> frmAuxProject;
+  QPointer<TfrmAcompanhamento> frmAcompanhamento;
+  QPointer<TfrmViewer> frmViewer;
+
+signals:
+  // The presentation has closed: every project closed, the windows on their way out.
+  void Closed();
+
+private:
+  void PutOnAuxProject();
+  void CreateAcompanhamento();
+  void CreateViewer();
+
+  TMarkProjectList FList;
+  int FLanguageIndex = 0;
+  bool FClosed = false;
+  // Windows released with deleteLater, deleted at once should the manager go first.
+  QList<QPointer<QWidget>> FReleased;
+};

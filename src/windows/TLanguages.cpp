@@ -1,0 +1,83 @@
+#include "windows/TLanguages.h"
+
+#include "common/AppPath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTranslator>
+
+#ifndef OD_INSTALL_DATADIR
+#define OD_INSTALL_DATADIR ""
+#endif
+
+namespace {
+QTranslator* FTranslator = nullptr; // the one installed, owned here
+int FCurrent = 0;
+QString FFolder;
+
+QString WithSlash(const QString& aFolder) {
+  return aFolder.endsWith(u'/') ? aFolder : aFolder + u'/';
+}
+} // namespace
+
+QString LangsFolder() {
+  const QString beside = QCoreApplication::applicationDirPath();
+  QStringList candidates;
+  if (!beside.isEmpty()) {
+    candidates << beside + QStringLiteral("/Langs");
+    // An installed program lives in <prefix>/bin, its data in <prefix>/share.
+    candidates << beside + QStringLiteral("/../share/ovrimo-dezire/Langs");
+  }
+  const QString installed = QStringLiteral(OD_INSTALL_DATADIR);
+  if (!installed.isEmpty()) candidates << installed + QStringLiteral("/ovrimo-dezire/Langs");
+  for (const QString& candidate : candidates) {
+    if (QFileInfo(candidate).isDir()) return WithSlash(QDir::cleanPath(candidate));
+  }
+  return QString();
+}
+
+QString TLanguages::Name(int aIndex) {
+  switch (aIndex) {
+  case 0:
+    return QStringLiteral("pt-br");
+  case 1:
+    return QStringLiteral("en-us");
+  default:
+    return QString();
+  }
+}
+
+int TLanguages::Current() {
+  return FCurrent;
+}
+
+void TLanguages::SetFolder(const QString& aFolder) {
+  FFolder = aFolder;
+}
+
+bool TLanguages::Select(int aIndex) {
+  const QString name = Name(aIndex);
+  if (name.isEmpty()) return false;
+  const QString folder = FFolder.isEmpty() ? LangsFolder() : WithSlash(FFolder);
+  auto* translator = new QTranslator;
+  const bool loaded = !folder.isEmpty() && translator->load(folder + name + QStringLiteral(".qm"));
+  if (!loaded) {
+    delete translator;
+    translator = nullptr;
+    // The program's texts are Portuguese: that language needs no file.
+    if (aIndex != 0) return false;
+  }
+  // Installing and removing a translator each tell every window to retranslate.
+  if (FTranslator) {
+    QCoreApplication::removeTranslator(FTranslator);
+    delete FTranslator;
+    FTranslator = nullptr;
+  }
+  if (translator) {
+    QCoreApplication::installTranslator(translator);
+    FTranslator = translator;
+  }
+  FCurrent = aIndex;
+  return true;
+}

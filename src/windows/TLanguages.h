@@ -1,0 +1,26 @@
+#pragma once
+// The interface languages. Portuguese is the language of the program's texts; the language
+// files "pt-br.qm" and "en-us.qm" (Qt Linguist) lie in the "Langs" folder. Selecting a language
+// installs its translator for the whole application, and every open window retranslates on the
+// LanguageChange event that follows.
+
+#include <QString>
+
+// The "Langs" folder, ending in "/": beside the program (the build tree), else the install
+// tree's data folder (<prefix>/share/ovrimo-dezire/Langs). Empty when neither holds one.
+QString LangsFolder();
+
+class TLanguages {
+public:
+  // 0 = "pt-br", 1 = "en-us". Any other index keeps the current language and returns false;
+  // so does a language file that cannot be loaded. Portuguese needs no file: without one the
+  // source texts show.
+  static bool Select(int aIndex);
+  // The language in use: 0 or 1.
+  static int Current();
+  // The language file names, by index.
+  static QString Name(int aIndex);
+  // Where the language files are looked up instead of LangsFolder(); empty restores it.
+  // For tests and for running from unusual places.
+  static void SetFolder(const QString& aFolder);
+};

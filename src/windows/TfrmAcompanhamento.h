@@ -1,0 +1,98 @@
+#pragma once
+// The follow-along panel: a narrow window beside the viewer. Its "Marcas" page lists the marks
+// of the play list and shows the name and text of the mark being played; its "Notas" page shows
+// the name, text and links of the last point note reached.
+//
+// The panel only shows what it is given and emits what the user asked for: a double click on a
+// mark or a link, and the close. Its owner (the project manager) decides what they mean and
+// releases the panel later; closing never deletes it.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+class TStringGrid;
+
+class TfrmAcompanhamento : public QWidget {
+  Q_OBJECT
+public:
+  // A top-level window, placed where AcompanhaPos.ini says (else the screen's top left).
+  explicit TfrmAcompanhamento(QWidget* aParent = nullptr);
+  ~TfrmAcompanhamento() override;
+
+  // Empties the lists aControls names, compared without regard to letter case:
+  //   "POINTNOTELINKSACOMPANHA": the links list; "MARKSACOMPANHA": the mark list;
+  //   "POINTNOTEALLACOMPANHA": both. Any other key empties nothing.
+  void ClearControls(const QString& aControls);
+
+  // Fills the mark list with the play list: row r (from 1) holds aNames[r - 1], and one empty
+  // row follows the last name.
+  void SetPlayList(const QStringList& aNames);
+
+  // Brings the "Marcas" page to the front, scrolls the first row whose name equals aName
+  // exactly to the top of the list (the selection does not move; no such row, no scrolling),
+  // and shows the name and the lines of aText.
+  void ShowMark(const QString& aName, const QString& aText);
+
+  // Brings the "Notas" page to the front and shows the note's name and the lines of aText.
+  void ShowPointNote(const QString& aName, const QString& aText);
+
+  struct TLinkRow {
+    bool autoOpen;
+    QString name;
+  };
+  // Fills the links list: row r (from 1) holds link r - 1, column 0 "Auto" for a link that
+  // opens by itself, column 1 its display name; one empty row follows the last link.
+  void SetLinks(const QList<TLinkRow>& aLinks);
+
+  // Read access for the owner and for tests.
+  const TStringGrid& MarkGrid() const;
+  const TStringGrid& LinkGrid() const;
+  int PageIndex() const;
+  QString MarkName() const;
+  QString MarkText() const;
+  QString PointNoteName() const;
+  QString PointNoteText() const;
+
+  // Full path of the position file.
+  QString IniName() const { return FIniName; }
+  // Writes the panel's place and size to AcompanhaPos.ini; false when it cannot be written.
+  bool SavePosition();
+
+signals:
+  // A double click on mark row aRow (from 1) that holds a name.
+  void MarkRowActivated(int aRow);
+  // A double click on a link row that holds a display name.
+  void LinkActivated(const QString& aDisplayName);
+  // The user closed the panel; its position has been written (or the failure reported).
+  void CloseRequested();
+
+protected:
+  void closeEvent(QCloseEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
+
+private:
+  void RetranslateUi();
+  void ReadPosition();
+  void jvstrngrdAcompanhaMarkDblClick();
+  void jvstrngrdAcompanhaPNLinksDblClick();
+
+  QString FIniName;
+
+  QWidget* pnlAcompanhamento;
+  QTabWidget* pgcAcompanha;
+  QWidget* tsAcompanhaMarcas;
+  TStringGrid* jvstrngrdAcompanhaMark;
+  QWidget* pnl8;
+  QLabel* lblAcompanhaMarkName;
+  QPlainTextEdit* mmoAcompanhaMarkText;
+  QWidget* tsAcompanhaNotas;
+  QWidget* pnl15;
+  QLabel* lblAcompanhaPNName;
+  QPlainTextEdit* mmoAcompanhaPNText;
+  TStringGrid* jvstrngrdAcompanhaPNLinks;
+};

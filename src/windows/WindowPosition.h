@@ -1,0 +1,22 @@
+#pragma once
+// Where the windows remember their place: small INI files in the user's configuration folder,
+// one section "Posicao" with the integer keys "Top", "Left", "Width" and "Height" (pixels).
+// "Top" and "Left" are the window's outer top left corner; "Width" and "Height" the size of
+// its client area, which is what a window can be given before the window manager frames it.
+
+#include <QString>
+
+class QWidget;
+
+// The user's configuration folder for this program ($XDG_CONFIG_HOME, else ~/.config, followed
+// by "ovrimo-dezire/"), created when missing, followed by aFileName.
+QString ConfigFilePath(const QString& aFileName);
+
+// Applies what aIniPath holds to aWindow. A missing file, key or a key that is not an integer
+// keeps the window's present value for it; a place that would put the window off every screen
+// is not applied (its size still is).
+void ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
+
+// Writes aWindow's place and size to aIniPath atomically (a temporary file, then a rename).
+// False when the file cannot be written; the old file is then left whole.
+bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath);

@@ -1,0 +1,125 @@
+#include "windows/TLanguages.h"
+
+#include "windows/TPictureView.h"
+#include "windows/TfrmAcompanhamento.h"
+#include "windows/TfrmAuxProject.h"
+#include "windows/TfrmSlideView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+// The texts a user reads first in each window, in the order Captions() lists them.
+QStringList Captions(const TfrmAcompanhamento& aPanel, const TfrmAuxProject& aAux,
+                     const TfrmSlideView& aSlides) {
+  const auto* pages = aPanel.findChild<QTabWidget*>("pgcAcompanha");
+  return {aPanel.windowTitle(),
+          pages->tabText(0),
+          pages->tabText(1),
+          aAux.windowTitle(),
+          aAux.pgcEdit->tabText(0),
+          aAux.pgcEdit->tabText(1),
+          aAux.pgcEdit->tabText(2),
+          aAux.lbl1->text(),
+          aAux.grp1->title(),
+          aSlides.windowTitle(),
+          aSlides.lblCount->text(),
+          aSlides.jvImgNext->toolTip(),
+          aSlides.CXImgView->actions().value(0)->text()};
+}
+
+const QStringList Portuguese = {
+    "Acompanhamento",    "Marcas",          "Notas",
+    "Aux Dezire",        "Projetos",        "Marcas de trechos do projeto",
+    "Nota de posição",   "Nome do projeto", "Grupos",
+    "Slide View - Aula", "01 de N",         "Próxima imagem",
+    "Carregar imagem..."};
+const QStringList English = {"Follow-along",      "Marks",        "Notes",
+                             "Aux Dezire",        "Projects",     "Marks of the project's segments",
+                             "Point notes",       "Project name", "Groups",
+                             "Slide View - Aula", "01 of N",      "Next picture",
+                             "Load picture..."};
+
+class Languages : public ::testing::Test {
+protected:
+  void SetUp() override { TLanguages::SetFolder(OD_LANGS_DIR); }
+  void TearDown() override {
+    TLanguages::Select(0);
+    TLanguages::SetFolder(QString());
+  }
+};
+} // namespace
+
+TEST_F(Languages, SwitchingRetranslatesEveryOpenWindowAtOnce) {
+  TfrmAcompanhamento panel;
+  TfrmAuxProject aux;
+  TfrmSlideView slides;
+  slides.SetiCaption("Aula");
+  panel.show();
+  EXPECT_EQ(Portuguese, Captions(panel, aux, slides));
+
+  ASSERT_TRUE(TLanguages::Select(1));
+  QApplication::processEvents();
+  EXPECT_EQ(1, TLanguages::Current());
+  EXPECT_EQ(English, Captions(panel, aux, slides));
+
+  // Other indices keep the language in use.
+  for (int index : {-1, 2, 99}) {
+    EXPECT_FALSE(TLanguages::Select(index)) << index;
+    QApplication::processEvents();
+    EXPECT_EQ(1, TLanguages::Current());
+    EXPECT_EQ(English, Captions(panel, aux, slides)) << index;
+  }
+
+  // A window made while English is on starts in English.
+  TfrmAcompanhamento later;
+  EXPECT_EQ(QString("Follow-along"), later.windowTitle());
+
+  ASSERT_TRUE(TLanguages::Select(0));
+  QApplication::processEvents();
+  EXPECT_EQ(0, TLanguages::Current());
+  EXPECT_EQ(Portuguese, Captions(panel, aux, slides));
+  EXPECT_EQ(QString("Acompanhamento"), later.windowTitle());
+}
+
+TEST_F(Languages, AMissingLanguageFileKeepsTheLanguage) {
+  QTemporaryDir empty;
+  TLanguages::SetFolder(empty.path());
+  TfrmAcompanhamento panel;
+  EXPECT_FALSE(TLanguages::Select(1));
+  QApplication::processEvents();
+  EXPECT_EQ(0, TLanguages::Current());
+  EXPECT_EQ(QString("Acompanhamento"), panel.windowTitle());
+  // Portuguese is the program's own language: it needs no file.
+  EXPECT_TRUE(TLanguages::Select(0));
+}
+
+// Every text the windows show has its English form: no message of en-us.ts is left unfinished
+// or empty. Run scripts/update-translations.sh after adding texts, then translate them.
+TEST(LanguageFiles, EnglishIsComplete) {
+  QFile file(QString(OD_SOURCE_DIR) + "/translations/en-us.ts");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString ts = QString::fromUtf8(file.readAll());
+  static const QRegularExpression message(
+      "<source>(.*?)</source>\\s*<translation( type=\"(unfinished|vanished|obsolete)\")?>(.*?)"
+      "</translation>",
+      QRegularExpression::DotMatchesEverythingOption);
+  QStringList untranslated;
+  int count = 0;
+  for (auto it = message.globalMatch(ts); it.hasNext();) {
+    const auto match = it.next();
+    ++count;
+    if (!match.captured(3).isEmpty() || match.captured(4).isEmpty())
+      untranslated << match.captured(1);
+  }
+  EXPECT_GT(count, 30);
+  EXPECT_EQ(QStringList(), untranslated);
+}

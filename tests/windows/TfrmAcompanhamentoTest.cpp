@@ -1,0 +1,272 @@
+#include "windows/TfrmAcompanhamento.h"
+
+#include "common/Messages.h"
+#include "windows/TStringGrid.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList Column(const TStringGrid& aGrid, int aCol) {
+  QStringList texts;
+  for (int r = 0; r < aGrid.RowCount(); ++r)
+    texts << aGrid.Cells(aCol, r);
+  return texts;
+}
+
+QStringList Names(int aCount) {
+  QStringList names;
+  for (int i = 1; i <= aCount; ++i)
+    names << QString("Trecho %1").arg(i);
+  return names;
+}
+
+// Each test gets a configuration folder of its own, so that the panel's position file starts
+// missing and what it writes can be read back.
+class Panel : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    FOldConfig = qgetenv("XDG_CONFIG_HOME");
+    SetConfigHome(FDir.path());
+    FPrevious = SetMessageHandler([this](const TMessage& aMessage) { FMessages << aMessage.text; });
+  }
+  void TearDown() override {
+    SetMessageHandler(FPrevious);
+    qputenv("XDG_CONFIG_HOME", FOldConfig);
+  }
+  static void SetConfigHome(const QString& aPath) { qputenv("XDG_CONFIG_HOME", aPath.toUtf8()); }
+  QString IniPath() const { return FDir.filePath("ovrimo-dezire/AcompanhaPos.ini"); }
+
+  // Double-clicks row aRow (from 1) of a list of the panel, as a user does.
+  static void DoubleClickRow(const TStringGrid& aGrid, int aRow) {
+    QTableWidget* table = aGrid.Table();
+    const QPoint at = table->visualRect(table->model()->index(aRow - 1, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  QTemporaryDir FDir;
+  QByteArray FOldConfig;
+  TMessageHandler FPrevious;
+  QStringList FMessages;
+};
+} // namespace
+
+TEST_F(Panel, HasItsCaptionPagesAndControls) {
+  TfrmAcompanhamento panel;
+  EXPECT_EQ(QString("Acompanhamento"), panel.windowTitle());
+  EXPECT_TRUE(panel.isWindow());
+  EXPECT_FALSE(panel.testAttribute(Qt::WA_DeleteOnClose));
+  auto* pages = panel.findChild<QTabWidget*>("pgcAcompanha");
+  ASSERT_NE(nullptr, pages);
+  ASSERT_EQ(2, pages->count());
+  EXPECT_EQ(QString("Marcas"), pages->tabText(0));
+  EXPECT_EQ(QString("Notas"), pages->tabText(1));
+  EXPECT_EQ(0, panel.PageIndex());
+  for (const char* name :
+       {"pnlAcompanhamento", "tsAcompanhaMarcas", "jvstrngrdAcompanhaMark", "pnl8",
+        "lblAcompanhaMarkName", "mmoAcompanhaMarkText", "tsAcompanhaNotas", "pnl15",
+        "lblAcompanhaPNName", "mmoAcompanhaPNText", "jvstrngrdAcompanhaPNLinks"})
+    EXPECT_NE(nullptr, panel.findChild<QWidget*>(name)) << name;
+  EXPECT_EQ(1, panel.MarkGrid().ColCount());
+  EXPECT_EQ(2, panel.LinkGrid().ColCount());
+  EXPECT_EQ(2, panel.MarkGrid().RowCount());
+  EXPECT_EQ(2, panel.LinkGrid().RowCount());
+  EXPECT_GE(panel.width(), 241);
+  EXPECT_GE(panel.height(), 580);
+  // No position file yet: the screen's top left corner.
+  EXPECT_EQ(QPoint(0, 0), panel.pos());
+}
+
+TEST_F(Panel, ClearControlsEmptiesTheListsItsKeyNames) {
+  struct Case {
+    const char* key;
+    bool linksCleared, marksCleared;
+  };
+  const Case cases[] = {
+      {"POINTNOTELINKSACOMPANHA", true, false},
+      {"PointNoteLinksAcompanha", true, false},
+      {"MARKSACOMPANHA", false, true},
+      {"MarksAcompanha", false, true},
+      {"POINTNOTEALLACOMPANHA", true, true},
+      {"pointnoteallacompanha", true, true},
+      {"Notas", false, false},
+      {"", false, false},
+      {"MARKSACOMPANHA ", false, false},
+      {"POINTNOTELINKS", false, false},
+  };
+  for (const Case& c : cases) {
+    TfrmAcompanhamento panel;
+    panel.SetPlayList(Names(3));
+    panel.SetLinks({{false, "site"}, {true, "slides"}});
+    panel.ClearControls(c.key);
+    EXPECT_EQ(c.marksCleared ? 2 : 5, panel.MarkGrid().RowCount()) << c.key;
+    EXPECT_EQ(c.linksCleared ? 2 : 4, panel.LinkGrid().RowCount()) << c.key;
+    EXPECT_EQ(c.marksCleared ? QStringList({"", ""})
+                             : QStringList({"", "Trecho 1", "Trecho 2", "Trecho 3", ""}),
+              Column(panel.MarkGrid(), 0))
+        << c.key;
+    EXPECT_EQ(c.linksCleared ? QStringList({"", ""}) : QStringList({"", "site", "slides", ""}),
+              Column(panel.LinkGrid(), 1))
+        << c.key;
+  }
+}
+
+TEST_F(Panel, PlayListAndLinksFillRowsFromOneWithOneEmptyRowAfter) {
+  TfrmAcompanhamento panel;
+  panel.SetPlayList(Names(7));
+  panel.SetPlayList({"A", "B", "C"}); // a shorter list leaves nothing of the longer one
+  EXPECT_EQ(5, panel.MarkGrid().RowCount());
+  EXPECT_EQ(QStringList({"", "A", "B", "C", ""}), Column(panel.MarkGrid(), 0));
+  panel.SetPlayList({});
+  EXPECT_EQ(QStringList({"", ""}), Column(panel.MarkGrid(), 0));
+
+  panel.SetLinks({{true, "old"}, {true, "old 2"}, {true, "old 3"}, {true, "old 4"}});
+  panel.SetLinks({{false, "Site da aula"}, {true, "Slides"}, {false, "Outra marca"}});
+  EXPECT_EQ(5, panel.LinkGrid().RowCount());
+  EXPECT_EQ(QStringList({"", "", "Auto", "", ""}), Column(panel.LinkGrid(), 0));
+  EXPECT_EQ(QStringList({"", "Site da aula", "Slides", "Outra marca", ""}),
+            Column(panel.LinkGrid(), 1));
+  panel.SetLinks({}); // a note without links: the header and one empty row
+  EXPECT_EQ(2, panel.LinkGrid().RowCount());
+  EXPECT_EQ(QStringList({"", ""}), Column(panel.LinkGrid(), 1));
+}
+
+TEST_F(Panel, ShowMarkScrollsItsRowToTheTopWithoutMovingTheSelection) {
+  TfrmAcompanhamento panel;
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QStringList names = Names(40);
+  names[20] = "Duplo";
+  names[30] = "Duplo";
+  panel.SetPlayList(names);
+  panel.ShowPointNote("Nota", "texto");
+  ASSERT_EQ(1, panel.PageIndex());
+  const int selected = panel.MarkGrid().Row();
+
+  panel.ShowMark("Trecho 12", "Linha um\r\nLinha dois\nLinha três");
+  EXPECT_EQ(0, panel.PageIndex());
+  EXPECT_EQ(12, panel.MarkGrid().TopRow());
+  EXPECT_EQ(selected, panel.MarkGrid().Row());
+  EXPECT_EQ(QString("Trecho 12"), panel.MarkName());
+  EXPECT_EQ(QString("Linha um\nLinha dois\nLinha três"), panel.MarkText());
+
+  panel.ShowMark("Duplo", ""); // the first row of that name
+  EXPECT_EQ(21, panel.MarkGrid().TopRow());
+  EXPECT_EQ(QString(""), panel.MarkText());
+
+  // Letter case counts; a name in no row leaves the list where it is, the texts still change.
+  for (const char* name : {"trecho 5", "Não há", "Trecho 1 "}) {
+    panel.ShowMark(name, "outro texto");
+    EXPECT_EQ(21, panel.MarkGrid().TopRow()) << name;
+    EXPECT_EQ(QString(name), panel.MarkName());
+    EXPECT_EQ(QString("outro texto"), panel.MarkText());
+  }
+  EXPECT_EQ(selected, panel.MarkGrid().Row());
+}
+
+TEST_F(Panel, ShowPointNoteBringsTheNotesPageWithNameAndText) {
+  TfrmAcompanhamento panel;
+  panel.ShowMark("Trecho", "do trecho");
+  panel.ShowPointNote("Nota um", "Primeira\nSegunda");
+  EXPECT_EQ(1, panel.PageIndex());
+  EXPECT_EQ(QString("Nota um"), panel.PointNoteName());
+  EXPECT_EQ(QString("Primeira\nSegunda"), panel.PointNoteText());
+  EXPECT_EQ(QString("Trecho"), panel.MarkName()); // the mark page keeps its texts
+  EXPECT_EQ(QString("do trecho"), panel.MarkText());
+}
+
+TEST_F(Panel, DoubleClicksReportFilledRowsOnly) {
+  TfrmAcompanhamento panel;
+  panel.SetPlayList({"A", "B", "C"});
+  panel.SetLinks({{false, "Site"}, {true, "Slides"}, {false, "Outra marca"}});
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QSignalSpy marks(&panel, &TfrmAcompanhamento::MarkRowActivated);
+  QSignalSpy links(&panel, &TfrmAcompanhamento::LinkActivated);
+
+  DoubleClickRow(panel.MarkGrid(), 2);
+  DoubleClickRow(panel.MarkGrid(), 4); // the empty row after the last mark
+  DoubleClickRow(panel.MarkGrid(), 1);
+  ASSERT_EQ(2, marks.count());
+  EXPECT_EQ(2, marks[0][0].toInt());
+  EXPECT_EQ(1, marks[1][0].toInt());
+  EXPECT_EQ(0, links.count());
+
+  panel.ShowPointNote("Nota", "");
+  DoubleClickRow(panel.LinkGrid(), 4); // the empty row after the last link
+  DoubleClickRow(panel.LinkGrid(), 2);
+  DoubleClickRow(panel.LinkGrid(), 3);
+  ASSERT_EQ(2, links.count());
+  EXPECT_EQ(QString("Slides"), links[0][0].toString());
+  EXPECT_EQ(QString("Outra marca"), links[1][0].toString());
+
+  // Cleared lists have nothing to report.
+  panel.ClearControls("PointNoteAllAcompanha");
+  DoubleClickRow(panel.LinkGrid(), 1);
+  panel.ShowMark("", "");
+  DoubleClickRow(panel.MarkGrid(), 1);
+  EXPECT_EQ(2, links.count());
+  EXPECT_EQ(2, marks.count());
+}
+
+TEST_F(Panel, ClosingWritesThePositionAndAsksToEnd) {
+  {
+    TfrmAcompanhamento panel;
+    panel.move(60, 40);
+    panel.resize(panel.width() + 20, panel.height() + 10);
+    const QSize size = panel.size();
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QSignalSpy closing(&panel, &TfrmAcompanhamento::CloseRequested);
+    EXPECT_TRUE(panel.close());
+    EXPECT_EQ(1, closing.count());
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join("|").toStdString();
+    EXPECT_EQ(IniPath(), panel.IniName());
+
+    QSettings ini(IniPath(), QSettings::IniFormat);
+    EXPECT_EQ(panel.pos().y(), ini.value("Posicao/Top").toInt());
+    EXPECT_EQ(panel.pos().x(), ini.value("Posicao/Left").toInt());
+    EXPECT_EQ(size.width(), ini.value("Posicao/Width").toInt());
+    EXPECT_EQ(size.height(), ini.value("Posicao/Height").toInt());
+  }
+  // The next panel comes back there.
+  QSettings ini(IniPath(), QSettings::IniFormat);
+  TfrmAcompanhamento again;
+  EXPECT_EQ(ini.value("Posicao/Left").toInt(), again.pos().x());
+  EXPECT_EQ(ini.value("Posicao/Top").toInt(), again.pos().y());
+  EXPECT_EQ(ini.value("Posicao/Width").toInt(), again.width());
+  EXPECT_EQ(ini.value("Posicao/Height").toInt(), again.height());
+}
+
+TEST_F(Panel, ClosingWithAnUnwritableConfigFolderReportsOnceAndStillCloses) {
+  // The configuration folder is a file: nothing can be written under it, by anyone.
+  const QString blocked = FDir.filePath("not-a-folder");
+  {
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  SetConfigHome(blocked);
+  TfrmAcompanhamento panel;
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QSignalSpy closing(&panel, &TfrmAcompanhamento::CloseRequested);
+  EXPECT_TRUE(panel.close());
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_EQ(1, closing.count());
+  ASSERT_EQ(1, FMessages.size());
+  EXPECT_EQ(QString("Unable to write to %1/ovrimo-dezire/AcompanhaPos.ini").arg(blocked),
+            FMessages[0]);
+  EXPECT_FALSE(panel.SavePosition());
+}

@@ -1,0 +1,138 @@
+#include "windows/WindowPosition.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+void WriteText(const QString& aPath, const QByteArray& aText) {
+  QFile file(aPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(aText);
+}
+
+// A window of the designed place and size, before the position file is read.
+struct Designed {
+  Designed() {
+    window.resize(300, 200);
+    window.move(10, 20);
+  }
+  QWidget window;
+};
+} // namespace
+
+TEST(WindowPosition, RoundTrip) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("ViewerPos.ini");
+  QWidget saved;
+  saved.resize(420, 310);
+  saved.move(35, 45);
+  ASSERT_TRUE(SaveWindowPosition(&saved, ini));
+  QSettings settings(ini, QSettings::IniFormat);
+  EXPECT_EQ(QStringList({"Posicao"}), settings.childGroups());
+  EXPECT_EQ(45, settings.value("Posicao/Top").toInt());
+  EXPECT_EQ(35, settings.value("Posicao/Left").toInt());
+  EXPECT_EQ(420, settings.value("Posicao/Width").toInt());
+  EXPECT_EQ(310, settings.value("Posicao/Height").toInt());
+  // Nothing but the file itself is left in the folder.
+  EXPECT_EQ(QStringList({"ViewerPos.ini"}), QDir(dir.path()).entryList(QDir::Files));
+
+  Designed read;
+  ReadWindowPosition(&read.window, ini);
+  EXPECT_EQ(QPoint(35, 45), read.window.pos());
+  EXPECT_EQ(QSize(420, 310), read.window.size());
+
+  // Saving again replaces the file.
+  saved.move(50, 60);
+  ASSERT_TRUE(SaveWindowPosition(&saved, ini));
+  ReadWindowPosition(&read.window, ini);
+  EXPECT_EQ(QPoint(50, 60), read.window.pos());
+}
+
+TEST(WindowPosition, MissingOrGarbageKeysKeepTheDesign) {
+  struct Case {
+    const char* text;
+    QPoint pos;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"", {10, 20}, {300, 200}},
+      {"[Outra]\nTop=100\nLeft=100\n", {10, 20}, {300, 200}},
+      {"[Posicao]\nTop=100\n", {10, 100}, {300, 200}},
+      {"[Posicao]\nLeft=abc\nTop=12x\nWidth=\nHeight=250\n", {10, 20}, {300, 250}},
+      {"[Posicao]\nTop=30\nLeft=40\nWidth=0\nHeight=-5\n", {40, 30}, {300, 200}},
+      {"[Posicao]\nTop= 30 \nLeft=40.5\nWidth=99999999999\nHeight=260\n", {10, 30}, {300, 260}},
+      {"\xff\xfe garbage \x01\x02\nTop=50\n", {10, 20}, {300, 200}},
+  };
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("pos.ini");
+  for (const Case& c : cases) {
+    WriteText(ini, c.text);
+    Designed read;
+    ReadWindowPosition(&read.window, ini);
+    EXPECT_EQ(c.pos, read.window.pos()) << c.text;
+    EXPECT_EQ(c.size, read.window.size()) << c.text;
+  }
+  Designed missing;
+  ReadWindowPosition(&missing.window, dir.filePath("absent.ini"));
+  EXPECT_EQ(QPoint(10, 20), missing.window.pos());
+  EXPECT_EQ(QSize(300, 200), missing.window.size());
+}
+
+TEST(WindowPosition, APlaceOffEveryScreenIsNotApplied) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    int left, top;
+    bool applied;
+  };
+  const Case cases[] = {
+      {screen.right() + 100, screen.top() + 10, false},    // beyond the right edge
+      {screen.left() - 5000, screen.top() + 10, false},    // far to the left
+      {screen.left() + 10, screen.bottom() + 1, false},    // just below the bottom
+      {screen.left() + 10, screen.top() - 1000, false},    // far above
+      {screen.right() - 100, screen.bottom() - 100, true}, // partly on the screen
+      {screen.left() - 250, screen.top(), true},           // a grip's width still on it
+      {screen.left() + 5, screen.top() + 5, true},
+  };
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("pos.ini");
+  for (const Case& c : cases) {
+    WriteText(ini, QString("[Posicao]\nTop=%1\nLeft=%2\nWidth=320\nHeight=240\n")
+                       .arg(c.top)
+                       .arg(c.left)
+                       .toUtf8());
+    Designed read;
+    ReadWindowPosition(&read.window, ini);
+    EXPECT_EQ(c.applied ? QPoint(c.left, c.top) : QPoint(10, 20), read.window.pos())
+        << c.left << "," << c.top;
+    EXPECT_EQ(QSize(320, 240), read.window.size()); // the size is kept all the same
+  }
+}
+
+TEST(WindowPosition, AnUnwritablePlaceFailsAndKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("plain-file");
+  WriteText(file, "x");
+  QWidget window;
+  EXPECT_FALSE(SaveWindowPosition(&window, file + "/pos.ini"));
+  EXPECT_FALSE(SaveWindowPosition(&window, dir.filePath("missing/folder/pos.ini")));
+  // A folder in the way of the file itself.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("pos.ini"));
+  EXPECT_FALSE(SaveWindowPosition(&window, dir.filePath("pos.ini")));
+  EXPECT_TRUE(QFileInfo(dir.filePath("pos.ini")).isDir());
+}
+
+TEST(WindowPosition, ConfigFilePathIsInTheUsersConfigFolder) {
+  QTemporaryDir dir;
+  const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+  const QString path = ConfigFilePath("ViewerPos.ini");
+  EXPECT_EQ(dir.filePath("ovrimo-dezire/ViewerPos.ini"), path);
+  EXPECT_TRUE(QFileInfo(dir.filePath("ovrimo-dezire")).isDir()); // created when missing
+  qputenv("XDG_CONFIG_HOME", old);
+}

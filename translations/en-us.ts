@@ -1,0 +1,173 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="pt_BR">
+<context>
+    <name>TPasLibVlcPlayer</name>
+    <message>
+        <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
+        <translation>Unable to start the media player (libvlc). Check that VLC and its plugins are installed.</translation>
+    </message>
+    <message>
+        <source>O arquivo de mídia não foi encontrado:
+%1</source>
+        <translation>The media file was not found:
+%1</translation>
+    </message>
+    <message>
+        <source>Não foi possível reproduzir o arquivo de mídia:
+%1</source>
+        <translation>Unable to play the media file:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TPictureView</name>
+    <message>
+        <source>Carregar imagem...</source>
+        <translation>Load picture...</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a imagem &quot;%1&quot;.
+%2</source>
+        <translation>Unable to open the picture &quot;%1&quot;.
+%2</translation>
+    </message>
+    <message>
+        <source>Carregar imagem</source>
+        <translation>Load picture</translation>
+    </message>
+    <message>
+        <source>Imagens (*.jpg *.jpeg *.png *.bmp *.gif);;Todos os arquivos (*)</source>
+        <translation>Pictures (*.jpg *.jpeg *.png *.bmp *.gif);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAcompanhamento</name>
+    <message>
+        <source>Acompanhamento</source>
+        <translation>Follow-along</translation>
+    </message>
+    <message>
+        <source>Marcas</source>
+        <translation>Marks</translation>
+    </message>
+    <message>
+        <source>Notas</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Clique duas vezes numa marca para tocá-la</source>
+        <translation>Double-click a mark to play it</translation>
+    </message>
+    <message>
+        <source>Clique duas vezes num link para abri-lo</source>
+        <translation>Double-click a link to open it</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Unable to write to %1</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAuxProject</name>
+    <message>
+        <source>Aux Dezire</source>
+        <translation>Aux Dezire</translation>
+    </message>
+    <message>
+        <source>Projetos</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>Marcas de trechos do projeto</source>
+        <translation>Marks of the project&apos;s segments</translation>
+    </message>
+    <message>
+        <source>Lista de marcas e grupos</source>
+        <translation>Marks and groups</translation>
+    </message>
+    <message>
+        <source>Todas as marcas</source>
+        <translation>All marks</translation>
+    </message>
+    <message>
+        <source>Marcas do grupo</source>
+        <translation>Marks of the group</translation>
+    </message>
+    <message>
+        <source>Nota de posição</source>
+        <translation>Point notes</translation>
+    </message>
+    <message>
+        <source>Listagem de todas as notas de posição</source>
+        <translation>All point notes</translation>
+    </message>
+    <message>
+        <source>Pasta</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Nome do projeto</source>
+        <translation>Project name</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Grupos</source>
+        <translation>Groups</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmSlideView</name>
+    <message>
+        <source>Slide View - </source>
+        <translation>Slide View - </translation>
+    </message>
+    <message>
+        <source>Primeira imagem</source>
+        <translation>First picture</translation>
+    </message>
+    <message>
+        <source>Imagem anterior</source>
+        <translation>Previous picture</translation>
+    </message>
+    <message>
+        <source>Apresentar</source>
+        <translation>Play the slide show</translation>
+    </message>
+    <message>
+        <source>Pausar</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Próxima imagem</source>
+        <translation>Next picture</translation>
+    </message>
+    <message>
+        <source>Última imagem</source>
+        <translation>Last picture</translation>
+    </message>
+    <message>
+        <source>Segundos entre duas imagens da apresentação</source>
+        <translation>Seconds between two pictures of the slide show</translation>
+    </message>
+    <message>
+        <source>A pasta &quot;%1&quot; não foi encontrada.</source>
+        <translation>The folder &quot;%1&quot; was not found.</translation>
+    </message>
+    <message>
+        <source>A pasta &quot;%1&quot; não pode ser lida.</source>
+        <translation>The folder &quot;%1&quot; cannot be read.</translation>
+    </message>
+    <message>
+        <source>01 de N</source>
+        <translation>01 of N</translation>
+    </message>
+    <message>
+        <source>%1 de %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+</context>
+</TS>

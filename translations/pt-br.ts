@@ -1,0 +1,170 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR" sourcelanguage="pt_BR">
+<context>
+    <name>TPasLibVlcPlayer</name>
+    <message>
+        <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O arquivo de mídia não foi encontrado:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível reproduzir o arquivo de mídia:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TPictureView</name>
+    <message>
+        <source>Carregar imagem...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a imagem &quot;%1&quot;.
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Carregar imagem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Imagens (*.jpg *.jpeg *.png *.bmp *.gif);;Todos os arquivos (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAcompanhamento</name>
+    <message>
+        <source>Acompanhamento</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marcas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clique duas vezes numa marca para tocá-la</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clique duas vezes num link para abri-lo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAuxProject</name>
+    <message>
+        <source>Aux Dezire</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Projetos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marcas de trechos do projeto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lista de marcas e grupos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Todas as marcas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marcas do grupo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nota de posição</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listagem de todas as notas de posição</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pasta</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nome do projeto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grupos</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TfrmSlideView</name>
+    <message>
+        <source>Slide View - </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primeira imagem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Imagem anterior</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apresentar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pausar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Próxima imagem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Última imagem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Segundos entre duas imagens da apresentação</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A pasta &quot;%1&quot; não foi encontrada.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A pasta &quot;%1&quot; não pode ser lida.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>01 de N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 de %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
