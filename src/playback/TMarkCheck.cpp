@@ -275,13 +275,16 @@ void TMarkMonitor::SetiBoundaryTimer(bool aValue) {
 }
 
 void TMarkMonitor::Played() {
-  Anchor(FHost->GetVideoPosInMs(), FHost->IsPlay());
+  // libvlc's time stands where its last report left it, often short of where the player
+  // paused: go on from the position known at the pause.
+  const qint64 from = FAnchored && !FAnchorPlaying ? FAnchorPos : FHost->GetVideoPosInMs();
+  Anchor(from, FHost->IsPlay());
   Schedule();
-  QueuePass();
 }
 
 void TMarkMonitor::Paused() {
-  Anchor(FHost->GetVideoPosInMs(), false);
+  const qint64 at = FAnchored && FAnchorPlaying ? PredictedPosition() : FHost->GetVideoPosInMs();
+  Anchor(at, false);
   FTimer.stop();
   FArmedDelay = -1;
 }

@@ -96,8 +96,9 @@ public:
   // Runs one pass now; does nothing when called from inside a pass (it is queued instead).
   void RunPass(bool aFromTimer = false);
 
-  // What the window tells the monitor of the player: started or resumed, paused, stopped, or
-  // moved to aMs by someone else than the monitor. Pause and stop cancel the timer.
+  // What the window tells the monitor of the player: resumed, paused, stopped, or moved to aMs
+  // by someone else than the monitor (which runs a pass). Pause and stop cancel the timer,
+  // resume arms it again.
   void Played();
   void Paused();
   void Stopped();

@@ -404,6 +404,25 @@ TEST_F(TMonitorFixture, NoteTracePausesAndAResumedNoteDoesNotPauseAgain) {
   EXPECT_EQ(FHost.FPauses, 4);
 }
 
+// libvlc's time stands still between reports: a note brought by the timer pauses the player
+// short of where libvlc last said it was, and resuming goes on from the pause.
+TEST_F(TMonitorFixture, ResumeGoesOnFromWhereTheNotePaused) {
+  Load(ThreeMarks({{"N", 1500, 1600, {}}}), {});
+  Report(1250);
+  EXPECT_EQ(FMonitor->iArmedDelay(), 250);
+  FClock.Advance(250);
+  FMonitor->RunPass(true);
+  EXPECT_EQ(FHost.FPauses, 1);
+  FClock.Advance(3000);
+  FHost.FPlaying = true;
+  FMonitor->Played();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FMonitor->PredictedPosition(), 1500);
+  FClock.Advance(32);
+  Report(1532);
+  EXPECT_EQ(FHost.FPauses, 1);
+}
+
 // A note resumed from lets a later note that overlaps it pause in its turn.
 TEST_F(TMonitorFixture, ResumedNoteLetsAnOverlappingNotePause) {
   Load(ThreeMarks({{"N0", 10000, 14000, {}}, {"N1", 12000, 12500, {}}}), {});
@@ -535,13 +554,14 @@ TEST_F(TMonitorFixture, TimerIsArmedForTheNextBoundaryFromTheLatestReport) {
   QCoreApplication::processEvents();
   EXPECT_EQ(FMonitor->iArmedDelay(), 2001 - 1290 - 40);
 
-  // Cancelled on pause, armed again on resume.
+  // Cancelled on pause, armed again on resume, from where the player paused.
   FHost.FPlaying = false;
   FMonitor->Paused();
   EXPECT_EQ(FMonitor->iArmedDelay(), -1);
+  FClock.Advance(5000);
   FHost.FPlaying = true;
   FMonitor->Played();
-  EXPECT_EQ(FMonitor->iArmedDelay(), 2001 - 1290);
+  EXPECT_EQ(FMonitor->iArmedDelay(), 2001 - 1290 - 40);
   QCoreApplication::processEvents();
 
   // Past A with B not announced yet: the walk jumps into B, whose end comes next.
