@@ -662,9 +662,10 @@ void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
   if (vlcMP1->IsPlay()) vlcMP1->Stop();
   // A position that cannot be written is reported, and the window closes all the same: a
   // read-only configuration folder must not keep the user from closing it.
+  // The position file is written whole: the sound goes back into it after.
   if (!SavePosition())
     ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
-  else if (FSoundChanged)
+  else
     SaveSound();
   aEvent->accept();
   // The host releases this window later, once this handling has returned.

@@ -1,0 +1,78 @@
+// Shows the demo project through the project manager under a real X server and saves pictures
+// of the screen: the viewer with a video frame, the viewer with the stand-in animation and the
+// follow-along panel on both pages. scripts/screenshots.sh runs it under Xvfb. Not a test.
+//
+// presentation_shots FOLDER [LANGUAGE]: LANGUAGE 0 (Portuguese, default) or 1 (English).
+#include "playback/PlaybackLog.h"
+#include "playback/TPasLibVlcPlayer.h"
+#include "playback/VideoPlatform.h"
+#include "projects/TfrmManager.h"
+#include "windows/TLanguages.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+void CopyDemo(const QString& aTo) {
+  const QDir demo(QStringLiteral(OD_SOURCE_DIR "/demo"));
+  for (const QString& name : demo.entryList(QDir::Files))
+    QFile::copy(demo.filePath(name), aTo + u'/' + name);
+  QDir(aTo).mkdir(QStringLiteral("Slides"));
+  const QDir slides(demo.filePath(QStringLiteral("Slides")));
+  for (const QString& name : slides.entryList(QDir::Files))
+    QFile::copy(slides.filePath(name), aTo + QStringLiteral("/Slides/") + name);
+}
+
+// The screen where aWindow lies, as the user sees it (the video is drawn by libvlc into a
+// window of its own, which grabbing the widget would miss).
+void Save(QWidget* aWindow, const QString& aFolder, const QString& aName) {
+  QTest::qWait(400);
+  const QRect frame = aWindow->frameGeometry();
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(),
+                                                                    frame.width(), frame.height());
+  const QString path = QDir(aFolder).filePath(aName + QStringLiteral(".png"));
+  shot.save(path);
+  std::printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  PrepareVideoPlatform(argc, argv);
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+  const int language = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+  const QString tag = language == 1 ? QStringLiteral("en") : QStringLiteral("pt");
+  TLanguages::SetFolder(QStringLiteral(OD_LANGS_DIR));
+  QTemporaryDir folder;
+  CopyDemo(folder.path());
+  TfrmViewer::SetModalShow([](QDialog* aDialog) { aDialog->show(); });
+
+  TfrmManager manager(language);
+  manager.ProjectInc(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
+  manager.ProjectShow(0, true);
+  TfrmViewer* viewer = manager.frmViewer;
+  QWidget* panel = manager.frmAcompanhamento;
+  viewer->move(0, 0);
+  panel->move(viewer->frameGeometry().right() + 12, 0);
+  TPasLibVlcPlayer* player = viewer->Player();
+  (void)QTest::qWaitFor([&] { return player->GetVideoPosInMs() > 1500; }, 15000);
+  Save(viewer, out, QStringLiteral("viewer-video-") + tag);
+  Save(panel, out, QStringLiteral("panel-marks-") + tag);
+
+  player->Pause();
+  viewer->PointNoteShow(0);
+  Save(panel, out, QStringLiteral("panel-notes-") + tag);
+
+  viewer->SetPlayerVisible(false);
+  Save(viewer, out, QStringLiteral("viewer-animation-") + tag);
+  manager.FormClose();
+  return 0;
+}

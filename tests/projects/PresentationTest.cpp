@@ -1,0 +1,868 @@
+// The presentation: the project manager with its real windows, real libvlc (dummy outputs) on
+// Qt's offscreen platform, and real project and media files in temporary folders. Waits are
+// bounded and generous: the machine running the tests may be loaded.
+
+#include "ProjectFixture.h"
+#include "common/Messages.h"
+#include "common/Shell.h"
+#include "marks/MarkProject.h"
+#include "playback/TMediaTrackBar.h"
+#include "playback/TPasLibVlcPlayer.h"
+#include "playback/TfrmViewer.h"
+#include "projects/TfrmManager.h"
+#include "windows/TStringGrid.h"
+#include "windows/TfrmAcompanhamento.h"
+#include "windows/TfrmAuxProject.h"
+#include "windows/TfrmSlideView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWait = 15000; // ms; far beyond what any step takes on an idle machine
+using TState = TPasLibVlcPlayer::TPlayerState;
+
+// ---- Project files --------------------------------------------------------------------------
+
+struct TMarkSpec {
+  QString name;
+  int ini;
+  int fim;
+};
+struct TLinkSpec {
+  QString name;
+  QString target;
+  QString markName;
+  QString type; // URL, FILE, MARK, FOLDER
+  bool autoOpen;
+};
+struct TNoteSpec {
+  QString name;
+  int ini;
+  int fim;
+  QList<TLinkSpec> links;
+};
+struct TProjectSpec {
+  QString ext = "mp4";
+  QString mediaPath;
+  QList<TMarkSpec> marks;
+  QList<TGroupFixture> groups;
+  QList<TNoteSpec> notes;
+  QString text;
+};
+
+QStringList Key(const QString& aName, const QString& aValue) {
+  return {"<Key=" + aName + ">", aValue, "</Key>"};
+}
+
+// A project file as the authoring tool writes it (ASCII texts only: the file is Windows-1252).
+QByteArray ProjectBytes(const QString& aName, const TProjectSpec& aSpec) {
+  QStringList l{"<Section=Project@" + aName + ">"};
+  l << Key("MediaFileName", "S|" + aName) << Key("MediaFileExt", "S|" + aSpec.ext)
+    << Key("MediaFilePath", "S|" + aSpec.mediaPath);
+  l << "<Mult=Texto>";
+  if (!aSpec.text.isEmpty()) l << aSpec.text;
+  l << "</Mult>"
+    << "</Section>";
+  if (!aSpec.marks.isEmpty() || !aSpec.groups.isEmpty()) {
+    l << "<Section=Mark@Minhas Marcas>";
+    int track = 0;
+    for (const TMarkSpec& m : aSpec.marks)
+      l << "<Header=Mark@" + m.name + ">" << Key("Track", "I|" + QString::number(track++))
+        << Key("Nome", "S|" + m.name) << Key("PointIni", "I|" + QString::number(m.ini))
+        << Key("PointFim", "I|" + QString::number(m.fim)) << Key("TimeIni", "S|00:00:00")
+        << Key("TimeFim", "S|00:00:01") << Key("Duration", "S|00:00:01") << "<Mult=Texto>"
+        << "Text of " + m.name << "</Mult>"
+        << "</Header>";
+    for (const TGroupFixture& g : aSpec.groups)
+      l << "<Header=Grupo@" + g.name + ">" << Key("Nome", "S|" + g.name)
+        << Key("Default", g.isDefault ? "B|1" : "B|0") << "<Mult=Texto>" << g.marks << "</Mult>"
+        << "</Header>";
+    l << "</Section>";
+  }
+  for (const TNoteSpec& n : aSpec.notes) {
+    l << "<Section=PointNote@" + n.name + ">"
+      << "<Header=Info>" << Key("Nome", "S|" + n.name)
+      << Key("PointIni", "I|" + QString::number(n.ini))
+      << Key("PointFim", "I|" + QString::number(n.fim)) << Key("TimeIni", "S|00:00:00")
+      << Key("TimeFim", "S|00:00:01") << "<Mult=Texto>"
+      << "Text of " + n.name << "</Mult>"
+      << "</Header>";
+    for (const TLinkSpec& k : n.links)
+      l << "<Header=Link@" + k.name + ">" << Key("Nome", "S|" + k.name)
+        << Key("Link", "S|" + k.target) << Key("MarkName", "S|" + k.markName)
+        << Key("Tipo", "S|" + k.type) << Key("AutoOpen", k.autoOpen ? "B|1" : "B|0") << "</Header>";
+    l << "</Section>";
+  }
+  return l.join("\r\n").toLatin1() + "\r\n";
+}
+
+QString Media(const char* aName) {
+  return QString(OD_TEST_DATA "/media/") + aName;
+}
+
+// Three marks A, B, C of one second each at 1 s, 3 s and 5 s, played A, B, C.
+TProjectSpec ThreeMarks() {
+  TProjectSpec spec;
+  spec.marks = {{"A", 1000, 2000}, {"B", 3000, 4000}, {"C", 5000, 6000}};
+  spec.groups = {{"G", true, {"A", "B", "C"}}};
+  return spec;
+}
+
+QStringList Column(const TStringGrid& aGrid, int aCol) {
+  QStringList texts;
+  for (int r = 1; r < aGrid.RowCount(); ++r)
+    texts << aGrid.Cells(aCol, r);
+  return texts;
+}
+
+// ---- The od.playback lines ----------------------------------------------------------------
+
+QStringList* gLog = nullptr;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void CaptureLog(QtMsgType aType, const QMessageLogContext& aContext, const QString& aText) {
+  if (gLog && aContext.category && QByteArray(aContext.category) == "od.playback") {
+    gLog->append(aText);
+    return;
+  }
+  if (gPreviousHandler) gPreviousHandler(aType, aContext, aText);
+}
+
+// ---- The fixture --------------------------------------------------------------------------
+
+class Presentation : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    ASSERT_TRUE(FConfig.isValid());
+    FOldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
+    FOldMessages =
+        SetMessageHandler([this](const TMessage& aMessage) { FMessages << aMessage.text; });
+    FOldShell = SetShellHandler([this](const TShellRequest& aRequest) {
+      FShell << aRequest.arguments.join(' ');
+      FPlayingAtShell << (manager.frmViewer && manager.frmViewer->Player()->IsPlay());
+    });
+    FOldModal = TfrmViewer::SetModalShow([this](QDialog* aDialog) {
+      auto* slides = qobject_cast<TfrmSlideView*>(aDialog);
+      FModal << (slides ? slides->iFolder() + " " + QString::number(slides->iCount()) : "?");
+      FPlayingAtModal << (manager.frmViewer && manager.frmViewer->Player()->IsPlay());
+    });
+    QLoggingCategory::setFilterRules("od.playback.debug=true");
+    gLog = &FLog;
+    gPreviousHandler = qInstallMessageHandler(CaptureLog);
+  }
+  void TearDown() override {
+    qInstallMessageHandler(gPreviousHandler);
+    gLog = nullptr;
+    QLoggingCategory::setFilterRules("od.playback.debug=false");
+    manager.FormClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TfrmViewer::SetModalShow(FOldModal);
+    SetShellHandler(FOldShell);
+    SetMessageHandler(FOldMessages);
+    qputenv("XDG_CONFIG_HOME", FOldConfig);
+  }
+
+  // Writes project aName@Set.mmrk and its media (a copy of aMedia named for the project)
+  // into the temporary folder; returns the project's path.
+  QString Project(const QString& aName, const TProjectSpec& aSpec,
+                  const char* aMedia = "clip10.mp4") {
+    const QString path = FDir.filePath(aName + "@Set.mmrk");
+    WriteFile(path, ProjectBytes(aName, aSpec));
+    const QString media = FDir.filePath(aName + "." + aSpec.ext);
+    if (!QFile::exists(media)) QFile::copy(Media(aMedia), media);
+    return path;
+  }
+
+  TPasLibVlcPlayer* Player() { return manager.frmViewer->Player(); }
+  TfrmAcompanhamento* Panel() { return manager.frmAcompanhamento; }
+  TMarkInfo* Info(int aIndex = -1) {
+    return manager.ProjectList().Entry(aIndex < 0 ? manager.iProjectIndex() : aIndex)->iMarkInfo();
+  }
+  bool WaitPlaying() {
+    return QTest::qWaitFor([&] { return Player()->IsPlay() && Player()->GetVideoPosInMs() > 0; },
+                           kWait);
+  }
+  QStringList LogLines(const QString& aEvent) const {
+    QStringList lines;
+    for (const QString& line : FLog)
+      if (line.startsWith(aEvent + " ") || line == aEvent) lines << line;
+    return lines;
+  }
+  TMark* MarkNamed(const QString& aName) {
+    TMarkProject* project = Info()->iProject();
+    return project->GetMark(aName) ? project->iMark() : nullptr;
+  }
+
+  QTemporaryDir FDir;
+  QTemporaryDir FConfig;
+  QByteArray FOldConfig;
+  TMessageHandler FOldMessages;
+  TShellHandler FOldShell;
+  TfrmViewer::TModalShow FOldModal;
+  QStringList FMessages;
+  QStringList FShell;
+  QList<bool> FPlayingAtShell;
+  QStringList FModal;
+  QList<bool> FPlayingAtModal;
+  QStringList FLog;
+  TfrmManager manager;
+};
+
+// ---- The demo, end to end -----------------------------------------------------------------
+
+TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
+  const QDir demo(OD_SOURCE_DIR "/demo");
+  for (const QString& name : demo.entryList(QDir::Files))
+    QFile::copy(demo.filePath(name), FDir.filePath(name));
+  const QStringList before = Snapshot(FDir.path());
+  QSignalSpy closed(&manager, &TfrmManager::Closed);
+
+  ASSERT_TRUE(manager.ProjectInc(FDir.filePath("Aula 1@Resumo.mmrk")));
+  manager.ProjectShow(0, true);
+
+  // The panel lists the play list in its order, and the first mark is announced.
+  ASSERT_NE(Panel(), nullptr);
+  EXPECT_TRUE(Panel()->isVisible());
+  EXPECT_EQ(Column(Panel()->MarkGrid(), 0),
+            QStringList({"Abertura", "Exercício", "Desenvolvimento", ""}));
+  EXPECT_EQ(Panel()->PageIndex(), 0);
+  EXPECT_EQ(Panel()->MarkName(), "Abertura");
+  EXPECT_EQ(Panel()->MarkText(), "Apresentação da aula.");
+  // The viewer plays the media, with the video shown and the marks on the track bar.
+  ASSERT_NE(manager.frmViewer, nullptr);
+  EXPECT_TRUE(manager.frmViewer->isVisible());
+  EXPECT_EQ(manager.frmViewer->windowTitle(), "Dezire Viewer");
+  ASSERT_TRUE(WaitPlaying());
+  EXPECT_FALSE(Player()->isHidden());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoLenInMs() > 0; }, kWait));
+  EXPECT_EQ(manager.frmViewer->lblTrackFinalTime->text(), "00:00:24");
+  const TMediaTrackBar* track = manager.frmViewer->advTrckBrMediaTrack;
+  ASSERT_EQ(track->Spans().size(), 3);
+  EXPECT_EQ(track->Spans()[1].FName, "Exercício");
+  EXPECT_EQ(track->Ticks().size(), 3);
+  EXPECT_EQ(track->CurrentSpan(), 0);
+  EXPECT_TRUE(Info()->iPlaying());
+  EXPECT_GT(Info()->iLastPoint(), 0);
+  // The details window is filled and kept hidden.
+  EXPECT_FALSE(manager.frmAuxProject->isVisible());
+  EXPECT_EQ(manager.frmAuxProject->edtProjectName->text(), "Aula 1@Resumo.mmrk.jv001");
+  EXPECT_EQ(manager.frmAuxProject->jvstrngrdMarkMarks->RowCount(), 6);
+  EXPECT_EQ(manager.frmAuxProject->jvstrngrdPointNoteALL->RowCount(), 5);
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
+
+  EXPECT_EQ(LogLines("show"), QStringList{"show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\""});
+  ASSERT_EQ(LogLines("mark").size(), 1);
+  EXPECT_TRUE(LogLines("mark")[0].startsWith("mark index=0 name=\"Abertura\" at="));
+
+  // Closing ends the presentation: the working copies go, the project file is untouched.
+  manager.FormClose();
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_EQ(manager.frmViewer, nullptr);
+  EXPECT_EQ(manager.frmAcompanhamento, nullptr);
+  EXPECT_EQ(Snapshot(FDir.path()), before);
+  EXPECT_EQ(LogLines("closed"), QStringList{"closed"});
+}
+
+// The project records the author's media folder, which does not exist here: the media found
+// beside the project plays all the same.
+TEST_F(Presentation, TheMediaBesideTheProjectPlaysNotTheRecordedFolder) {
+  TProjectSpec spec = ThreeMarks();
+  spec.mediaPath = "C:\\Aulas\\";
+  ASSERT_TRUE(manager.ProjectInc(Project("Aula", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
+  EXPECT_EQ(Info()->iProject()->iMediaFilePath(), "C:\\Aulas\\");
+}
+
+// ---- ProjectShow and PlayNextTrecho: the edge cases ----------------------------------------
+
+struct TShowCase {
+  const char* FName;
+  std::function<TProjectSpec()> FSpec;
+  QString FExt;
+  // Runs the case on the fixture once the project has been pushed.
+  std::function<void(class Presentation&, TfrmManager&)> FRun;
+};
+
+class ShowCases : public Presentation, public testing::WithParamInterface<TShowCase> {
+public:
+  using Presentation::FMessages;
+  using Presentation::Info;
+  using Presentation::LogLines;
+  using Presentation::Panel;
+  using Presentation::Player;
+  using Presentation::Project;
+  using Presentation::WaitPlaying;
+};
+
+TEST_P(ShowCases, Run) {
+  TProjectSpec spec = GetParam().FSpec();
+  if (!GetParam().FExt.isEmpty()) spec.ext = GetParam().FExt;
+  const char* media =
+      spec.ext.compare("mp3", Qt::CaseInsensitive) == 0 ? "audio.mp3" : "clip10.mp4";
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec, media)));
+  GetParam().FRun(*this, manager);
+}
+
+ShowCases& Cases(Presentation& aTest) {
+  return static_cast<ShowCases&>(aTest);
+}
+
+const TShowCase kShowCases[] = {
+    {"IndexBelowZeroShowsTheFirstEntry", ThreeMarks, "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(-3, false);
+       EXPECT_EQ(m.iProjectIndex(), 0);
+       EXPECT_TRUE(Cases(t).Info(0)->iPlaying());
+     }},
+    {"IndexAboveTheLastShowsTheLastEntry", ThreeMarks, "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       ASSERT_TRUE(m.ProjectInc(Cases(t).Project("Q", ThreeMarks())));
+       m.ProjectShow(99, false);
+       EXPECT_EQ(m.iProjectIndex(), 1);
+       EXPECT_TRUE(Cases(t).Info(1)->iPlaying());
+       EXPECT_FALSE(Cases(t).Info(0)->iPlaying());
+     }},
+    {"WithoutShowNoMediaIsLoadedAndASecondShowDoesNothing", ThreeMarks, "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(0, false);
+       EXPECT_TRUE(m.frmViewer->isVisible());
+       EXPECT_TRUE(Cases(t).Panel()->isVisible());
+       EXPECT_FALSE(Cases(t).Player()->HasMedia());
+       EXPECT_TRUE(Cases(t).Info()->iPlaying());
+       EXPECT_EQ(Cases(t).Panel()->MarkName(), "");
+       m.ProjectShow(0, true);
+       EXPECT_FALSE(Cases(t).Player()->HasMedia());
+       EXPECT_EQ(Cases(t).LogLines("show"),
+                 QStringList{"show entry=0 play=0 project=\"P@Set.mmrk\""});
+     }},
+    {"ALastPointResumes250MsBeforeItAndKeepsThePlayList", ThreeMarks, "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       Cases(t).Info()->SetiLastPoint(10000);
+       m.ProjectShow(0, true);
+       // The seek right after Play is reported at once, and recorded as the last point.
+       EXPECT_EQ(Cases(t).Info()->iLastPoint(), 9750);
+       EXPECT_EQ(Cases(t).Panel()->MarkName(), "");
+       EXPECT_TRUE(Cases(t).LogLines("mark").isEmpty());
+     }},
+    {"Mp3HidesThePlayer", ThreeMarks, "mp3",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(0, true);
+       EXPECT_TRUE(Cases(t).Player()->isHidden());
+       EXPECT_FALSE(m.frmViewer->jvGifAnim1->isHidden());
+       EXPECT_TRUE(m.frmViewer->isAnimationRunning());
+     }},
+    {"MkvInCapitalsShowsThePlayer", ThreeMarks, "MKV",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(0, true);
+       EXPECT_FALSE(Cases(t).Player()->isHidden());
+     }},
+    {"AThreeMarkPlayListGivesFiveRows", ThreeMarks, "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(0, false);
+       EXPECT_EQ(Cases(t).Panel()->MarkGrid().RowCount(), 5);
+       EXPECT_EQ(Column(Cases(t).Panel()->MarkGrid(), 0), QStringList({"A", "B", "C", ""}));
+     }},
+    {"GroupsWithoutMarksLeaveTheGroupsGridEmpty",
+     [] {
+       TProjectSpec spec;
+       spec.groups = {{"G", true, {}}, {"H", false, {}}};
+       spec.notes = {{"N", 0, 100, {}}};
+       return spec;
+     },
+     "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(0, false);
+       EXPECT_EQ(m.frmAuxProject->jvstrngrdMarkGroupGroups->RowCount(), 2);
+       EXPECT_EQ(m.frmAuxProject->jvstrngrdPointNoteALL->RowCount(), 3);
+     }},
+    {"NoContentLeavesTheDetailsAsTheyWere",
+     [] {
+       TProjectSpec spec;
+       spec.text = "Description";
+       return spec;
+     },
+     "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.frmAuxProject = new TfrmAuxProject;
+       m.frmAuxProject->edtProjectName->setText("as it was");
+       m.ProjectShow(0, false);
+       EXPECT_EQ(m.frmAuxProject->edtProjectName->text(), "as it was");
+       EXPECT_EQ(m.frmAuxProject->mmoProjectText->toPlainText(), "");
+       EXPECT_EQ(m.frmAuxProject->lblProjectMidiaExt->text(), ".EXT");
+     }},
+    {"DuplicateNamesShareOneRow", ThreeMarks, "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(0, false);
+       TMark first("Same"), second("Same");
+       first.SetiPointIni(1);
+       second.SetiPointIni(2);
+       TPointNote note1("Note"), note2("Note");
+       note1.SetiPointIni(3);
+       note2.SetiPointIni(4);
+       m.frmAuxProject->ClearControls("MarkAll");
+       m.frmAuxProject->ClearControls("PointNoteAll");
+       m.PutOnGridMarkAll(&first, "");
+       m.PutOnGridMarkAll(&second, "");
+       m.PutOnGridPointNoteAll(&note1, "");
+       m.PutOnGridPointNoteAll(&note2, "");
+       EXPECT_EQ(m.frmAuxProject->jvstrngrdMarkMarks->RowCount(), 3);
+       EXPECT_EQ(m.frmAuxProject->jvstrngrdMarkMarks->Cells(3, 1), "2");
+       EXPECT_EQ(m.frmAuxProject->jvstrngrdPointNoteALL->RowCount(), 3);
+       EXPECT_EQ(m.frmAuxProject->jvstrngrdPointNoteALL->Cells(2, 1), "4");
+     }},
+    {"PlayNextTrechoDoesNotSeekBackToAnEarlierMark", ThreeMarks, "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(0, true);
+       ASSERT_TRUE(Cases(t).WaitPlaying());
+       Cases(t).Player()->SetVideoPosInMs(6000);
+       ASSERT_TRUE(
+           QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() >= 5900; }, kWait));
+       m.PlayNextTrecho(1); // B starts at 3000
+       EXPECT_GE(Cases(t).Player()->GetVideoPosInMs(), 5900);
+       EXPECT_EQ(Cases(t).Panel()->MarkName(), "B");
+       EXPECT_EQ(Cases(t).Info()->iPlayingIndex(), 1);
+     }},
+    {"PlayNextTrechoWithAnEmptyPlayListDoesNothing",
+     [] {
+       TProjectSpec spec;
+       spec.marks = {{"A", 1000, 2000}};
+       return spec;
+     },
+     "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(0, true);
+       ASSERT_TRUE(Cases(t).Info()->iPlayList().isEmpty());
+       m.PlayNextTrecho(0);
+       EXPECT_EQ(Cases(t).Panel()->MarkName(), "");
+       EXPECT_TRUE(Cases(t).LogLines("mark").isEmpty());
+     }},
+    {"PlayNextTrechoOnAPausedPlayerResumesInPlace", ThreeMarks, "",
+     []([[maybe_unused]] Presentation& t, TfrmManager& m) {
+       m.ProjectShow(0, true);
+       ASSERT_TRUE(Cases(t).WaitPlaying());
+       Cases(t).Player()->SetVideoPosInMs(6000);
+       ASSERT_TRUE(
+           QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() >= 5900; }, kWait));
+       Cases(t).Player()->Pause();
+       m.PlayNextTrecho(2); // C starts at 5000, before the position
+       EXPECT_TRUE(Cases(t).Player()->IsPlay());
+       ASSERT_TRUE(
+           QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() > 6000; }, kWait));
+       EXPECT_LT(Cases(t).Player()->GetVideoPosInMs(), 9000);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(ProjectShow, ShowCases, testing::ValuesIn(kShowCases),
+                         [](const testing::TestParamInfo<TShowCase>& aInfo) {
+                           return std::string(aInfo.param.FName);
+                         });
+
+// ---- Point notes and links ----------------------------------------------------------------
+
+TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePause) {
+  TProjectSpec spec = ThreeMarks();
+  WriteFile(FDir.filePath("notes.txt"), "notes");
+  spec.notes = {{"Note",
+                 2000,
+                 3000,
+                 {{"First", "https://example.org/first", "", "URL", false},
+                  {"Second", "https://example.org/second", "", "URL", true},
+                  {"Third", "notes.txt", "", "FILE", false}}}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+
+  manager.frmViewer->PointNoteShow(0);
+  const TStringGrid& links = Panel()->LinkGrid();
+  EXPECT_EQ(links.RowCount(), 5);
+  EXPECT_EQ(Column(links, 0), QStringList({"", "Auto", "", ""}));
+  EXPECT_EQ(Column(links, 1), QStringList({"First", "Second", "Third", ""}));
+  EXPECT_EQ(Panel()->PageIndex(), 1);
+  EXPECT_EQ(Panel()->PointNoteName(), "Note");
+  EXPECT_EQ(Panel()->PointNoteText(), "Text of Note");
+  EXPECT_FALSE(Player()->IsPlay());
+  ASSERT_EQ(FShell.size(), 1);
+  EXPECT_TRUE(FShell[0].contains("https://example.org/second")) << FShell[0].toStdString();
+  EXPECT_EQ(FPlayingAtShell, QList<bool>{false});
+  EXPECT_EQ(LogLines("link"),
+            QStringList{"link kind=web result=followed target=\"https://example.org/second\""});
+  ASSERT_EQ(LogLines("note").size(), 1);
+  EXPECT_TRUE(LogLines("note")[0].startsWith("note index=0 name=\"Note\" at="));
+
+  // Shown already: nothing changes, nothing opens again.
+  manager.frmViewer->PointNoteShow(0);
+  EXPECT_EQ(FShell.size(), 1);
+
+  // A double click on a listed link opens it, by its name in any letter case; the file link
+  // is taken from the project's folder.
+  emit Panel()->LinkActivated("THIRD");
+  ASSERT_EQ(FShell.size(), 2);
+  EXPECT_TRUE(FShell[1].endsWith(FDir.filePath("notes.txt"))) << FShell[1].toStdString();
+  emit Panel()->LinkActivated("nothing of that name");
+  EXPECT_EQ(FShell.size(), 2);
+}
+
+TEST_F(Presentation, ANoteWithoutLinksClearsTheLinksListAndOutOfRangeNotesDoNothing) {
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Bare", 2000, 3000, {}}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  manager.ProjectShow(0, false);
+  manager.frmViewer->PointNoteShow(5);
+  manager.frmViewer->PointNoteShow(-1);
+  EXPECT_TRUE(LogLines("note").isEmpty());
+  manager.frmViewer->PointNoteShow(0);
+  EXPECT_EQ(Panel()->LinkGrid().RowCount(), 2);
+  EXPECT_EQ(Panel()->PointNoteName(), "Bare");
+}
+
+TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
+  TProjectSpec target = ThreeMarks();
+  const QString targetPath = Project("Target", target);
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note", 2000, 3000, {{"Jump", "Target@Set.mmrk", "B", "MARK", false}}}};
+  const QString home = Project("Home", spec);
+  ASSERT_TRUE(manager.ProjectInc(home));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  manager.frmViewer->PointNoteShow(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iLastPoint() > 0; }, kWait));
+
+  emit Panel()->LinkActivated("Jump");
+  ASSERT_EQ(manager.iProjectCount(), 2);
+  EXPECT_EQ(manager.iProjectIndex(), 1);
+  EXPECT_EQ(Info()->iPlayList(), QStringList{"B"});
+  EXPECT_EQ(Info()->iPlayerWhat(), pwTrecho);
+  EXPECT_EQ(Panel()->MarkName(), "B");
+  EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"B", ""}));
+  EXPECT_FALSE(Info(0)->iPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 3000; }, kWait));
+  EXPECT_EQ(LogLines("link"),
+            QStringList{"link kind=mark result=followed target=\"" + targetPath + "\""});
+  const QString targetCopy = manager.iMarkProject()->iNameOpened();
+  EXPECT_TRUE(QFile::exists(targetCopy));
+
+  // The mark has played: the monitor marks the entry stopped and stops the player; the stopped
+  // report hands the entry back and the project below resumes.
+  Info()->SetiStoped(true);
+  Player()->Stop();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.iProjectCount() == 1; }, kWait));
+  EXPECT_EQ(LogLines("pop"), QStringList{"pop id=1"});
+  EXPECT_FALSE(QFile::exists(targetCopy));
+  EXPECT_EQ(manager.iProjectIndex(), 0);
+  EXPECT_TRUE(Info()->iPlaying());
+  EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"A", "B", "C", ""}));
+  ASSERT_TRUE(WaitPlaying());
+  EXPECT_EQ(LogLines("show").size(), 3);
+  EXPECT_FALSE(manager.isClosed());
+}
+
+TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
+  const QString slides = FDir.filePath("Slides");
+  QDir().mkpath(slides);
+  for (const char* name : {"one.png", "two.png"}) {
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(slides + "/" + name));
+  }
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note", 2000, 3000, {{"Slides", "Slides", "", "FOLDER", true}}}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+
+  manager.frmViewer->PointNoteShow(0);
+  EXPECT_EQ(FModal, QStringList{slides + " 2"});
+  EXPECT_EQ(FPlayingAtModal, QList<bool>{false});
+  EXPECT_EQ(manager.frmViewer->frmSlideView, nullptr);
+  EXPECT_EQ(LogLines("link"),
+            QStringList{"link kind=folder result=followed target=\"" + slides + "\""});
+
+  // A folder that is not there: the user is told, nothing is shown, and the slide viewer made
+  // for it stays for the next jump.
+  manager.frmViewer->DoJumpFolder(FDir.filePath("Missing"));
+  EXPECT_EQ(FModal.size(), 1);
+  EXPECT_EQ(FMessages.size(), 1);
+  EXPECT_NE(manager.frmViewer->frmSlideView, nullptr);
+  manager.frmViewer->DoJumpFolder(slides);
+  EXPECT_EQ(FModal.size(), 2);
+  EXPECT_EQ(manager.frmViewer->frmSlideView, nullptr);
+}
+
+// ---- The panel's double click, Page Up / Page Down ------------------------------------------
+
+TEST_F(Presentation, PlayingAnEntryFlagsTheMarksAboveItAndSeeksToIt) {
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  EXPECT_TRUE(MarkNamed("A")->isShowing());
+
+  emit Panel()->MarkRowActivated(2);
+  EXPECT_TRUE(MarkNamed("A")->isShowing());
+  EXPECT_TRUE(MarkNamed("B")->isShowing()); // announced by PlayNextTrecho
+  EXPECT_FALSE(MarkNamed("C")->isShowing());
+  EXPECT_EQ(Panel()->MarkName(), "B");
+  EXPECT_EQ(Info()->iPlayingIndex(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 3000; }, kWait));
+
+  // Row 1: every mark cleared, the first one announced again.
+  emit Panel()->MarkRowActivated(1);
+  EXPECT_TRUE(MarkNamed("A")->isShowing());
+  EXPECT_FALSE(MarkNamed("B")->isShowing());
+  EXPECT_FALSE(MarkNamed("C")->isShowing());
+  EXPECT_EQ(Panel()->MarkName(), "A");
+
+  // Page Down and Page Up walk the play list from the entry being played.
+  manager.frmViewer->activateWindow();
+  QTest::keyClick(manager.frmViewer, Qt::Key_PageDown);
+  EXPECT_EQ(Info()->iPlayingIndex(), 1);
+  QTest::keyClick(manager.frmViewer, Qt::Key_PageDown);
+  QTest::keyClick(manager.frmViewer, Qt::Key_PageDown); // past the last: nothing
+  EXPECT_EQ(Info()->iPlayingIndex(), 2);
+  QTest::keyClick(manager.frmViewer, Qt::Key_PageUp);
+  EXPECT_EQ(Info()->iPlayingIndex(), 1);
+  EXPECT_EQ(Panel()->MarkName(), "B");
+}
+
+// ---- Navigation between the open projects -------------------------------------------------
+
+TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
+  ASSERT_TRUE(manager.ProjectInc(Project("One", ThreeMarks())));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  // Pushed on top as a mark jump pushes: the entry below no longer counts as playing.
+  Info(0)->SetiPlaying(false);
+  ASSERT_TRUE(manager.ProjectInc(Project("Two", ThreeMarks())));
+  manager.ProjectShow(1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Info(1)->iLastPoint() > 0; }, kWait));
+  TfrmViewer* viewer = manager.frmViewer;
+
+  struct TStep {
+    QToolButton* FButton;
+    int FIndex;
+  };
+  const TStep steps[] = {{viewer->jvImgFirst, 0}, {viewer->jvImgNext, 1},  {viewer->jvImgNext, 1},
+                         {viewer->jvImgPrior, 0}, {viewer->jvImgPrior, 0}, {viewer->jvImgLast, 1}};
+  for (const TStep& step : steps) {
+    const int from = manager.iProjectIndex();
+    step.FButton->click();
+    EXPECT_EQ(manager.iProjectIndex(), step.FIndex) << step.FButton->objectName().toStdString();
+    EXPECT_TRUE(Info(step.FIndex)->iPlaying());
+    if (from != step.FIndex) {
+      EXPECT_FALSE(Info(from)->iPlaying());
+    }
+    EXPECT_EQ(Panel()->MarkGrid().Cells(0, 1), "A");
+  }
+  EXPECT_EQ(LogLines("show").size(), 2 + 6);
+  EXPECT_EQ(manager.iProjectCount(), 2);
+
+  // Shown again, an entry returns to its last point less 250 ms.
+  ASSERT_TRUE(WaitPlaying());
+  Player()->SetVideoPosInMs(4000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iLastPoint() >= 4000; }, kWait));
+  Player()->Pause();
+  QTest::qWait(300);
+  const int last = Info()->iLastPoint();
+  viewer->jvImgLast->click();
+  EXPECT_EQ(Info()->iLastPoint(), last - 250);
+}
+
+// ---- Reports, play and pause ----------------------------------------------------------------
+
+TEST_F(Presentation, TheStoppedReportOfTheOnlyEntryClosesThePresentation) {
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  const QString copy = manager.iMarkProject()->iNameOpened();
+  QSignalSpy closed(&manager, &TfrmManager::Closed);
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  // A stop while the entry still plays (a new media, say) changes nothing.
+  Player()->Stop();
+  QTest::qWait(300);
+  EXPECT_EQ(closed.size(), 0);
+  manager.frmViewer->jvImgPlayClick(); // a stopped player: the animation, not the media
+  EXPECT_FALSE(Player()->IsPlay());
+  EXPECT_TRUE(manager.frmViewer->isAnimationRunning());
+
+  manager.PlayNextTrecho(0);
+  ASSERT_TRUE(WaitPlaying());
+  Info()->SetiStoped(true);
+  Player()->Stop();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !closed.isEmpty(); }, kWait));
+  EXPECT_EQ(LogLines("pop"), QStringList{"pop id=0"});
+  EXPECT_FALSE(QFile::exists(copy));
+  EXPECT_EQ(manager.frmViewer, nullptr);
+}
+
+TEST_F(Presentation, ThePlayAndPauseTable) {
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  TfrmViewer* viewer = manager.frmViewer;
+
+  viewer->jvImgPlayClick(); // playing: nothing
+  EXPECT_TRUE(Player()->IsPlay());
+  viewer->jvImgPauseClick();
+  EXPECT_EQ(Player()->State(), TState::Paused);
+  EXPECT_FALSE(viewer->isAnimationRunning());
+  viewer->jvImgPauseClick(); // paused: nothing
+  EXPECT_EQ(Player()->State(), TState::Paused);
+  viewer->jvImgPlayClick();
+  EXPECT_TRUE(Player()->IsPlay());
+  EXPECT_TRUE(viewer->isAnimationRunning());
+  viewer->vlcMP1Click();
+  EXPECT_EQ(Player()->State(), TState::Paused);
+  viewer->vlcMP1Click();
+  EXPECT_TRUE(Player()->IsPlay());
+  viewer->jvGifAnim1Click();
+  EXPECT_EQ(Player()->State(), TState::Paused);
+  EXPECT_FALSE(viewer->isAnimationRunning());
+  viewer->jvGifAnim1Click();
+  EXPECT_TRUE(Player()->IsPlay());
+  EXPECT_TRUE(viewer->isAnimationRunning());
+}
+
+// ---- Closing the viewer ---------------------------------------------------------------------
+
+TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverything) {
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  const QString copy = manager.iMarkProject()->iNameOpened();
+  QSignalSpy closed(&manager, &TfrmManager::Closed);
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  const QPointer<TfrmViewer> viewer = manager.frmViewer;
+  viewer->trkVolume->setValue(40);
+  viewer->btnMute->click();
+  const QString ini = viewer->IniName();
+
+  EXPECT_TRUE(viewer->close());
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_FALSE(QFile::exists(copy));
+  EXPECT_EQ(LogLines("closed"), QStringList{"closed"});
+  const QString text = QString::fromUtf8(ReadFile(ini));
+  EXPECT_TRUE(text.contains("[Posicao]")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Width=")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Volume=40")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Mute=1")) << text.toStdString();
+  EXPECT_TRUE(FMessages.isEmpty());
+  // Released once the close has been handled.
+  EXPECT_NE(viewer, nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(viewer, nullptr);
+
+  // The next viewer comes back with the sound as it was left.
+  TfrmManager again;
+  ASSERT_TRUE(again.ProjectInc(Project("P", ThreeMarks())));
+  again.ProjectShow(0, false);
+  EXPECT_EQ(again.frmViewer->trkVolume->value(), 40);
+  EXPECT_TRUE(again.frmViewer->btnMute->isChecked());
+  EXPECT_EQ(again.frmViewer->Player()->Volume(), 40);
+  EXPECT_TRUE(again.frmViewer->Player()->Mute());
+}
+
+TEST_F(Presentation, AViewerWhosePlaceCannotBeWrittenSaysSoOnceAndClosesAnyway) {
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  QSignalSpy closed(&manager, &TfrmManager::Closed);
+  manager.ProjectShow(0, false);
+  // A folder where the file should be: no write can replace it, whoever runs the test.
+  const QString ini = manager.frmViewer->IniName();
+  ASSERT_TRUE(QDir().mkpath(ini));
+  EXPECT_TRUE(manager.frmViewer->close());
+  EXPECT_EQ(FMessages, QStringList{"Unable to write to " + ini});
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_EQ(manager.frmViewer, nullptr);
+}
+
+TEST_F(Presentation, ClosingThePanelEndsThePresentationWithoutWritingTheViewersPlace) {
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  QSignalSpy closed(&manager, &TfrmManager::Closed);
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  const QString ini = manager.frmViewer->IniName();
+  EXPECT_TRUE(Panel()->close());
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_FALSE(QFile::exists(ini));
+}
+
+// ---- The track bar --------------------------------------------------------------------------
+
+TEST(TrackBar, AClickSeeksDraggingSeeksAtMostEvery100MsAndTheReleaseSeeksExactly) {
+  TMediaTrackBar track;
+  track.resize(400, 24);
+  track.setMaximum(10000);
+  track.show();
+  QSignalSpy seeks(&track, &TMediaTrackBar::SeekRequested);
+  const int y = 12;
+  QTest::mousePress(&track, Qt::LeftButton, {}, QPoint(100, y));
+  ASSERT_EQ(seeks.size(), 1);
+  EXPECT_EQ(seeks[0][0].toInt(), track.ValueAt(100));
+  EXPECT_TRUE(track.isDragging());
+  // Positions reported meanwhile do not move the thumb under the user's hand.
+  track.SetPosition(9000);
+  EXPECT_EQ(track.Position(), track.ValueAt(100));
+  for (int x = 110; x <= 200; x += 10) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), track.mapToGlobal(QPointF(x, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&track, &move);
+  }
+  EXPECT_EQ(seeks.size(), 1); // all within 100 ms of the press
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seeks.size() == 2; }, 2000));
+  EXPECT_EQ(seeks[1][0].toInt(), track.ValueAt(200));
+  QTest::mouseRelease(&track, Qt::LeftButton, {}, QPoint(250, y));
+  ASSERT_EQ(seeks.size(), 3);
+  EXPECT_EQ(seeks[2][0].toInt(), track.ValueAt(250));
+  EXPECT_FALSE(track.isDragging());
+  QTest::qWait(200);
+  EXPECT_EQ(seeks.size(), 3);
+}
+
+TEST(TrackBar, SpansAndTicksAreNamedWhereTheyLie) {
+  TMediaTrackBar track;
+  track.resize(400, 24);
+  track.setMaximum(10000);
+  track.SetMarks({{1000, 3000, "First"}, {6000, 8000, "Second"}}, {{7000, "Note"}});
+  int x = 0;
+  while (x < 400 && track.ValueAt(x) < 2000)
+    ++x;
+  EXPECT_EQ(track.NamesAt(x), "First");
+  while (x < 400 && track.ValueAt(x) < 7000)
+    ++x;
+  EXPECT_EQ(track.NamesAt(x), "Second\nNote");
+  while (x < 400 && track.ValueAt(x) < 9500)
+    ++x;
+  EXPECT_EQ(track.NamesAt(x), "");
+  track.SetCurrentSpan(1);
+  EXPECT_EQ(track.CurrentSpan(), 1);
+  track.SetMarks({}, {});
+  EXPECT_EQ(track.CurrentSpan(), -1);
+}
+
+TEST(StandIn, TheAnimationIsAnAnimatedPicture) {
+  QImageReader reader(":/playback/standin.gif");
+  ASSERT_TRUE(reader.canRead());
+  EXPECT_TRUE(reader.supportsAnimation());
+  EXPECT_GT(reader.imageCount(), 1);
+  const QImage first = reader.read();
+  const QImage second = reader.read();
+  EXPECT_EQ(first.size(), QSize(200, 120));
+  EXPECT_EQ(second.size(), QSize(200, 120));
+  EXPECT_NE(first, second);
+}
+
+} // namespace
