@@ -255,6 +255,7 @@ void TMarkMonitor::RunPass(bool aFromTimer) {
 
 void TMarkMonitor::TimerFired() {
   FArmedDelay = -1;
+  FFiredFor = FNextBoundary;
   RunPass(true);
 }
 
@@ -265,6 +266,9 @@ void TMarkMonitor::Schedule() {
   // Whole milliseconds, rounded up, so the pass finds the position at or past the boundary.
   const qint64 aheadNs = (FNextBoundary - FAnchorPos) * 1000000 - (FClock() - FAnchorNs);
   const qint64 delay = aheadNs <= 0 ? 0 : (aheadNs + 999999) / 1000000;
+  // A boundary already reached that a pass brought by the timer left in place (nothing to
+  // decide there, or no project to decide on) waits for the next report: no timer loop.
+  if (delay == 0 && FNextBoundary == FFiredFor) return;
   FArmedDelay = int(std::min<qint64>(delay, std::numeric_limits<int>::max()));
   FTimer.start(FArmedDelay);
 }

@@ -178,6 +178,8 @@ private:
   bool FAnchorPlaying = false;
   bool FAnchored = false;
   qint64 FNextBoundary = -1;
+  // The boundary the timer last fired for.
+  qint64 FFiredFor = -1;
   // The entry (in FEntries) of the mark being played, which repeat mode plays again at its
   // end; -1 when unknown, as after a seek the monitor did not make.
   int FRepeatEntry = -1;

@@ -423,6 +423,26 @@ TEST_F(TMonitorFixture, ResumeGoesOnFromWhereTheNotePaused) {
   EXPECT_EQ(FHost.FPauses, 1);
 }
 
+// A boundary the timer reached with nothing to decide (the project went away) is not fired
+// again and again: the timer waits for the next report.
+TEST_F(TMonitorFixture, TimerDoesNotSpinOnABoundaryLeftInPlace) {
+  Load(ThreeMarks(), {"A", "B"});
+  int timerPasses = 0;
+  QObject::connect(FMonitor.get(), &TMarkMonitor::PassDone, [&](bool aTimer) {
+    if (aTimer) ++timerPasses;
+  });
+  Report(1990);
+  EXPECT_EQ(FMonitor->iArmedDelay(), 11);
+  FHost.FInfo = nullptr;
+  FClock.Advance(20);
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < 150)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_EQ(timerPasses, 1);
+  EXPECT_EQ(FMonitor->iArmedDelay(), -1);
+}
+
 // A note resumed from lets a later note that overlaps it pause in its turn.
 TEST_F(TMonitorFixture, ResumedNoteLetsAnOverlappingNotePause) {
   Load(ThreeMarks({{"N0", 10000, 14000, {}}, {"N1", 12000, 12500, {}}}), {});
