@@ -15,6 +15,8 @@ namespace {
 // A report further than this from where the player was predicted to be means the position was
 // moved (milliseconds).
 constexpr qint64 SeekTolerance = 1000;
+// How far short of its target a seek may land and still count as landed on it (milliseconds).
+constexpr qint64 SeekShortfall = 250;
 
 qint64 SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -64,6 +66,16 @@ void TMarkCheck::ReadPoint() {
   // libvlc's time moves in the steps of its reports: a pass brought by the timer takes the
   // position predicted from the latest report when that is further on.
   if (FFromTimer) position = std::max(position, FMonitor->PredictedPosition());
+  // libvlc lands a seek up to a few pictures short of its target: a position that short counts
+  // as the target, or a mark's start sought would read as lying before the mark, and the walk
+  // would pass over it to the next mark.
+  qint64& target = FMonitor->FSeekTarget;
+  if (target >= 0) {
+    if (position < target && target - position <= SeekShortfall)
+      position = target;
+    else
+      target = -1;
+  }
   FPoint = Low32(position);
 }
 
@@ -208,6 +220,7 @@ void TMarkMonitor::Anchor(qint64 aPosition, bool aPlaying) {
 
 void TMarkMonitor::MovedTo(qint64 aPosition) {
   ForgetHeldNotes();
+  FSeekTarget = aPosition;
   FFreeLo = 0;
   FFreeHi = -1;
   Anchor(aPosition, FHost->IsPlay());
@@ -313,7 +326,9 @@ void TMarkMonitor::Reset() {
   FResolvedList.clear();
   FEntries.clear();
   FNotes.clear();
-  MovedByOthers();
+  // The seek target stays: it belongs to the player, not to the entry.
+  ForgetHeldNotes();
+  FRepeatEntry = -1;
   FFreeLo = 0;
   FFreeHi = -1;
   FNextNote = -1;

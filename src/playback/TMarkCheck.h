@@ -158,6 +158,7 @@ private:
   void MovedByOthers() {
     FHeld.clear();
     FRepeatEntry = -1;
+    FSeekTarget = -1;
   }
   void ForgetHeldNotes() { FHeld.clear(); }
   // The monitor moved the player to aPosition.
@@ -178,6 +179,8 @@ private:
   bool FAnchorPlaying = false;
   bool FAnchored = false;
   qint64 FNextBoundary = -1;
+  // The target of the last seek, until the player has been seen to reach it; -1 when none.
+  qint64 FSeekTarget = -1;
   // The boundary the timer last fired for.
   qint64 FFiredFor = -1;
   // The entry (in FEntries) of the mark being played, which repeat mode plays again at its

@@ -320,14 +320,17 @@ void TfrmViewer::changeEvent(QEvent* aEvent) {
 }
 
 bool TfrmViewer::eventFilter(QObject* aWatched, QEvent* aEvent) {
-  if (aWatched == jvGifAnim1) {
+  const QEvent::Type type = aEvent->type();
+  if (aWatched == jvGifAnim1 &&
+      (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
+    // A mouse event only: any other event is not one.
     auto* mouse = static_cast<QMouseEvent*>(aEvent);
-    if (aEvent->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
       FClickTimer->setProperty("onAnimation", true);
       FClickTimer->start(QApplication::doubleClickInterval());
       return true;
     }
-    if (aEvent->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+    if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
       FClickTimer->stop();
       ToggleFullScreen();
       return true;

@@ -443,6 +443,29 @@ TEST_F(TMonitorFixture, TimerDoesNotSpinOnABoundaryLeftInPlace) {
   EXPECT_EQ(FMonitor->iArmedDelay(), -1);
 }
 
+// libvlc lands a seek a little short of its target. Started at C (list C, A, B) by a seek to
+// 5001 that lands at 4991, the walk must not take the position for one past A and before C,
+// and jump to B.
+TEST_F(TMonitorFixture, ASeekLandingShortOfAMarkCountsAsLandedInIt) {
+  TTrace trace;
+  Load(ThreeMarks(), {"C", "A", "B"});
+  MarkShowing(*FInfo, {"C"});
+  FMonitor->Seeked(5001);
+  FHost.FPos = 4991;
+  QCoreApplication::processEvents();
+  Report(4991);
+  FClock.Advance(200);
+  Report(5200);
+  EXPECT_TRUE(FHost.FSeeks.empty());
+  EXPECT_TRUE(FHost.FMarksShown.empty());
+  // Far short of the target is not a landing on it: the walk goes as the position says.
+  FMonitor->Seeked(5001);
+  FHost.FPos = 4500;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FHost.FSeeks, (std::vector<qint64>{3250}));
+  EXPECT_EQ(trace.FOwn, (QStringList{"jump from=4500 end=2000 to=3250 index=2"}));
+}
+
 // A note resumed from lets a later note that overlaps it pause in its turn.
 TEST_F(TMonitorFixture, ResumedNoteLetsAnOverlappingNotePause) {
   Load(ThreeMarks({{"N0", 10000, 14000, {}}, {"N1", 12000, 12500, {}}}), {});
