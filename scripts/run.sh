@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds the program and shows the bundled demo project. Until the player windows exist, the
-# demo is shown with the mmrk tool.
+# Builds the program and shows the bundled demo project with it. Without a display, says how
+# to run it under a virtual X server instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)"
-build/tools/mmrk/mmrk show "demo/Aula 1@Resumo.mmrk"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display here: the player needs one. Under a virtual X server:"
+  echo "  xvfb-run -a -s '-screen 0 1280x800x24' build/src/app/ovrimo-dezire \"demo/Aula 1@Resumo.mmrk\""
+  exit 0
+fi
+exec build/src/app/ovrimo-dezire "demo/Aula 1@Resumo.mmrk"

@@ -170,4 +170,55 @@
         <translation>%1 of %2</translation>
     </message>
 </context>
+<context>
+    <name>TfrmViewer</name>
+    <message>
+        <source>Controle do ponto de execução
+←/→: 5 segundos; PgUp/PgDn: marca anterior/seguinte</source>
+        <translation>Playback position
+←/→: 5 seconds; PgUp/PgDn: previous/next mark</translation>
+    </message>
+    <message>
+        <source>Clique: pausa ou continua (Espaço)
+Duplo clique: tela cheia (F; Esc para sair)</source>
+        <translation>Click: pause or resume (Space)
+Double click: full screen (F; Esc to leave)</translation>
+    </message>
+    <message>
+        <source>Primeiro projeto aberto</source>
+        <translation>First open project</translation>
+    </message>
+    <message>
+        <source>Projeto anterior</source>
+        <translation>Previous project</translation>
+    </message>
+    <message>
+        <source>Reproduzir (Espaço)</source>
+        <translation>Play (Space)</translation>
+    </message>
+    <message>
+        <source>Pausar (Espaço)</source>
+        <translation>Pause (Space)</translation>
+    </message>
+    <message>
+        <source>Próximo projeto</source>
+        <translation>Next project</translation>
+    </message>
+    <message>
+        <source>Último projeto aberto</source>
+        <translation>Last open project</translation>
+    </message>
+    <message>
+        <source>Sem som (M)</source>
+        <translation>Mute (M)</translation>
+    </message>
+    <message>
+        <source>Volume (↑/↓)</source>
+        <translation>Volume (↑/↓)</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Unable to write to %1</translation>
+    </message>
+</context>
 </TS>

@@ -167,4 +167,53 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>TfrmViewer</name>
+    <message>
+        <source>Controle do ponto de execução
+←/→: 5 segundos; PgUp/PgDn: marca anterior/seguinte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clique: pausa ou continua (Espaço)
+Duplo clique: tela cheia (F; Esc para sair)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primeiro projeto aberto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Projeto anterior</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reproduzir (Espaço)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pausar (Espaço)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Próximo projeto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Último projeto aberto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sem som (M)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume (↑/↓)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

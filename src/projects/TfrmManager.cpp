@@ -257,8 +257,8 @@ void TfrmManager::PutOnGridAcompanhaMarks(const QStringList& aList) {
 
 void TfrmManager::SetLanguages(int aIndex) {
   if (aIndex != 0 && aIndex != 1) return;
-  if (TLanguages::Current() != aIndex) TLanguages::Select(aIndex);
-  FLanguageIndex = aIndex;
+  // A language whose file cannot be loaded keeps the present one (and its index).
+  if (TLanguages::Current() == aIndex || TLanguages::Select(aIndex)) FLanguageIndex = aIndex;
 }
 
 // ---- The windows --------------------------------------------------------------------------

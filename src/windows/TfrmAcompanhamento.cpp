@@ -10,10 +10,12 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <initializer_list>
 
@@ -30,6 +32,9 @@ TStringGrid* MakeGrid(QWidget* aParent, const char* aName, std::initializer_list
   grid->SetDefaultRowHeight(15);
   grid->SetRowCount(2);
   grid->SetRowSelect(true);
+  // The last column takes the width the window has left: no sideways scrolling for a few
+  // pixels, and long names get the room there is.
+  grid->Table()->horizontalHeader()->setStretchLastSection(true);
   return grid;
 }
 
@@ -54,7 +59,8 @@ QLabel* MakeNameLabel(QWidget* aPanel, const char* aName) {
   font.setStyleHint(QFont::Serif);
   font.setCapitalization(QFont::AllUppercase);
   font.setBold(true);
-  font.setPixelSize(ScaledY(12, aPanel));
+  // A little above the design's size: the stand-in's small capitals lose their accents below.
+  font.setPixelSize(ScaledY(13, aPanel));
   label->setFont(font);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // navy
@@ -133,7 +139,9 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
   lblAcompanhaPNName = MakeNameLabel(pnl15, "lblAcompanhaPNName");
   mmoAcompanhaPNText = MakeTextMemo(tsAcompanhaNotas, "mmoAcompanhaPNText");
   mmoAcompanhaPNText->setFixedHeight(ScaledY(199, this));
-  jvstrngrdAcompanhaPNLinks = MakeGrid(tsAcompanhaNotas, "jvstrngrdAcompanhaPNLinks", {54, 204});
+  // The name column starts narrower than the design's 204 pixels, which would not fit beside
+  // the 54 of the first column in the panel's width; it stretches to what there is.
+  jvstrngrdAcompanhaPNLinks = MakeGrid(tsAcompanhaNotas, "jvstrngrdAcompanhaPNLinks", {54, 160});
   auto* notes = FillLayout(tsAcompanhaNotas, gap, gap);
   notes->addWidget(pnl15);
   notes->addWidget(mmoAcompanhaPNText);

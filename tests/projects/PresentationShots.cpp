@@ -32,7 +32,10 @@ void CopyDemo(const QString& aTo) {
 
 // The screen where aWindow lies, as the user sees it (the video is drawn by libvlc into a
 // window of its own, which grabbing the widget would miss).
+// Each window is brought to the screen's top left corner, on top, for its picture.
 void Save(QWidget* aWindow, const QString& aFolder, const QString& aName) {
+  aWindow->move(0, 0);
+  aWindow->raise();
   QTest::qWait(400);
   const QRect frame = aWindow->frameGeometry();
   const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(),
@@ -49,7 +52,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   const int language = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
-  const QString tag = language == 1 ? QStringLiteral("en") : QStringLiteral("pt");
   TLanguages::SetFolder(QStringLiteral(OD_LANGS_DIR));
   QTemporaryDir folder;
   CopyDemo(folder.path());
@@ -60,19 +62,17 @@ int main(int argc, char** argv) {
   manager.ProjectShow(0, true);
   TfrmViewer* viewer = manager.frmViewer;
   QWidget* panel = manager.frmAcompanhamento;
-  viewer->move(0, 0);
-  panel->move(viewer->frameGeometry().right() + 12, 0);
   TPasLibVlcPlayer* player = viewer->Player();
   (void)QTest::qWaitFor([&] { return player->GetVideoPosInMs() > 1500; }, 15000);
-  Save(viewer, out, QStringLiteral("viewer-video-") + tag);
-  Save(panel, out, QStringLiteral("panel-marks-") + tag);
+  Save(viewer, out, QStringLiteral("viewer-video"));
+  Save(panel, out, QStringLiteral("demo-panel-marks"));
 
   player->Pause();
   viewer->PointNoteShow(0);
-  Save(panel, out, QStringLiteral("panel-notes-") + tag);
+  Save(panel, out, QStringLiteral("demo-panel-notes"));
 
   viewer->SetPlayerVisible(false);
-  Save(viewer, out, QStringLiteral("viewer-animation-") + tag);
+  Save(viewer, out, QStringLiteral("viewer-animation"));
   manager.FormClose();
   return 0;
 }

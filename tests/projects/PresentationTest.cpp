@@ -10,6 +10,7 @@
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TfrmViewer.h"
 #include "projects/TfrmManager.h"
+#include "windows/TLanguages.h"
 #include "windows/TStringGrid.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
@@ -800,6 +801,30 @@ TEST_F(Presentation, ClosingThePanelEndsThePresentationWithoutWritingTheViewersP
   EXPECT_TRUE(Panel()->close());
   EXPECT_EQ(closed.size(), 1);
   EXPECT_FALSE(QFile::exists(ini));
+}
+
+// ---- Languages ------------------------------------------------------------------------------
+
+TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
+  TLanguages::SetFolder(OD_LANGS_DIR);
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  manager.ProjectShow(0, false);
+  TfrmViewer* viewer = manager.frmViewer;
+  EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Reproduzir (Espaço)");
+  manager.SetLanguages(1);
+  QApplication::processEvents(); // the windows retranslate on the change event
+  EXPECT_EQ(manager.iLanguageIndex(), 1);
+  EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Play (Space)");
+  EXPECT_EQ(viewer->btnMute->toolTip(), "Mute (M)");
+  EXPECT_EQ(viewer->windowTitle(), "Dezire Viewer");
+  manager.SetLanguages(7);       // not a language: the present one stays
+  QApplication::processEvents(); // the windows retranslate on the change event
+  EXPECT_EQ(manager.iLanguageIndex(), 1);
+  EXPECT_EQ(viewer->jvImgPrior->toolTip(), "Previous project");
+  manager.SetLanguages(0);
+  QApplication::processEvents(); // the windows retranslate on the change event
+  EXPECT_EQ(viewer->jvImgPrior->toolTip(), "Projeto anterior");
+  TLanguages::SetFolder(QString());
 }
 
 // ---- The track bar --------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // Shows each window with sample content and saves a picture of it, to check the looks under a
 // real X server (scripts/screenshots.sh runs it under Xvfb). Not a test: nothing is compared.
+#include "windows/TLanguages.h"
 #include "windows/TPictureView.h"
 #include "windows/TStringGrid.h"
+#include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
 #include "windows/TfrmSlideView.h"
 
@@ -57,6 +59,20 @@ void FillAux(TfrmAuxProject& aForm) {
          {"", "Auto", "Pasta", "Slides da aula", "/home/aluno/Slides", ""});
 }
 
+void FillPanel(TfrmAcompanhamento& aPanel) {
+  aPanel.SetPlayList({"Abertura", "Introdução ao tema", "Primeiro exemplo",
+                      "Segundo exemplo: casos com nomes longos que não cabem numa linha",
+                      "Exercícios resolvidos", "Perguntas da turma", "Revisão", "Encerramento"});
+  aPanel.ShowPointNote("Ver os slides da aula",
+                       "Os slides desta parte mostram os diagramas do exemplo.\n"
+                       "Abra a pasta para acompanhar a explicação.");
+  aPanel.SetLinks(
+      {{false, "Site da disciplina"}, {true, "Slides da aula"}, {false, "Aula 2@Resumo: Revisão"}});
+  aPanel.ShowMark("Introdução ao tema", "Apresentação do tema da aula e dos objetivos.\n"
+                                        "Veja como os conceitos se ligam aos exemplos que seguem.\n"
+                                        "Anote as dúvidas para a parte das perguntas.");
+}
+
 void MakePictures(const QString& aFolder) {
   const QSize sizes[] = {QSize(1600, 1000), QSize(600, 900), QSize(800, 800)};
   const QColor colors[][2] = {{QColor("#1d3557"), QColor("#a8dadc")},
@@ -81,9 +97,24 @@ void MakePictures(const QString& aFolder) {
 }
 } // namespace
 
+// windows_shots [folder [language index]]: 0 Portuguese (the default), 1 English.
 int main(int argc, char** argv) {
+  // The panel reads and writes its place in the configuration folder: keep the user's own.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+  TLanguages::SetFolder(OD_LANGS_DIR);
+  if (argc > 2 && !TLanguages::Select(QString::fromLocal8Bit(argv[2]).toInt()))
+    std::fprintf(stderr, "language %s not selected\n", argv[2]);
+  QApplication::processEvents();
+
+  TfrmAcompanhamento panel;
+  FillPanel(panel);
+  Save(panel, out, "panel-marks");
+  panel.ShowPointNote(panel.PointNoteName(), panel.PointNoteText());
+  Save(panel, out, "panel-notes");
+  panel.hide();
 
   TfrmAuxProject aux;
   FillAux(aux);
