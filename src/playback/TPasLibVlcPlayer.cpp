@@ -355,12 +355,14 @@ void TPasLibVlcPlayer::Pause() {
   if (!IsPlay()) return;
   libvlc_media_player_set_pause(FPlayer, 1);
   FAsked = TPlayerState::Paused;
+  emit OnMediaPlayerPaused();
 }
 
 void TPasLibVlcPlayer::Resume() {
   if (State() != TPlayerState::Paused) return;
   libvlc_media_player_set_pause(FPlayer, 0);
   FAsked = TPlayerState::Playing;
+  emit OnMediaPlayerResumed();
 }
 
 void TPasLibVlcPlayer::Stop() {
@@ -429,6 +431,7 @@ void TPasLibVlcPlayer::SetVideoPosInMs(qint64 aMs) {
   if (aMs < 0) aMs = 0;
   const bool playing = IsPlay();
   if (FPlayer) libvlc_media_player_set_time(FPlayer, aMs); // does nothing when nothing is open
+  emit OnMediaPlayerSeeked(aMs);
   if (!playing && aMs != FLastTime) {
     FLastTime = aMs;
     emit OnMediaPlayerTimeChanged(aMs);

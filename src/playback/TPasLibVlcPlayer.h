@@ -112,6 +112,11 @@ signals:
   void OnMediaPlayerEndReached();
   // A media file could not be played, or libvlc could not start; aMessage says so to the user.
   void OnMediaPlayerError(const QString& aMessage);
+  // Pause or Resume acted, or SetVideoPosInMs asked for aTime; raised inside the call (a seek
+  // before the time report it raises when not playing).
+  void OnMediaPlayerPaused();
+  void OnMediaPlayerResumed();
+  void OnMediaPlayerSeeked(qint64 aTime);
   // A click on the video surface.
   void OnClick();
   // A double click on the video surface (its first click has been reported as a click).

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
+#include "playback/TMarkCheck.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "projects/MarkProjectLista.h"
@@ -73,6 +74,29 @@ QString OutcomeName(TJumpOutcome aOutcome) {
 }
 
 } // namespace
+
+// The monitor's view of this window: the current play state, the player, and the two show
+// operations. Seeks the monitor makes are told apart from the user's.
+class TViewerMonitorHost : public TMonitorHost {
+public:
+  explicit TViewerMonitorHost(TfrmViewer* aViewer) : FViewer(aViewer) {}
+  TMarkInfo* MonitorMarkInfo() override { return FViewer->CurrentPlayState(); }
+  bool IsPlay() override { return FViewer->vlcMP1->IsPlay(); }
+  qint64 GetVideoPosInMs() override { return FViewer->vlcMP1->GetVideoPosInMs(); }
+  void SetVideoPosInMs(qint64 aMs) override {
+    FOwnSeek = true;
+    FViewer->vlcMP1->SetVideoPosInMs(aMs);
+    FOwnSeek = false;
+  }
+  void Stop() override { FViewer->vlcMP1->Stop(); }
+  void MarkShow(int aMark) override { FViewer->MarkShow(aMark); }
+  void PointNoteShow(int aPointNote) override { FViewer->PointNoteShow(aPointNote); }
+
+  bool FOwnSeek = false;
+
+private:
+  TfrmViewer* FViewer;
+};
 
 TfrmViewer::TModalShow TfrmViewer::SetModalShow(TModalShow aShow) {
   return std::exchange(ModalShow(), std::move(aShow));
@@ -167,19 +191,33 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   jvImgPause = makeButton("jvImgPause", QStyle::SP_MediaPause);
   jvImgNext = makeButton("jvImgNext", QStyle::SP_MediaSeekForward);
   jvImgLast = makeButton("jvImgLast", QStyle::SP_MediaSkipForward);
+  btnRepeat = makeButton("btnRepeat", QStyle::SP_BrowserReload);
+  btnRepeat->setCheckable(true);
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(ScaledX(2, this));
   buttons->addWidget(btnMute);
   buttons->addWidget(trkVolume);
   buttons->addStretch(1);
-  for (QToolButton* button : {jvImgFirst, jvImgPrior, jvImgPlay, jvImgPause, jvImgNext, jvImgLast})
+  for (QToolButton* button :
+       {jvImgFirst, jvImgPrior, jvImgPlay, jvImgPause, jvImgNext, jvImgLast, btnRepeat})
     buttons->addWidget(button);
   panel->addLayout(buttons);
   pnl1->setFixedHeight(qMax(ScaledY(66, this), pnl1->sizeHint().height()));
   root->addWidget(pnl1);
 
-  // Wiring.
+  // Wiring. The monitor hears of every pause, resume, seek and stop of the player, so that its
+  // boundary timer follows the player between time reports.
+  FMonitorHost = std::make_unique<TViewerMonitorHost>(this);
+  FMarkCheck = std::make_unique<TMarkMonitor>(FMonitorHost.get());
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerPaused, this, [this] { FMarkCheck->Paused(); });
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerResumed, this, [this] { FMarkCheck->Played(); });
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerSeeked, this, [this](qint64 aTime) {
+    if (!FMonitorHost->FOwnSeek) FMarkCheck->Seeked(aTime);
+  });
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerStopped, this, [this] { FMarkCheck->Stopped(); });
+  connect(btnRepeat, &QToolButton::toggled, this,
+          [this](bool aOn) { FMarkCheck->SetiRepeat(aOn); });
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
           &TfrmViewer::vlcMP1MediaPlayerTimeChanged);
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged, this,
@@ -238,6 +276,7 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     if (isFullScreen()) ToggleFullScreen();
   });
   addKey(QKeySequence(Qt::Key_M), [this] { btnMute->toggle(); });
+  addKey(QKeySequence(Qt::Key_L), [this] { btnRepeat->toggle(); });
   addKey(QKeySequence(Qt::Key_Up),
          [this] { trkVolume->setValue(trkVolume->value() + kVolumeStep); });
   addKey(QKeySequence(Qt::Key_Down),
@@ -270,6 +309,7 @@ void TfrmViewer::RetranslateUi() {
   jvImgPause->setToolTip(tr("Pausar (Espaço)"));
   jvImgNext->setToolTip(tr("Próximo projeto"));
   jvImgLast->setToolTip(tr("Último projeto aberto"));
+  btnRepeat->setToolTip(tr("Repetir a marca (L)"));
   btnMute->setToolTip(tr("Sem som (M)"));
   trkVolume->setToolTip(tr("Volume (↑/↓)"));
 }
@@ -280,16 +320,17 @@ void TfrmViewer::changeEvent(QEvent* aEvent) {
 }
 
 bool TfrmViewer::eventFilter(QObject* aWatched, QEvent* aEvent) {
-  const bool mouse =
-      aEvent->type() == QEvent::MouseButtonRelease || aEvent->type() == QEvent::MouseButtonDblClick;
-  if (aWatched == jvGifAnim1 && mouse &&
-      static_cast<QMouseEvent*>(aEvent)->button() == Qt::LeftButton) {
-    if (aEvent->type() == QEvent::MouseButtonRelease) {
+  const QEvent::Type type = aEvent->type();
+  if (aWatched == jvGifAnim1 &&
+      (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
+    // A mouse event only: any other event is not one.
+    auto* mouse = static_cast<QMouseEvent*>(aEvent);
+    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
       FClickTimer->setProperty("onAnimation", true);
       FClickTimer->start(QApplication::doubleClickInterval());
       return true;
     }
-    if (aEvent->type() == QEvent::MouseButtonDblClick) {
+    if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
       FClickTimer->stop();
       ToggleFullScreen();
       return true;
@@ -440,11 +481,13 @@ void TfrmViewer::vlcMP1MediaPlayerTimeChanged(qint64 aTime) {
   advTrckBrMediaTrack->SetPosition(time);
   lblTrackPositionTime->setText(vlcMP1->GetVideoPosStr(kTimeFormat));
   if (TMarkInfo* info = CurrentPlayState()) info->SetiLastPoint(time);
-  StartMonitorPass();
+  StartMonitorPass(aTime);
 }
 
-void TfrmViewer::StartMonitorPass() {
-  // The playback monitor's pass starts here.
+void TfrmViewer::StartMonitorPass(qint64 aTime) {
+  // Queued: the pass runs once this report has been handled, after the passes of the reports
+  // before it, and never inside another pass (a seek by a step reports inside the call).
+  FMarkCheck->TimeReported(aTime);
 }
 
 void TfrmViewer::vlcMP1MediaPlayerLengthChanged(qint64) {

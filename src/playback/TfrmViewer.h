@@ -15,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QLabel;
@@ -23,6 +24,8 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class TMarkInfo;
+class TMarkMonitor;
+class TViewerMonitorHost;
 class TMarkProject;
 class TMarkProjectLista;
 class TMediaTrackBar;
@@ -104,6 +107,8 @@ public:
   // The player, for the project manager and the playback monitor.
   TPasLibVlcPlayer* Player() const { return vlcMP1; }
   TViewerHost* Host() const { return FHost; }
+  // The playback monitor, which runs one pass per time report and repeats marks.
+  TMarkMonitor* MarkCheck() const { return FMarkCheck.get(); }
   // The current entry's play state; none when no project is open.
   TMarkInfo* CurrentPlayState() const;
   QString IniName() const { return FIniName; }
@@ -128,6 +133,8 @@ public:
   QToolButton* jvImgPause;
   QToolButton* jvImgNext;
   QToolButton* jvImgLast;
+  // Repeat mode of the monitor (key L): off at first, never saved.
+  QToolButton* btnRepeat;
   QToolButton* btnMute;
   QSlider* trkVolume;
   QPointer<TfrmSlideView> frmSlideView;
@@ -140,7 +147,7 @@ protected:
 private:
   // Where the playback monitor starts its pass: called by every time report once the position
   // has been recorded. The monitor plugs in here.
-  void StartMonitorPass();
+  void StartMonitorPass(qint64 aTime);
   void ShowMediaLength();
   void PutOnGridAcompanhaLinks(TPointNote* aPointNote);
   void JumpLink(TPointNote* aPointNote, int aLinkIndex);
@@ -160,4 +167,7 @@ private:
   TMarkProject* FListedProject = nullptr;
   int FListedNote = -1;
   bool FSoundChanged = false;
+  // The monitor goes before the player adapter it calls.
+  std::unique_ptr<TViewerMonitorHost> FMonitorHost;
+  std::unique_ptr<TMarkMonitor> FMarkCheck;
 };

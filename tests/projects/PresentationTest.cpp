@@ -464,14 +464,16 @@ const TShowCase kShowCases[] = {
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, true);
        ASSERT_TRUE(Cases(t).WaitPlaying());
-       Cases(t).Player()->SetVideoPosInMs(6000);
+       // Inside A, which PlayNextTrecho(0) announced: the monitor leaves the position alone
+       // (past A's end it would carry playback on to B, and past C's end stop it).
+       Cases(t).Player()->SetVideoPosInMs(1500);
        ASSERT_TRUE(
-           QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() >= 5900; }, kWait));
+           QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() >= 1450; }, kWait));
        Cases(t).Player()->Pause();
-       m.PlayNextTrecho(2); // C starts at 5000, before the position
+       m.PlayNextTrecho(0); // A starts at 1000, before the position
        EXPECT_TRUE(Cases(t).Player()->IsPlay());
        ASSERT_TRUE(
-           QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() > 6000; }, kWait));
+           QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() > 1500; }, kWait));
        EXPECT_LT(Cases(t).Player()->GetVideoPosInMs(), 9000);
      }},
 };

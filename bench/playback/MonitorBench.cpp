@@ -1,0 +1,260 @@
+// Benchmark of the playback monitor, headless (libvlc's dummy audio output, pictures handed to
+// a frame tap).
+//
+// 1. Lateness. Plays generated projects through the project manager, the real viewer and its
+//    monitor, on a video whose every picture shows its own number (tests/data/media/frames.mp4,
+//    25 pictures/s). Each presentation has a play list of two marks and a point note inside the
+//    second: a jump at the end of the first mark, a pause at the note (resumed 400 ms later)
+//    and the stop after the second mark. The mark ends and note starts fall between reports
+//    and between pictures. Lateness is the start of the picture on screen less the boundary
+//    (signed: negative is early), in ms and in pictures: for the jump and the stop, the picture
+//    on screen when the monitor decides; for the pause, the picture the player holds while
+//    paused. The same run measures with the boundary timer and with reports alone.
+// 2. Cost of one pass when nothing changes, at 100, 1,000 and 10,000 play-list entries and as
+//    many point notes, the position inside an announced mark halfway down the list and at its
+//    end (the walk passes every entry before it).
+//
+//   monitor_bench [presentations per mode (10)]
+
+#include "FrameBars.h"
+#include "MonitorFixture.h"
+#include "marks/MarkProject.h"
+#include "playback/TMarkCheck.h"
+#include "playback/TPasLibVlcPlayer.h"
+#include "playback/TfrmViewer.h"
+#include "projects/MarkInfo.h"
+#include "projects/TfrmManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double kFrameMs = 40.0; // 25 pictures per second
+
+qint64 NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!aDone()) {
+    if (clock.elapsed() > aTimeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  return true;
+}
+
+double Median(std::vector<double> aValues) {
+  std::sort(aValues.begin(), aValues.end());
+  const size_t n = aValues.size();
+  return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
+}
+
+void PrintLateness(const char* aWhat, const char* aMode, std::vector<double> aMs) {
+  if (aMs.empty()) {
+    std::printf("| %-10s | %-7s | no samples |\n", aWhat, aMode);
+    return;
+  }
+  std::sort(aMs.begin(), aMs.end());
+  const double med = Median(aMs);
+  std::printf("| %-10s | %-7s | %3zu | %7.0f / %7.0f / %7.0f | %5.1f / %5.1f / %5.1f |\n", aWhat,
+              aMode, aMs.size(), aMs.front(), med, aMs.back(), aMs.front() / kFrameMs,
+              med / kFrameMs, aMs.back() / kFrameMs);
+}
+
+// The picture on screen; written on libvlc's video thread.
+std::atomic<int> gShown{-1};
+
+// Boundaries of the presentation under way, and what was measured.
+struct TRound {
+  int FJumpEnd = 0;
+  int FNoteIni = 0;
+  int FStopEnd = 0;
+  std::vector<double>* FJumps = nullptr;
+  std::vector<double>* FPauses = nullptr;
+  std::vector<double>* FStops = nullptr;
+  TfrmViewer* FViewer = nullptr;
+};
+TRound* gRound = nullptr;
+
+double LatenessOf(int aFrame, int aBoundary) {
+  return aFrame * kFrameMs - aBoundary;
+}
+
+// The monitor's trace is where the decisions are seen as they are taken.
+void OnTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText) {
+  if (!gRound || QByteArray(aContext.category) != "od.playback") return;
+  const int shown = gShown;
+  if (aText.startsWith(QLatin1String("jump "))) {
+    gRound->FJumps->push_back(LatenessOf(shown, gRound->FJumpEnd));
+  } else if (aText.startsWith(QLatin1String("end "))) {
+    gRound->FStops->push_back(LatenessOf(shown, gRound->FStopEnd));
+  } else if (aText.startsWith(QLatin1String("pause "))) {
+    // The picture held while paused, read just before resuming.
+    TRound* round = gRound;
+    QTimer::singleShot(400, round->FViewer, [round] {
+      round->FPauses->push_back(LatenessOf(gShown, round->FNoteIni));
+      round->FViewer->jvImgPlayClick();
+    });
+  }
+}
+
+bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, std::vector<double>& aJumps,
+                     std::vector<double>& aPauses, std::vector<double>& aStops) {
+  // Two marks in time order, the second with a note inside; ends between pictures.
+  const int s = 1500 + 650 * (aRound % 10);
+  TProjectSpec spec;
+  const int jumpEnd = s + 900 + 13 * aRound + 7;
+  const int m2 = s + 1700;
+  const int noteIni = m2 + 250 + 620 + 11 * aRound + 3;
+  const int stopEnd = noteIni + 900 + 17 * aRound + 9;
+  spec.FMarks = {{"Um", s, jumpEnd}, {"Dois", m2, stopEnd}};
+  spec.FGroup = {"Um", "Dois"};
+  spec.FNotes = {{"Nota", noteIni, noteIni + 40, {}}};
+  const QString path = aFolder + QStringLiteral("/Quadros@Bench.mmrk");
+  QFile::remove(path);
+  WriteProject(path, spec);
+
+  TfrmManager manager(0);
+  bool closed = false;
+  QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
+  if (!manager.ProjectInc(path)) return false;
+  // Windows first, then the frame tap, then the media and the play list.
+  manager.ProjectShow(0, false);
+  TfrmViewer* viewer = manager.frmViewer;
+  viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
+  viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
+  TRound round{jumpEnd, noteIni, stopEnd, &aJumps, &aPauses, &aStops, viewer};
+  gRound = &round;
+  gShown = -1;
+  manager.PlayNextTrecho(0);
+  const bool done = WaitUntil([&] { return closed; }, 30000);
+  gRound = nullptr;
+  return done;
+}
+
+// ---- Pass cost -------------------------------------------------------------------------------
+
+struct TStillHost : TMonitorHost {
+  TMarkInfo* FInfo = nullptr;
+  qint64 FPos = 0;
+  TMarkInfo* MonitorMarkInfo() override { return FInfo; }
+  bool IsPlay() override { return true; }
+  qint64 GetVideoPosInMs() override { return FPos; }
+  void SetVideoPosInMs(qint64 aMs) override { FPos = aMs; }
+  void Stop() override {}
+  void MarkShow(int aMark) override {
+    TMarkProject* project = FInfo->iProject();
+    if (project->GetMark(FInfo->iPlayList().at(aMark))) project->iMark()->SetisShowing(true);
+  }
+  void PointNoteShow(int) override {}
+};
+
+void PassCost(int aCount) {
+  auto project = std::make_unique<TMarkProject>(QString());
+  QStringList list;
+  for (int i = 0; i < aCount; ++i) {
+    const QString name = QStringLiteral("Marca %1").arg(i);
+    project->InsertMark(name);
+    project->iMark()->SetiPointIni(i * 1000);
+    project->iMark()->SetiPointFim(i * 1000 + 800);
+    list << name;
+    project->InsertPointNote(QStringLiteral("Nota %1").arg(i));
+    project->iPointNote()->SetiPointIni(i * 1000 + 850);
+    project->iPointNote()->SetiPointFim(i * 1000 + 880);
+  }
+  project->SetiSave(false);
+  TMarkInfo info;
+  info.SetiProject(std::move(project));
+  info.iPlayList() = list;
+  info.SetiPlaying(true);
+  // Every mark before the position announced, as a play-through leaves them.
+  for (int at : {aCount / 2, aCount - 1}) {
+    for (int i = 0; i <= at; ++i) {
+      info.iProject()->GetMark(i);
+      info.iProject()->iMark()->SetisShowing(true);
+    }
+    TStillHost host;
+    host.FInfo = &info;
+    host.FPos = qint64(at) * 1000 + 400;
+    TMarkMonitor monitor(&host);
+    monitor.TimeReported(host.FPos); // arms the timer, as a report does
+    monitor.RunPass();               // resolves the names once
+    std::vector<double> costs;
+    for (int k = 0; k < 2001; ++k) {
+      const qint64 t0 = NowNs();
+      monitor.RunPass();
+      costs.push_back((NowNs() - t0) / 1000.0);
+    }
+    std::sort(costs.begin(), costs.end());
+    const qint64 r0 = NowNs();
+    monitor.Reset();
+    monitor.RunPass();
+    const double resolve = (NowNs() - r0) / 1000.0;
+    std::printf("| %6d | %-7s | %6.1f / %6.1f / %7.1f | %8.0f |\n", aCount,
+                at == aCount - 1 ? "end" : "middle", costs.front(), Median(costs), costs.back(),
+                resolve);
+  }
+  QCoreApplication::processEvents(); // the queued passes of the reports
+}
+
+} // namespace
+
+int main(int aArgc, char** aArgv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(aArgc, aArgv);
+  const int rounds = aArgc > 1 ? std::max(1, atoi(aArgv[1])) : 10;
+
+  std::printf("Cost of one pass when nothing changes (us: min / median / max of 2001 passes; "
+              "the first pass after an entry is shown, which resolves the names, in the last "
+              "column)\n\n");
+  std::printf("| entries and notes | position | min / median / max (us) | first pass (us) |\n");
+  std::printf("|---|---|---|---|\n");
+  for (int count : {100, 1000, 10000})
+    PassCost(count);
+
+  QTemporaryDir dir;
+  if (!QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
+                   dir.filePath(QStringLiteral("Quadros.mp4")))) {
+    std::printf("cannot copy the test media\n");
+    return 1;
+  }
+  QLoggingCategory::setFilterRules(QStringLiteral("od.playback.debug=true"));
+  qInstallMessageHandler(OnTrace);
+  std::vector<double> jumps[2], pauses[2], stops[2];
+  for (int mode = 0; mode < 2; ++mode)
+    for (int r = 0; r < rounds; ++r)
+      if (!RunPresentation(dir.path(), r, mode == 0, jumps[mode], pauses[mode], stops[mode]))
+        std::fprintf(stderr, "presentation %d (%s) did not end\n", r,
+                     mode == 0 ? "timer" : "reports");
+  qInstallMessageHandler(nullptr);
+
+  std::printf("\nLateness of the boundaries, frame-numbered video at 25 pictures/s (picture "
+              "start less the boundary; negative is early)\n\n");
+  std::printf("| boundary | mode | n | ms min / median / max | pictures min / median / max |\n");
+  std::printf("|---|---|---|---|---|\n");
+  const char* modes[2] = {"timer", "reports"};
+  for (int mode = 0; mode < 2; ++mode) {
+    PrintLateness("jump", modes[mode], jumps[mode]);
+    PrintLateness("note pause", modes[mode], pauses[mode]);
+    PrintLateness("final stop", modes[mode], stops[mode]);
+  }
+  return 0;
+}
