@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="pt_BR">
 <context>
+    <name>TMarkProjectLista</name>
+    <message>
+        <source>Inconsistencia encontrada no nome do projeto.</source>
+        <translation>Inconsistency found in the project name.</translation>
+    </message>
+    <message>
+        <source>Arquivo de mídia correspondente não encontrado.</source>
+        <translation>Matching media file not found.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a cópia de trabalho do projeto:
+</source>
+        <translation>Could not create the project&apos;s working copy:
+</translation>
+    </message>
+    <message>
+        <source>Arquivo de projeto não encontrado:
+</source>
+        <translation>Project file not found:
+</translation>
+    </message>
+    <message>
+        <source>O projeto não é um arquivo comum e não será aberto:
+</source>
+        <translation>The project is not a regular file and will not be opened:
+</translation>
+    </message>
+    <message>
+        <source>O projeto passa do limite de 64 MB e não será aberto:
+</source>
+        <translation>The project exceeds the 64 MB limit and will not be opened:
+</translation>
+    </message>
+</context>
+<context>
     <name>TPasLibVlcPlayer</name>
     <message>
         <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
@@ -39,6 +74,45 @@
     <message>
         <source>Imagens (*.jpg *.jpeg *.png *.bmp *.gif);;Todos os arquivos (*)</source>
         <translation>Pictures (*.jpg *.jpeg *.png *.bmp *.gif);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>TPointNoteLink</name>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um endereço http, https, mailto ou ftp.</source>
+        <translation>Link refused: &quot;%1&quot; is not an http, https, mailto or ftp address.</translation>
+    </message>
+    <message>
+        <source>Link recusado: o link não indica nenhum arquivo.</source>
+        <translation>Link refused: the link names no file.</translation>
+    </message>
+    <message>
+        <source>Arquivo não encontrado: &quot;%1&quot;.</source>
+        <translation>File not found: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; é um atalho de aplicativo e não será aberto.</source>
+        <translation>Link refused: &quot;%1&quot; is an application launcher and will not be opened.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um arquivo comum e não será aberto.</source>
+        <translation>Link refused: &quot;%1&quot; is not a regular file and will not be opened.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; é um programa e não será executado.</source>
+        <translation>Link refused: &quot;%1&quot; is a program and will not be run.</translation>
+    </message>
+    <message>
+        <source>Link recusado: o link não indica nenhum projeto.</source>
+        <translation>Link refused: the link names no project.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; passa do limite de %2 MB de um projeto.</source>
+        <translation>Link refused: &quot;%1&quot; exceeds the %2 MB limit of a project.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um arquivo de projeto (.mmrk).</source>
+        <translation>Link refused: &quot;%1&quot; is not a project file (.mmrk).</translation>
     </message>
 </context>
 <context>
@@ -219,6 +293,10 @@ Double click: full screen (F; Esc to leave)</translation>
     <message>
         <source>Unable to write to %1</source>
         <translation>Unable to write to %1</translation>
+    </message>
+    <message>
+        <source>Repetir a marca (L)</source>
+        <translation>Repeat the mark (L)</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR" sourcelanguage="pt_BR">
 <context>
+    <name>TMarkProjectLista</name>
+    <message>
+        <source>Inconsistencia encontrada no nome do projeto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arquivo de mídia correspondente não encontrado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a cópia de trabalho do projeto:
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arquivo de projeto não encontrado:
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O projeto não é um arquivo comum e não será aberto:
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O projeto passa do limite de 64 MB e não será aberto:
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TPasLibVlcPlayer</name>
     <message>
         <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
@@ -35,6 +66,45 @@
     </message>
     <message>
         <source>Imagens (*.jpg *.jpeg *.png *.bmp *.gif);;Todos os arquivos (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TPointNoteLink</name>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um endereço http, https, mailto ou ftp.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: o link não indica nenhum arquivo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arquivo não encontrado: &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; é um atalho de aplicativo e não será aberto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um arquivo comum e não será aberto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; é um programa e não será executado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: o link não indica nenhum projeto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; passa do limite de %2 MB de um projeto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um arquivo de projeto (.mmrk).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -213,6 +283,10 @@ Duplo clique: tela cheia (F; Esc para sair)</source>
     </message>
     <message>
         <source>Unable to write to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repetir a marca (L)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -16,10 +16,6 @@
 
 namespace {
 
-QString Tr(const char* aText) {
-  return QCoreApplication::translate("TPointNoteLink", aText);
-}
-
 bool IsWindowsAbsolute(const QString& aPath) {
   static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
   return aPath.startsWith(QStringLiteral("\\\\")) || drive.match(aPath).hasMatch();
@@ -98,44 +94,65 @@ QString UrlRefusal(const QString& aLink) {
   const QUrl url = WebAddress(aLink);
   const bool needsHost = url.scheme() != QStringLiteral("mailto");
   if (!url.isValid() || !IsWebScheme(url.scheme()) || (needsHost && url.host().isEmpty()))
-    return Tr("Link recusado: \"%1\" não é um endereço http, https, mailto ou ftp.").arg(aLink);
+    return QCoreApplication::translate(
+               "TPointNoteLink",
+               "Link recusado: \"%1\" não é um endereço http, https, mailto ou ftp.")
+        .arg(aLink);
   return {};
 }
 
 // A file link is judged by the file it leads to (its canonical path), which is also what the
 // opener is given: a link named ".txt" cannot hide a program or a desktop entry.
 QString FileRefusal(const QString& aTarget) {
-  if (aTarget.isEmpty()) return Tr("Link recusado: o link não indica nenhum arquivo.");
+  if (aTarget.isEmpty())
+    return QCoreApplication::translate("TPointNoteLink",
+                                       "Link recusado: o link não indica nenhum arquivo.");
   const QString canonical = Canonical(aTarget);
-  if (canonical.isEmpty()) return Tr("Arquivo não encontrado: \"%1\".").arg(aTarget);
+  if (canonical.isEmpty())
+    return QCoreApplication::translate("TPointNoteLink", "Arquivo não encontrado: \"%1\".")
+        .arg(aTarget);
   const QFileInfo info(canonical);
   if (HasDesktopName(QFileInfo(aTarget).fileName()) || HasDesktopName(info.fileName()))
-    return Tr("Link recusado: \"%1\" é um atalho de aplicativo e não será aberto.").arg(aTarget);
+    return QCoreApplication::translate(
+               "TPointNoteLink",
+               "Link recusado: \"%1\" é um atalho de aplicativo e não será aberto.")
+        .arg(aTarget);
   if (info.isDir()) return {}; // a folder opens in the file manager
   struct stat st {};
   if (IsSystemFile(canonical) || stat(QFile::encodeName(canonical).constData(), &st) != 0 ||
       !S_ISREG(st.st_mode))
-    return Tr("Link recusado: \"%1\" não é um arquivo comum e não será aberto.").arg(aTarget);
+    return QCoreApplication::translate(
+               "TPointNoteLink", "Link recusado: \"%1\" não é um arquivo comum e não será aberto.")
+        .arg(aTarget);
   if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
-    return Tr("Link recusado: \"%1\" é um programa e não será executado.").arg(aTarget);
+    return QCoreApplication::translate("TPointNoteLink",
+                                       "Link recusado: \"%1\" é um programa e não será executado.")
+        .arg(aTarget);
   if (HasDesktopContent(canonical))
-    return Tr("Link recusado: \"%1\" é um atalho de aplicativo e não será aberto.").arg(aTarget);
+    return QCoreApplication::translate(
+               "TPointNoteLink",
+               "Link recusado: \"%1\" é um atalho de aplicativo e não será aberto.")
+        .arg(aTarget);
   return {};
 }
 
 // A mark link opens another project: it must be a project file (".mmrk", any letter case), a
 // regular one, within the size limit, before anything is copied from it.
 QString MarkRefusal(const QString& aTarget) {
-  if (aTarget.isEmpty()) return Tr("Link recusado: o link não indica nenhum projeto.");
+  if (aTarget.isEmpty())
+    return QCoreApplication::translate("TPointNoteLink",
+                                       "Link recusado: o link não indica nenhum projeto.");
   const QString canonical = Canonical(aTarget);
   const auto isProject = [](const QString& aName) {
     return aName.endsWith(QStringLiteral(".mmrk"), Qt::CaseInsensitive);
   };
   switch (CheckRegularFile(aTarget)) {
   case TFileCheck::fcMissing:
-    return Tr("Arquivo não encontrado: \"%1\".").arg(aTarget);
+    return QCoreApplication::translate("TPointNoteLink", "Arquivo não encontrado: \"%1\".")
+        .arg(aTarget);
   case TFileCheck::fcTooLarge:
-    return Tr("Link recusado: \"%1\" passa do limite de %2 MB de um projeto.")
+    return QCoreApplication::translate(
+               "TPointNoteLink", "Link recusado: \"%1\" passa do limite de %2 MB de um projeto.")
         .arg(aTarget)
         .arg(MaxProjectFileMB);
   case TFileCheck::fcOk:
@@ -144,7 +161,9 @@ QString MarkRefusal(const QString& aTarget) {
   default:
     break;
   }
-  return Tr("Link recusado: \"%1\" não é um arquivo de projeto (.mmrk).").arg(aTarget);
+  return QCoreApplication::translate("TPointNoteLink",
+                                     "Link recusado: \"%1\" não é um arquivo de projeto (.mmrk).")
+      .arg(aTarget);
 }
 
 } // namespace

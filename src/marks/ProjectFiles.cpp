@@ -2,6 +2,8 @@
 
 #include "common/TextUtils.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString At = QStringLiteral("@");
@@ -30,11 +32,13 @@ bool ProjectNameOk(const QString& aPath) {
 }
 
 QString ProjectNameMessage() {
-  return QStringLiteral("Inconsistencia encontrada no nome do projeto.");
+  return QCoreApplication::translate("TMarkProjectLista",
+                                     "Inconsistencia encontrada no nome do projeto.");
 }
 
 QString MediaNotFoundMessage() {
-  return QStringLiteral("Arquivo de mídia correspondente não encontrado.");
+  return QCoreApplication::translate("TMarkProjectLista",
+                                     "Arquivo de mídia correspondente não encontrado.");
 }
 
 QString MediaFullNameFor(const QString& aPath, const QString& aMediaFileExt) {

@@ -49,8 +49,10 @@ void TMarkProjectList::ProjectDec(int aProjectID) {
   const int last = iProjectCount() - 1;
   if (aProjectID != last || aProjectID < 0 || FMarkProject->iMarkInfo()->iPlaying()) return;
   if (aProjectID == 0) {
-    if (FOnClose) FOnClose();
-    else FormClose();
+    if (FOnClose)
+      FOnClose();
+    else
+      FormClose();
     return;
   }
   FMarkProjectList.pop_back();

@@ -138,8 +138,8 @@ bool TMarkProjectLista::CheckProjectName() {
   // size limit, and nothing is copied from anything but a regular file.
   const int fd = open(Native(FFullName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    Fail(errno == ENOENT || errno == ENOTDIR ? MsgProjectNotFound + FFullName
-                                             : MsgCopyFailed + backup);
+    Fail(errno == ENOENT || errno == ENOTDIR ? MsgProjectNotFound() + FFullName
+                                             : MsgCopyFailed() + backup);
     return false;
   }
   // Openings of the same project take turns in claiming their copies (a short wait at most),
@@ -150,9 +150,9 @@ bool TMarkProjectLista::CheckProjectName() {
   const TFileCheck read = ReadRegularFile(fd, bytes);
   if (read != TFileCheck::fcOk) {
     close(fd);
-    Fail(read == TFileCheck::fcNotRegular ? MsgProjectNotRegular + FFullName
-         : read == TFileCheck::fcTooLarge ? MsgProjectTooLarge + FFullName
-                                          : MsgCopyFailed + backup);
+    Fail(read == TFileCheck::fcNotRegular ? MsgProjectNotRegular() + FFullName
+         : read == TFileCheck::fcTooLarge ? MsgProjectTooLarge() + FFullName
+                                          : MsgCopyFailed() + backup);
     return false;
   }
 
@@ -172,7 +172,7 @@ bool TMarkProjectLista::CheckProjectName() {
   }
   close(fd);
   if (!claimed) {
-    Fail(MsgCopyFailed + failed);
+    Fail(MsgCopyFailed() + failed);
     return false;
   }
   auto project = std::make_unique<TMarkProject>(FNameOpened);

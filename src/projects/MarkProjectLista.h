@@ -16,6 +16,7 @@
 
 #include "projects/MarkInfo.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -62,13 +63,21 @@ private:
 // The messages of a failed opening, besides the name check's and the missing media's
 // (ProjectNameMessage, MediaNotFoundMessage).
 // Followed by the path of the copy that could not be made.
-inline const QString MsgCopyFailed =
-    QStringLiteral("Não foi possível criar a cópia de trabalho do projeto:\n");
+inline QString MsgCopyFailed() {
+  return QCoreApplication::translate("TMarkProjectLista",
+                                     "Não foi possível criar a cópia de trabalho do projeto:\n");
+}
 // Followed by the path of a project file that is not there.
-inline const QString MsgProjectNotFound = QStringLiteral("Arquivo de projeto não encontrado:\n");
+inline QString MsgProjectNotFound() {
+  return QCoreApplication::translate("TMarkProjectLista", "Arquivo de projeto não encontrado:\n");
+}
 // Followed by the path of a "project" that is a folder, a pipe or a device.
-inline const QString MsgProjectNotRegular =
-    QStringLiteral("O projeto não é um arquivo comum e não será aberto:\n");
+inline QString MsgProjectNotRegular() {
+  return QCoreApplication::translate("TMarkProjectLista",
+                                     "O projeto não é um arquivo comum e não será aberto:\n");
+}
 // Followed by the path of a project file over the size limit (MaxProjectFileMB).
-inline const QString MsgProjectTooLarge =
-    QStringLiteral("O projeto passa do limite de 64 MB e não será aberto:\n");
+inline QString MsgProjectTooLarge() {
+  return QCoreApplication::translate("TMarkProjectLista",
+                                     "O projeto passa do limite de 64 MB e não será aberto:\n");
+}

@@ -165,13 +165,13 @@ TEST_F(ProjectsTest, FailedCopyStopsTheOpeningWithAClearMessage) {
   TMarkProjectLista entry(dir.filePath("Aula 1.mmrk"));
   EXPECT_FALSE(entry.isOpened());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0], MsgProjectNotRegular + dir.filePath("Aula 1.mmrk"));
+  EXPECT_EQ(messages[0], MsgProjectNotRegular() + dir.filePath("Aula 1.mmrk"));
   EXPECT_EQ(Snapshot(dir.path()), before);
 
   messages.clear();
   TMarkProjectLista missing(dir.filePath("Nada.mmrk"));
   EXPECT_FALSE(missing.isOpened());
-  EXPECT_EQ(messages, QStringList{MsgProjectNotFound + dir.filePath("Nada.mmrk")});
+  EXPECT_EQ(messages, QStringList{MsgProjectNotFound() + dir.filePath("Nada.mmrk")});
 }
 
 // A folder nothing can be written into: for root, whom permissions do not stop, an immutable
@@ -358,9 +358,9 @@ TEST_F(ProjectsTest, OnlyRegularFilesWithinTheLimitAreOpened) {
     QString path;
     QString message;
   } cases[] = {
-      {fifo, MsgProjectNotRegular + fifo},
-      {big, MsgProjectTooLarge + big},
-      {toDevice, MsgProjectNotRegular + toDevice},
+      {fifo, MsgProjectNotRegular() + fifo},
+      {big, MsgProjectTooLarge() + big},
+      {toDevice, MsgProjectNotRegular() + toDevice},
   };
   const QStringList before = Snapshot(dir.path());
   for (const auto& c : cases) {
@@ -370,7 +370,7 @@ TEST_F(ProjectsTest, OnlyRegularFilesWithinTheLimitAreOpened) {
     EXPECT_EQ(messages, QStringList{c.message});
     EXPECT_EQ(Snapshot(dir.path()), before) << c.path.toStdString();
   }
-  EXPECT_TRUE(MsgProjectTooLarge.contains(QString::number(MaxProjectFileMB) + " MB"));
+  EXPECT_TRUE(MsgProjectTooLarge().contains(QString::number(MaxProjectFileMB) + " MB"));
 }
 
 // After any number of kills, the next opening and closing leave the folder as it was.
