@@ -286,6 +286,9 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
 
   // The designed size and place, then what the position file says.
   resize(ScaledX(681, this), ScaledY(466, this));
+  // Without a position file the viewer stands to the right of the follow-along panel, which
+  // then sits at the screen's top left corner, so that neither hides the other.
+  move(ScaledX(241 + 16, this), 0);
   FIniName = ConfigFilePath(QStringLiteral("ViewerPos.ini"));
   ReadPosition();
   ReadSound();
