@@ -170,8 +170,6 @@ bool ReadTextLines(const QString& aPath, QStringList& aLines, TTextEncoding* aEn
   return true;
 }
 
-namespace {
-
 bool WriteAll(int aFd, const QByteArray& aData) {
   const char* p = aData.constData();
   qsizetype left = aData.size();
@@ -186,8 +184,6 @@ bool WriteAll(int aFd, const QByteArray& aData) {
   }
   return true;
 }
-
-} // namespace
 
 bool WriteFileAtomic(const QString& aPath, const QByteArray& aData) {
   const QFileInfo info(aPath);

@@ -63,3 +63,7 @@ bool ReadTextLines(const QString& aPath, QStringList& aLines, TTextEncoding* aEn
 // one's permissions; a link at aPath is replaced, never written through. False when anything
 // fails (every write, the sync and the close are checked); nothing is left behind.
 bool WriteFileAtomic(const QString& aPath, const QByteArray& aData);
+
+// Writes all of aData to the open descriptor aFd, going on after interruptions. False on any
+// failed write (a full disk, say).
+bool WriteAll(int aFd, const QByteArray& aData);

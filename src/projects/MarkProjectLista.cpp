@@ -34,18 +34,7 @@ bool TryLock(int aFd) {
 
 // Writes the whole content and forces it to the disk, so that a full disk shows here.
 bool WriteSynced(int aFd, const QByteArray& aBytes) {
-  const char* p = aBytes.constData();
-  qsizetype left = aBytes.size();
-  while (left > 0) {
-    const ssize_t done = write(aFd, p, size_t(left));
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += done;
-    left -= done;
-  }
-  return fdatasync(aFd) == 0;
+  return WriteAll(aFd, aBytes) && fdatasync(aFd) == 0;
 }
 
 // The number of a working copy's name (aBase + ".jv" + digits), 0 for the backup, -1 for
