@@ -210,7 +210,15 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   // boundary timer follows the player between time reports.
   FMonitorHost = std::make_unique<TViewerMonitorHost>(this);
   FMarkCheck = std::make_unique<TMarkMonitor>(FMonitorHost.get());
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerPaused, this, [this] { FMarkCheck->Paused(); });
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerPaused, this, [this] {
+    // libvlc's time stands still between its reports, so a pause that the boundary timer
+    // brought between two reports would leave the bar and the time behind the picture: they
+    // show where the monitor predicts the picture stopped.
+    const qint64 at = std::max(vlcMP1->GetVideoPosInMs(), FMarkCheck->PredictedPosition());
+    FMarkCheck->Paused();
+    advTrckBrMediaTrack->SetPosition(int(quint32(quint64(at) & 0xffffffffu)));
+    lblTrackPositionTime->setText(TPasLibVlcPlayer::FormatTime(at, kTimeFormat));
+  });
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerResumed, this, [this] { FMarkCheck->Played(); });
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerSeeked, this, [this](qint64 aTime) {
     if (!FMonitorHost->FOwnSeek) FMarkCheck->Seeked(aTime);

@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "common/Shell.h"
 #include "playback/TMarkCheck.h"
+#include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "projects/TfrmManager.h"
 
@@ -94,6 +95,9 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     ASSERT_TRUE(WaitFor([&] { return !Matching(trace, "^pause ").isEmpty(); }, 20000))
         << trace.join('\n').toStdString();
     EXPECT_TRUE(WaitFor([&] { return !player->IsPlay(); }, 2000));
+    // The bar shows where the picture stopped, not the last report before it.
+    EXPECT_GE(manager.frmViewer->advTrckBrMediaTrack->Position(),
+              Field(Matching(trace, "^pause ").at(0), "at") - 40);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].arguments.contains(QStringLiteral("https://example.org/dica")))
         << opened[0].arguments.join(' ').toStdString();
