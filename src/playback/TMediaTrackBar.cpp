@@ -37,30 +37,28 @@ void TMediaTrackBar::SetCurrentSpan(int aIndex) {
   update();
 }
 
-int TMediaTrackBar::ValueAt(int aX) const {
+TMediaTrackBar::TGeometry TMediaTrackBar::Geometry() const {
   QStyleOptionSlider option;
   initStyleOption(&option);
   const QRect groove =
       style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
   const QRect handle =
       style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-  const int half = handle.width() / 2;
-  const int span = groove.width() - handle.width();
-  return QStyle::sliderValueFromPosition(minimum(), maximum(), aX - groove.x() - half,
-                                         qMax(1, span), option.upsideDown);
+  return {groove.x() + handle.width() / 2, qMax(1, groove.width() - handle.width()),
+          option.upsideDown};
+}
+
+int TMediaTrackBar::ValueAt(int aX) const {
+  const TGeometry g = Geometry();
+  return QStyle::sliderValueFromPosition(minimum(), maximum(), aX - g.FLeft, g.FSpan,
+                                         g.FUpsideDown);
 }
 
 int TMediaTrackBar::XAt(int aValue) const {
-  QStyleOptionSlider option;
-  initStyleOption(&option);
-  const QRect groove =
-      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-  const QRect handle =
-      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-  const int span = groove.width() - handle.width();
-  return groove.x() + handle.width() / 2 +
-         QStyle::sliderPositionFromValue(minimum(), maximum(), qBound(minimum(), aValue, maximum()),
-                                         qMax(1, span), option.upsideDown);
+  const TGeometry g = Geometry();
+  return g.FLeft + QStyle::sliderPositionFromValue(minimum(), maximum(),
+                                                   qBound(minimum(), aValue, maximum()), g.FSpan,
+                                                   g.FUpsideDown);
 }
 
 QString TMediaTrackBar::NamesAt(int aX) const {

@@ -59,6 +59,14 @@ protected:
   bool event(QEvent* aEvent) override;
 
 private:
+  // Where values lie along the groove: the pixel of the minimum (the handle's centre there),
+  // the pixels from minimum to maximum, and the direction.
+  struct TGeometry {
+    int FLeft;
+    int FSpan;
+    bool FUpsideDown;
+  };
+  TGeometry Geometry() const;
   int XAt(int aValue) const;
   void DragSeek();
 
