@@ -1,0 +1,3 @@
+#include "app/FileAssociation.h"
+
+void RegisterFileType() {}
