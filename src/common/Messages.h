@@ -1,7 +1,8 @@
 #pragma once
-// Messages for the user. Code in every layer says here what the user must know; the windows
-// install a handler that shows a modal message box, and tests install a recorder, so that no
-// test ever meets a blocking box.
+// Messages for the user. The windows say here what the user must know (the core hands its
+// failures back to them as results, and never calls this: a box runs an event loop); the
+// program installs a handler that shows a modal message box, and tests install a recorder,
+// so that no test ever meets a blocking box.
 
 #include <QString>
 #include <functional>

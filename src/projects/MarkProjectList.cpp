@@ -10,11 +10,11 @@ TMarkProjectLista* TMarkProjectList::Entry(int aIndex) const {
   return aIndex >= 0 && aIndex < iProjectCount() ? FMarkProjectList[size_t(aIndex)].get() : nullptr;
 }
 
-bool TMarkProjectList::ProjectInc(const QString& aProjectName) {
+TOpenResult TMarkProjectList::ProjectInc(const QString& aProjectName) {
   auto entry = std::make_unique<TMarkProjectLista>(aProjectName);
   // An entry that could not be opened is dropped at once (its files go with it): no window
   // is ever shown for a project that is not there.
-  if (!entry->isOpened()) return false;
+  if (!entry->isOpened()) return entry->iOpenResult();
   FProjectIndex = iProjectCount();
   entry->SetiID(FProjectIndex);
   TMarkInfo* info = entry->iMarkInfo();
@@ -31,16 +31,17 @@ bool TMarkProjectList::ProjectInc(const QString& aProjectName) {
   }
   FMarkProject = entry.get();
   FMarkProjectList.push_back(std::move(entry));
-  return true;
+  return {};
 }
 
-bool TMarkProjectList::ProjectInc(const QString& aProjectName, const QString& aMark) {
-  if (!ProjectInc(aProjectName)) return false;
+TOpenResult TMarkProjectList::ProjectInc(const QString& aProjectName, const QString& aMark) {
+  const TOpenResult result = ProjectInc(aProjectName);
+  if (!result) return result;
   TMarkInfo* info = FMarkProject->iMarkInfo();
   info->iPlayList() = QStringList{aMark};
   info->SetiPlayerWhat(pwTrecho);
   FHasPlayListFlag = true;
-  return true;
+  return {};
 }
 
 void TMarkProjectList::ProjectDec(int aProjectID) {

@@ -31,11 +31,11 @@ public:
   void SetOnClose(TCloseHandler aHandler) { FOnClose = std::move(aHandler); }
 
   // Pushes an entry for aProjectName and makes it current, with the marks of the project's
-  // first default group as its play list. False, with the list as it was, when the project
-  // could not be opened (the user has been told why).
-  bool ProjectInc(const QString& aProjectName);
+  // first default group as its play list. A failure, with the list as it was, when the
+  // project could not be opened; its message is for the window that asked to show.
+  TOpenResult ProjectInc(const QString& aProjectName);
   // The same, with a play list of the one mark aMark.
-  bool ProjectInc(const QString& aProjectName, const QString& aMark);
+  TOpenResult ProjectInc(const QString& aProjectName, const QString& aMark);
   // Pops the top entry, whose id is aProjectID, and shows the one below; popping entry 0
   // closes the manager. Does nothing for any id but the top entry's, or while the current
   // entry is playing.

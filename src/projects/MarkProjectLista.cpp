@@ -1,7 +1,6 @@
 #include "MarkProjectLista.h"
 
 #include "common/AppPath.h"
-#include "common/Messages.h"
 #include "common/TextFile.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
@@ -105,7 +104,7 @@ bool TMarkProjectLista::OpenProject() {
   project->GetMarcas();
   FMarkInfo->SetiMediaFullName(MediaFullNameFor(FFullName, project->iMediaFileExt()));
   if (!QFileInfo::exists(FMarkInfo->iMediaFullName())) {
-    ShowMessage(nullptr, TMessageKind::Warning, MediaNotFoundMessage());
+    FOpenResult = TOpenResult(TMessageKind::Warning, MediaNotFoundMessage());
     FMarkInfo->SetiProject(nullptr);
     return false;
   }
@@ -115,7 +114,7 @@ bool TMarkProjectLista::OpenProject() {
 bool TMarkProjectLista::CheckProjectName() {
   FListToDel.clear();
   if (!ProjectNameOk(FFullName)) {
-    ShowMessage(nullptr, TMessageKind::Warning, ProjectNameMessage());
+    FOpenResult = TOpenResult(TMessageKind::Warning, ProjectNameMessage());
     return false;
   }
   const qsizetype slash = FFullName.lastIndexOf(u'/');
@@ -211,9 +210,9 @@ bool TMarkProjectLista::ClaimCopies(const QString& aFolder, const QString& aBase
   return false;
 }
 
-// Tells the user why the opening stopped, and deletes whatever this entry made so far.
+// Keeps why the opening stopped, and deletes whatever this entry made so far.
 void TMarkProjectLista::Fail(const QString& aMessage) {
-  ShowMessage(nullptr, TMessageKind::Error, aMessage);
+  FOpenResult = TOpenResult(TMessageKind::Error, aMessage);
   DeleteTempFiles();
   FListToDel.clear();
 }

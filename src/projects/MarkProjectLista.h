@@ -14,6 +14,7 @@
 // made in the user's cache folder instead; the media and relative link targets are still found
 // beside P.
 
+#include "common/Messages.h"
 #include "projects/MarkInfo.h"
 
 #include <QCoreApplication>
@@ -22,9 +23,26 @@
 #include <memory>
 #include <vector>
 
+// What opening a project came to: done, or why not, in the user's words, for the window that
+// asked to show. The core shows nothing itself.
+class TOpenResult {
+public:
+  TOpenResult() = default;
+  TOpenResult(TMessageKind aKind, const QString& aMessage) : FKind(aKind), FMessage(aMessage) {}
+  bool isOk() const { return FMessage.isEmpty(); }
+  explicit operator bool() const { return isOk(); }
+  TMessageKind iKind() const { return FKind; }
+  // Empty when the opening succeeded.
+  QString iMessage() const { return FMessage; }
+
+private:
+  TMessageKind FKind = TMessageKind::Information;
+  QString FMessage;
+};
+
 class TMarkProjectLista {
 public:
-  // Opens the project; see isOpened for the outcome. Failures are shown to the user.
+  // Opens the project; see isOpened and iOpenResult for the outcome.
   explicit TMarkProjectLista(const QString& aFullName);
   ~TMarkProjectLista();
   TMarkProjectLista(const TMarkProjectLista&) = delete;
@@ -42,6 +60,8 @@ public:
   TMarkInfo* iMarkInfo() const { return FMarkInfo.get(); }
   // True when the project was read and its media found: the entry can be shown.
   bool isOpened() const { return FMarkInfo->iProject() != nullptr; }
+  // Why the project could not be opened; ok when it was.
+  const TOpenResult& iOpenResult() const { return FOpenResult; }
 
 private:
   bool OpenProject();
@@ -58,6 +78,7 @@ private:
   std::vector<int> FLocks; // open descriptors holding the locks of this entry's copies
   QString FCacheFolder;    // the folder in the cache made for this entry's copies, if any
   std::unique_ptr<TMarkInfo> FMarkInfo;
+  TOpenResult FOpenResult;
 };
 
 // The messages of a failed opening, besides the name check's and the missing media's

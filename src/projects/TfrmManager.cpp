@@ -1,5 +1,6 @@
 #include "projects/TfrmManager.h"
 
+#include "common/Messages.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
@@ -51,11 +52,18 @@ TfrmManager::~TfrmManager() {
 }
 
 bool TfrmManager::ProjectInc(const QString& aProjectName) {
-  return !FClosed && FList.ProjectInc(aProjectName);
+  return !FClosed && Told(FList.ProjectInc(aProjectName));
 }
 
 bool TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark) {
-  return !FClosed && FList.ProjectInc(aProjectName, aMark);
+  return !FClosed && Told(FList.ProjectInc(aProjectName, aMark));
+}
+
+// The list has dropped a project it could not open, with its files, before the user is told
+// why: the message box's event loop finds the list as it was.
+bool TfrmManager::Told(const TOpenResult& aResult) {
+  if (!aResult) ShowMessage(nullptr, aResult.iKind(), aResult.iMessage());
+  return aResult.isOk();
 }
 
 void TfrmManager::ProjectDec(int aProjectID) {

@@ -83,6 +83,8 @@ signals:
   void Closed();
 
 private:
+  // Shows why an opening failed; true when it did not.
+  bool Told(const TOpenResult& aResult);
   void PutOnAuxProject();
   void CreateAcompanhamento();
   void CreateViewer();

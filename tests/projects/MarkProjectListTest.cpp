@@ -45,7 +45,11 @@ protected:
   void SetUp() override {
     previous = SetMessageHandler([this](const TMessage& m) { messages << m.text; });
   }
-  void TearDown() override { SetMessageHandler(previous); }
+  void TearDown() override {
+    SetMessageHandler(previous);
+    // The open-project list tells its caller what went wrong; it never shows a message itself.
+    EXPECT_EQ(messages, QStringList());
+  }
 
   // A project P with its media beside it; returns P.
   QString Make(const QString& aRelPath, const QList<TGroupFixture>& aGroups, bool aMedia = true,
@@ -138,8 +142,9 @@ TEST_F(ProjectsTest, NameCheckLooksAtTheFileNameOnly) {
     {
       TMarkProjectLista entry(p);
       EXPECT_EQ(entry.isOpened(), c.opens) << c.path.toStdString();
-      EXPECT_EQ(messages, c.opens ? QStringList() : QStringList{ProjectNameMessage()})
+      EXPECT_EQ(entry.iOpenResult().iMessage(), c.opens ? QString() : ProjectNameMessage())
           << c.path.toStdString();
+      EXPECT_EQ(entry.iOpenResult().isOk(), c.opens) << c.path.toStdString();
     }
     EXPECT_EQ(Snapshot(folder), before) << c.path.toStdString();
     QFile::remove(p);
@@ -150,8 +155,10 @@ TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson, true, "Aula 1.avi");
   const QStringList before = Snapshot(dir.path());
   TMarkProjectList list;
-  EXPECT_FALSE(list.ProjectInc(p));
-  EXPECT_EQ(messages, QStringList{MediaNotFoundMessage()});
+  const TOpenResult result = list.ProjectInc(p);
+  EXPECT_FALSE(result.isOk());
+  EXPECT_EQ(result.iKind(), TMessageKind::Warning);
+  EXPECT_EQ(result.iMessage(), MediaNotFoundMessage());
   EXPECT_EQ(list.iProjectCount(), 0);
   EXPECT_EQ(list.iMarkProject(), nullptr);
   EXPECT_FALSE(list.FHasPlayList());
@@ -164,14 +171,13 @@ TEST_F(ProjectsTest, FailedCopyStopsTheOpeningWithAClearMessage) {
   const QStringList before = Snapshot(dir.path());
   TMarkProjectLista entry(dir.filePath("Aula 1.mmrk"));
   EXPECT_FALSE(entry.isOpened());
-  ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0], MsgProjectNotRegular() + dir.filePath("Aula 1.mmrk"));
+  EXPECT_EQ(entry.iOpenResult().iKind(), TMessageKind::Error);
+  EXPECT_EQ(entry.iOpenResult().iMessage(), MsgProjectNotRegular() + dir.filePath("Aula 1.mmrk"));
   EXPECT_EQ(Snapshot(dir.path()), before);
 
-  messages.clear();
   TMarkProjectLista missing(dir.filePath("Nada.mmrk"));
   EXPECT_FALSE(missing.isOpened());
-  EXPECT_EQ(messages, QStringList{MsgProjectNotFound() + dir.filePath("Nada.mmrk")});
+  EXPECT_EQ(missing.iOpenResult().iMessage(), MsgProjectNotFound() + dir.filePath("Nada.mmrk"));
 }
 
 // A folder nothing can be written into: for root, whom permissions do not stop, an immutable
@@ -364,10 +370,8 @@ TEST_F(ProjectsTest, OnlyRegularFilesWithinTheLimitAreOpened) {
   };
   const QStringList before = Snapshot(dir.path());
   for (const auto& c : cases) {
-    messages.clear();
     TMarkProjectList list;
-    EXPECT_FALSE(list.ProjectInc(c.path));
-    EXPECT_EQ(messages, QStringList{c.message});
+    EXPECT_EQ(list.ProjectInc(c.path).iMessage(), c.message);
     EXPECT_EQ(Snapshot(dir.path()), before) << c.path.toStdString();
   }
   EXPECT_TRUE(MsgProjectTooLarge().contains(QString::number(MaxProjectFileMB) + " MB"));
@@ -466,7 +470,7 @@ TEST_F(ProjectsTest, ANameTooLongForItsCopiesOpensFromTheCacheFolder) {
   const QStringList before = Snapshot(dir.path());
   {
     TMarkProjectLista entry(p);
-    ASSERT_TRUE(entry.isOpened()) << messages.join("|").toStdString();
+    ASSERT_TRUE(entry.isOpened()) << entry.iOpenResult().iMessage().toStdString();
     EXPECT_TRUE(entry.iNameOpened().startsWith(CacheFolder()));
     TMarkProject* project = entry.iMarkInfo()->iProject();
     EXPECT_EQ(project->iMarcas(), QStringList({"A", "B", "C"}));

@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "common/Shell.h"
 #include "marks/MarkProject.h"
+#include "marks/ProjectFiles.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TfrmViewer.h"
@@ -291,6 +292,45 @@ TEST_F(Presentation, TheMediaBesideTheProjectPlaysNotTheRecordedFolder) {
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
   EXPECT_EQ(Info()->iProject()->iMediaFilePath(), "C:\\Aulas\\");
+}
+
+// The open-project list hands a failed opening back; the manager tells the user, once the
+// entry and its working copies are gone, and the list stays as it was.
+TEST_F(Presentation, AFailedOpeningIsShownByTheManagerWithNothingLeftBehind) {
+  const QString noMedia = FDir.filePath("Sem@Set.mmrk");
+  WriteFile(noMedia, ProjectBytes("Sem", ThreeMarks()));
+  const QString badName = FDir.filePath("a@b@c.mmrk");
+  WriteFile(badName, ProjectBytes("a", ThreeMarks()));
+  const QString missing = FDir.filePath("Nada@Set.mmrk");
+  const struct {
+    QString path;
+    const char* mark; // nullptr: the push without a mark
+    TMessageKind kind;
+    QString message;
+  } cases[] = {
+      {noMedia, nullptr, TMessageKind::Warning, MediaNotFoundMessage()},
+      {noMedia, "A", TMessageKind::Warning, MediaNotFoundMessage()},
+      {badName, nullptr, TMessageKind::Warning, ProjectNameMessage()},
+      {missing, "A", TMessageKind::Error, MsgProjectNotFound() + missing},
+  };
+  const QStringList before = Snapshot(FDir.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    QList<TMessage> shown;
+    QStringList filesAtShow;
+    const TMessageHandler previous = SetMessageHandler([&](const TMessage& aMessage) {
+      shown << aMessage;
+      filesAtShow = Snapshot(FDir.path());
+    });
+    const bool opened = c.mark ? manager.ProjectInc(c.path, c.mark) : manager.ProjectInc(c.path);
+    SetMessageHandler(previous);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, c.message);
+    EXPECT_EQ(shown[0].kind, c.kind);
+    EXPECT_EQ(filesAtShow, before);
+    EXPECT_EQ(manager.iProjectCount(), 0);
+  }
 }
 
 // ---- ProjectShow and PlayNextTrecho: the edge cases ----------------------------------------
