@@ -20,6 +20,42 @@ void TMarkGroup::RemoveMark(const QString& aMarkName) {
   }
 }
 
+QString MarkRemovalKey(const QString& aName) {
+  QString key;
+  key.reserve(aName.size());
+  for (qsizetype i = 0; i < aName.size(); ++i) {
+    const QChar c = aName[i];
+    if (c.isHighSurrogate() && i + 1 < aName.size() && aName[i + 1].isLowSurrogate()) {
+      const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, aName[i + 1]));
+      key += QString::fromUcs4(&folded, 1);
+      ++i;
+    } else {
+      key += c.toCaseFolded();
+    }
+  }
+  return key;
+}
+
+void TMarkGroup::RemoveMarks(const QHash<QString, int>& aCounts) {
+  if (aCounts.isEmpty() || FMarks.isEmpty()) return;
+  QHash<QString, int> taken;
+  QStringList kept;
+  kept.reserve(FMarks.size());
+  for (const QString& entry : std::as_const(FMarks)) {
+    const QString key = MarkRemovalKey(entry);
+    const auto count = aCounts.constFind(key);
+    if (count != aCounts.constEnd()) {
+      int& done = taken[key];
+      if (done < count.value()) {
+        ++done;
+        continue;
+      }
+    }
+    kept.append(entry);
+  }
+  if (kept.size() != FMarks.size()) FMarks = std::move(kept);
+}
+
 void TPointNote::Clear() {
   FPointIni = 0;
   FPointFim = 0;

@@ -6,6 +6,7 @@
 #include "marks/NameIndex.h"
 #include "marks/PointNoteLink.h"
 
+#include <QHash>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -64,6 +65,10 @@ private:
   bool FIsShowing = false;
 };
 
+// Names that RemoveMark takes for one another give the same key: every character folded on its
+// own, as a comparison that ignores letter case folds it.
+QString MarkRemovalKey(const QString& aName);
+
 class TMarkGroup {
 public:
   explicit TMarkGroup(const QString& aName) : FName(aName) {}
@@ -86,6 +91,10 @@ public:
   // Removes the first entry equal to aMarkName in any letter case, accented letters included
   // (unlike every lookup by name, which folds ASCII letters only).
   void RemoveMark(const QString& aMarkName);
+  // The same for many names at once, in one pass: for every key of aCounts (a name as
+  // MarkRemovalKey gives it) the first aCounts[key] entries of that name go, as that many
+  // RemoveMark calls would take them.
+  void RemoveMarks(const QHash<QString, int>& aCounts);
 
 private:
   friend class TMarkProject;

@@ -10,6 +10,7 @@
 //
 // Used on the UI thread only.
 
+#include "common/TextFile.h"
 #include "marks/MarkItems.h"
 
 #include <QStringList>
@@ -199,3 +200,9 @@ private:
   bool FSave = true;
   bool FHasContent = false;
 };
+
+// The names of the marks of the project file aPath, in file order, as MFread would give them,
+// read without building the project: for checking links into another project. The file is read
+// as the program reads projects (a regular file of at most MaxProjectFileSize bytes); aNames is
+// left empty unless the result is fcOk.
+TFileCheck ReadMarkNames(const QString& aPath, QStringList& aNames);

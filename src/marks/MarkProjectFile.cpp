@@ -179,6 +179,18 @@ void TMarkProject::MFread() {
   FHasContent = iCountMarks() > 0 || iCountNotes() > 0;
 }
 
+TFileCheck ReadMarkNames(const QString& aPath, QStringList& aNames) {
+  aNames.clear();
+  QByteArray bytes;
+  const TFileCheck check = ReadRegularFile(aPath, bytes);
+  if (check != TFileCheck::fcOk) return check;
+  const QStringList lines = SplitLines(DecodeText(bytes));
+  bytes = QByteArray();
+  for (const QString& header : ScriptHeaders(lines, MarksSection))
+    if (KindOf(header) == QStringLiteral("Mark")) aNames.append(NameOf(header));
+  return check;
+}
+
 void TMarkProject::ReadMarks(std::vector<std::unique_ptr<TMark>>& aMarks) {
   TReader read{*FMarkFile};
   for (const QString& header : FMarkFile->GetHeaders(MarksSection)) {
@@ -261,15 +273,14 @@ bool TMarkProject::MFWrite() {
 bool TMarkProject::WriteMarks() {
   TManager& file = *FMarkFile;
   bool ok = true;
+  QHash<QString, int> deleted; // names of deleted marks, by MarkRemovalKey, and how many
   for (size_t i = 0; i < FMarks.size(); ++i) {
     FMarkIndex = int(i);
     const TMark& mark = *FMarks[i];
     const QString header = MarkPrefix + mark.iNome();
     if (mark.isDeleted()) {
-      // Groups written after this must no longer list the mark.
       file.RemoveHeader(MarksSection, header, ipEnd);
-      for (const auto& group : FMarkGroups)
-        group->RemoveMark(mark.iNome());
+      ++deleted[MarkRemovalKey(mark.iNome())];
       continue;
     }
     ok = file.WriteInt(MarksSection, KTrack, mark.iTrack(), ipEnd, header) && ok;
@@ -281,6 +292,10 @@ bool TMarkProject::WriteMarks() {
     ok = file.WriteStr(MarksSection, KDuration, mark.iDuration(), ipEnd, header) && ok;
     ok = file.WriteMult(mark.iText(), KTexto, MarksSection, header, ipEnd, false, QString()) && ok;
   }
+  // Groups written after this must no longer list the deleted marks: each deleted mark takes
+  // one entry of its name from every group.
+  for (const auto& group : FMarkGroups)
+    group->RemoveMarks(deleted);
   return ok;
 }
 

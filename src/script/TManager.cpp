@@ -138,6 +138,7 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
     ExcludeStatus(FStatus, stFileLoadFail);
   }
   FScript.clear();
+  FUnreadKeys.clear();
   if (QFileInfo::exists(FFileName)) {
     if (!ReadTextLines(FFileName, FScripts)) {
       // The file is there but cannot be read: keep what we have, and never save over it.
@@ -182,6 +183,9 @@ void TManager::ParseScript() {
   // distinct name is kept once and shared by every element that has it.
   QSet<QString> names;
   auto shared = [&](const QString& aName) { return *names.insert(aName); };
+  // The section and header lines a key stands under, as the file spells them, for naming the
+  // keys that are left out. A header line counts until a line that closes a header.
+  QString fileSection, fileHeader;
 
   // A block or comment: the lines up to the first that contains aCloser. Returns the index of
   // the closing line, or n when the file ends first.
@@ -209,6 +213,8 @@ void TManager::ParseScript() {
     Report(i, last, "-> ", i);
     switch (LineKind(line)) {
     case oSection: {
+      fileSection = TagName(line);
+      fileHeader.clear();
       const int count = doc.CountSections();
       const int pos = count > 0 ? doc.Section(count - 1)->EndPos() + 1
                                 : (FLines->Count() == 0 ? 0 : FLines->Count() - 1);
@@ -223,8 +229,9 @@ void TManager::ParseScript() {
     }
     case oHeader: {
       ++i;
-      if (!section) break;
       const QString name = TagName(line);
+      fileHeader = name;
+      if (!section) break;
       // A repeated name creates nothing: what follows goes into the header already read.
       const int index = section->IncHeader(name, section->EndPos());
       if (index >= 0) IncludeStatus(FStatus, stHasHeaders);
@@ -254,6 +261,8 @@ void TManager::ParseScript() {
         body()->IncKey(type, shared(TagName(line)), value, pos);
         IncludeStatus(FStatus, stHasKeys);
         lastElement = oKey;
+      } else {
+        FUnreadKeys.push_back({fileSection, fileHeader, TagName(line), type, valuePart});
       }
       i += 2;
       break;
@@ -290,7 +299,10 @@ void TManager::ParseScript() {
       i += 2;
       break;
     default:
-      if (line.contains(QLatin1StringView("</Header"))) header = nullptr;
+      if (line.contains(QLatin1StringView("</Header"))) {
+        header = nullptr;
+        fileHeader.clear();
+      }
       if (line.contains(QLatin1StringView("</Section"))) {
         header = nullptr;
         if (lastElement == oKey || lastElement == oHeader) {
@@ -305,6 +317,72 @@ void TManager::ParseScript() {
     }
   }
   if (FOnProgress) DoProgress(FOnProgress, n, 100, QStringLiteral("Wait, Please!"));
+}
+
+QStringList ScriptHeaders(const QStringList& aLines, const QString& aSection) {
+  // The walk of ParseScript, keeping only the section lines and the header lines of the one
+  // section: a repeated section or header name (ASCII letters folded) goes into the first,
+  // which keeps the spelling read first.
+  const QString wanted = AsciiUpper(aSection);
+  QStringList headers;
+  QSet<QString> seen;
+  bool found = false;  // a section of the wanted name was read
+  bool inside = false; // the lines belong to it
+  bool inSection = false;
+  const qsizetype n = aLines.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const QString& line = aLines[i];
+    const TObjType kind = LineKind(line);
+    switch (kind) {
+    case oSection: {
+      const QString name = TagName(line);
+      inSection = true;
+      inside = AsciiUpper(name) == wanted;
+      if (inside && !found) {
+        found = true;
+        if (name != aSection) return {};
+      }
+      ++i;
+      break;
+    }
+    case oHeader:
+      if (inside) {
+        const QString name = TagName(line);
+        if (!seen.contains(AsciiUpper(name))) {
+          seen.insert(AsciiUpper(name));
+          headers.append(name);
+        }
+      }
+      ++i;
+      break;
+    case oKey:
+      if (!inSection) {
+        ++i;
+        break;
+      }
+      i = i + 1 >= n ? n : i + 2;
+      break;
+    case oMult:
+    case oComment: {
+      const QLatin1StringView closer(kind == oMult ? "</Mult" : "</Comment");
+      qsizetype j = i + 1;
+      while (j < n && !aLines[j].contains(closer))
+        ++j;
+      i = j >= n ? n : j + 1;
+      break;
+    }
+    case oPoint:
+    case oHeaderPoint:
+    case oKeyPoint:
+      i += 2;
+      break;
+    default:
+      ++i;
+      break;
+    }
+  }
+  return headers;
 }
 
 void TManager::Save(const QString&) {

@@ -22,6 +22,18 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
+
+// A key of the loaded file whose value is no value of its type (a number past 32 bits, a word
+// where a number belongs): the document leaves it out, so reading it gives the default. Named
+// as the file names it: the section line and the header line it stood under (empty: none).
+struct TUnreadKey {
+  QString FSection;
+  QString FHeader;
+  QString FKey;
+  TKeyType FType = kNone;
+  QString FValue; // the value part of its value line
+};
 
 class TManager {
 public:
@@ -108,6 +120,9 @@ public:
   // copy of its text: the document holds it.
   const QStringList& Script() const { return FScript; }
   bool isBusy() const { return FBusy > 0; }
+  // The keys of the last Load from a file that were left out because their value did not
+  // convert, in file order.
+  const std::vector<TUnreadKey>& UnreadKeys() const { return FUnreadKeys; }
 
 private:
   class TBusy;
@@ -144,4 +159,10 @@ private:
   TStatusSet FStatus;
   int FBusy = 0;
   QString FUnreadable; // a file that exists but could not be read: never saved over
+  std::vector<TUnreadKey> FUnreadKeys;
 };
+
+// The headers of the section named exactly aSection (letter case included) in a script's
+// lines, in the order and spelling a TManager that loaded those lines gives them with
+// GetHeaders, found without building the document: for readers that need the names alone.
+QStringList ScriptHeaders(const QStringList& aLines, const QString& aSection);

@@ -336,6 +336,75 @@ TEST_F(MarkFile, DeletedItemsLeaveTheFile) {
   EXPECT_EQ(project->iMarkGroup()->iMarks(), QStringList({"B", "a"})); // the first entry went
 }
 
+// Every deleted mark takes one entry of its name, letters folded, from every group.
+TEST_F(MarkFile, DeletedMarksLeaveEveryGroup) {
+  auto group = [](const char* aName, const QStringList& aMarks) {
+    return QStringList{QStringLiteral("<Header=Grupo@") + aName + ">", "<Key=Nome>",
+                       QStringLiteral("S|") + aName, "</Key>", "<Mult=Texto>"} +
+           aMarks + QStringList{"</Mult>", "</Header>"};
+  };
+  File(QStringList{"<Section=Mark@Minhas Marcas>", "<Header=Mark@A>", "</Header>",
+                   "<Header=Mark@B>", "</Header>", "<Header=Mark@Ação>", "</Header>"} +
+       group("G", {"a", "B", "a", "AÇÃO", "ação"}) + group("H", {"A", "ação"}) + group("I", {"B"}) +
+       QStringList{"</Section>"});
+  Rewrite([](TMarkProject& p) {
+    p.DelMark("A", true);
+    p.DelMark("Ação", true);
+  });
+  auto project = Read();
+  const struct {
+    const char* group;
+    QStringList marks;
+  } expected[] = {{"G", {"B", "a", "ação"}}, {"H", {}}, {"I", {"B"}}};
+  for (const auto& e : expected) {
+    ASSERT_TRUE(project->GetMarkGroup(e.group)) << e.group;
+    EXPECT_EQ(project->iMarkGroup()->iMarks(), e.marks) << e.group;
+  }
+}
+
+// The names of the marks read without the model are those the model reads, for files whose
+// structure the reader has to follow.
+TEST_F(MarkFile, MarkNamesAloneAreThoseTheModelReads) {
+  const struct {
+    const char* name;
+    QStringList lines;
+    QStringList marks;
+  } cases[] = {
+      {"the worked example", WorkedExample, {"Abertura"}},
+      {"groups, other kinds and repeats",
+       {"<Section=Mark@Minhas Marcas>", "<Header=Mark@Um>", "</Header>", "<Header=Grupo@G>",
+        "</Header>", "<Header=Marca@X>", "</Header>", "<Header=mark@Y>", "</Header>",
+        "<Header=MARK@um>", "</Header>", "<Header=Mark@Dois@Mais>", "</Header>", "</Section>",
+        "<Section=Mark@Minhas Marcas>", "<Header=Mark@Três>", "</Header>", "</Section>"},
+       {"Um", "Dois", "Três"}},
+      {"marks of another section",
+       {"<Section=PointNote@N>", "<Header=Mark@N>", "</Header>", "</Section>"},
+       {}},
+      {"a text block that holds tag lines",
+       {"<Section=Mark@Minhas Marcas>", "<Header=Mark@A>", "<Mult=Texto>", "<Header=Mark@B>",
+        "</Mult>", "</Header>", "</Section>"},
+       {"A"}},
+      {"an empty file", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    File(c.lines);
+    QStringList names;
+    EXPECT_EQ(ReadMarkNames(path, names), TFileCheck::fcOk);
+    EXPECT_EQ(names, c.marks);
+    auto project = Read();
+    QStringList read;
+    for (int i = 0; project->GetMark(i); ++i)
+      read << project->iMark()->iNome();
+    EXPECT_EQ(read, c.marks);
+  }
+  QStringList names{"antes"};
+  EXPECT_EQ(ReadMarkNames(folder.Path("Nada.mmrk"), names), TFileCheck::fcMissing);
+  EXPECT_EQ(names, QStringList());
+  ASSERT_TRUE(QDir(folder.FDir.path()).mkdir("Pasta.mmrk"));
+  EXPECT_EQ(ReadMarkNames(folder.Path("Pasta.mmrk"), names), TFileCheck::fcNotRegular);
+}
+
 TEST_F(MarkFile, AllMarksDeletedLeavesEmptyGroups) {
   WriteScript(path, WorkedExample);
   const QStringList saved = Rewrite([&](TMarkProject& p) { p.DelMark("Abertura", true); });

@@ -190,6 +190,37 @@ TEST(MarkGroup, RemoveMarkFoldsEveryLetter) {
   }
 }
 
+// Many deleted marks leave a group in one pass exactly as one RemoveMark call for each would.
+TEST(MarkGroup, RemoveMarksTakesWhatOneRemovalForEachNameWould) {
+  const QStringList entries{"ação", "Fim", "AÇÃO", "fim", "Meio", "ação", "𐐀x", "ß"};
+  const struct {
+    QStringList deleted;
+    QStringList after;
+  } cases[] = {
+      {{}, entries},
+      {{"Fim"}, {"ação", "AÇÃO", "fim", "Meio", "ação", "𐐀x", "ß"}},
+      {{"FIM", "fim", "fIm"}, {"ação", "AÇÃO", "Meio", "ação", "𐐀x", "ß"}},
+      {{"Ação", "ação"}, {"Fim", "fim", "Meio", "ação", "𐐀x", "ß"}},
+      {{"meio", "Outra", "AÇÃO"}, {"Fim", "AÇÃO", "fim", "ação", "𐐀x", "ß"}},
+      {{"𐐨X", "SS", "ẞ"}, {"ação", "Fim", "AÇÃO", "fim", "Meio", "ação"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deleted.join(',').toStdString());
+    TMarkGroup one("G");
+    one.PutMarks(entries);
+    QHash<QString, int> counts;
+    for (const QString& name : c.deleted) {
+      one.RemoveMark(name);
+      ++counts[MarkRemovalKey(name)];
+    }
+    TMarkGroup many("G");
+    many.PutMarks(entries);
+    many.RemoveMarks(counts);
+    EXPECT_EQ(many.iMarks(), c.after);
+    EXPECT_EQ(one.iMarks(), c.after);
+  }
+}
+
 TEST(PointNote, LinksByNameStopAtTheFirstMatch) {
   TPointNote note("N");
   note.LinkCreate("Site");

@@ -431,4 +431,127 @@ TEST_F(Manager, FilesOverTheLimitOrNotRegularAreNotRead) {
   EXPECT_EQ(QFileInfo(Path()).size(), MaxProjectFileSize + 1);
 }
 
+// The headers of one section found without loading a document are those a loaded document
+// gives, for files whose structure the reader has to follow: repeated and differently spelled
+// names, headers and keys outside any section, blocks that hide tag lines, marker lines.
+TEST_F(Manager, HeadersFromTheLinesAreThoseOfTheLoadedDocument) {
+  const QString marks = QStringLiteral("Mark@Minhas Marcas");
+  const struct {
+    const char* name;
+    QStringList lines;
+    QStringList headers;
+  } cases[] = {
+      {"plain",
+       L({"<Section=Mark@Minhas Marcas>", "<Header=Mark@A>", "</Header>", "<Header=Grupo@G>",
+          "</Header>", "</Section>"}),
+       L({"Mark@A", "Grupo@G"})},
+      {"a repeated section and header keep the first spelling",
+       L({"<Section=Mark@Minhas Marcas>", "<Header=Mark@A>", "</Header>", "</Section>",
+          "<Section=Outra>", "<Header=Mark@X>", "</Header>", "</Section>",
+          "<Section=MARK@minhas marcas>", "<Header=mark@a>", "</Header>", "<Header=Mark@B>",
+          "</Header>", "</Section>"}),
+       L({"Mark@A", "Mark@B"})},
+      {"the section is first spelled otherwise",
+       L({"<Section=mark@minhas marcas>", "<Header=Mark@A>", "</Header>", "</Section>",
+          "<Section=Mark@Minhas Marcas>", "<Header=Mark@B>", "</Header>", "</Section>"}),
+       L({})},
+      {"after the section's end its headers go on",
+       L({"<Section=Mark@Minhas Marcas>", "</Section>", "<Header=Mark@Depois>", "</Header>"}),
+       L({"Mark@Depois"})},
+      {"headers and keys before any section",
+       L({"<Header=Mark@Antes>", "<Key=K>", "<Section=Mark@Minhas Marcas>", "<Header=Mark@A>",
+          "</Header>"}),
+       L({"Mark@A"})},
+      {"a key's value line is no tag",
+       L({"<Section=Mark@Minhas Marcas>", "<Key=K>", "<Header=Mark@Valor>", "</Key>",
+          "<Header=Mark@A>", "</Header>"}),
+       L({"Mark@A"})},
+      {"blocks hide their lines",
+       L({"<Section=Mark@Minhas Marcas>", "<Mult=Texto>", "<Header=Mark@Texto>", "</Mult>",
+          "<Comment=C>", "<Section=Outra>", "</Comment>", "<Header=Mark@A>", "</Header>"}),
+       L({"Mark@A"})},
+      {"a block without its end hides the rest",
+       L({"<Section=Mark@Minhas Marcas>", "<Header=Mark@A>", "<Mult=Texto>", "<Header=Mark@B>"}),
+       L({"Mark@A"})},
+      {"marker lines hide the line after them",
+       L({"<Section=Mark@Minhas Marcas>", "<--K ", "<Header=Mark@Escondida>", "<--H ",
+          "<Header=Mark@Outra>", "<Point>", "<Section=X>", "<Header=Mark@A>"}),
+       L({"Mark@A"})},
+      {"a header named None is listed",
+       L({"<Section=Mark@Minhas Marcas>", "<Header=None>", "</Header>", "<Header=NONE>",
+          "<Header=Mark@A>"}),
+       L({"None", "Mark@A"})},
+      {"no such section", L({"<Section=Outra>", "<Header=Mark@A>", "</Header>"}), L({})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.lines);
+    TManager manager(Path());
+    manager.SetiSaveOnFree(false);
+    EXPECT_EQ(manager.GetHeaders(marks), c.headers);
+    EXPECT_EQ(ScriptHeaders(c.lines, marks), c.headers);
+  }
+}
+
+// Keys whose value is no value of their type are left out of the document; the manager says
+// which, named as the file names them.
+TEST_F(Manager, KeysLeftOutAreListedWithTheLinesTheyStoodUnder) {
+  Write(L({"<Section=Project@Aula>",
+           "<Key=Track>",
+           "I|abc",
+           "</Key>",
+           "<Key=Nome>",
+           "S|Aula",
+           "</Key>",
+           "<Header=Mark@A>",
+           "<Key=PointIni>",
+           "I|99999999999",
+           "</Key>",
+           "<Key=Ok>",
+           "I|$1F",
+           "</Key>",
+           "</Header>",
+           "<Key=Peso>",
+           "R|muito",
+           "</Key>",
+           "</Section>",
+           "<Section=project@aula>",
+           "<Header=H>",
+           "<Key=Vazio>",
+           "I|",
+           "</Key>"}));
+  TManager manager(Path());
+  manager.SetiSaveOnFree(false);
+  struct Expected {
+    const char* section;
+    const char* header;
+    const char* key;
+    TKeyType type;
+    const char* value;
+  };
+  const Expected expected[] = {
+      {"Project@Aula", "", "Track", kInt, "abc"},
+      {"Project@Aula", "Mark@A", "PointIni", kInt, "99999999999"},
+      {"Project@Aula", "", "Peso", kReal, "muito"},
+      {"project@aula", "H", "Vazio", kInt, ""},
+  };
+  const std::vector<TUnreadKey>& unread = manager.UnreadKeys();
+  ASSERT_EQ(unread.size(), std::size(expected));
+  for (size_t i = 0; i < unread.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(unread[i].FSection, QString::fromUtf8(expected[i].section));
+    EXPECT_EQ(unread[i].FHeader, QString::fromUtf8(expected[i].header));
+    EXPECT_EQ(unread[i].FKey, QString::fromUtf8(expected[i].key));
+    EXPECT_EQ(unread[i].FType, expected[i].type);
+    EXPECT_EQ(unread[i].FValue, QString::fromUtf8(expected[i].value));
+  }
+  // They read as the default, and the converted ones as their value.
+  EXPECT_EQ(manager.ReadInt("Project@Aula", "Track", 7), 7);
+  EXPECT_EQ(manager.ReadInt("Project@Aula", "Ok", 0, "Mark@A"), 31);
+  // Loading again starts the list afresh.
+  Write(L({"<Section=S>", "<Key=K>", "I|1", "</Key>", "</Section>"}));
+  manager.Load(QStringLiteral("Self"));
+  EXPECT_TRUE(manager.UnreadKeys().empty());
+}
+
 } // namespace

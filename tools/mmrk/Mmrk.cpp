@@ -355,10 +355,7 @@ private:
                       .arg(copyProblem);
 
     // The player reads a number that does not fit as 0, silently.
-    // The store keeps no copy of the text after loading: the private copy is read again.
-    QStringList lines;
-    ReadTextLines(read.FCopy.iPath(), lines);
-    findings += NumberFindings(lines);
+    findings += NumberFindings(*project.iMarkFile());
 
     for (int i = 0; project.GetMark(i); ++i) {
       const TMark& mark = *project.iMark();
@@ -458,45 +455,14 @@ private:
 
   // Integer and real values that do not convert (a number past 32 bits, a word): the store
   // drops such a key, and the player reads it as 0 without a word.
-  static QStringList NumberFindings(const QStringList& aLines) {
+  static QStringList NumberFindings(const TManager& aFile) {
     QStringList findings;
-    QString section, header;
-    for (qsizetype i = 0; i < aLines.size(); ++i) {
-      const QString& line = aLines[i];
-      switch (LineKind(line)) {
-      case oSection:
-        section = TagName(line);
-        header.clear();
-        break;
-      case oHeader:
-        header = TagName(line);
-        break;
-      case oMult:
-      case oComment: {
-        const QLatin1StringView closer(LineKind(line) == oMult ? "</Mult" : "</Comment");
-        while (i + 1 < aLines.size() && !aLines[i + 1].contains(closer))
-          ++i;
-        ++i;
-        break;
-      }
-      case oKey: {
-        if (i + 1 >= aLines.size()) break;
-        QString type, value;
-        SplitValueLine(aLines[++i], type, value);
-        const TKeyType keyType = KeyTypeOf(type);
-        QVariant converted;
-        if ((keyType == kInt || keyType == kReal) && !ValueOf(keyType, value, converted))
-          findings << QStringLiteral("%1, key %2: %3 is no %4, the player reads 0")
-                          .arg(Owner(section, header), Quoted(TagName(line)), Quoted(value),
-                               keyType == kInt ? QStringLiteral("32-bit integer")
+    for (const TUnreadKey& key : aFile.UnreadKeys())
+      if (key.FType == kInt || key.FType == kReal)
+        findings << QStringLiteral("%1, key %2: %3 is no %4, the player reads 0")
+                        .arg(Owner(key.FSection, key.FHeader), Quoted(key.FKey), Quoted(key.FValue),
+                             key.FType == kInt ? QStringLiteral("32-bit integer")
                                                : QStringLiteral("number"));
-        break;
-      }
-      default:
-        if (line.contains(QLatin1StringView("</Header"))) header.clear();
-        break;
-      }
-    }
     return findings;
   }
 
@@ -564,11 +530,13 @@ private:
     const QString key = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
     auto found = FLinked.find(key);
     if (found != FLinked.end()) return *found;
+    // Only the names of its marks count here: they are read without building the project.
     TLinkedProject linked;
-    TReadProject other;
-    if (other.Open(aTarget, linked.FError))
-      for (int i = 0; other.FProject->GetMark(i); ++i)
-        linked.FMarks.insert(AsciiUpper(other.FProject->iMark()->iNome()));
+    QStringList names;
+    const TFileCheck read = ReadMarkNames(aTarget, names);
+    linked.FError = CheckText(read, aTarget);
+    for (const QString& name : names)
+      linked.FMarks.insert(AsciiUpper(name));
     return *FLinked.insert(key, linked);
   }
 
