@@ -25,18 +25,19 @@ void Send(const TShellRequest& aRequest) {
 
 } // namespace
 
-void ShellOpen(QObject*, const QString& aFile, const QString& aParams, const QString& aFolder) {
+void ShellOpen(QObject* aOwner, const QString& aFile, const QString& aParams,
+               const QString& aFolder) {
   const QString verb =
       aParams.isEmpty() || aFolder.isEmpty() ? QStringLiteral("open") : QStringLiteral("Open");
-  Send({DesktopOpener, {aFile}, aParams.isEmpty() ? QString() : aFolder, verb});
+  Send({DesktopOpener, {aFile}, aParams.isEmpty() ? QString() : aFolder, verb, aOwner});
 }
 
-void ShellRun(QObject*, const QString& aFile, const QString& aParams, const QString& aFolder,
+void ShellRun(QObject* aOwner, const QString& aFile, const QString& aParams, const QString& aFolder,
               const QString& aVerb) {
   if (aParams.isEmpty())
-    Send({aFile, {}, QString(), aVerb});
+    Send({aFile, {}, QString(), aVerb, aOwner});
   else
-    Send({aFile, {aParams}, aFolder, aVerb});
+    Send({aFile, {aParams}, aFolder, aVerb, aOwner});
 }
 
 TShellHandler SetShellHandler(TShellHandler aHandler) {

@@ -9,12 +9,15 @@
 #include <functional>
 
 // One request to the desktop: start aProgram with aArguments in aFolder (empty: the current
-// folder). aVerb is the verb the caller asked for, kept for the record.
+// folder). aVerb is the verb the caller asked for, kept for the record; owner is the window the
+// request came from (null from the core), as a message names its parent, for a handler that
+// answers near that window.
 struct TShellRequest {
   QString program;
   QStringList arguments;
   QString folder;
   QString verb;
+  QObject* owner = nullptr;
 };
 
 // Opens a document, a folder or a web address with the desktop's opener (xdg-open). The

@@ -2,13 +2,17 @@
 
 #include "common/TextUtils.h"
 
-void TMark::Clear() {
+void TTimedItem::ClearTimed() {
   FPointIni = 0;
   FPointFim = 0;
   FTimeIni.clear();
   FTimeFim.clear();
-  FDuration.clear();
   FText.clear();
+}
+
+void TMark::Clear() {
+  ClearTimed();
+  FDuration.clear();
 }
 
 void TMarkGroup::RemoveMark(const QString& aMarkName) {
@@ -57,11 +61,7 @@ void TMarkGroup::RemoveMarks(const QHash<QString, int>& aCounts) {
 }
 
 void TPointNote::Clear() {
-  FPointIni = 0;
-  FPointFim = 0;
-  FTimeIni.clear();
-  FTimeFim.clear();
-  FText.clear();
+  ClearTimed();
   FLink = nullptr;
   FLinkIndex = 0;
   FLinks.clear();

@@ -11,7 +11,38 @@
 #include <memory>
 #include <vector>
 
-class TMark {
+// What marks and point notes share: a span of media time, in milliseconds and as the display
+// texts the authoring tool wrote, and a text.
+class TTimedItem {
+public:
+  int iPointIni() const { return FPointIni; }
+  void SetiPointIni(int aValue) { FPointIni = aValue; }
+  int iPointFim() const { return FPointFim; }
+  void SetiPointFim(int aValue) { FPointFim = aValue; }
+  QString iTimeIni() const { return FTimeIni; }
+  void SetiTimeIni(const QString& aValue) { FTimeIni = aValue; }
+  QString iTimeFim() const { return FTimeFim; }
+  void SetiTimeFim(const QString& aValue) { FTimeFim = aValue; }
+  const QStringList& iText() const { return FText; }
+  void SetiText(const QStringList& aValue) { FText = aValue; }
+  void putText(const QStringList& aList) { FText = aList; }
+
+protected:
+  TTimedItem() = default;
+  TTimedItem(const TTimedItem&) = delete;
+  TTimedItem& operator=(const TTimedItem&) = delete;
+  ~TTimedItem() = default;
+  // Points, times and text emptied.
+  void ClearTimed();
+
+  int FPointIni = 0;
+  int FPointFim = 0;
+  QString FTimeIni;
+  QString FTimeFim;
+  QStringList FText;
+};
+
+class TMark : public TTimedItem {
 public:
   explicit TMark(const QString& aName) : FName(aName) {}
   TMark(const TMark&) = delete;
@@ -24,18 +55,8 @@ public:
     FSlot.Renamed(FName, aValue);
     FName = aValue;
   }
-  int iPointIni() const { return FPointIni; }
-  void SetiPointIni(int aValue) { FPointIni = aValue; }
-  int iPointFim() const { return FPointFim; }
-  void SetiPointFim(int aValue) { FPointFim = aValue; }
-  QString iTimeIni() const { return FTimeIni; }
-  void SetiTimeIni(const QString& aValue) { FTimeIni = aValue; }
-  QString iTimeFim() const { return FTimeFim; }
-  void SetiTimeFim(const QString& aValue) { FTimeFim = aValue; }
   QString iDuration() const { return FDuration; }
   void SetiDuration(const QString& aValue) { FDuration = aValue; }
-  const QStringList& iText() const { return FText; }
-  void SetiText(const QStringList& aValue) { FText = aValue; }
   // One flag under two names, both kept for callers of either.
   bool isDeleted() const { return FDeleted; }
   void SetisDeleted(bool aValue) { FDeleted = aValue; }
@@ -48,19 +69,13 @@ public:
   // Points, times and text emptied; name, track and flags kept.
   void Clear();
   void Delete(bool aDelete) { FDeleted = aDelete; }
-  void putText(const QStringList& aList) { FText = aList; }
 
 private:
   friend class TMarkProject;
   int FTrack = 0;
   QString FName;
   TNameSlot FSlot; // the project's name index
-  int FPointIni = 0;
-  int FPointFim = 0;
-  QString FTimeIni;
-  QString FTimeFim;
   QString FDuration;
-  QStringList FText;
   bool FDeleted = false;
   bool FIsShowing = false;
 };
@@ -105,7 +120,7 @@ private:
   bool FDeleted = false;
 };
 
-class TPointNote {
+class TPointNote : public TTimedItem {
 public:
   explicit TPointNote(const QString& aName) : FName(aName) {}
   TPointNote(const TPointNote&) = delete;
@@ -116,16 +131,6 @@ public:
     FSlot.Renamed(FName, aValue);
     FName = aValue;
   }
-  int iPointIni() const { return FPointIni; }
-  void SetiPointIni(int aValue) { FPointIni = aValue; }
-  int iPointFim() const { return FPointFim; }
-  void SetiPointFim(int aValue) { FPointFim = aValue; }
-  QString iTimeIni() const { return FTimeIni; }
-  void SetiTimeIni(const QString& aValue) { FTimeIni = aValue; }
-  QString iTimeFim() const { return FTimeFim; }
-  void SetiTimeFim(const QString& aValue) { FTimeFim = aValue; }
-  const QStringList& iText() const { return FText; }
-  void SetiText(const QStringList& aValue) { FText = aValue; }
   bool isDeleted() const { return FDeleted; }
   void SetisDeleted(bool aValue) { FDeleted = aValue; }
   // The link cursor: an index and the link it stands on (none until a link is selected).
@@ -154,17 +159,11 @@ public:
   // Follows the first link of that display name; nothing when none has it.
   TJumpResult JumpLink(const QString& aName);
   void RenameTO(const QString& aNewName) { SetiName(aNewName); }
-  void putText(const QStringList& aList) { FText = aList; }
 
 private:
   friend class TMarkProject;
   QString FName;
   TNameSlot FSlot; // the project's name index
-  int FPointIni = 0;
-  int FPointFim = 0;
-  QString FTimeIni;
-  QString FTimeFim;
-  QStringList FText;
   std::vector<std::unique_ptr<TPointNoteLink>> FLinks;
   bool FDeleted = false;
   int FLinkIndex = 0;

@@ -51,42 +51,44 @@ QString NameOf(const QString& aName) {
   return GetToken(aName, 2, At);
 }
 
-// Typed reads that take the default when a stored value cannot be converted (a text where a
-// number belongs), so a damaged file still opens.
+// Typed reads at the end of their element. The store never throws: a stored value that
+// cannot be converted (a text where a number belongs) was left out when the file was read, so
+// the read gives the default and a damaged file still opens.
 struct TReader {
   TManager& FFile;
   QString Str(const QString& aSection, const QString& aKey, const QString& aDefault,
               const QString& aHeader) {
-    try {
-      return FFile.ReadStr(aSection, aKey, aDefault, aHeader, ipEnd);
-    } catch (...) {
-      return aDefault;
-    }
+    return FFile.ReadStr(aSection, aKey, aDefault, aHeader, ipEnd);
   }
   int Int(const QString& aSection, const QString& aKey, const QString& aHeader) {
-    try {
-      return FFile.ReadInt(aSection, aKey, 0, aHeader, ipEnd);
-    } catch (...) {
-      return 0;
-    }
+    return FFile.ReadInt(aSection, aKey, 0, aHeader, ipEnd);
   }
   bool Bool(const QString& aSection, const QString& aKey, const QString& aHeader) {
-    try {
-      return FFile.ReadBool(aSection, aKey, false, aHeader, ipEnd);
-    } catch (...) {
-      return false;
-    }
+    return FFile.ReadBool(aSection, aKey, false, aHeader, ipEnd);
   }
   QStringList Mult(const QString& aSection, const QString& aHeader) {
     QStringList lines;
-    try {
-      FFile.ReadMult(lines, KTexto, aSection, aHeader, ipEnd, false, QString());
-    } catch (...) {
-      lines.clear();
-    }
+    FFile.ReadMult(lines, KTexto, aSection, aHeader, ipEnd, false, QString());
     return lines;
   }
+  // The span of a mark or a point note.
+  void Span(TTimedItem& aItem, const QString& aSection, const QString& aHeader) {
+    aItem.SetiPointIni(Int(aSection, KPointIni, aHeader));
+    aItem.SetiPointFim(Int(aSection, KPointFim, aHeader));
+    aItem.SetiTimeIni(Str(aSection, KTimeIni, QString(), aHeader));
+    aItem.SetiTimeFim(Str(aSection, KTimeFim, QString(), aHeader));
+  }
 };
+
+// Writes the span of a mark or a point note; false when a value does not fit.
+bool WriteSpan(TManager& aFile, const TTimedItem& aItem, const QString& aSection,
+               const QString& aHeader) {
+  bool ok = aFile.WriteInt(aSection, KPointIni, aItem.iPointIni(), ipEnd, aHeader);
+  ok = aFile.WriteInt(aSection, KPointFim, aItem.iPointFim(), ipEnd, aHeader) && ok;
+  ok = aFile.WriteStr(aSection, KTimeIni, aItem.iTimeIni(), ipEnd, aHeader) && ok;
+  ok = aFile.WriteStr(aSection, KTimeFim, aItem.iTimeFim(), ipEnd, aHeader) && ok;
+  return ok;
+}
 
 } // namespace
 
@@ -197,10 +199,7 @@ void TMarkProject::ReadMarks(std::vector<std::unique_ptr<TMark>>& aMarks) {
     if (KindOf(header) != QStringLiteral("Mark")) continue;
     auto mark = std::make_unique<TMark>(NameOf(header));
     mark->SetiTrack(read.Int(MarksSection, KTrack, header));
-    mark->SetiPointIni(read.Int(MarksSection, KPointIni, header));
-    mark->SetiPointFim(read.Int(MarksSection, KPointFim, header));
-    mark->SetiTimeIni(read.Str(MarksSection, KTimeIni, QString(), header));
-    mark->SetiTimeFim(read.Str(MarksSection, KTimeFim, QString(), header));
+    read.Span(*mark, MarksSection, header);
     mark->SetiDuration(read.Str(MarksSection, KDuration, QString(), header));
     mark->putText(read.Mult(MarksSection, header));
     aMarks.push_back(std::move(mark));
@@ -228,10 +227,7 @@ void TMarkProject::ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNot
     for (const QString& header : FMarkFile->GetHeaders(section)) {
       if (header == Info) {
         note->SetiName(read.Str(section, KNome, Info, header));
-        note->SetiPointIni(read.Int(section, KPointIni, header));
-        note->SetiPointFim(read.Int(section, KPointFim, header));
-        note->SetiTimeIni(read.Str(section, KTimeIni, QString(), header));
-        note->SetiTimeFim(read.Str(section, KTimeFim, QString(), header));
+        read.Span(*note, section, header);
         note->putText(read.Mult(section, header));
         continue;
       }
@@ -266,7 +262,7 @@ bool TMarkProject::MFWrite() {
   // A value the file cannot hold as it is (see TManager) would read back as something else:
   // nothing is saved then, and the file stays as it was.
   if (!ok) return false;
-  file.Save(FMarkFileName);
+  file.Save();
   return !file.Status().Has(stFileSaveFail);
 }
 
@@ -279,16 +275,13 @@ bool TMarkProject::WriteMarks() {
     const TMark& mark = *FMarks[i];
     const QString header = MarkPrefix + mark.iNome();
     if (mark.isDeleted()) {
-      file.RemoveHeader(MarksSection, header, ipEnd);
+      file.RemoveHeader(MarksSection, header);
       ++deleted[MarkRemovalKey(mark.iNome())];
       continue;
     }
     ok = file.WriteInt(MarksSection, KTrack, mark.iTrack(), ipEnd, header) && ok;
     ok = file.WriteStr(MarksSection, KNome, mark.iNome(), ipEnd, header) && ok;
-    ok = file.WriteInt(MarksSection, KPointIni, mark.iPointIni(), ipEnd, header) && ok;
-    ok = file.WriteInt(MarksSection, KPointFim, mark.iPointFim(), ipEnd, header) && ok;
-    ok = file.WriteStr(MarksSection, KTimeIni, mark.iTimeIni(), ipEnd, header) && ok;
-    ok = file.WriteStr(MarksSection, KTimeFim, mark.iTimeFim(), ipEnd, header) && ok;
+    ok = WriteSpan(file, mark, MarksSection, header) && ok;
     ok = file.WriteStr(MarksSection, KDuration, mark.iDuration(), ipEnd, header) && ok;
     ok = file.WriteMult(mark.iText(), KTexto, MarksSection, header, ipEnd, false, QString()) && ok;
   }
@@ -307,7 +300,7 @@ bool TMarkProject::WriteGroups() {
     const TMarkGroup& group = *FMarkGroups[i];
     const QString header = GroupPrefix + group.iName();
     if (group.isDeleted()) {
-      file.RemoveHeader(MarksSection, header, ipEnd);
+      file.RemoveHeader(MarksSection, header);
       continue;
     }
     ok = file.WriteStr(MarksSection, KNome, group.iName(), ipEnd, header) && ok;
@@ -331,10 +324,7 @@ bool TMarkProject::WritePointNotes() {
     }
     ok = file.WriteStr(section, KNome, note.iName(), ipEnd, Info) && ok;
     ok = file.WriteMult(note.iText(), KTexto, section, Info, ipEnd, false, QString()) && ok;
-    ok = file.WriteInt(section, KPointIni, note.iPointIni(), ipEnd, Info) && ok;
-    ok = file.WriteInt(section, KPointFim, note.iPointFim(), ipEnd, Info) && ok;
-    ok = file.WriteStr(section, KTimeIni, note.iTimeIni(), ipEnd, Info) && ok;
-    ok = file.WriteStr(section, KTimeFim, note.iTimeFim(), ipEnd, Info) && ok;
+    ok = WriteSpan(file, note, section, Info) && ok;
     // Links whose display names differ only in ASCII letter case share one header; the first
     // of them gives its values (and the link cursor stands on it, as a lookup by name leaves
     // it). Many links are looked up through a table of first positions.
@@ -353,7 +343,7 @@ bool TMarkProject::WritePointNotes() {
       const TPointNoteLink& link = *note.iLink();
       const QString header = LinkPrefix + link.iNomeExibicao();
       if (link.isDeleted()) {
-        file.RemoveHeader(section, header, ipEnd);
+        file.RemoveHeader(section, header);
         continue;
       }
       if (link.iNomeExibicao().isEmpty()) continue;

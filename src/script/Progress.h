@@ -25,3 +25,14 @@ inline void DoProgress(const TProgressEvent& aHandler, int aProgress, int aMax,
   ProcessPendingEvents();
   if (aHandler) aHandler(aProgress, aMax, aID);
 }
+
+// The same, with the report's text made by aMakeID only when a handler listens: without one,
+// a report costs no more than the pending events.
+template <typename MakeID>
+inline void ReportProgress(const TProgressEvent& aHandler, int aProgress, int aMax,
+                           MakeID aMakeID) {
+  if (aHandler)
+    DoProgress(aHandler, aProgress, aMax, aMakeID());
+  else
+    ProcessPendingEvents();
+}

@@ -11,17 +11,46 @@ QString NameKey(const QString& aName) {
 namespace {
 
 // Inserts the lines before aPos, last to first so that they keep their order, reporting each.
-// The report text is built only when someone listens.
 void InsertReported(TLineImage& aLines, const QStringList& aContent, int aPos,
                     const TProgressEvent& aHandler, const QString& aPrefix) {
   const int last = int(aContent.size()) - 1;
   for (int i = last; i >= 0; --i) {
     aLines.Insert(aPos, aContent[i]);
-    if (aHandler)
-      DoProgress(aHandler, i, last, aPrefix + aContent[i]);
-    else
-      ProcessPendingEvents();
+    ReportProgress(aHandler, i, last, [&] { return aPrefix + aContent[i]; });
   }
+}
+
+// The status flags that finding or creating a header (or a section) records.
+struct THeadingFlags {
+  TStatus FUpdateOK, FUpdateFail, FCreationOK, FCreationFail, FHas;
+};
+
+// The index of the element named aName in aItems (ASCII letters folded), or of a new one made
+// at aPos and appended when there is none; -1 when it cannot be made. A repeated name (from a
+// file that repeats a header or section) keeps the spelling read first and moves to aPos.
+template <class T>
+int FindOrCreate(std::vector<std::unique_ptr<T>>& aItems, TNameTable& aNames, int& aCount,
+                 TStatusSet& aStatus, const QString& aName, TLineImage* aLines, int aPos,
+                 const THeadingFlags& aFlags) {
+  auto nameOf = [&aItems](int i) { return aItems[i]->ID(); };
+  int index = aNames.Find(aName, int(aItems.size()), nameOf);
+  if (index >= 0) {
+    T& item = *aItems[index];
+    IncludeStatus(aStatus, item.Update(item.ID(), aPos) ? aFlags.FUpdateOK : aFlags.FUpdateFail);
+  } else {
+    auto item = std::make_unique<T>(aName, aLines, aPos);
+    if (!item->Status().Has(stCreationOK)) {
+      IncludeStatus(aStatus, aFlags.FCreationFail);
+      return -1;
+    }
+    index = int(aItems.size());
+    aItems.push_back(std::move(item));
+    aCount = int(aItems.size());
+    aNames.Appended(aName, aCount, nameOf);
+  }
+  IncludeStatus(aStatus, aFlags.FCreationOK);
+  IncludeStatus(aStatus, aFlags.FHas);
+  return index;
 }
 
 } // namespace
@@ -432,29 +461,12 @@ int TSectionIndex::HeaderExists(const QString& aHeader) const {
 }
 
 int TSectionIndex::IncHeader(const QString& aHeader, int aPos) {
-  int index = HeaderExists(aHeader);
-  if (index >= 0) {
-    // A repeated name (from a file that repeats a header) keeps the spelling read first.
-    THeaderIndex& header = *FHeaders[index];
-    IncludeStatus(FStatus,
-                  header.Update(header.ID(), aPos) ? stHeaderUpdateOK : stHeaderUpdateFail);
-  } else {
-    auto header = std::make_unique<THeaderIndex>(aHeader, FLines, aPos);
-    if (!header->Status().Has(stCreationOK)) {
-      IncludeStatus(FStatus, stHeaderCreationFail);
-      return -1;
-    }
-    index = int(FHeaders.size());
-    FHeaders.push_back(std::move(header));
-    FCountHeaders = int(FHeaders.size());
-    FHeaderNames.Appended(aHeader, FCountHeaders, [this](int i) { return FHeaders[i]->ID(); });
-  }
-  IncludeStatus(FStatus, stHeaderCreationOK);
-  IncludeStatus(FStatus, stHasHeaders);
-  return index;
+  return FindOrCreate(FHeaders, FHeaderNames, FCountHeaders, FStatus, aHeader, FLines, aPos,
+                      THeadingFlags{stHeaderUpdateOK, stHeaderUpdateFail, stHeaderCreationOK,
+                                    stHeaderCreationFail, stHasHeaders});
 }
 
-bool TSectionIndex::RemoveHeader(const QString& aHeader, int) {
+bool TSectionIndex::RemoveHeader(const QString& aHeader) {
   const int index = HeaderExists(aHeader);
   if (index < 0) return false;
   FHeaders[index]->RemoveHeader();
@@ -498,26 +510,9 @@ int TMySections::SectionExists(const QString& aSection) const {
 }
 
 int TMySections::IncSection(const QString& aSection, int aPos) {
-  int index = SectionExists(aSection);
-  if (index >= 0) {
-    // A repeated name (from a file that repeats a section) keeps the spelling read first.
-    TSectionIndex& section = *FSections[index];
-    IncludeStatus(FStatus,
-                  section.Update(section.ID(), aPos) ? stSectionUpdateOK : stSectionUpdateFail);
-  } else {
-    auto section = std::make_unique<TSectionIndex>(aSection, FLines, aPos);
-    if (!section->Status().Has(stCreationOK)) {
-      IncludeStatus(FStatus, stSectionCreationFail);
-      return -1;
-    }
-    index = int(FSections.size());
-    FSections.push_back(std::move(section));
-    FCountSections = int(FSections.size());
-    FSectionNames.Appended(aSection, FCountSections, [this](int i) { return FSections[i]->ID(); });
-  }
-  IncludeStatus(FStatus, stSectionCreationOK);
-  IncludeStatus(FStatus, stHasSections);
-  return index;
+  return FindOrCreate(FSections, FSectionNames, FCountSections, FStatus, aSection, FLines, aPos,
+                      THeadingFlags{stSectionUpdateOK, stSectionUpdateFail, stSectionCreationOK,
+                                    stSectionCreationFail, stHasSections});
 }
 
 bool TMySections::DeleteSection(int aIndex) {

@@ -258,7 +258,7 @@ public:
   int HeaderExists(const QString& aHeader) const;
   // The index of the header created at aPos, or of the existing one of that name; -1 on failure.
   int IncHeader(const QString& aHeader, int aPos);
-  bool RemoveHeader(const QString& aHeader, int aPos);
+  bool RemoveHeader(const QString& aHeader);
   void MountScript(QStringList& aScript, const QString& aFile) const;
 
   TCommon* Elements() const { return FCommon.get(); }

@@ -96,16 +96,14 @@ TManager::TManager(const QString& aFileName, bool aLoad)
 }
 
 TManager::~TManager() {
-  if (FSaveOnFree && FBusy == 0) Save(FFileName);
+  if (FSaveOnFree && FBusy == 0) Save();
   FMySections.reset(); // its elements leave the image before the image goes
 }
 
 void TManager::Report(int aProgress, int aMax, const char* aPrefix, int aNumber) {
-  if (FOnProgress)
-    DoProgress(FOnProgress, aProgress, aMax,
-               QString::fromUtf8(aPrefix) + (aNumber >= 0 ? QString::number(aNumber) : QString()));
-  else
-    ProcessPendingEvents();
+  ReportProgress(FOnProgress, aProgress, aMax, [&] {
+    return QString::fromUtf8(aPrefix) + (aNumber >= 0 ? QString::number(aNumber) : QString());
+  });
 }
 
 void TManager::EnsureDocument() {
@@ -117,21 +115,17 @@ void TManager::EnsureDocument() {
 
 void TManager::Load(const QString& aFileName, const QStringList* aLines) {
   if (FBusy) return;
+  // Raw lines over a document, or another file: the current document is saved first, before
+  // this load holds the manager.
+  const bool another = aFileName != FFileName && aFileName != QStringLiteral("Self");
+  if (aLines ? FStatus.Has(stHasSections) : another) Save();
   TBusy busy(*this);
   if (aLines) {
-    if (FStatus.Has(stHasSections)) {
-      --FBusy;
-      Save(FFileName);
-      ++FBusy;
-    }
     FScript = *aLines;
     FFileName = aFileName;
     return;
   }
-  if (aFileName != FFileName && aFileName != QStringLiteral("Self")) {
-    --FBusy;
-    Save(FFileName);
-    ++FBusy;
+  if (another) {
     FMySections.reset();
     FLines->Clear();
     FFileName = aFileName;
@@ -148,12 +142,8 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
       return;
     }
     const int last = int(FScripts.size()) - 1;
-    for (int i = 0; i <= last; ++i) {
-      if (FOnProgress)
-        DoProgress(FOnProgress, i, last, QStringLiteral("INI"));
-      else
-        ProcessPendingEvents();
-    }
+    for (int i = 0; i <= last; ++i)
+      ReportProgress(FOnProgress, i, last, [] { return QStringLiteral("INI"); });
     FScript.swap(FScripts);
     FScripts = QStringList();
   }
@@ -305,12 +295,8 @@ void TManager::ParseScript() {
       }
       if (line.contains(QLatin1StringView("</Section"))) {
         header = nullptr;
-        if (lastElement == oKey || lastElement == oHeader) {
-          if (FOnProgress)
-            DoProgress(FOnProgress, i, 100, QStringLiteral("Wait, Please!"));
-          else
-            ProcessPendingEvents();
-        }
+        if (lastElement == oKey || lastElement == oHeader)
+          ReportProgress(FOnProgress, i, 100, [] { return QStringLiteral("Wait, Please!"); });
       }
       ++i;
       break;
@@ -385,7 +371,7 @@ QStringList ScriptHeaders(const QStringList& aLines, const QString& aSection) {
   return headers;
 }
 
-void TManager::Save(const QString&) {
+void TManager::Save() {
   if (FBusy) {
     IncludeStatus(FStatus, stFileSaveFail);
     return;
@@ -403,10 +389,8 @@ void TManager::Save(const QString&) {
   const int last = doc.CountSections() - 1;
   for (int i = 0; i <= last; ++i) {
     TSectionIndex& section = *doc.Section(i);
-    if (FOnProgress)
-      DoProgress(FOnProgress, i, last, QStringLiteral("Seção --> ") + section.ID());
-    else
-      ProcessPendingEvents();
+    ReportProgress(FOnProgress, i, last,
+                   [&] { return QStringLiteral("Seção --> ") + section.ID(); });
     section.MountScript(FScript, FFileName);
   }
   FScript.append(TrailerLine);
@@ -734,7 +718,7 @@ QStringList TManager::GetHeaders(const QString& aSection) const {
   return names;
 }
 
-bool TManager::RemoveHeader(const QString& aSection, const QString& aHeader, TInsPos) {
+bool TManager::RemoveHeader(const QString& aSection, const QString& aHeader) {
   if (FBusy) return true;
   TBusy busy(*this);
   TTarget target;

@@ -44,11 +44,10 @@ public:
   TManager(const TManager&) = delete;
   TManager& operator=(const TManager&) = delete;
 
-  // Writes the document to FileName() (aFileName is not used): the notice section first when
-  // the document has none, every section in document order, the trailer line. The file is
-  // replaced atomically; a document without sections writes nothing and records
-  // stFileSaveFail.
-  void Save(const QString& aFileName = QString());
+  // Writes the document to FileName(): the notice section first when the document has none,
+  // every section in document order, the trailer line. The file is replaced atomically; a
+  // document without sections writes nothing and records stFileSaveFail.
+  void Save();
   // Reads aFileName ("Self": the current file) into a new document. Another file than the
   // current one saves the current one first. With aLines, the lines become the raw text and no
   // document is built from them.
@@ -102,7 +101,7 @@ public:
   // The headers of the section named exactly aSection (letter case included), removed ones too.
   QStringList GetHeaders(const QString& aSection) const;
   // Marks the header removed, so that Save leaves it out. True in every case.
-  bool RemoveHeader(const QString& aSection, const QString& aHeader, TInsPos aRPos = ipEnd);
+  bool RemoveHeader(const QString& aSection, const QString& aHeader);
   // Takes the section out of the document, so that Save leaves it out. False when missing.
   bool RemoveSection(const QString& aSection);
 

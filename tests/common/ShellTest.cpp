@@ -39,6 +39,19 @@ TEST(Shell, RunPassesParametersAsOneArgument) {
   EXPECT_EQ(rec.requests[1].folder, "");
 }
 
+// A request names the window it came from, so that a handler can answer near it.
+TEST(Shell, RequestsCarryTheirOwner) {
+  Recorder rec;
+  QObject window;
+  ShellOpen(&window, "/tmp/doc.pdf", "", "");
+  ShellRun(&window, "xdg-open", "a.pdf", "/tmp", "Open");
+  ShellOpen(nullptr, "/tmp/doc.pdf", "", "");
+  ASSERT_EQ(rec.requests.size(), 3);
+  EXPECT_EQ(rec.requests[0].owner, &window);
+  EXPECT_EQ(rec.requests[1].owner, &window);
+  EXPECT_EQ(rec.requests[2].owner, nullptr);
+}
+
 TEST(Shell, AFailingHandlerRaisesNothing) {
   TShellHandler previous = SetShellHandler([](const TShellRequest&) { throw 1; });
   EXPECT_NO_THROW(ShellOpen(nullptr, "x", "", ""));

@@ -127,7 +127,7 @@ TEST(ScriptIndex, RemovedHeaderIsFoundButNotRendered) {
   TSectionIndex& s = *doc.Section(0);
   s.IncHeader(QStringLiteral("Gone"), s.EndPos());
   s.IncHeader(QStringLiteral("Kept"), s.EndPos());
-  EXPECT_TRUE(s.RemoveHeader(QStringLiteral("gone"), -1));
+  EXPECT_TRUE(s.RemoveHeader(QStringLiteral("gone")));
   EXPECT_EQ(s.Header(0)->Status(), TStatusSet{stRemoved});
   EXPECT_EQ(s.HeaderExists(QStringLiteral("GONE")), 0);
   QStringList out;

@@ -313,7 +313,7 @@ private:
           QStringLiteral(" holds no section: the script store would write nothing"));
       return meFindings;
     }
-    manager->Save(copy.iPath());
+    manager->Save();
     if (manager->Status().Has(stFileSaveFail)) {
       Err(QStringLiteral("the script store could not write the normalised file"));
       return meFindings;
