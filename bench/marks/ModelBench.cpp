@@ -1,6 +1,6 @@
-// Name lookups of the mark model and the mmrk check of a project, for projects of 1k, 10k and
-// 20k marks (as many point notes, one web link each, and groups listing every mark once), and
-// the check of links into another project.
+// Name lookups of the mark model, the mmrk check of a project and writing it back with every
+// other mark deleted, for projects of 1k, 10k and 20k marks (as many point notes, one web link
+// each, and groups listing every mark once), and the check of links into another project.
 //
 //   build/bench/marks/model_bench [--keep FOLDER] [mark counts...]
 //
@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
   const int runs = 3;
 
   std::printf("CPU of the benchmark thread; lookups in ns each, mmrk in ms (median of %d)\n", runs);
-  std::printf("%7s | %8s %8s %8s %8s %8s | %8s %8s %8s %7s\n", "marks", "GetMark", "HasMark",
-              "miss", "GetGroup", "GetNote", "show", "check", "extra", "ratio");
+  std::printf("%7s | %8s %8s %8s %8s %8s | %8s %8s %8s %7s | %9s\n", "marks", "GetMark", "HasMark",
+              "miss", "GetGroup", "GetNote", "show", "check", "extra", "ratio", "write-del");
   for (const int n : sizes) {
     const QString path = dir.filePath(QStringLiteral("bench%1.mmrk").arg(n));
     Generate(path, n, n, WebLink);
@@ -144,9 +144,26 @@ int main(int argc, char** argv) {
 
     const double show = Median(runs, [&] { return RunTool({QStringLiteral("show"), path}); });
     const double check = Median(runs, [&] { return RunTool({QStringLiteral("check"), path}); });
-    std::printf("%7d | %8.0f %8.0f %8.0f %8.0f %8.0f | %8.0f %8.0f %8.0f %6.2fx%s\n", n, getMark,
-                hasMark, miss, getGroup, getNote, show, check, check - show, check / show,
-                hits == 4 * runs * count ? "" : "  (WRONG HITS)");
+    // Writing the project back with every other mark deleted: each deleted mark leaves the
+    // groups that list it.
+    const QString copy = dir.filePath(QStringLiteral("copy%1.mmrk").arg(n));
+    const double writeDeleted = Median(runs, [&] {
+      QFile::remove(copy);
+      QFile::copy(path, copy);
+      TMarkProject edited(copy);
+      edited.MFread();
+      for (int i = 0; i < n; i += 2)
+        edited.DelMark(MarkName(i), true);
+      const double start = CpuMs();
+      edited.MFWrite();
+      const double spent = CpuMs() - start;
+      edited.SetiSave(false);
+      return spent;
+    });
+    QFile::remove(copy);
+    std::printf("%7d | %8.0f %8.0f %8.0f %8.0f %8.0f | %8.0f %8.0f %8.0f %6.2fx | %9.0f%s\n", n,
+                getMark, hasMark, miss, getGroup, getNote, show, check, check - show, check / show,
+                writeDeleted, hits == 4 * runs * count ? "" : "  (WRONG HITS)");
     std::fflush(stdout);
   }
 
