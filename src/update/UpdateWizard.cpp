@@ -113,9 +113,7 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   wizardFont.setPixelSize(12);
   wizardFont.setBold(true);
   setFont(wizardFont);
-  // No way back: each step acts on the server's answer to the one before.
-  setButtonLayout(
-      {QWizard::Stretch, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton});
+  RefreshButtons();
   setOption(QWizard::NoBackButtonOnStartPage);
 
   auto* welcome = new TUpdatePage;
@@ -154,7 +152,10 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   license->Layout->addWidget(rbAccept);
   license->Layout->addWidget(rbNotAccept);
   license->OnNextId = [this] { return rbAccept->isChecked() ? int(PageComponents) : -1; };
-  connect(rbAccept, &QRadioButton::toggled, license, [license] { license->Changed(); });
+  connect(rbAccept, &QRadioButton::toggled, license, [this, license] {
+    license->Changed();
+    RefreshButtons();
+  });
 
   auto* components = new TUpdatePage;
   tvComponents = new QTreeWidget(components);
@@ -327,7 +328,24 @@ void TUpdateWizard::SetState(TState aState) {
   lblDownloadDetail->setText(downloadDetail);
   for (int id : pageIds())
     static_cast<TUpdatePage*>(page(id))->Changed();
+  RefreshButtons();
   emit StateChanged();
+}
+
+void TUpdateWizard::RefreshButtons() {
+  // No way back: each step acts on the server's answer to the one before.
+  setButtonLayout(
+      {QWizard::Stretch, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton});
+  // QWizard chooses between "Próximo" and "Sair" when a page opens; here a page's next step
+  // changes while it is open (the server answered, the licence was accepted).
+  if (const QWizardPage* current = currentPage()) {
+    const bool last = current->isFinalPage();
+    const bool complete = current->isComplete();
+    button(QWizard::NextButton)->setVisible(!last);
+    button(QWizard::NextButton)->setEnabled(!last && complete);
+    button(QWizard::FinishButton)->setVisible(last);
+    button(QWizard::FinishButton)->setEnabled(last && complete);
+  }
 }
 
 void TUpdateWizard::StopWorker() {

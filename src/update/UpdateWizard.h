@@ -101,6 +101,7 @@ private:
   void DownloadDone(TState aState, const QString& aDetail);
   void SetState(TState aState);
   void StopWorker();
+  void RefreshButtons();
   void ShowInEditor(const QString& aText, const QString& aFileName);
   void RetranslateUi();
   QString VersionLine(const QString& aLabel, const QString& aVersion) const;
