@@ -37,6 +37,12 @@ bool TUpdateStaging::Create(const QString& aPrefix) {
   return true;
 }
 
+bool TUpdateStaging::HoldsOldFiles() const {
+  return !FPath.isEmpty() &&
+         !QDir(FPath + QStringLiteral("/old"))
+              .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
 QString TUpdateStaging::NewFile(int aIndex) const {
   return FPath + QStringLiteral("/new/") + QString::number(aIndex);
 }

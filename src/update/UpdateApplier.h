@@ -20,6 +20,10 @@ public:
   // does not exist).
   bool Create(const QString& aPrefix);
   bool IsValid() const { return !FPath.isEmpty(); }
+  // True when an old file is still aside: a failed update could not put it back.
+  bool HoldsOldFiles() const;
+  // Forgets the folder, which then stays where it is.
+  void Keep() { FPath.clear(); }
   const QString& Path() const { return FPath; }
   // Where the new and the old file number aIndex lie until they move.
   QString NewFile(int aIndex) const;

@@ -126,6 +126,7 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   lblCheckDetail = WrappedLabel(found);
   lblCurrentVersion = new QLabel(found);
   lblNewVersion = new QLabel(found);
+  lblWhatsNew = new QLabel(found);
   mmoWhatsNew = new QPlainTextEdit(found);
   mmoWhatsNew->setReadOnly(true);
   actWhatsNewInEditor = new QAction(mmoWhatsNew);
@@ -133,6 +134,7 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   found->Layout->addWidget(lblCheckDetail);
   found->Layout->addWidget(lblCurrentVersion);
   found->Layout->addWidget(lblNewVersion);
+  found->Layout->addWidget(lblWhatsNew);
   found->Layout->addWidget(mmoWhatsNew, 1);
   found->OnInitialize = [this] { StartCheck(); };
   found->OnComplete = [this] { return FState != TState::Checking; };
@@ -262,7 +264,7 @@ void TUpdateWizard::RetranslateUi() {
   const QString inEditor = tr("Exibir no editor de texto");
   actWhatsNewInEditor->setText(inEditor);
   actLicenseInEditor->setText(inEditor);
-  mmoWhatsNew->setPlaceholderText(tr("O que há de novo"));
+  lblWhatsNew->setText(tr("O que há de novo"));
   // The outcome texts follow the state.
   SetState(FState);
 }
@@ -321,6 +323,7 @@ void TUpdateWizard::SetState(TState aState) {
   const bool versions = FState == TState::NewVersion || FState == TState::NoNewVersion;
   lblCurrentVersion->setVisible(versions);
   lblNewVersion->setVisible(versions);
+  lblWhatsNew->setVisible(FState == TState::NewVersion);
   mmoWhatsNew->setVisible(FState == TState::NewVersion);
   lblCurrentVersion->setText(VersionLine(tr("Versão atual"), current));
   lblNewVersion->setText(VersionLine(tr("Nova versão"), FControl.Version));
@@ -470,6 +473,14 @@ void TUpdateWizard::StartDownload() {
     QString error;
     int code = 0;
     if (!ApplyUpdate(settings.InstallPrefix, staging, control.Files, &error, &code)) {
+      if (staging.HoldsOldFiles()) {
+        // Something kept an old file from going back: it stays where it is, never deleted.
+        log->Write(
+            QStringLiteral("Falha ao aplicar a atualização: %1; os arquivos antigos ficam em %2")
+                .arg(error, staging.Path()));
+        staging.Keep();
+        return done(TState::Failed, error);
+      }
       log->Write(
           QStringLiteral("Falha ao aplicar a atualização, nada foi alterado: %1").arg(error));
       if (code == EACCES || code == EROFS || code == EPERM) return done(TState::ReadOnly, {});

@@ -70,6 +70,7 @@ public:
   QLabel* lblCheckDetail = nullptr;
   QLabel* lblCurrentVersion = nullptr;
   QLabel* lblNewVersion = nullptr;
+  QLabel* lblWhatsNew = nullptr;
   QPlainTextEdit* mmoWhatsNew = nullptr;
   QAction* actWhatsNewInEditor = nullptr;
   QPlainTextEdit* mmoLicense = nullptr;

@@ -221,6 +221,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     EXPECT_EQ(wizard.lblCheckResult->text(), "Nova versão disponível.");
     EXPECT_EQ(wizard.lblCurrentVersion->text(), "Versão atual: 1.0.0");
     EXPECT_EQ(wizard.lblNewVersion->text(), "Nova versão: 1.0.10");
+    EXPECT_EQ(wizard.lblWhatsNew->text(), "O que há de novo");
     EXPECT_EQ(wizard.mmoWhatsNew->toPlainText(), "Novidades da 2.0\nCaminho C:\\pasta\\arquivo");
     EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Próximo");
     EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
@@ -492,8 +493,13 @@ TEST_F(UpdateWizard, ReadOnlyPrefixIsLeftToThePackageManager) {
 }
 
 TEST(UpdatesConfigured, ABuildWithoutServerExplainsWhy) {
+  // Whatever server this build names, "Atualizar" is either offered or explained.
   QString why;
-  EXPECT_FALSE(UpdatesConfigured(&why));
-  EXPECT_EQ(why, "Esta versão não tem servidor de atualização.");
+  const bool configured = UpdatesConfigured(&why);
+  EXPECT_EQ(why.isEmpty(), configured);
+  if (DeployedUpdateSettings().Host.isEmpty()) {
+    EXPECT_FALSE(configured);
+    EXPECT_EQ(why, "Esta versão não tem servidor de atualização.");
+  }
 }
 } // namespace
