@@ -107,9 +107,13 @@ public:
     ::chmod(QFile::encodeName(FRoot.path()).constData(), 0755);
     FOldRestart = SetRestartHandler([this](const QString& aProgram) { Restarted << aProgram; });
     FOldShell = SetShellHandler([this](const TShellRequest& aRequest) { Opened << aRequest; });
+    // Texts shown in the editor go to the cache folder: this test's own.
+    FOldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(FRoot.path() + "/cache"));
     NewCase();
   }
   void TearDown() override {
+    qputenv("XDG_CACHE_HOME", FOldCache);
     SetRestartHandler(FOldRestart);
     SetShellHandler(FOldShell);
   }
@@ -204,6 +208,7 @@ public:
   std::unique_ptr<TLoopbackServer> FServer;
   TRestartHandler FOldRestart;
   TShellHandler FOldShell;
+  QByteArray FOldCache;
 };
 
 TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
@@ -290,6 +295,7 @@ TEST_F(UpdateWizard, WhatsNewAndLicenseOpenInTheTextEditor) {
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened[0].program, DesktopOpener);
     ASSERT_EQ(Opened[0].arguments.size(), 1);
+    EXPECT_TRUE(Opened[0].arguments[0].startsWith(FRoot.path() + "/cache/"));
     EXPECT_EQ(QString::fromUtf8(ReadAll(Opened[0].arguments[0])), c.text);
   }
 }
