@@ -470,6 +470,9 @@ void TUpdateWizard::StartDownload() {
       before += file.Size;
     }
     if (transport->Cancelled()) return done(TState::Idle, {});
+    // From here on the files move into place: too late to cancel.
+    QMetaObject::invokeMethod(
+        this, [this] { button(QWizard::CancelButton)->setEnabled(false); }, Qt::QueuedConnection);
     QString error;
     int code = 0;
     if (!ApplyUpdate(settings.InstallPrefix, staging, control.Files, &error, &code)) {
@@ -503,6 +506,7 @@ void TUpdateWizard::DownloadProgress(int aIndex, qint64 aFileDone, qint64 aTotal
 void TUpdateWizard::DownloadDone(TState aState, const QString& aDetail) {
   if (FWorker.joinable()) FWorker.join();
   FDetail = aDetail;
+  button(QWizard::CancelButton)->setEnabled(true);
   if (aState == TState::Applied) {
     pbFile->setValue(1000);
     pbTotal->setValue(1000);
