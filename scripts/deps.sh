@@ -9,6 +9,7 @@ packages=(
   qt6-translations-l10n
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libx11-dev
   libgtest-dev googletest libbenchmark-dev
+  libcurl4-openssl-dev libsodium-dev python3-pyftpdlib
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
 # platform plugins are among them.

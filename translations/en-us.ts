@@ -116,6 +116,145 @@
     </message>
 </context>
 <context>
+    <name>TUpdateWizard</name>
+    <message>
+        <source>Atualização</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Próximo</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Iniciar</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Obter atualização</source>
+        <translation>Get update</translation>
+    </message>
+    <message>
+        <source>Reiniciar</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Contrato de licença</source>
+        <translation>License agreement</translation>
+    </message>
+    <message>
+        <source>Componentes da aplicação disponíveis</source>
+        <translation>Available application components</translation>
+    </message>
+    <message>
+        <source>Fazendo o download dos arquivos</source>
+        <translation>Downloading files</translation>
+    </message>
+    <message>
+        <source>Clique iniciar para verificar se há novas atualizações...</source>
+        <translation>Click start to check for new updates...</translation>
+    </message>
+    <message>
+        <source>Aceito</source>
+        <translation>I accept</translation>
+    </message>
+    <message>
+        <source>Não aceito</source>
+        <translation>I do not accept</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Tamanho</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Nenhum arquivo encontrado para a atualização</source>
+        <translation>No files found for the update</translation>
+    </message>
+    <message>
+        <source>Progresso do arquivo atual</source>
+        <translation>Current file progress</translation>
+    </message>
+    <message>
+        <source>Progresso total</source>
+        <translation>Total progress</translation>
+    </message>
+    <message>
+        <source>Atualização concluída...</source>
+        <translation>Update complete...</translation>
+    </message>
+    <message>
+        <source>Clique reiniciar para iniciar a aplicação atualizada.</source>
+        <translation>Click restart to start the updated application.</translation>
+    </message>
+    <message>
+        <source>Exibir no editor de texto</source>
+        <translation>Show in text editor</translation>
+    </message>
+    <message>
+        <source>O que há de novo</source>
+        <translation>What&apos;s new</translation>
+    </message>
+    <message>
+        <source>Nova versão encontrada</source>
+        <translation>New version found</translation>
+    </message>
+    <message>
+        <source>Nova versão disponível.</source>
+        <translation>New version available.</translation>
+    </message>
+    <message>
+        <source>Não há novas versões disponíveis.</source>
+        <translation>No new version available.</translation>
+    </message>
+    <message>
+        <source>Nenhuma atualização encontrada no servidor...</source>
+        <translation>No update found on the server...</translation>
+    </message>
+    <message>
+        <source>A assinatura do arquivo de controle da atualização não confere.</source>
+        <translation>The signature of the update&apos;s control file does not match.</translation>
+    </message>
+    <message>
+        <source>O arquivo de controle da atualização não é válido.</source>
+        <translation>The update&apos;s control file is not valid.</translation>
+    </message>
+    <message>
+        <source>Não foi possível conectar ao servidor de atualização ou</source>
+        <translation>Could not connect to the update server or</translation>
+    </message>
+    <message>
+        <source>A pasta de instalação %1 não pode ser alterada. Atualize o programa pelo gerenciador de pacotes do sistema.</source>
+        <translation>The installation folder %1 cannot be changed. Update the program through the system&apos;s package manager.</translation>
+    </message>
+    <message>
+        <source>Falha no download da atualização</source>
+        <translation>Update download failed</translation>
+    </message>
+    <message>
+        <source>Versão atual</source>
+        <translation>Current version</translation>
+    </message>
+    <message>
+        <source>Nova versão</source>
+        <translation>New version</translation>
+    </message>
+    <message>
+        <source>O arquivo %1 não confere com a atualização.</source>
+        <translation>The file %1 does not match the update.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAcompanhamento</name>
     <message>
         <source>Acompanhamento</source>
@@ -297,6 +436,17 @@ Double click: full screen (F; Esc to leave)</translation>
     <message>
         <source>Repetir a marca (L)</source>
         <translation>Repeat the mark (L)</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateWizard</name>
+    <message>
+        <source>Esta versão não tem servidor de atualização.</source>
+        <translation>This version has no update server.</translation>
+    </message>
+    <message>
+        <source>Esta cópia do programa não está instalada; não há o que atualizar.</source>
+        <translation>This copy of the program is not installed; there is nothing to update.</translation>
     </message>
 </context>
 </TS>

@@ -109,6 +109,145 @@
     </message>
 </context>
 <context>
+    <name>TUpdateWizard</name>
+    <message>
+        <source>Atualização</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Próximo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Iniciar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Obter atualização</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reiniciar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrato de licença</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Componentes da aplicação disponíveis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fazendo o download dos arquivos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clique iniciar para verificar se há novas atualizações...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aceito</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não aceito</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tamanho</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nenhum arquivo encontrado para a atualização</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progresso do arquivo atual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progresso total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atualização concluída...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clique reiniciar para iniciar a aplicação atualizada.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exibir no editor de texto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O que há de novo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nova versão encontrada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nova versão disponível.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não há novas versões disponíveis.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nenhuma atualização encontrada no servidor...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A assinatura do arquivo de controle da atualização não confere.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O arquivo de controle da atualização não é válido.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível conectar ao servidor de atualização ou</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A pasta de instalação %1 não pode ser alterada. Atualize o programa pelo gerenciador de pacotes do sistema.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Falha no download da atualização</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Versão atual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nova versão</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O arquivo %1 não confere com a atualização.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TfrmAcompanhamento</name>
     <message>
         <source>Acompanhamento</source>
@@ -287,6 +426,17 @@ Duplo clique: tela cheia (F; Esc para sair)</source>
     </message>
     <message>
         <source>Repetir a marca (L)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateWizard</name>
+    <message>
+        <source>Esta versão não tem servidor de atualização.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Esta cópia do programa não está instalada; não há o que atualizar.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,12 +1,561 @@
 #include "update/UpdateWizard.h"
 
-#include <QCoreApplication>
+#include "common/AppPath.h"
+#include "common/Shell.h"
+#include "common/TextFile.h"
+#include "update/UpdateApplier.h"
+#include "update/UpdateLog.h"
+#include "update/UpdateTransport.h"
 
-bool UpdatesConfigured(QString* aWhyNot) {
-  if (aWhyNot)
-    *aWhyNot =
-        QCoreApplication::translate("UpdateWizard", "Esta versão não tem servidor de atualização.");
-  return false;
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWizardPage>
+#include <cerrno>
+
+namespace {
+TRestartHandler& RestartHandler() {
+  static TRestartHandler handler;
+  return handler;
 }
 
-void RunUpdateWizard(QWidget*) {}
+void DefaultRestart(const QString& aProgram) {
+  QProcess::startDetached(aProgram, {});
+  // Windows close as if the user closed them, so that they save what they keep.
+  QMetaObject::invokeMethod(
+      qApp,
+      [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+      },
+      Qt::QueuedConnection);
+}
+
+QLabel* WrappedLabel(QWidget* aParent) {
+  auto* label = new QLabel(aParent);
+  label->setWordWrap(true);
+  return label;
+}
+
+// The billboard beside the pages: our own picture, drawn rather than shipped.
+QPixmap Billboard() {
+  QPixmap picture(300, 360);
+  QPainter painter(&picture);
+  QLinearGradient gradient(0, 0, 0, picture.height());
+  gradient.setColorAt(0, QColor(0x1f, 0x3b, 0x73));
+  gradient.setColorAt(1, QColor(0x4f, 0x9d, 0xd8));
+  painter.fillRect(picture.rect(), gradient);
+  painter.setPen(Qt::white);
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(28);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(picture.rect().adjusted(16, 40, -16, 0), Qt::AlignHCenter | Qt::AlignTop,
+                   QStringLiteral("Ovrimo\nDezire"));
+  painter.setPen(QPen(QColor(255, 255, 255, 160), 6));
+  painter.drawEllipse(QPoint(150, 250), 50, 50);
+  painter.setBrush(QColor(255, 255, 255, 200));
+  painter.setPen(Qt::NoPen);
+  const QPolygon play({QPoint(135, 225), QPoint(135, 275), QPoint(178, 250)});
+  painter.drawPolygon(play);
+  return picture;
+}
+} // namespace
+
+TRestartHandler SetRestartHandler(TRestartHandler aHandler) {
+  TRestartHandler old = std::move(RestartHandler());
+  RestartHandler() = std::move(aHandler);
+  return old;
+}
+
+// A page whose behaviour the wizard gives it.
+class TUpdatePage : public QWizardPage {
+public:
+  explicit TUpdatePage(QWidget* aParent = nullptr) : QWizardPage(aParent) {
+    Layout = new QVBoxLayout(this);
+  }
+  std::function<void()> OnInitialize;
+  std::function<int()> OnNextId;
+  std::function<bool()> OnComplete;
+  QVBoxLayout* Layout;
+
+  void initializePage() override {
+    if (OnInitialize) OnInitialize();
+  }
+  int nextId() const override { return OnNextId ? OnNextId() : QWizardPage::nextId(); }
+  bool isComplete() const override { return OnComplete ? OnComplete() : true; }
+  // The wizard tells its pages that their buttons may have changed.
+  void Changed() { emit completeChanged(); }
+};
+
+TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
+    : QWizard(aParent), FSettings(aSettings),
+      FLog(std::make_shared<TUpdateLog>(aSettings.LogFile, aSettings.Password)) {
+  setObjectName(QStringLiteral("tmsUpdateWizard1"));
+  setWizardStyle(QWizard::ClassicStyle);
+  setPixmap(QWizard::WatermarkPixmap, Billboard());
+  QFont wizardFont(QStringLiteral("Verdana"));
+  wizardFont.setPixelSize(12);
+  wizardFont.setBold(true);
+  setFont(wizardFont);
+  RefreshButtons();
+  setOption(QWizard::NoBackButtonOnStartPage);
+
+  auto* welcome = new TUpdatePage;
+  lblWelcome = WrappedLabel(welcome);
+  welcome->Layout->addWidget(lblWelcome);
+  welcome->Layout->addStretch();
+
+  auto* found = new TUpdatePage;
+  lblCheckResult = WrappedLabel(found);
+  lblCheckDetail = WrappedLabel(found);
+  lblCurrentVersion = new QLabel(found);
+  lblNewVersion = new QLabel(found);
+  lblWhatsNew = new QLabel(found);
+  mmoWhatsNew = new QPlainTextEdit(found);
+  mmoWhatsNew->setReadOnly(true);
+  actWhatsNewInEditor = new QAction(mmoWhatsNew);
+  found->Layout->addWidget(lblCheckResult);
+  found->Layout->addWidget(lblCheckDetail);
+  found->Layout->addWidget(lblCurrentVersion);
+  found->Layout->addWidget(lblNewVersion);
+  found->Layout->addWidget(lblWhatsNew);
+  found->Layout->addWidget(mmoWhatsNew, 1);
+  found->OnInitialize = [this] { StartCheck(); };
+  found->OnComplete = [this] { return FState != TState::Checking; };
+  found->OnNextId = [this] {
+    if (FState != TState::NewVersion) return -1;
+    return FControl.License.trimmed().isEmpty() ? int(PageComponents) : int(PageLicense);
+  };
+
+  auto* license = new TUpdatePage;
+  mmoLicense = new QPlainTextEdit(license);
+  mmoLicense->setReadOnly(true);
+  actLicenseInEditor = new QAction(mmoLicense);
+  rbAccept = new QRadioButton(license);
+  rbNotAccept = new QRadioButton(license);
+  rbNotAccept->setChecked(true);
+  license->Layout->addWidget(mmoLicense, 1);
+  license->Layout->addWidget(rbAccept);
+  license->Layout->addWidget(rbNotAccept);
+  license->OnNextId = [this] { return rbAccept->isChecked() ? int(PageComponents) : -1; };
+  connect(rbAccept, &QRadioButton::toggled, license, [this, license] {
+    license->Changed();
+    RefreshButtons();
+  });
+
+  auto* components = new TUpdatePage;
+  tvComponents = new QTreeWidget(components);
+  tvComponents->setColumnCount(2);
+  tvComponents->setRootIsDecorated(false);
+  tvComponents->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  lblNoFiles = WrappedLabel(components);
+  components->Layout->addWidget(tvComponents, 1);
+  components->Layout->addWidget(lblNoFiles);
+  components->OnInitialize = [this] {
+    tvComponents->clear();
+    for (const TUpdateFile& file : FControl.Files)
+      tvComponents->addTopLevelItem(new QTreeWidgetItem(
+          {file.Path, QLocale().formattedDataSize(file.Size, 1, QLocale::DataSizeSIFormat)}));
+    lblNoFiles->setVisible(FControl.Files.isEmpty());
+  };
+  components->OnNextId = [this] { return FControl.Files.isEmpty() ? -1 : int(PageDownload); };
+
+  auto* download = new TUpdatePage;
+  lblCurrentFile = WrappedLabel(download);
+  pbFile = new QProgressBar(download);
+  pbTotal = new QProgressBar(download);
+  lblDownloadResult = WrappedLabel(download);
+  lblDownloadDetail = WrappedLabel(download);
+  auto* fileCaption = new QLabel(download);
+  fileCaption->setObjectName(QStringLiteral("lblFileProgress"));
+  auto* totalCaption = new QLabel(download);
+  totalCaption->setObjectName(QStringLiteral("lblTotalProgress"));
+  download->Layout->addWidget(lblCurrentFile);
+  download->Layout->addWidget(fileCaption);
+  download->Layout->addWidget(pbFile);
+  download->Layout->addWidget(totalCaption);
+  download->Layout->addWidget(pbTotal);
+  download->Layout->addWidget(lblDownloadResult);
+  download->Layout->addWidget(lblDownloadDetail);
+  download->Layout->addStretch();
+  download->OnInitialize = [this] { StartDownload(); };
+  download->OnComplete = [this] { return FState != TState::Downloading; };
+  download->OnNextId = [this] { return FState == TState::Applied ? int(PageComplete) : -1; };
+
+  auto* complete = new TUpdatePage;
+  lblComplete = WrappedLabel(complete);
+  complete->Layout->addWidget(lblComplete);
+  complete->Layout->addStretch();
+
+  setPage(PageWelcome, welcome);
+  setPage(PageNewVersion, found);
+  setPage(PageLicense, license);
+  setPage(PageComponents, components);
+  setPage(PageDownload, download);
+  setPage(PageComplete, complete);
+  setStartId(PageWelcome);
+
+  for (QPlainTextEdit* memo : {mmoWhatsNew, mmoLicense}) {
+    memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    QAction* action = memo == mmoWhatsNew ? actWhatsNewInEditor : actLicenseInEditor;
+    connect(memo, &QWidget::customContextMenuRequested, this, [memo, action](const QPoint& aPos) {
+      std::unique_ptr<QMenu> menu(memo->createStandardContextMenu());
+      menu->addSeparator();
+      menu->addAction(action);
+      menu->exec(memo->mapToGlobal(aPos));
+    });
+  }
+  connect(actWhatsNewInEditor, &QAction::triggered, this,
+          [this] { ShowInEditor(mmoWhatsNew->toPlainText(), QStringLiteral("novidades.txt")); });
+  connect(actLicenseInEditor, &QAction::triggered, this,
+          [this] { ShowInEditor(mmoLicense->toPlainText(), QStringLiteral("licenca.txt")); });
+  RetranslateUi();
+}
+
+TUpdateWizard::~TUpdateWizard() {
+  StopWorker();
+}
+
+void TUpdateWizard::changeEvent(QEvent* aEvent) {
+  if (aEvent->type() == QEvent::LanguageChange) RetranslateUi();
+  QWizard::changeEvent(aEvent);
+}
+
+QString TUpdateWizard::VersionLine(const QString& aLabel, const QString& aVersion) const {
+  return aLabel + QStringLiteral(": ") + aVersion;
+}
+
+void TUpdateWizard::RetranslateUi() {
+  setWindowTitle(tr("Atualização"));
+  setButtonText(QWizard::NextButton, tr("Próximo"));
+  setButtonText(QWizard::CancelButton, tr("Cancelar"));
+  setButtonText(QWizard::FinishButton, tr("Sair"));
+  page(PageWelcome)->setButtonText(QWizard::NextButton, tr("Iniciar"));
+  page(PageComponents)->setButtonText(QWizard::NextButton, tr("Obter atualização"));
+  page(PageComplete)->setButtonText(QWizard::FinishButton, tr("Reiniciar"));
+  page(PageLicense)->setTitle(tr("Contrato de licença"));
+  page(PageComponents)->setTitle(tr("Componentes da aplicação disponíveis"));
+  page(PageDownload)->setTitle(tr("Fazendo o download dos arquivos"));
+  lblWelcome->setText(tr("Clique iniciar para verificar se há novas atualizações..."));
+  rbAccept->setText(tr("Aceito"));
+  rbNotAccept->setText(tr("Não aceito"));
+  tvComponents->setHeaderLabels({tr("Arquivo"), tr("Tamanho")});
+  lblNoFiles->setText(tr("Nenhum arquivo encontrado para a atualização"));
+  findChild<QLabel*>(QStringLiteral("lblFileProgress"))->setText(tr("Progresso do arquivo atual"));
+  findChild<QLabel*>(QStringLiteral("lblTotalProgress"))->setText(tr("Progresso total"));
+  lblComplete->setText(tr("Atualização concluída...") + u'\n' +
+                       tr("Clique reiniciar para iniciar a aplicação atualizada."));
+  const QString inEditor = tr("Exibir no editor de texto");
+  actWhatsNewInEditor->setText(inEditor);
+  actLicenseInEditor->setText(inEditor);
+  lblWhatsNew->setText(tr("O que há de novo"));
+  // The outcome texts follow the state.
+  SetState(FState);
+}
+
+QString TUpdateWizard::Outcome() const {
+  QStringList texts;
+  for (const QLabel* label : {lblCheckResult, lblCheckDetail, lblDownloadResult, lblDownloadDetail})
+    if (!label->text().isEmpty()) texts << label->text();
+  return texts.join(u'\n');
+}
+
+void TUpdateWizard::SetState(TState aState) {
+  FState = aState;
+  const QString current = FSettings.RunningVersion;
+  QString result, detail, download, downloadDetail;
+  QString title;
+  switch (FState) {
+  case TState::Idle:
+  case TState::Checking:
+    break;
+  case TState::NewVersion:
+    title = tr("Nova versão encontrada");
+    result = tr("Nova versão disponível.");
+    break;
+  case TState::NoNewVersion:
+    result = tr("Não há novas versões disponíveis.");
+    break;
+  case TState::Refused:
+    result = tr("Nenhuma atualização encontrada no servidor...");
+    detail = FDetail == QLatin1String("signature")
+                 ? tr("A assinatura do arquivo de controle da atualização não confere.")
+                 : tr("O arquivo de controle da atualização não é válido.");
+    break;
+  case TState::NoConnection:
+    result = tr("Não foi possível conectar ao servidor de atualização ou");
+    detail = FDetail;
+    break;
+  case TState::Downloading:
+    break;
+  case TState::ReadOnly:
+    download = tr("A pasta de instalação %1 não pode ser alterada. Atualize o programa pelo "
+                  "gerenciador de pacotes do sistema.")
+                   .arg(QDir::toNativeSeparators(FSettings.InstallPrefix));
+    break;
+  case TState::Failed:
+    download = tr("Falha no download da atualização");
+    downloadDetail = FDetail;
+    break;
+  case TState::Applied:
+    break;
+  }
+  page(PageNewVersion)->setTitle(title);
+  lblCheckResult->setText(result);
+  lblCheckDetail->setText(detail);
+  lblCheckDetail->setVisible(!detail.isEmpty());
+  const bool versions = FState == TState::NewVersion || FState == TState::NoNewVersion;
+  lblCurrentVersion->setVisible(versions);
+  lblNewVersion->setVisible(versions);
+  lblWhatsNew->setVisible(FState == TState::NewVersion);
+  mmoWhatsNew->setVisible(FState == TState::NewVersion);
+  lblCurrentVersion->setText(VersionLine(tr("Versão atual"), current));
+  lblNewVersion->setText(VersionLine(tr("Nova versão"), FControl.Version));
+  lblDownloadResult->setText(download);
+  lblDownloadDetail->setText(downloadDetail);
+  for (int id : pageIds())
+    static_cast<TUpdatePage*>(page(id))->Changed();
+  RefreshButtons();
+  emit StateChanged();
+}
+
+void TUpdateWizard::RefreshButtons() {
+  // No way back: each step acts on the server's answer to the one before.
+  setButtonLayout(
+      {QWizard::Stretch, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton});
+  // QWizard chooses between "Próximo" and "Sair" when a page opens; here a page's next step
+  // changes while it is open (the server answered, the licence was accepted).
+  if (const QWizardPage* current = currentPage()) {
+    const bool last = current->isFinalPage();
+    const bool complete = current->isComplete();
+    button(QWizard::NextButton)->setVisible(!last);
+    button(QWizard::NextButton)->setEnabled(!last && complete);
+    button(QWizard::FinishButton)->setVisible(last);
+    button(QWizard::FinishButton)->setEnabled(last && complete);
+  }
+}
+
+void TUpdateWizard::StopWorker() {
+  if (FTransport) FTransport->Cancel();
+  if (FWorker.joinable()) FWorker.join();
+}
+
+void TUpdateWizard::StartCheck() {
+  StopWorker();
+  FControl = {};
+  FDetail.clear();
+  SetState(TState::Checking);
+  auto transport = std::make_shared<TUpdateTransport>(FSettings);
+  FTransport = transport;
+  const TUpdateSettings settings = FSettings;
+  const std::shared_ptr<TUpdateLog> log = FLog;
+  FWorker = std::thread([this, transport, settings, log] {
+    const auto done = [this](TState aState, const TUpdateControl& aControl,
+                             const QString& aDetail) {
+      QMetaObject::invokeMethod(
+          this, [this, aState, aControl, aDetail] { CheckDone(aState, aControl, aDetail); },
+          Qt::QueuedConnection);
+    };
+    log->Write(QStringLiteral("Verificando %1").arg(transport->UrlFor(settings.ControlFile)));
+    QByteArray bytes, signature;
+    QString error;
+    if (!transport->Fetch(settings.ControlFile, bytes, MaxControlFileSize, &error)) {
+      log->Write(QStringLiteral("Sem conexão ou sem arquivo de controle: %1").arg(error));
+      return done(transport->Cancelled() ? TState::Idle : TState::NoConnection, {}, error);
+    }
+    const QString signatureName = settings.ControlFile + QStringLiteral(".sig");
+    if (!transport->Fetch(signatureName, signature, 1024, &error)) {
+      if (transport->Cancelled()) return done(TState::Idle, {}, error);
+      log->Write(QStringLiteral("Assinatura não encontrada: %1").arg(error));
+      return done(TState::Refused, {}, QStringLiteral("signature"));
+    }
+    if (!VerifyControlSignature(bytes, signature, settings.PublicKey)) {
+      log->Write(QStringLiteral("Assinatura do arquivo de controle inválida"));
+      return done(TState::Refused, {}, QStringLiteral("signature"));
+    }
+    TUpdateControl control;
+    if (!ParseUpdateControl(bytes, control, &error)) {
+      log->Write(QStringLiteral("Arquivo de controle inválido: %1").arg(error));
+      return done(TState::Refused, {}, QStringLiteral("control"));
+    }
+    log->Write(QStringLiteral("Versão atual %1, versão no servidor %2")
+                   .arg(settings.RunningVersion, control.Version));
+    if (CompareVersions(control.Version, settings.RunningVersion) <= 0)
+      return done(TState::NoNewVersion, control, {});
+    done(TState::NewVersion, control, {});
+  });
+}
+
+void TUpdateWizard::CheckDone(TState aState, const TUpdateControl& aControl,
+                              const QString& aDetail) {
+  if (FWorker.joinable()) FWorker.join();
+  FControl = aControl;
+  FDetail = aDetail;
+  mmoWhatsNew->setPlainText(FControl.WhatsNew);
+  mmoLicense->setPlainText(FControl.License);
+  SetState(aState);
+}
+
+void TUpdateWizard::StartDownload() {
+  StopWorker();
+  FDetail.clear();
+  FTotalSize = 0;
+  for (const TUpdateFile& file : FControl.Files)
+    FTotalSize += file.Size;
+  pbFile->setRange(0, 1000);
+  pbFile->setValue(0);
+  pbTotal->setRange(0, 1000);
+  pbTotal->setValue(0);
+  SetState(TState::Downloading);
+  auto transport = std::make_shared<TUpdateTransport>(FSettings);
+  FTransport = transport;
+  FWorker = std::thread([this, transport, settings = FSettings, control = FControl, log = FLog] {
+    const auto done = [this](TState aState, const QString& aDetail) {
+      QMetaObject::invokeMethod(
+          this, [this, aState, aDetail] { DownloadDone(aState, aDetail); }, Qt::QueuedConnection);
+    };
+    TUpdateStaging staging;
+    if (settings.InstallPrefix.isEmpty() || !staging.Create(settings.InstallPrefix)) {
+      log->Write(QStringLiteral("A pasta de instalação %1 não pode ser alterada")
+                     .arg(settings.InstallPrefix));
+      return done(TState::ReadOnly, {});
+    }
+    qint64 before = 0;
+    for (int i = 0; i < control.Files.size(); ++i) {
+      const TUpdateFile& file = control.Files[i];
+      log->Write(QStringLiteral("Download %1").arg(transport->UrlFor(file.Path)));
+      int lastPosted = -1;
+      const auto progress = [&](qint64 aDone) {
+        // At most one report per thousandth of the file.
+        const int step = file.Size > 0 ? int(aDone * 1000 / file.Size) : 1000;
+        if (step == lastPosted) return;
+        lastPosted = step;
+        QMetaObject::invokeMethod(
+            this, [this, i, aDone, total = before + aDone] { DownloadProgress(i, aDone, total); },
+            Qt::QueuedConnection);
+      };
+      QString error;
+      if (!transport->FetchToFile(file.Path, staging.NewFile(i), file.Size, progress, &error)) {
+        if (transport->Cancelled()) {
+          log->Write(QStringLiteral("Cancelado; nada foi alterado"));
+          return done(TState::Idle, {});
+        }
+        log->Write(QStringLiteral("Falha no download de %1: %2").arg(file.Path, error));
+        return done(TState::Failed,
+                    error == QLatin1String("larger than expected")
+                        ? tr("O arquivo %1 não confere com a atualização.").arg(file.Path)
+                        : error);
+      }
+      if (!VerifyUpdateFile(staging.NewFile(i), file)) {
+        log->Write(QStringLiteral("O arquivo %1 não confere (tamanho ou SHA-256)").arg(file.Path));
+        return done(TState::Failed,
+                    tr("O arquivo %1 não confere com a atualização.").arg(file.Path));
+      }
+      before += file.Size;
+    }
+    if (transport->Cancelled()) return done(TState::Idle, {});
+    // From here on the files move into place: too late to cancel.
+    QMetaObject::invokeMethod(
+        this, [this] { button(QWizard::CancelButton)->setEnabled(false); }, Qt::QueuedConnection);
+    QString error;
+    int code = 0;
+    if (!ApplyUpdate(settings.InstallPrefix, staging, control.Files, &error, &code)) {
+      if (staging.HoldsOldFiles()) {
+        // Something kept an old file from going back: it stays where it is, never deleted.
+        log->Write(
+            QStringLiteral("Falha ao aplicar a atualização: %1; os arquivos antigos ficam em %2")
+                .arg(error, staging.Path()));
+        staging.Keep();
+        return done(TState::Failed, error);
+      }
+      log->Write(
+          QStringLiteral("Falha ao aplicar a atualização, nada foi alterado: %1").arg(error));
+      if (code == EACCES || code == EROFS || code == EPERM) return done(TState::ReadOnly, {});
+      return done(TState::Failed, error);
+    }
+    log->Write(
+        QStringLiteral("Versão %1 instalada em %2").arg(control.Version, settings.InstallPrefix));
+    done(TState::Applied, {});
+  });
+}
+
+void TUpdateWizard::DownloadProgress(int aIndex, qint64 aFileDone, qint64 aTotalDone) {
+  if (FState != TState::Downloading || aIndex >= FControl.Files.size()) return;
+  const TUpdateFile& file = FControl.Files[aIndex];
+  lblCurrentFile->setText(file.Path);
+  pbFile->setValue(file.Size > 0 ? int(aFileDone * 1000 / file.Size) : 1000);
+  pbTotal->setValue(FTotalSize > 0 ? int(aTotalDone * 1000 / FTotalSize) : 1000);
+}
+
+void TUpdateWizard::DownloadDone(TState aState, const QString& aDetail) {
+  if (FWorker.joinable()) FWorker.join();
+  FDetail = aDetail;
+  button(QWizard::CancelButton)->setEnabled(true);
+  if (aState == TState::Applied) {
+    pbFile->setValue(1000);
+    pbTotal->setValue(1000);
+  }
+  SetState(aState);
+  if (aState == TState::Applied) next();
+}
+
+void TUpdateWizard::ShowInEditor(const QString& aText, const QString& aFileName) {
+  const QString folder = CacheFolder();
+  QDir().mkpath(folder);
+  const QString path = folder + aFileName;
+  if (!WriteFileAtomic(path, aText.toUtf8())) return;
+  ShellOpen(this, path, QString(), QString());
+}
+
+void TUpdateWizard::accept() {
+  const bool restart = currentId() == PageComplete && FState == TState::Applied;
+  QWizard::accept();
+  if (!restart) return;
+  const QString program = QDir(FSettings.InstallPrefix).absoluteFilePath(FSettings.Program);
+  FLog->Write(QStringLiteral("Reiniciando %1").arg(program));
+  if (RestartHandler())
+    RestartHandler()(program);
+  else
+    DefaultRestart(program);
+}
+
+void TUpdateWizard::reject() {
+  // Cancelling stops a transfer at once; the staging folder goes with the worker, and nothing
+  // of the install prefix has changed before every file is in.
+  StopWorker();
+  QWizard::reject();
+}
+
+bool UpdatesConfigured(QString* aWhyNot) {
+  const TUpdateSettings settings = DeployedUpdateSettings();
+  QString why;
+  if (settings.Host.isEmpty() || settings.PublicKey.isEmpty())
+    why =
+        QCoreApplication::translate("UpdateWizard", "Esta versão não tem servidor de atualização.");
+  else if (settings.InstallPrefix.isEmpty())
+    why = QCoreApplication::translate(
+        "UpdateWizard", "Esta cópia do programa não está instalada; não há o que atualizar.");
+  if (aWhyNot) *aWhyNot = why;
+  return why.isEmpty();
+}
+
+void RunUpdateWizard(QWidget* aParent) {
+  TUpdateWizard wizard(DeployedUpdateSettings(), aParent);
+  wizard.exec();
+}

@@ -2,9 +2,23 @@
 // and restarts the program.
 #pragma once
 
-#include <QString>
+#include "update/UpdateControl.h"
+#include "update/UpdateSettings.h"
 
+#include <QString>
+#include <QWizard>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QRadioButton;
+class QTreeWidget;
 class QWidget;
+class TUpdateLog;
+class TUpdateTransport;
 
 // True when this build names an update server. Otherwise aWhyNot (when given) receives the
 // user's explanation, for the tooltip of the disabled button.
@@ -12,3 +26,93 @@ bool UpdatesConfigured(QString* aWhyNot = nullptr);
 
 // Runs the wizard modally, centred on aParent.
 void RunUpdateWizard(QWidget* aParent);
+
+// What "Reiniciar" does with the updated program's path. The default starts it detached and
+// closes this one; tests install a recorder.
+using TRestartHandler = std::function<void(const QString& aProgram)>;
+// Installs a handler and returns the one it replaces; an empty handler restores the default.
+TRestartHandler SetRestartHandler(TRestartHandler aHandler);
+
+// The wizard's pages, in order. A page that ends the wizard (nothing new, a refusal, the
+// licence not accepted, a failure) offers only "Sair".
+class TUpdateWizard : public QWizard {
+  Q_OBJECT
+public:
+  enum { PageWelcome, PageNewVersion, PageLicense, PageComponents, PageDownload, PageComplete };
+  // Where a check or a download stands.
+  enum class TState {
+    Idle,
+    Checking,
+    NewVersion,   // a newer version, signed, is on the server
+    NoNewVersion, // the server's version is not newer than the running one
+    Refused,      // the control file's signature or content is not valid
+    NoConnection, // the server cannot be reached, refuses the login, or has no control file
+    Downloading,
+    ReadOnly, // the install prefix cannot be written
+    Failed,   // a transfer failed, or a file did not match the control file
+    Applied,
+  };
+
+  explicit TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent = nullptr);
+  ~TUpdateWizard() override;
+
+  TState State() const { return FState; }
+  const TUpdateControl& Control() const { return FControl; }
+  // The text the current page shows about the outcome (empty while work is under way).
+  QString Outcome() const;
+
+  void accept() override;
+  void reject() override;
+
+  // The pages' controls, for the tests' hands.
+  QLabel* lblWelcome = nullptr;
+  QLabel* lblCheckResult = nullptr;
+  QLabel* lblCheckDetail = nullptr;
+  QLabel* lblCurrentVersion = nullptr;
+  QLabel* lblNewVersion = nullptr;
+  QLabel* lblWhatsNew = nullptr;
+  QPlainTextEdit* mmoWhatsNew = nullptr;
+  QAction* actWhatsNewInEditor = nullptr;
+  QPlainTextEdit* mmoLicense = nullptr;
+  QAction* actLicenseInEditor = nullptr;
+  QRadioButton* rbAccept = nullptr;
+  QRadioButton* rbNotAccept = nullptr;
+  QTreeWidget* tvComponents = nullptr;
+  QLabel* lblNoFiles = nullptr;
+  QLabel* lblDownloadResult = nullptr;
+  QLabel* lblDownloadDetail = nullptr;
+  QLabel* lblCurrentFile = nullptr;
+  QProgressBar* pbFile = nullptr;
+  QProgressBar* pbTotal = nullptr;
+  QLabel* lblComplete = nullptr;
+
+signals:
+  // The state changed (a check or a download ended, say).
+  void StateChanged();
+
+protected:
+  void changeEvent(QEvent* aEvent) override;
+
+private:
+  friend class TUpdatePage;
+  void StartCheck();
+  void StartDownload();
+  void CheckDone(TState aState, const TUpdateControl& aControl, const QString& aDetail);
+  void DownloadProgress(int aIndex, qint64 aFileDone, qint64 aTotalDone);
+  void DownloadDone(TState aState, const QString& aDetail);
+  void SetState(TState aState);
+  void StopWorker();
+  void RefreshButtons();
+  void ShowInEditor(const QString& aText, const QString& aFileName);
+  void RetranslateUi();
+  QString VersionLine(const QString& aLabel, const QString& aVersion) const;
+
+  TUpdateSettings FSettings;
+  std::shared_ptr<TUpdateLog> FLog;
+  std::shared_ptr<TUpdateTransport> FTransport;
+  std::thread FWorker;
+  TState FState = TState::Idle;
+  TUpdateControl FControl;
+  QString FDetail;
+  qint64 FTotalSize = 0;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Fetching the update's files over FTP, FTPS, HTTP or HTTPS with libcurl. Calls block: run them
+// on a worker thread. Credentials go to libcurl on their own, never inside an address, so no
+// address that is shown or logged carries them.
+
+#include "update/UpdateSettings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+class TUpdateTransport {
+public:
+  explicit TUpdateTransport(const TUpdateSettings& aSettings);
+
+  // The address of aName (a path under the update folder), without credentials.
+  QString UrlFor(const QString& aName) const;
+
+  // Fetches aName whole into aOut, refusing more than aMaxSize bytes. False with aError set on
+  // any failure (aError never holds the password).
+  bool Fetch(const QString& aName, QByteArray& aOut, qint64 aMaxSize, QString* aError);
+
+  // Fetches aName into the new file aPath, refusing more than aMaxSize bytes; aProgress
+  // receives the bytes received so far (on the calling thread). The file is flushed to the disk.
+  // On failure the file is removed.
+  bool FetchToFile(const QString& aName, const QString& aPath, qint64 aMaxSize,
+                   const std::function<void(qint64)>& aProgress, QString* aError);
+
+  // Stops the transfer under way, and any later one, at once. Any thread.
+  void Cancel() { FCancelled.store(true); }
+  bool Cancelled() const { return FCancelled.load(); }
+
+  struct TSink; // where one transfer's bytes go
+
+private:
+  bool Transfer(const QString& aName, TSink& aSink, QString* aError);
+
+  TUpdateSettings FSettings;
+  std::atomic<bool> FCancelled{false};
+};

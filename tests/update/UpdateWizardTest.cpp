@@ -1,0 +1,511 @@
+// The update wizard driven offscreen against real servers on 127.0.0.1: an FTP server
+// (pyftpdlib) and an HTTP server (python3's http.server), with updates built by
+// scripts/make-update.sh and signed by update-sign.
+#include "update/UpdateWizard.h"
+
+#include "common/Shell.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QString User = QStringLiteral("maker");
+const QString Password = QStringLiteral("Senha-s3creta!");
+
+// One loopback server of servers.py, stopped when it goes.
+class TLoopbackServer {
+public:
+  explicit TLoopbackServer(const QStringList& aArguments) {
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start(QStringLiteral(OD_PYTHON3), QStringList{OD_SERVERS_SCRIPT} + aArguments);
+    if (!FProcess.waitForStarted(5000)) return;
+    while (!FProcess.canReadLine() && FProcess.waitForReadyRead(10000)) {
+    }
+    Port = FProcess.readLine().trimmed().toInt();
+  }
+  ~TLoopbackServer() {
+    FProcess.kill();
+    FProcess.waitForFinished(5000);
+  }
+  int Port = 0;
+
+private:
+  QProcess FProcess;
+};
+
+QByteArray ReadAll(const QString& aPath) {
+  QFile file(aPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& aPath, const QByteArray& aBytes, int aMode = 0644) {
+  QDir().mkpath(QFileInfo(aPath).absolutePath());
+  QFile file(aPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << aPath.toStdString();
+  file.write(aBytes);
+  file.close();
+  ASSERT_EQ(::chmod(QFile::encodeName(aPath).constData(), mode_t(aMode)), 0);
+}
+
+// Every file and folder under aRoot with its bytes and permissions: a prefix "unchanged byte
+// for byte" compares equal.
+QMap<QString, QString> Snapshot(const QString& aRoot) {
+  QMap<QString, QString> entries;
+  QDirIterator it(aRoot, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info = it.nextFileInfo();
+    const QString rel = QDir(aRoot).relativeFilePath(info.filePath());
+    struct stat st {};
+    ::lstat(QFile::encodeName(info.filePath()).constData(), &st);
+    const QString mode = QString::number(st.st_mode & 07777, 8);
+    const QByteArray bytes = ReadAll(info.filePath());
+    // Short files as they are, long ones by their hash, so that a failure prints readably.
+    const QByteArray content =
+        bytes.size() <= 64 ? bytes
+                           : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    entries[rel] =
+        info.isDir() ? "folder " + mode : "file " + mode + " " + QString::fromUtf8(content);
+  }
+  return entries;
+}
+
+int RunTool(const QString& aProgram, const QStringList& aArguments, QByteArray* aOut = nullptr) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("UPDATE_SIGN", OD_UPDATE_SIGN);
+  process.setProcessEnvironment(env);
+  process.start(aProgram, aArguments);
+  if (!process.waitForFinished(30000)) return -1;
+  if (aOut) *aOut = process.readAllStandardOutput();
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+class UpdateWizard : public ::testing::Test {
+public:
+  void SetUp() override {
+    ASSERT_TRUE(FRoot.isValid());
+    // Readable by all, for the case that runs part of the wizard as another user.
+    ::chmod(QFile::encodeName(FRoot.path()).constData(), 0755);
+    FOldRestart = SetRestartHandler([this](const QString& aProgram) { Restarted << aProgram; });
+    FOldShell = SetShellHandler([this](const TShellRequest& aRequest) { Opened << aRequest; });
+    // Texts shown in the editor go to the cache folder: this test's own.
+    FOldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(FRoot.path() + "/cache"));
+    NewCase();
+  }
+  void TearDown() override {
+    qputenv("XDG_CACHE_HOME", FOldCache);
+    SetRestartHandler(FOldRestart);
+    SetShellHandler(FOldShell);
+  }
+
+  // A fresh prefix, install tree, key and server folder, in a folder of their own.
+  void NewCase() {
+    FServer.reset();
+    Restarted.clear();
+    Opened.clear();
+    Settings = TUpdateSettings();
+    Root = FRoot.path() + "/" + QString::number(++FCase);
+    ASSERT_TRUE(QDir().mkpath(Root));
+    ::chmod(QFile::encodeName(Root).constData(), 0755);
+    Prefix = Root + "/prefix";
+    ServerRoot = Root + "/server";
+    UpdateFolder = ServerRoot + "/pub/32";
+    WriteFile(Prefix + "/bin/ovrimo-dezire", "#!/bin/sh\necho velho 1.0\n", 0755);
+    WriteFile(Prefix + "/share/ovrimo-dezire/notes.txt", "notas antigas\n");
+    WriteFile(Prefix + "/share/ovrimo-dezire/keep.txt", "fica como está\n");
+    WriteFile(Root + "/tree/bin/ovrimo-dezire", "#!/bin/sh\necho novo 2.0 com mais bytes\n", 0755);
+    WriteFile(Root + "/tree/share/ovrimo-dezire/notes.txt", "notas novas\n");
+    WriteFile(Root + "/tree/share/ovrimo-dezire/novo.txt", "um arquivo novo\n");
+    WriteFile(Root + "/whatsnew.txt", "Novidades da 2.0\nCaminho C:\\pasta\\arquivo\n");
+    WriteFile(Root + "/license.txt", "Licença de uso\nSem garantias.\n");
+    QByteArray publicHex;
+    ASSERT_EQ(RunTool(OD_MAKE_UPDATE, {"keygen", Root + "/key"}, &publicHex), 0);
+    Settings.Host = "127.0.0.1";
+    Settings.Folder = "/pub/32";
+    Settings.User = User;
+    Settings.Password = Password;
+    Settings.PublicKey = QByteArray::fromHex(publicHex.trimmed());
+    ASSERT_EQ(Settings.PublicKey.size(), 32);
+    Settings.InstallPrefix = Prefix;
+    Settings.RunningVersion = "1.0.0";
+    Settings.LogFile = Root + "/state/WUPDATE.LOG";
+    Settings.ConnectTimeout = 3;
+    Settings.StallTimeout = 2;
+  }
+
+  void MakeUpdate(const QString& aVersion, bool aLicense = true) {
+    QStringList arguments{"build", "--whats-new", Root + "/whatsnew.txt"};
+    if (aLicense) arguments << "--license" << Root + "/license.txt";
+    arguments << Root + "/tree" << aVersion << Root + "/key" << UpdateFolder;
+    ASSERT_EQ(RunTool(OD_MAKE_UPDATE, arguments), 0);
+  }
+
+  // Starts the server of aScheme over the server folder and points the settings at it.
+  void Serve(const QString& aScheme, const QString& aKind = QString()) {
+    Settings.Scheme = aScheme;
+    const QString kind = aKind.isEmpty() ? aScheme : aKind;
+    FServer = std::make_unique<TLoopbackServer>(
+        kind == "http" ? QStringList{kind, ServerRoot}
+                       : QStringList{kind, ServerRoot, User, Password});
+    ASSERT_GT(FServer->Port, 0);
+    Settings.Port = FServer->Port;
+  }
+
+  // Presses "Iniciar" and waits for the server's answer.
+  void Check(TUpdateWizard& aWizard) {
+    aWizard.show();
+    ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageWelcome);
+    EXPECT_EQ(aWizard.button(QWizard::NextButton)->text(), "Iniciar");
+    aWizard.next();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return aWizard.State() != TUpdateWizard::TState::Checking; }, 20000));
+  }
+
+  // From the new version found to the end of the download and its application.
+  void Download(TUpdateWizard& aWizard) {
+    ASSERT_EQ(aWizard.State(), TUpdateWizard::TState::NewVersion)
+        << aWizard.Outcome().toStdString();
+    aWizard.next();
+    if (aWizard.currentId() == TUpdateWizard::PageLicense) {
+      aWizard.rbAccept->setChecked(true);
+      aWizard.next();
+    }
+    ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageComponents);
+    aWizard.next();
+    ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageDownload);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return aWizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
+  }
+
+  QString Log() const { return QString::fromUtf8(ReadAll(Settings.LogFile)); }
+
+  QTemporaryDir FRoot;
+  int FCase = 0;
+  QString Root, Prefix, ServerRoot, UpdateFolder;
+  TUpdateSettings Settings;
+  QStringList Restarted;
+  QList<TShellRequest> Opened;
+  std::unique_ptr<TLoopbackServer> FServer;
+  TRestartHandler FOldRestart;
+  TShellHandler FOldShell;
+  QByteArray FOldCache;
+};
+
+TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
+  for (const QString scheme : {"ftp", "http"}) {
+    SCOPED_TRACE(scheme.toStdString());
+    NewCase();
+    MakeUpdate("1.0.10");
+    Serve(scheme);
+    TUpdateWizard wizard(Settings);
+    EXPECT_EQ(wizard.windowTitle(), "Atualização");
+    EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Cancelar");
+    Check(wizard);
+    ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+    EXPECT_EQ(wizard.currentPage()->title(), "Nova versão encontrada");
+    EXPECT_EQ(wizard.lblCheckResult->text(), "Nova versão disponível.");
+    EXPECT_EQ(wizard.lblCurrentVersion->text(), "Versão atual: 1.0.0");
+    EXPECT_EQ(wizard.lblNewVersion->text(), "Nova versão: 1.0.10");
+    EXPECT_EQ(wizard.lblWhatsNew->text(), "O que há de novo");
+    EXPECT_EQ(wizard.mmoWhatsNew->toPlainText(), "Novidades da 2.0\nCaminho C:\\pasta\\arquivo");
+    EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Próximo");
+    EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
+    EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isVisible());
+    wizard.next();
+    ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
+    EXPECT_EQ(wizard.currentPage()->title(), "Contrato de licença");
+    EXPECT_EQ(wizard.mmoLicense->toPlainText(), "Licença de uso\nSem garantias.");
+    EXPECT_EQ(wizard.rbAccept->text(), "Aceito");
+    EXPECT_TRUE(wizard.rbNotAccept->isChecked());
+    wizard.rbAccept->setChecked(true);
+    wizard.next();
+    ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
+    EXPECT_EQ(wizard.currentPage()->title(), "Componentes da aplicação disponíveis");
+    EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Obter atualização");
+    EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
+    ASSERT_EQ(wizard.tvComponents->topLevelItemCount(), 3);
+    EXPECT_EQ(wizard.tvComponents->topLevelItem(0)->text(0), "bin/ovrimo-dezire");
+    wizard.next();
+    EXPECT_EQ(wizard.currentPage()->title(), "Fazendo o download dos arquivos");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return wizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
+    ASSERT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
+    EXPECT_EQ(wizard.pbTotal->value(), wizard.pbTotal->maximum());
+    ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
+    EXPECT_EQ(wizard.lblComplete->text(),
+              "Atualização concluída...\nClique reiniciar para iniciar a aplicação atualizada.");
+    EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Reiniciar");
+
+    // Every new file in place with its permissions, the file the update does not name kept,
+    // the old ones gone (no staging folder left beside them).
+    QMap<QString, QString> expected = Snapshot(Root + "/tree");
+    expected["share/ovrimo-dezire/keep.txt"] =
+        Snapshot(Prefix).value("share/ovrimo-dezire/keep.txt");
+    EXPECT_EQ(Snapshot(Prefix), expected);
+    EXPECT_TRUE(Restarted.isEmpty());
+    wizard.button(QWizard::FinishButton)->click();
+    EXPECT_EQ(Restarted, QStringList{Prefix + "/bin/ovrimo-dezire"});
+    EXPECT_FALSE(wizard.isVisible());
+
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("1.0.10")) << log.toStdString();
+    EXPECT_TRUE(log.contains("127.0.0.1")) << log.toStdString();
+    EXPECT_FALSE(log.contains(Password)) << log.toStdString();
+  }
+}
+
+TEST_F(UpdateWizard, WhatsNewAndLicenseOpenInTheTextEditor) {
+  MakeUpdate("2.0");
+  Serve("http");
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion);
+  wizard.next();
+  const struct {
+    QAction* action;
+    QString text;
+  } cases[] = {
+      {wizard.actWhatsNewInEditor, "Novidades da 2.0\nCaminho C:\\pasta\\arquivo"},
+      {wizard.actLicenseInEditor, "Licença de uso\nSem garantias."},
+  };
+  for (const auto& c : cases) {
+    Opened.clear();
+    EXPECT_EQ(c.action->text(), "Exibir no editor de texto");
+    c.action->trigger();
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_EQ(Opened[0].program, DesktopOpener);
+    ASSERT_EQ(Opened[0].arguments.size(), 1);
+    EXPECT_TRUE(Opened[0].arguments[0].startsWith(FRoot.path() + "/cache/"));
+    EXPECT_EQ(QString::fromUtf8(ReadAll(Opened[0].arguments[0])), c.text);
+  }
+}
+
+TEST_F(UpdateWizard, NotAcceptingTheLicenseEndsTheWizard) {
+  MakeUpdate("2.0");
+  Serve("ftp");
+  const auto before = Snapshot(Prefix);
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  wizard.next();
+  ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
+  EXPECT_EQ(wizard.rbNotAccept->text(), "Não aceito");
+  EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
+  EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
+  wizard.rbAccept->setChecked(true);
+  EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
+  wizard.rbNotAccept->setChecked(true);
+  wizard.button(QWizard::FinishButton)->click();
+  EXPECT_FALSE(wizard.isVisible());
+  EXPECT_TRUE(Restarted.isEmpty());
+  EXPECT_EQ(Snapshot(Prefix), before);
+}
+
+// Each case spoils the update on the server (or the key the program trusts); the wizard
+// refuses it with the matching text, and the prefix stays as it was, byte for byte.
+TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
+  const auto flipLastByte = [](const QString& aPath) {
+    QByteArray bytes = ReadAll(aPath);
+    bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x01);
+    WriteFile(aPath, bytes);
+  };
+  struct Case {
+    const char* name;
+    const char* version;
+    std::function<void(UpdateWizard&)> spoil;
+    TUpdateWizard::TState state;
+    QString text;
+  };
+  const Case cases[] = {
+      {"bad signature", "2.0",
+       [&](UpdateWizard& t) { flipLastByte(t.UpdateFolder + "/ovrimoreader32.INF.sig"); },
+       TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
+      {"control file changed after signing", "2.0",
+       [](UpdateWizard& t) {
+         const QString ini = t.UpdateFolder + "/ovrimoreader32.INF";
+         WriteFile(ini, ReadAll(ini).replace("Version=2.0", "Version=9.0"));
+       },
+       TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
+      {"signed with another key", "2.0",
+       [](UpdateWizard& t) {
+         QByteArray other;
+         ASSERT_EQ(RunTool(OD_MAKE_UPDATE, {"keygen", t.Root + "/other-key"}, &other), 0);
+         t.Settings.PublicKey = QByteArray::fromHex(other.trimmed());
+       },
+       TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
+      {"no signature", "2.0",
+       [](UpdateWizard& t) { QFile::remove(t.UpdateFolder + "/ovrimoreader32.INF.sig"); },
+       TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
+      {"wrong SHA-256", "2.0",
+       [&](UpdateWizard& t) { flipLastByte(t.UpdateFolder + "/share/ovrimo-dezire/novo.txt"); },
+       TUpdateWizard::TState::Failed, "Falha no download da atualização"},
+      {"truncated file", "2.0",
+       [](UpdateWizard& t) {
+         const QString path = t.UpdateFolder + "/share/ovrimo-dezire/novo.txt";
+         WriteFile(path, ReadAll(path).left(5));
+       },
+       TUpdateWizard::TState::Failed, "Falha no download da atualização"},
+      {"longer file", "2.0",
+       [](UpdateWizard& t) {
+         const QString path = t.UpdateFolder + "/bin/ovrimo-dezire";
+         WriteFile(path, ReadAll(path) + "rm -rf ~\n", 0755);
+       },
+       TUpdateWizard::TState::Failed, "Falha no download da atualização"},
+      {"file missing on the server", "2.0",
+       [](UpdateWizard& t) { QFile::remove(t.UpdateFolder + "/share/ovrimo-dezire/notes.txt"); },
+       TUpdateWizard::TState::Failed, "Falha no download da atualização"},
+      {"older version", "0.9.9", [](UpdateWizard&) {}, TUpdateWizard::TState::NoNewVersion,
+       "Não há novas versões disponíveis."},
+      {"same version", "1.0", [](UpdateWizard&) {}, TUpdateWizard::TState::NoNewVersion,
+       "Não há novas versões disponíveis."},
+      // A folder where the update puts its last file: the files already moved go back.
+      {"last file cannot be placed", "2.0",
+       [](UpdateWizard& t) { WriteFile(t.Prefix + "/share/ovrimo-dezire/novo.txt/inside", "x"); },
+       TUpdateWizard::TState::Failed, "Falha no download da atualização"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewCase();
+    MakeUpdate(c.version);
+    c.spoil(*this);
+    Serve("ftp");
+    const auto before = Snapshot(Prefix);
+    TUpdateWizard wizard(Settings);
+    Check(wizard);
+    if (wizard.State() == TUpdateWizard::TState::NewVersion) Download(wizard);
+    EXPECT_EQ(wizard.State(), c.state) << wizard.Outcome().toStdString();
+    EXPECT_TRUE(wizard.Outcome().startsWith(c.text)) << wizard.Outcome().toStdString();
+    EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
+    EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
+    wizard.button(QWizard::FinishButton)->click();
+    EXPECT_TRUE(Restarted.isEmpty());
+    EXPECT_EQ(Snapshot(Prefix), before);
+  }
+}
+
+TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
+  struct Case {
+    const char* name;
+    std::function<void(UpdateWizard&)> setUp;
+  };
+  const Case cases[] = {
+      {"login refused",
+       [](UpdateWizard& t) {
+         t.Serve("ftp");
+         t.Settings.Password = "errada";
+       }},
+      {"no answer", [](UpdateWizard& t) { t.Serve("ftp", "silent"); }},
+      {"nothing listening",
+       [](UpdateWizard& t) {
+         t.Serve("http");
+         t.FServer.reset();
+       }},
+      {"no control file",
+       [](UpdateWizard& t) {
+         t.Serve("http");
+         t.Settings.Folder = "/pub/64";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeUpdate("2.0");
+    const auto before = Snapshot(Prefix);
+    c.setUp(*this);
+    TUpdateWizard wizard(Settings);
+    Check(wizard);
+    EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
+    EXPECT_EQ(wizard.lblCheckResult->text(),
+              "Não foi possível conectar ao servidor de atualização ou");
+    EXPECT_FALSE(wizard.Outcome().contains(Password));
+    EXPECT_FALSE(wizard.Outcome().contains("errada"));
+    EXPECT_EQ(Snapshot(Prefix), before);
+    QDir(UpdateFolder).removeRecursively();
+  }
+  const QString log = Log();
+  EXPECT_FALSE(log.isEmpty());
+  EXPECT_FALSE(log.contains(Password)) << log.toStdString();
+  EXPECT_FALSE(log.contains("errada")) << log.toStdString();
+}
+
+TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
+  // A file that takes the slow server many seconds to send.
+  QByteArray big(2 * 1024 * 1024, 'x');
+  WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", big);
+  MakeUpdate("2.0", false);
+  Serve("ftp", "slowftp");
+  const auto before = Snapshot(Prefix);
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+  wizard.next();
+  ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
+  wizard.next();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return wizard.lblCurrentFile->text().endsWith("zbig.bin") && wizard.pbFile->value() > 0;
+      },
+      20000));
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
+  wizard.button(QWizard::CancelButton)->click();
+  EXPECT_FALSE(wizard.isVisible());
+  EXPECT_NE(wizard.State(), TUpdateWizard::TState::Applied);
+  EXPECT_TRUE(Log().contains("Cancelado")) << Log().toStdString();
+  QTest::qWait(50);
+  EXPECT_EQ(Snapshot(Prefix), before);
+  EXPECT_TRUE(Restarted.isEmpty());
+}
+
+// A prefix the user cannot write (a system package): the wizard says so and changes nothing.
+TEST_F(UpdateWizard, ReadOnlyPrefixIsLeftToThePackageManager) {
+  MakeUpdate("2.0");
+  Serve("http");
+  const auto before = Snapshot(Prefix);
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion);
+  ASSERT_EQ(::chmod(QFile::encodeName(Prefix).constData(), 0555), 0);
+  // The superuser writes anywhere; the download then runs as an ordinary user.
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot && ::seteuid(65534) != 0) GTEST_SKIP() << "cannot take another user's identity";
+  Download(wizard);
+  if (asRoot) {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
+  ::chmod(QFile::encodeName(Prefix).constData(), 0755);
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::ReadOnly) << wizard.Outcome().toStdString();
+  EXPECT_TRUE(wizard.Outcome().contains("gerenciador de pacotes"))
+      << wizard.Outcome().toStdString();
+  EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
+  EXPECT_EQ(Snapshot(Prefix), before);
+}
+
+TEST(UpdatesConfigured, ABuildWithoutServerExplainsWhy) {
+  // Whatever server this build names, "Atualizar" is either offered or explained.
+  QString why;
+  const bool configured = UpdatesConfigured(&why);
+  EXPECT_EQ(why.isEmpty(), configured);
+  if (DeployedUpdateSettings().Host.isEmpty()) {
+    EXPECT_FALSE(configured);
+    EXPECT_EQ(why, "Esta versão não tem servidor de atualização.");
+  }
+}
+} // namespace
