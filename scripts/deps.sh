@@ -9,6 +9,8 @@ packages=(
   qt6-translations-l10n
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libx11-dev
   libgtest-dev googletest libbenchmark-dev
+  qt6-webengine-dev
+  xdg-utils shared-mime-info libfile-mimeinfo-perl desktop-file-utils appstream dpkg-dev
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
 # platform plugins are among them.
