@@ -116,6 +116,25 @@
     </message>
 </context>
 <context>
+    <name>TPublicityView</name>
+    <message>
+        <source>Não foi possível carregar a página.</source>
+        <translation>The page could not be loaded.</translation>
+    </message>
+    <message>
+        <source>Verifique a conexão com a internet.</source>
+        <translation>Check the internet connection.</translation>
+    </message>
+    <message>
+        <source>Bem-vindo! O Ovrimo Dezire reproduz projetos de marcação: o vídeo com as marcas, as notas e os links que o autor fez nele.</source>
+        <translation>Welcome! Ovrimo Dezire plays mark projects: the video with the marks, notes and links its author made in it.</translation>
+    </message>
+    <message>
+        <source>Abra um projeto (.mmrk) na aba &quot;Projeto&quot;, arraste um arquivo para esta janela ou dê um duplo clique num projeto no gerenciador de arquivos.</source>
+        <translation>Open a project (.mmrk) on the &quot;Project&quot; tab, drop a file on this window or double-click a project in the file manager.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAcompanhamento</name>
     <message>
         <source>Acompanhamento</source>
@@ -297,6 +316,13 @@ Double click: full screen (F; Esc to leave)</translation>
     <message>
         <source>Repetir a marca (L)</source>
         <translation>Repeat the mark (L)</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateWizard</name>
+    <message>
+        <source>Esta versão não tem servidor de atualização.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -109,6 +109,25 @@
     </message>
 </context>
 <context>
+    <name>TPublicityView</name>
+    <message>
+        <source>Não foi possível carregar a página.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verifique a conexão com a internet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bem-vindo! O Ovrimo Dezire reproduz projetos de marcação: o vídeo com as marcas, as notas e os links que o autor fez nele.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abra um projeto (.mmrk) na aba &quot;Projeto&quot;, arraste um arquivo para esta janela ou dê um duplo clique num projeto no gerenciador de arquivos.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TfrmAcompanhamento</name>
     <message>
         <source>Acompanhamento</source>
@@ -287,6 +306,13 @@ Duplo clique: tela cheia (F; Esc para sair)</source>
     </message>
     <message>
         <source>Repetir a marca (L)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateWizard</name>
+    <message>
+        <source>Esta versão não tem servidor de atualização.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,7 @@
 // HTTP server of the test's own.
 #include "app/TPublicityView.h"
 #include "common/Shell.h"
+#include "windows/TLanguages.h"
 
 #include <QLabel>
 #include <QTcpServer>
@@ -203,6 +204,17 @@ TEST(PublicityView, WithoutAnAddressTheProgramsOwnPageShows) {
   EXPECT_TRUE(PlainText(view.WebView()).contains("Bem-vindo"))
       << PlainText(view.WebView()).toStdString();
   EXPECT_FALSE(view.isLoadFailed());
+
+  // The page follows the interface language.
+  TLanguages::SetFolder(OD_LANGS_BUILD_DIR);
+  ASSERT_TRUE(TLanguages::Select(1));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return PlainText(view.WebView()).contains("Welcome! Ovrimo Dezire plays"); }, 20000))
+      << PlainText(view.WebView()).toStdString();
+  EXPECT_EQ(view.findChild<QLabel*>("lblLoadFailed")->text(),
+            "The page could not be loaded.\nCheck the internet connection.");
+  TLanguages::Select(0);
+  TLanguages::SetFolder(QString());
 }
 
 } // namespace
