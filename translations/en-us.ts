@@ -318,11 +318,4 @@ Double click: full screen (F; Esc to leave)</translation>
         <translation>Repeat the mark (L)</translation>
     </message>
 </context>
-<context>
-    <name>UpdateWizard</name>
-    <message>
-        <source>Esta versão não tem servidor de atualização.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
 </TS>

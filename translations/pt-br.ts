@@ -309,11 +309,4 @@ Duplo clique: tela cheia (F; Esc para sair)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
-<context>
-    <name>UpdateWizard</name>
-    <message>
-        <source>Esta versão não tem servidor de atualização.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
 </TS>
