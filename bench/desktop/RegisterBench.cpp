@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     times.push_back(timer.nsecsElapsed() / 1e3);
     toolsStarted += int(again.FTools.size() + again.FWritten.size());
   }
+  // A program calls it once per start, so the first call after the registration counts most.
+  std::printf("first start with nothing to do: %.0f us\n", times.front());
   std::sort(times.begin(), times.end());
   std::printf("| later start, nothing to do | runs | min us | median us | max us | written or "
               "started |\n|---|---|---|---|---|---|\n");
