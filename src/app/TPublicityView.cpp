@@ -13,6 +13,15 @@
 #include <QWebEngineView>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Chromium inside Qt WebEngine frees some of its own objects through a type of another size,
+// which AddressSanitizer stops at; that check stays off in every program that holds this view.
+// Options given in ASAN_OPTIONS still win.
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+  return "new_delete_type_mismatch=0";
+}
+#endif
+
 void PrepareWebEngine() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

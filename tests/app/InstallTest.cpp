@@ -47,8 +47,8 @@ TEST_F(Install, PutsEveryFileWhereAFreedesktopSystemLooks) {
   };
   for (const QString& file : files)
     EXPECT_TRUE(QFileInfo(Path(file)).isFile()) << file.toStdString();
-  for (const QString& program : {"bin/ovrimo-dezire", "bin/mmrk"})
-    EXPECT_TRUE(QFileInfo(Path(program)).isExecutable()) << program.toStdString();
+  for (const char* program : {"bin/ovrimo-dezire", "bin/mmrk"})
+    EXPECT_TRUE(QFileInfo(Path(program)).isExecutable()) << program;
 }
 
 TEST_F(Install, TheInstalledProgramsRun) {
