@@ -10,6 +10,8 @@ packages=(
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libx11-dev
   libgtest-dev googletest libbenchmark-dev
   libcurl4-openssl-dev libsodium-dev python3-pyftpdlib
+  qt6-webengine-dev
+  xdg-utils shared-mime-info libfile-mimeinfo-perl desktop-file-utils appstream dpkg-dev
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
 # platform plugins are among them.

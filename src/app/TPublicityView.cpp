@@ -1,11 +1,183 @@
 #include "app/TPublicityView.h"
 
-TPublicityView::TPublicityView(QWidget* aParent) : QWidget(aParent) {
-  setObjectName(QStringLiteral("wb1"));
+#include "common/Shell.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Chromium inside Qt WebEngine frees some of its own objects through a type of another size,
+// which AddressSanitizer stops at; that check stays off in every program that holds this view.
+// Options given in ASAN_OPTIONS still win.
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+  return "new_delete_type_mismatch=0";
+}
+#endif
+
+void PrepareWebEngine() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-TPublicityView::~TPublicityView() = default;
+namespace {
+
+// Only these go to the desktop's opener; a page from the network must not make the desktop
+// open a local file or start a handler for some other scheme.
+bool MayOpenInBrowser(const QUrl& aUrl) {
+  const QString scheme = aUrl.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+         scheme == QLatin1String("mailto");
+}
+
+} // namespace
+
+// Keeps the view on the maker's site: a link to another host, or to something that is not a
+// web page, goes to the user's browser instead.
+class TPublicityPage : public QWebEnginePage {
+public:
+  explicit TPublicityPage(QObject* aParent) : QWebEnginePage(aParent) {
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& aRequest) {
+              // Pop-ups a script opens on its own are dropped, as browsers do.
+              if (!aRequest.isUserInitiated()) return;
+              const QUrl url = aRequest.requestedUrl();
+              if (Leaves(url))
+                OpenOutside(url);
+              else
+                setUrl(url);
+            });
+  }
+
+  // The host of the page the view was given; empty for the program's own page, from which
+  // every web link leaves.
+  QString FSiteHost;
+
+protected:
+  bool acceptNavigationRequest(const QUrl& aUrl, NavigationType aType, bool aIsMainFrame) override {
+    if (aType != NavigationTypeLinkClicked || !aIsMainFrame || !Leaves(aUrl)) return true;
+    OpenOutside(aUrl);
+    return false;
+  }
+
+private:
+  bool Leaves(const QUrl& aUrl) const {
+    const QString scheme = aUrl.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return true;
+    return FSiteHost.isEmpty() || aUrl.host().compare(FSiteHost, Qt::CaseInsensitive) != 0;
+  }
+
+  void OpenOutside(const QUrl& aUrl) {
+    if (MayOpenInBrowser(aUrl))
+      ShellOpen(this, aUrl.toString(QUrl::FullyEncoded), QStringLiteral("URL"), QString());
+  }
+};
+
+TPublicityView::TPublicityView(QWidget* aParent) : QWidget(aParent) {
+  setObjectName(QStringLiteral("wb1"));
+  FStack = new QStackedLayout(this);
+  FStack->setContentsMargins(0, 0, 0, 0);
+  lblLoadFailed = new QLabel(this);
+  lblLoadFailed->setObjectName(QStringLiteral("lblLoadFailed"));
+  lblLoadFailed->setAlignment(Qt::AlignCenter);
+  lblLoadFailed->setWordWrap(true);
+  lblLoadFailed->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  FStack->addWidget(lblLoadFailed);
+  RetranslateUi();
+}
+
+TPublicityView::~TPublicityView() {
+  // The page must go before the view that shows it.
+  if (FView) FView->setPage(nullptr);
+  delete FPage;
+}
 
 void TPublicityView::SetAddress(const QUrl& aAddress) {
   FAddress = aAddress;
+  if (FView) ShowPage();
+}
+
+bool TPublicityView::isLoadFailed() const {
+  return FLoadFailed;
+}
+
+void TPublicityView::showEvent(QShowEvent* aEvent) {
+  QWidget::showEvent(aEvent);
+  if (!FView) CreateEngine();
+}
+
+void TPublicityView::changeEvent(QEvent* aEvent) {
+  QWidget::changeEvent(aEvent);
+  if (aEvent->type() == QEvent::LanguageChange) RetranslateUi();
+}
+
+void TPublicityView::CreateEngine() {
+  FView = new QWebEngineView(this);
+  FView->setObjectName(QStringLiteral("wbView"));
+  FPage = new TPublicityPage(nullptr);
+  // The failure is told by our own text, not by the engine's error page.
+  FPage->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+  FView->setPage(FPage);
+  connect(FPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& aInfo) {
+    if (aInfo.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
+    // A load that another navigation cut short is no failure.
+    if (aInfo.errorDomain() == QWebEngineLoadingInfo::InternalErrorDomain ||
+        (aInfo.errorDomain() == QWebEngineLoadingInfo::ConnectionErrorDomain &&
+         aInfo.errorCode() == -3))
+      return;
+    ShowLoadFailure();
+  });
+  FStack->addWidget(FView);
+  ShowPage();
+}
+
+void TPublicityView::ShowPage() {
+  FLoadFailed = false;
+  FStack->setCurrentWidget(FView);
+  if (FAddress.isEmpty()) {
+    ShowOwnPage();
+    return;
+  }
+  FPage->FSiteHost = FAddress.host();
+  FPage->setUrl(FAddress);
+}
+
+void TPublicityView::ShowOwnPage() {
+  FPage->FSiteHost.clear();
+  FPage->setHtml(OwnPageHtml(), QUrl(QStringLiteral("about:blank")));
+}
+
+void TPublicityView::ShowLoadFailure() {
+  FLoadFailed = true;
+  FStack->setCurrentWidget(lblLoadFailed);
+}
+
+void TPublicityView::RetranslateUi() {
+  lblLoadFailed->setText(tr("Não foi possível carregar a página.") + QStringLiteral("\n") +
+                         tr("Verifique a conexão com a internet."));
+  // The program's own page follows the language; a page from the network stays as it is.
+  if (FView && FAddress.isEmpty() && !FLoadFailed) ShowOwnPage();
+}
+
+QString TPublicityView::OwnPageHtml() const {
+  const QString title = QStringLiteral("Ovrimo Dezire");
+  return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+                        "<style>body{font-family:sans-serif;margin:2em;color:#1b3f73}"
+                        "h1{font-size:1.6em}p{font-size:1em;line-height:1.4;color:#222}"
+                        "</style></head><body><h1>%1</h1><p>%2</p><p>%3</p></body></html>")
+      .arg(title.toHtmlEscaped(),
+           tr("Bem-vindo! O Ovrimo Dezire reproduz projetos de marcação: o vídeo com as marcas, "
+              "as notas e os links que o autor fez nele.")
+               .toHtmlEscaped(),
+           tr("Abra um projeto (.mmrk) na aba \"Projeto\", arraste um arquivo para esta janela "
+              "ou dê um duplo clique num projeto no gerenciador de arquivos.")
+               .toHtmlEscaped());
 }

@@ -5,16 +5,48 @@
 #include <QUrl>
 #include <QWidget>
 
+class QLabel;
+class QStackedLayout;
+class QWebEngineView;
+class TPublicityPage;
+
+// Call in main before the QApplication is made. Qt WebEngine needs OpenGL contexts shared
+// between windows, and Chromium refuses to start as root unless its sandbox is turned off:
+// only then is it turned off (QTWEBENGINE_DISABLE_SANDBOX=1), and a value the user set wins.
+void PrepareWebEngine();
+
 class TPublicityView : public QWidget {
   Q_OBJECT
 public:
   explicit TPublicityView(QWidget* aParent = nullptr);
   ~TPublicityView() override;
 
-  // The page to show; an empty address shows the program's own page.
+  // The page to show; an empty address shows the program's own page. Links to another host
+  // than this page's open in the user's browser.
   void SetAddress(const QUrl& aAddress);
   QUrl Address() const { return FAddress; }
 
+  // The web view, made when this widget is first shown; null until then.
+  QWebEngineView* WebView() const { return FView; }
+  // True while the text that stands for a page that could not be loaded is shown.
+  bool isLoadFailed() const;
+
+protected:
+  void showEvent(QShowEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
+
 private:
+  void CreateEngine();
+  void ShowPage();
+  void ShowOwnPage();
+  void ShowLoadFailure();
+  void RetranslateUi();
+  QString OwnPageHtml() const;
+
   QUrl FAddress;
+  QStackedLayout* FStack = nullptr;
+  QWebEngineView* FView = nullptr;
+  TPublicityPage* FPage = nullptr;
+  QLabel* lblLoadFailed = nullptr;
+  bool FLoadFailed = false;
 };

@@ -1,0 +1,14 @@
+// The desktop tests need a QApplication made after PrepareWebEngine, as the program makes it.
+// They run on Qt's offscreen platform, also when CTest lists them.
+#include "app/TPublicityView.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareWebEngine();
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,223 @@
+// The per-user registration of project files, checked with the desktop's own tools (xdg-mime,
+// desktop-file-validate, gio) against user folders in a temporary folder.
+#include "app/FileAssociation.h"
+
+#include "DesktopTestSupport.h"
+#include "common/ErrorLog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+class FileAssociation : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FFolder.isValid());
+    FData = FFolder.filePath("data");
+    FConfig = FFolder.filePath("config");
+    FEnv.Set("XDG_DATA_HOME", FData.toUtf8());
+    FEnv.Set("XDG_CONFIG_HOME", FConfig.toUtf8());
+    // xdg-mime asks each desktop in its own way; the generic way reads mimeapps.list.
+    FEnv.Set("XDG_CURRENT_DESKTOP", "X-Generic");
+    for (const char* name : {"DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "MATE_DESKTOP_SESSION_ID", "LXQT_SESSION_CONFIG"})
+      FEnv.Set(name, QByteArray());
+    FOldLog = LogFileName;
+    LogFileName = FFolder.filePath("errors.log");
+    FProgram = FFolder.filePath("bin/ovrimo-dezire");
+  }
+  void TearDown() override { LogFileName = FOldLog; }
+
+  QString Entry() const { return FData + "/applications/" + DesktopEntryName(); }
+  QString MimePackage() const { return FData + "/mime/packages/ovrimo-dezire.xml"; }
+  QString Icon() const {
+    return FData + "/icons/hicolor/scalable/apps/" + DesktopIconName() + ".svg";
+  }
+  // Every file the registration and its tools leave, with its time of last change.
+  std::map<QString, QDateTime> Stamps() const {
+    std::map<QString, QDateTime> stamps;
+    for (const QString& path : {Entry(), MimePackage(), Icon(), FData + "/mime/mime.cache",
+                                FData + "/applications/mimeinfo.cache", FConfig + "/mimeapps.list"})
+      stamps[path] = QFileInfo(path).lastModified();
+    return stamps;
+  }
+  QString Log() const {
+    QFile log(LogFileName);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
+
+  QTemporaryDir FFolder;
+  TScopedEnvironment FEnv;
+  QString FData, FConfig, FProgram, FOldLog;
+};
+
+bool HasDesktopTools() {
+  for (const char* tool : {"xdg-mime", "update-mime-database", "update-desktop-database"})
+    if (!HasTool(tool)) return false;
+  return true;
+}
+
+TEST_F(FileAssociation, ProjectFilesGetTheirTypeAndThisProgramAsTheirDefault) {
+  if (!HasDesktopTools()) GTEST_SKIP() << "xdg-utils, shared-mime-info or desktop-file-utils";
+  const TFileTypeRegistration first = RegisterFileTypeFor(FProgram, TToolRun::trWait);
+  EXPECT_TRUE(first.FOk) << Log().toStdString();
+  EXPECT_EQ(first.FWritten, QStringList({MimePackage(), Icon(), Entry()}));
+  EXPECT_EQ(first.FTools,
+            QStringList({"update-mime-database", "update-desktop-database", "xdg-mime"}));
+
+  QFile project(FFolder.filePath("Aula 2@Resumo.mmrk"));
+  ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+  project.write("[Notice]\r\n");
+  project.close();
+  EXPECT_EQ(RunTool("xdg-mime", {"query", "filetype", project.fileName()}).FOut,
+            "application/x-mmrk");
+  EXPECT_EQ(RunTool("xdg-mime", {"query", "default", "application/x-mmrk"}).FOut,
+            DesktopEntryName());
+
+  // The entry names this program and is a valid desktop entry.
+  QFile entry(Entry());
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(entry.readAll());
+  EXPECT_TRUE(text.contains("\nExec=\"" + FProgram + "\" %f\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nMimeType=application/x-mmrk;\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nName=Ovrimo Dezire\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nIcon=" + DesktopIconName() + "\n")) << text.toStdString();
+  if (HasTool("desktop-file-validate")) {
+    const TToolOutput valid = RunTool("desktop-file-validate", {Entry()});
+    EXPECT_EQ(valid.FExit, 0) << valid.FOut.toStdString() << valid.FErr.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(Icon()).size() > 0);
+}
+
+// A start with everything in place writes nothing and starts no tool; a moved program
+// rewrites only its entry; a default the user chose later is kept.
+TEST_F(FileAssociation, LaterStartsChangeOnlyWhatIsOutOfDate) {
+  if (!HasDesktopTools()) GTEST_SKIP() << "xdg-utils, shared-mime-info or desktop-file-utils";
+  ASSERT_TRUE(RegisterFileTypeFor(FProgram, TToolRun::trWait).FOk) << Log().toStdString();
+  const auto before = Stamps();
+  for (const auto& [path, stamp] : before)
+    EXPECT_TRUE(stamp.isValid()) << path.toStdString();
+  QTest::qWait(20); // so that a rewrite would show in the times
+
+  const TFileTypeRegistration again = RegisterFileTypeFor(FProgram, TToolRun::trWait);
+  EXPECT_TRUE(again.FOk);
+  EXPECT_EQ(again.FWritten, QStringList());
+  EXPECT_EQ(again.FTools, QStringList());
+  EXPECT_EQ(Stamps(), before);
+
+  const QString moved = FFolder.filePath("elsewhere/ovrimo-dezire");
+  const TFileTypeRegistration afterMove = RegisterFileTypeFor(moved, TToolRun::trWait);
+  EXPECT_EQ(afterMove.FWritten, QStringList({Entry()}));
+  EXPECT_EQ(afterMove.FTools, QStringList({"update-desktop-database", "xdg-mime"}));
+  EXPECT_EQ(Stamps()[MimePackage()], before.at(MimePackage()));
+
+  QFile other(FData + "/applications/other-player.desktop");
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\n"
+              "MimeType=application/x-mmrk;\n");
+  other.close();
+  ASSERT_EQ(RunTool("xdg-mime", {"default", "other-player.desktop", "application/x-mmrk"}).FExit,
+            0);
+  const TFileTypeRegistration afterChoice = RegisterFileTypeFor(moved, TToolRun::trWait);
+  EXPECT_EQ(afterChoice.FTools, QStringList());
+  EXPECT_EQ(RunTool("xdg-mime", {"query", "default", "application/x-mmrk"}).FOut,
+            "other-player.desktop");
+
+  // A cache that a tool never made (the program ended first) is made at the next start.
+  ASSERT_TRUE(QFile::remove(FData + "/mime/mime.cache"));
+  EXPECT_EQ(RegisterFileTypeFor(moved, TToolRun::trWait).FTools,
+            QStringList({"update-mime-database"}));
+}
+
+// The main window's way: the call returns at once and the tools finish on the event loop.
+TEST_F(FileAssociation, InTheBackgroundTheToolsFinishWhileTheEventLoopRuns) {
+  if (!HasDesktopTools()) GTEST_SKIP() << "xdg-utils, shared-mime-info or desktop-file-utils";
+  const TFileTypeRegistration started = RegisterFileTypeFor(FProgram, TToolRun::trBackground);
+  EXPECT_EQ(started.FTools,
+            QStringList({"update-mime-database", "update-desktop-database", "xdg-mime"}));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return QFileInfo::exists(FConfig + "/mimeapps.list") &&
+               QFileInfo::exists(FData + "/mime/mime.cache");
+      },
+      30000));
+  QTest::qWait(100);
+  EXPECT_EQ(RunTool("xdg-mime", {"query", "default", "application/x-mmrk"}).FOut,
+            DesktopEntryName());
+  EXPECT_EQ(Log(), QString());
+}
+
+TEST_F(FileAssociation, AnUnwritableDataFolderIsLoggedNotThrown) {
+  // Even root cannot make a folder below a plain file.
+  QFile blocker(FFolder.filePath("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  FEnv.Set("XDG_DATA_HOME", FFolder.filePath("blocker/data").toUtf8());
+  TFileTypeRegistration result;
+  EXPECT_NO_THROW(result = RegisterFileTypeFor(FProgram, TToolRun::trWait));
+  EXPECT_FALSE(result.FOk);
+  EXPECT_EQ(result.FWritten, QStringList());
+  EXPECT_EQ(result.FTools, QStringList());
+  EXPECT_TRUE(Log().contains("FileAssociation - RegisterFileType - cannot create the folder of " +
+                             FFolder.filePath("blocker/data")))
+      << Log().toStdString();
+}
+
+struct TExecCase {
+  const char* FProgram;
+  const char* FExec; // as it stands in the file
+};
+
+// Quoted as desktop entries require: inside the quotes ", `, $ and \ take a backslash, then
+// every backslash is doubled by the value's escape rule; % is doubled as a field code.
+TEST(DesktopExec, QuotesThePathAsDesktopEntriesRequire) {
+  const TExecCase cases[] = {
+      {"/usr/bin/ovrimo-dezire", R"("/usr/bin/ovrimo-dezire" %f)"},
+      {"/opt/My Apps/ovrimo-dezire", R"("/opt/My Apps/ovrimo-dezire" %f)"},
+      {"/tmp/a$b`c\"d/od", R"("/tmp/a\\$b\\`c\\"d/od" %f)"},
+      {"/tmp/back\\slash/od", R"("/tmp/back\\\\slash/od" %f)"},
+      {"/tmp/100%/od", R"("/tmp/100%%/od" %f)"},
+      {"/tmp/vídeos;'x'=y#/od", R"("/tmp/vídeos;'x'=y#/od" %f)"},
+      {"/tmp/line\nbreak/od", ""},
+      {"/tmp/tab\there/od", ""},
+  };
+  for (const TExecCase& c : cases)
+    EXPECT_EQ(DesktopExec(QString::fromUtf8(c.FProgram)), QString::fromUtf8(c.FExec)) << c.FProgram;
+}
+
+// The desktop's own launcher reads the entry back and starts the program at an awkward path
+// with the project as its one argument.
+TEST_F(FileAssociation, TheDesktopStartsTheProgramAtAnAwkwardPathWithTheProject) {
+  if (!HasTool("gio")) GTEST_SKIP() << "gio (libglib2.0-bin)";
+  const QString folder = FFolder.filePath("my \"apps\" $HOME `x` back\\slash");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString program = folder + "/ovrimo-dezire";
+  QFile script(program);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  ASSERT_TRUE(RegisterFileTypeFor(program, TToolRun::trWait).FOk) << Log().toStdString();
+  if (HasTool("desktop-file-validate")) {
+    const TToolOutput valid = RunTool("desktop-file-validate", {Entry()});
+    EXPECT_EQ(valid.FExit, 0) << valid.FOut.toStdString();
+  }
+
+  const QString project = FFolder.filePath("Aula 1@Resumo.mmrk");
+  const TToolOutput launch = RunTool("gio", {"launch", Entry(), project});
+  ASSERT_EQ(launch.FExit, 0) << launch.FErr.toStdString();
+  QFile args(folder + "/args.txt");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return args.exists() && args.size() > 0; }, 10000));
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(args.readAll()), project + "\n");
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The publicity view with the real web engine on Qt's offscreen platform, against a loopback
+// HTTP server of the test's own.
+#include "app/TPublicityView.h"
+#include "common/Shell.h"
+#include "windows/TLanguages.h"
+
+#include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Serves a few fixed pages on 127.0.0.1 and counts the requests it answers.
+class TLoopbackServer {
+public:
+  TLoopbackServer() {
+    FServer.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          FPending[socket] += socket->readAll();
+          const QByteArray request = FPending[socket];
+          if (!request.contains("\r\n\r\n")) return;
+          FPending.remove(socket);
+          const QByteArray path = request.split(' ').value(1);
+          FPaths << QString::fromLatin1(path);
+          Answer(socket, path);
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  bool isListening() const { return FServer.isListening(); }
+  quint16 Port() const { return FServer.serverPort(); }
+  QUrl Url(const QString& aHost, const QString& aPath) const {
+    return QUrl(QStringLiteral("http://%1:%2%3").arg(aHost).arg(Port()).arg(aPath));
+  }
+  QStringList FPaths; // the paths asked for, in order
+
+private:
+  void Answer(QTcpSocket* aSocket, const QByteArray& aPath) {
+    // Each link is a block 40 pixels high, one under the other, so a click can find it.
+    const QByteArray other = Url("localhost", "/elsewhere").toEncoded();
+    QByteArray body;
+    QByteArray status = "200 OK";
+    if (aPath == "/") {
+      body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+             "<title>P\xc3\xa1gina do fabricante</title>"
+             "<style>body{margin:0}a{display:block;height:40px}</style></head><body>"
+             "<a id=\"same\" href=\"/two\">two</a>"
+             "<a id=\"out\" href=\"" +
+             other +
+             "\">out</a>"
+             "<a id=\"blank\" target=\"_blank\" href=\"" +
+             other +
+             "?new\">new window</a>"
+             "<p>Ol\xc3\xa1 de perto</p></body></html>";
+    } else if (aPath == "/two") {
+      body = "<!DOCTYPE html><html><head><title>Segunda</title></head><body>two</body></html>";
+    } else {
+      status = "404 Not Found";
+    }
+    aSocket->write("HTTP/1.1 " + status +
+                   "\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
+                   "Content-Length: " +
+                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    aSocket->disconnectFromHost();
+  }
+
+  QTcpServer FServer;
+  QHash<QTcpSocket*, QByteArray> FPending;
+};
+
+// Records what would have gone to the desktop's opener.
+class TShellRecorder {
+public:
+  TShellRecorder() {
+    FPrevious = SetShellHandler([this](const TShellRequest& aRequest) { FRequests << aRequest; });
+  }
+  ~TShellRecorder() { SetShellHandler(FPrevious); }
+  QStringList Targets() const {
+    QStringList targets;
+    for (const TShellRequest& request : FRequests)
+      targets << request.arguments.join(u' ');
+    return targets;
+  }
+  QList<TShellRequest> FRequests;
+
+private:
+  TShellHandler FPrevious;
+};
+
+bool WaitForTitle(QWebEngineView* aView, const QString& aTitle) {
+  return QTest::qWaitFor([&] { return aView->title() == aTitle; }, 20000);
+}
+
+QString PlainText(QWebEngineView* aView) {
+  QString text;
+  bool done = false;
+  aView->page()->toPlainText([&](const QString& aText) {
+    text = aText;
+    done = true;
+  });
+  (void)QTest::qWaitFor([&] { return done; }, 10000);
+  return text;
+}
+
+void ClickAt(QWebEngineView* aView, QPoint aPoint) {
+  QWidget* target = aView->focusProxy() ? aView->focusProxy() : aView;
+  QTest::mouseClick(target, Qt::LeftButton, {}, aPoint);
+}
+
+TEST(PublicityView, TheEngineStartsOnlyWhenTheViewIsFirstShown) {
+  TLoopbackServer server;
+  ASSERT_TRUE(server.isListening());
+  TPublicityView view;
+  view.SetAddress(server.Url("127.0.0.1", "/"));
+  QTest::qWait(50);
+  EXPECT_EQ(view.WebView(), nullptr);
+  EXPECT_EQ(view.findChild<QWebEngineView*>(), nullptr);
+  EXPECT_EQ(server.FPaths, QStringList());
+
+  view.resize(640, 360);
+  view.show();
+  ASSERT_NE(view.WebView(), nullptr);
+  EXPECT_TRUE(WaitForTitle(view.WebView(), QString::fromUtf8("Página do fabricante")));
+  EXPECT_TRUE(PlainText(view.WebView()).contains(QString::fromUtf8("Olá de perto")));
+  EXPECT_FALSE(view.isLoadFailed());
+}
+
+// A link on the maker's host stays in the view; one to another host (also through a new
+// window) goes to the user's browser and the view stays where it was.
+TEST(PublicityView, LinksThatLeaveTheSiteGoToTheBrowser) {
+  TLoopbackServer server;
+  ASSERT_TRUE(server.isListening());
+  TShellRecorder shell;
+  TPublicityView view;
+  view.SetAddress(server.Url("127.0.0.1", "/"));
+  view.resize(640, 360);
+  view.show();
+  QWebEngineView* web = view.WebView();
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(WaitForTitle(web, QString::fromUtf8("Página do fabricante")));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+  const QUrl other = server.Url("localhost", "/elsewhere");
+  ClickAt(web, QPoint(20, 60)); // "out"
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() == 1; }, 10000));
+  ClickAt(web, QPoint(20, 100)); // "new window"
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() == 2; }, 10000));
+  QTest::qWait(300);
+  EXPECT_EQ(shell.Targets(), QStringList({other.toString(), other.toString() + "?new"}));
+  if (!shell.FRequests.isEmpty()) {
+    EXPECT_EQ(shell.FRequests.first().program, DesktopOpener);
+    EXPECT_EQ(shell.FRequests.first().verb, "open");
+  }
+  EXPECT_EQ(web->url(), server.Url("127.0.0.1", "/"));
+  EXPECT_FALSE(server.FPaths.contains("/elsewhere"));
+
+  ClickAt(web, QPoint(20, 20)); // "two", on the same host
+  EXPECT_TRUE(WaitForTitle(web, "Segunda"));
+  EXPECT_EQ(shell.FRequests.size(), 2);
+}
+
+TEST(PublicityView, APageThatCannotBeLoadedShowsAShortText) {
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    closedPort = probe.serverPort();
+  }
+  TPublicityView view;
+  view.SetAddress(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
+  view.resize(640, 360);
+  view.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view.isLoadFailed(); }, 20000));
+  auto* text = view.findChild<QLabel*>("lblLoadFailed");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isVisible());
+  EXPECT_TRUE(text->text().startsWith(QString::fromUtf8("Não foi possível carregar a página.")))
+      << text->text().toStdString();
+
+  // A good address afterwards shows its page again.
+  TLoopbackServer server;
+  view.SetAddress(server.Url("127.0.0.1", "/two"));
+  EXPECT_TRUE(WaitForTitle(view.WebView(), "Segunda"));
+  EXPECT_FALSE(view.isLoadFailed());
+  EXPECT_FALSE(text->isVisible());
+}
+
+// With no site the view shows the program's own page, and its web links leave for the browser.
+TEST(PublicityView, WithoutAnAddressTheProgramsOwnPageShows) {
+  TShellRecorder shell;
+  TPublicityView view;
+  view.SetAddress(QUrl());
+  view.resize(640, 360);
+  view.show();
+  ASSERT_NE(view.WebView(), nullptr);
+  EXPECT_TRUE(WaitForTitle(view.WebView(), "Ovrimo Dezire"));
+  EXPECT_TRUE(PlainText(view.WebView()).contains("Bem-vindo"))
+      << PlainText(view.WebView()).toStdString();
+  EXPECT_FALSE(view.isLoadFailed());
+
+  // The page follows the interface language.
+  TLanguages::SetFolder(OD_LANGS_BUILD_DIR);
+  ASSERT_TRUE(TLanguages::Select(1));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return PlainText(view.WebView()).contains("Welcome! Ovrimo Dezire plays"); }, 20000))
+      << PlainText(view.WebView()).toStdString();
+  EXPECT_EQ(view.findChild<QLabel*>("lblLoadFailed")->text(),
+            "The page could not be loaded.\nCheck the internet connection.");
+  TLanguages::Select(0);
+  TLanguages::SetFolder(QString());
+}
+
+} // namespace
