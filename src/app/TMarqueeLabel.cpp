@@ -35,9 +35,11 @@ void TMarqueeLabel::Stop() {
 }
 
 int TMarqueeLabel::Period() const {
+  // The text comes in at the right edge and leaves at the left one, then a gap of a few
+  // blanks' worth before it comes in again.
   const QFontMetrics metrics(font());
-  // The padding between two passes of the text: a few blanks' worth.
-  return metrics.horizontalAdvance(FText) + metrics.horizontalAdvance(QStringLiteral("     "));
+  return width() + metrics.horizontalAdvance(FText) +
+         metrics.horizontalAdvance(QStringLiteral("    "));
 }
 
 void TMarqueeLabel::Step() {
@@ -61,11 +63,9 @@ void TMarqueeLabel::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::WindowText));
   const QFontMetrics metrics(font());
   const int baseline = (height() + metrics.ascent() - metrics.descent()) / 2;
-  const int period = Period();
-  if (period <= 0) return;
-  // Enough copies, one period apart, to fill the width from the scrolled position on.
-  for (int x = -FOffset; x < width(); x += period)
-    painter.drawText(x, baseline, FText);
+  // Stopped: from the left edge. Scrolling: from the right edge, FOffset pixels on.
+  const int x = FWanted ? width() - FOffset : 0;
+  painter.drawText(x, baseline, FText);
 }
 
 void TMarqueeLabel::showEvent(QShowEvent* aEvent) {

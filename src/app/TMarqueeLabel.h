@@ -1,6 +1,6 @@
 #pragma once
-// A one-line label whose text scrolls from right to left, with a gap between the end of the
-// text and its next start, for a text that may not fit where it is shown.
+// A one-line label whose text scrolls from right to left across it, again and again, with a
+// gap before each new pass.
 
 #include <QString>
 #include <QTimer>
@@ -30,7 +30,7 @@ protected:
 
 private:
   void Step();
-  // The width of the text and the gap after it: the length of one turn, in pixels.
+  // The length of one pass, in pixels: the label's width, the text's and the gap.
   int Period() const;
 
   QString FText;
