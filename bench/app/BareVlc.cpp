@@ -31,8 +31,14 @@ int main(int argc, char** argv) {
                         "--vout=vdummy",
                         "--aout=adummy",
                         "--no-disable-screensaver"};
+  const auto start = std::chrono::steady_clock::now();
+  const auto ms = [start] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
   libvlc_instance_t* vlc = libvlc_new(int(sizeof args / sizeof *args), args);
   if (!vlc) return 1;
+  std::fprintf(stderr, "instance %.1f ms\n", ms());
   libvlc_media_t* media = libvlc_media_new_path(vlc, argv[1]);
   libvlc_media_player_t* player = libvlc_media_player_new_from_media(media);
   libvlc_media_release(media);
@@ -41,7 +47,7 @@ int main(int argc, char** argv) {
   libvlc_media_player_play(player);
   for (int i = 0; i < 20000 && !gTime; ++i)
     std::this_thread::sleep_for(std::chrono::microseconds(500));
-  std::fputs(gTime ? "picture\n" : "no picture\n", stderr);
+  std::fprintf(stderr, gTime ? "picture %.1f ms\n" : "no picture %.1f ms\n", ms());
   std::fflush(stderr);
   libvlc_event_detach(libvlc_media_player_event_manager(player), libvlc_MediaPlayerTimeChanged,
                       OnTime, nullptr);

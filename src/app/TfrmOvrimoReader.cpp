@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -87,6 +88,35 @@ void SetPixelHeight(QWidget* aWidget, int aPixels) {
   font.setPixelSize(aPixels);
   aWidget->setFont(font);
 }
+
+// The numbers under a slider's tick marks, each centred under its tick.
+class TTickNumbers : public QWidget {
+public:
+  TTickNumbers(QSlider* aSlider, QWidget* aParent) : QWidget(aParent), FSlider(aSlider) {
+    setMinimumHeight(fontMetrics().height());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int handle = FSlider->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, FSlider);
+    const int span = FSlider->width() - handle;
+    const int left = FSlider->mapTo(parentWidget(), QPoint(0, 0)).x() - x() + handle / 2;
+    const int step = qMax(1, FSlider->tickInterval());
+    for (int v = FSlider->minimum(); v <= FSlider->maximum(); v += step) {
+      const int at =
+          left + QStyle::sliderPositionFromValue(FSlider->minimum(), FSlider->maximum(), v, span);
+      const QString text = QString::number(v);
+      const int w = fontMetrics().horizontalAdvance(text);
+      painter.drawText(qBound(0, at - w / 2, width() - w), fontMetrics().ascent(), text);
+    }
+  }
+
+private:
+  QSlider* FSlider;
+};
 
 // The maker's page for aPath, or empty when this build names no site.
 QString MakerPage(const char* aPath) {
@@ -262,7 +292,7 @@ void TfrmOvrimoReader::BuildDoacao() {
 
   grpNota = Named(new QGroupBox(tsDoacao), "grpNota");
   auto* box = new QVBoxLayout(grpNota);
-  box->setSpacing(ScaledY(6, this));
+  box->setSpacing(ScaledY(2, this));
   cxtrckbrNota = Named(new QSlider(Qt::Horizontal, grpNota), "cxtrckbrNota");
   cxtrckbrNota->setRange(0, 100);
   cxtrckbrNota->setTickPosition(QSlider::TicksBelow);
@@ -313,6 +343,9 @@ void TfrmOvrimoReader::BuildDoacao() {
   sentence->addWidget(btnadvglass1);
 
   box->addWidget(cxtrckbrNota);
+  auto* numbers = new TTickNumbers(cxtrckbrNota, grpNota);
+  box->addWidget(numbers);
+  box->addSpacing(ScaledY(6, this));
   box->addLayout(sentence);
 
   layout->addWidget(lbl3, 0, Qt::AlignLeft);
