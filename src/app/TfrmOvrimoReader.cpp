@@ -118,6 +118,18 @@ private:
   QSlider* FSlider;
 };
 
+// The project is only read: a copy is asked for where the source offers one, else a link, so
+// that no source takes a "move" as leave to delete the user's file. False when the drop offers
+// none of copy, link and move.
+bool SetDropAction(QDropEvent* aEvent) {
+  for (Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction, Qt::MoveAction})
+    if (aEvent->possibleActions() & action) {
+      aEvent->setDropAction(action);
+      return true;
+    }
+  return false;
+}
+
 // The maker's page for aPath, or empty when this build names no site.
 QString MakerPage(const char* aPath) {
   const QString site = QString::fromUtf8(kMakerSite);
@@ -691,16 +703,17 @@ bool TfrmOvrimoReader::eventFilter(QObject* aWatched, QEvent* aEvent) {
       if (drag->mimeData()->hasUrls())
         for (const QUrl& url : drag->mimeData()->urls())
           local = local || url.isLocalFile();
-      if (local && (drag->possibleActions() & (Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)))
-        drag->acceptProposedAction();
+      if (local && SetDropAction(drag))
+        drag->accept();
       else
         drag->ignore();
       return true;
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(aEvent);
-      if (drop->mimeData()->hasUrls() && DropFileTarget1Drop(drop->mimeData()->urls()))
-        drop->acceptProposedAction();
+      if (drop->mimeData()->hasUrls() && SetDropAction(drop) &&
+          DropFileTarget1Drop(drop->mimeData()->urls()))
+        drop->accept();
       else
         drop->ignore();
       return true;

@@ -96,17 +96,19 @@ protected:
         kWait);
   }
   // Drops aUrls on aTarget as the desktop does: enter, move, drop.
-  bool Drop(QWidget* aTarget, const QList<QUrl>& aUrls) {
+  // aAction receives the action the window chose.
+  bool Drop(QWidget* aTarget, const QList<QUrl>& aUrls,
+            Qt::DropActions aOffered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+            Qt::DropAction* aAction = nullptr) {
     QMimeData data;
     data.setUrls(aUrls);
     const QPoint at = aTarget->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
-                          Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, aOffered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(aTarget, &enter);
     if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
-                    Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), aOffered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(aTarget, &drop);
+    if (aAction) *aAction = drop.dropAction();
     return drop.isAccepted();
   }
   // Runs aAction; a modal window that opens is handed to aOnModal, then closed.
@@ -332,6 +334,29 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   EXPECT_FALSE(QFile::exists(Anexo() + ".jv001"));
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+}
+
+// The project is only read: the window asks for a copy (else a link), never for a move that a
+// source could take as leave to delete the file.
+TEST_F(MainWindow, ADropAsksForACopyOrALinkAndOpensTheProjectWithAnyOfThem) {
+  struct TCase {
+    Qt::DropActions offered;
+    Qt::DropAction chosen;
+  };
+  const TCase cases[] = {
+      {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction},
+      {Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
+      {Qt::MoveAction, Qt::MoveAction},
+  };
+  TfrmOvrimoReader* w = Start();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.offered));
+    Qt::DropAction chosen = Qt::IgnoreAction;
+    ASSERT_TRUE(Drop(w->pgc1, {QUrl::fromLocalFile(Demo())}, c.offered, &chosen));
+    EXPECT_EQ(int(chosen), int(c.chosen));
+    ASSERT_TRUE(WaitPlaying());
+    EXPECT_TRUE(QFile::exists(Demo()));
+  }
 }
 
 TEST_F(MainWindow, APlayImageClickDoesNothingWhileTheViewerIsOpenAndReopensTheLastProjectAfter) {
