@@ -6,7 +6,8 @@
 #
 # presentation_shots plays the demo project: the viewer with a video frame (xcb draws the video
 # into a window of its own) and with the stand-in animation, and the panel on both pages. Its
-# settings go to a folder of their own.
+# settings go to a folder of their own. mainwin_shots draws the main window's five tabs with the
+# demo project open.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh xvfb x11-xserver-utils
@@ -21,6 +22,7 @@ for dpi in 96 144; do
       xvfb-run -a -s "-noreset -dpi $dpi -screen 0 1920x1200x24" \
       sh -c 'echo "Xft.dpi: $1" | xrdb -nocpp -merge &&
              build/tests/windows/windows_shots "$2" "$3" &&
+             build/tests/app/mainwin_shots "$2" "$3" &&
              exec build/tests/projects/presentation_shots "$2" "$3"' \
       shots "$dpi" "$dir" "${lang%%:*}"
   done

@@ -1,0 +1,134 @@
+// Start-up benchmark. Runs the program as a user starts it and times, from the process start:
+//   - with no argument, until the main window is first on the screen ("od.startup: shown");
+//   - with the demo project (copied to a temporary folder), until the first play time of its
+//     video ("od.startup: picture");
+//   - a bare libvlc program (startup_bare_vlc) playing the same video, until its first play
+//     time, as the reference;
+// and the peak memory of each (VmHWM, read just before the process is told to end). Prints
+// min / median / max over N runs.
+//
+//   startup_bench [runs]
+//
+// The program runs on the Qt platform of the environment (QT_QPA_PLATFORM), offscreen when none
+// is set; libvlc then uses its dummy outputs, as the reference does.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct TSample {
+  double FMs = -1;
+  double FPeakMB = -1;
+};
+
+double PeakMB(qint64 aPid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  return -1;
+}
+
+// Starts aProgram and waits for aMarker on its error output.
+TSample Run(const QString& aProgram, const QStringList& aArgs, const QByteArray& aMarker,
+            const QProcessEnvironment& aEnv) {
+  TSample sample;
+  QProcess process;
+  process.setProcessEnvironment(aEnv);
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  QElapsedTimer clock;
+  clock.start();
+  process.start(aProgram, aArgs);
+  if (!process.waitForStarted(10000)) return sample;
+  QByteArray err;
+  while (!err.contains(aMarker) && clock.elapsed() < 30000) {
+    if (!process.waitForReadyRead(50) && process.state() != QProcess::Running) break;
+    err += process.readAllStandardError();
+  }
+  if (err.contains(aMarker)) {
+    sample.FMs = double(clock.nsecsElapsed()) / 1e6;
+    sample.FPeakMB = PeakMB(process.processId());
+  } else {
+    std::fprintf(stderr, "no \"%s\" from %s:\n%s\n", aMarker.constData(), qPrintable(aProgram),
+                 err.constData());
+  }
+  if (process.state() == QProcess::Running) {
+    ::kill(pid_t(process.processId()), SIGTERM);
+    if (!process.waitForFinished(10000)) process.kill();
+  }
+  process.waitForFinished(10000);
+  return sample;
+}
+
+void Print(const char* aWhat, std::vector<double> aValues, const char* aUnit) {
+  aValues.erase(std::remove(aValues.begin(), aValues.end(), -1.0), aValues.end());
+  if (aValues.empty()) {
+    std::printf("%-40s no samples\n", aWhat);
+    return;
+  }
+  std::sort(aValues.begin(), aValues.end());
+  const size_t n = aValues.size();
+  const double median = n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
+  std::printf("%-40s %8.1f / %8.1f / %8.1f %s  (n=%zu)\n", aWhat, aValues.front(), median,
+              aValues.back(), aUnit, n);
+}
+
+void Report(const char* aTime, const char* aPeak, const std::vector<TSample>& aSamples) {
+  std::vector<double> ms, mb;
+  for (const TSample& s : aSamples) {
+    ms.push_back(s.FMs);
+    mb.push_back(s.FPeakMB);
+  }
+  Print(aTime, ms, "ms");
+  Print(aPeak, mb, "MB");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
+
+  QTemporaryDir folder, config, data;
+  if (!folder.isValid() || !config.isValid() || !data.isValid()) return 1;
+  const QDir demo(OD_SOURCE_DIR "/demo");
+  for (const QString& name : demo.entryList(QDir::Files))
+    QFile::copy(demo.filePath(name), folder.filePath(name));
+  const QString project = folder.filePath("Aula 1@Resumo.mmrk");
+  const QString media = folder.filePath("Aula 1.mp4");
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (env.value("QT_QPA_PLATFORM").isEmpty()) env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QT_LOGGING_RULES", "od.startup.debug=true");
+  // The user's own settings and desktop registration are left alone.
+  env.insert("XDG_CONFIG_HOME", config.path());
+  env.insert("XDG_DATA_HOME", data.path());
+  env.insert("XDG_STATE_HOME", config.path());
+  env.insert("XDG_CACHE_HOME", config.path());
+
+  std::vector<TSample> shown, picture, bare;
+  // One run of each first, not counted: the disk cache is warm for all.
+  Run(OD_PROGRAM, {}, "od.startup: shown", env);
+  Run(OD_BARE_VLC, {media}, "picture", env);
+  for (int i = 0; i < runs; ++i) {
+    shown.push_back(Run(OD_PROGRAM, {}, "od.startup: shown", env));
+    picture.push_back(Run(OD_PROGRAM, {project}, "od.startup: picture", env));
+    bare.push_back(Run(OD_BARE_VLC, {media}, "picture", env));
+  }
+  std::printf("platform %s, %d runs: min / median / max\n",
+              qPrintable(env.value("QT_QPA_PLATFORM")), runs);
+  Report("no argument: window shown", "no argument: peak memory", shown);
+  Report("demo project: first picture", "demo project: peak memory", picture);
+  Report("bare libvlc: first picture", "bare libvlc: peak memory", bare);
+  return 0;
+}

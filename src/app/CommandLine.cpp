@@ -1,0 +1,108 @@
+#include "app/CommandLine.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+// Qt's own options that take a value (the next argument, or after "=").
+const QStringList kQtValueOptions = {"platform",
+                                     "platformpluginpath",
+                                     "platformtheme",
+                                     "plugin",
+                                     "qwindowgeometry",
+                                     "geometry",
+                                     "qwindowicon",
+                                     "icon",
+                                     "qwindowtitle",
+                                     "title",
+                                     "display",
+                                     "name",
+                                     "session",
+                                     "style",
+                                     "stylesheet",
+                                     "qmljsdebugger",
+                                     "fn",
+                                     "font",
+                                     "bg",
+                                     "background",
+                                     "fg",
+                                     "foreground",
+                                     "btn",
+                                     "button",
+                                     "visual",
+                                     "ncols",
+                                     "cmap",
+                                     "im",
+                                     "inputstyle"};
+// Qt's own options that stand alone.
+const QStringList kQtFlagOptions = {"reverse", "widgetcount", "nograb",
+                                    "dograb",  "sync",        "testability"};
+
+} // namespace
+
+TCommandLine ParseCommandLine(int aArgc, const char* const* aArgv) {
+  TCommandLine line;
+  bool options = true;
+  for (int i = 1; i < aArgc; ++i) {
+    const QString arg = QFile::decodeName(aArgv[i]);
+    if (options && arg == QLatin1String("--")) {
+      options = false;
+      continue;
+    }
+    if (!options || !arg.startsWith(u'-')) {
+      if (line.project.isEmpty()) line.project = arg;
+      continue;
+    }
+    if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+      line.action = TCommandLine::Help;
+      return line;
+    }
+    if (arg == QLatin1String("--version")) {
+      line.action = TCommandLine::Version;
+      return line;
+    }
+    // Qt reads its options with one dash or two.
+    QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(u'=');
+    const bool inlineValue = equals >= 0;
+    if (inlineValue) name.truncate(equals);
+    if (kQtValueOptions.contains(name)) {
+      if (!inlineValue) ++i; // its value
+      continue;
+    }
+    if (!inlineValue && kQtFlagOptions.contains(name)) continue;
+    line.action = TCommandLine::Refuse;
+    line.wrongArgument = arg;
+    return line;
+  }
+  return line;
+}
+
+QString UsageText() {
+  return QStringLiteral(
+      "Usage: ovrimo-dezire [PROJECT.mmrk]\n"
+      "Opens the main window and, when a project is named, plays it: the video in the viewer,\n"
+      "its marks and notes in the follow-along panel. Without a project the window shows the\n"
+      "maker's page; projects open from the window too (\"Abrir projeto\", or a file dropped on\n"
+      "it). Closing the main window ends the program.\n"
+      "\n"
+      "  --help      this text\n"
+      "  --version   the program's version\n"
+      "  --          what follows is the project, even when it starts with \"-\"\n"
+      "\n"
+      "Qt's own options pass to Qt (-platform xcb, -display :1, -style fusion, ...).\n"
+      "\n"
+      "Exit status: 0 when the window is closed (a project that cannot be opened is explained\n"
+      "in the window), 64 for a wrong command line.\n");
+}
+
+QString VersionText(const QString& aVersion) {
+  return QStringLiteral("ovrimo-dezire %1\n").arg(aVersion);
+}
+
+QString RefusalText(const QString& aArgument) {
+  return QStringLiteral("ovrimo-dezire: unknown option '%1'\n"
+                        "Try 'ovrimo-dezire --help' for more information.\n")
+      .arg(aArgument);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The title-bar frame across the top of the main window: the logo, the title panel (a
+// horizontal gradient carrying the maker's name and motto in white) and the close button "X".
+// The frame only says what the user did; the window decides what follows.
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+// The gradient panel. A left press followed by a drag asks for a move; a double click asks for
+// the border to be toggled. Moving only once the mouse has moved keeps double clicks reaching
+// the panel (a move started on the press hands the mouse to the window manager).
+class TTitlePanel : public QWidget {
+  Q_OBJECT
+public:
+  explicit TTitlePanel(QWidget* aParent = nullptr);
+
+  QLabel* lblMaker;
+  QLabel* lblMotto;
+
+signals:
+  void MoveRequested();
+  void DoubleClicked();
+
+protected:
+  void paintEvent(QPaintEvent* aEvent) override;
+  void mousePressEvent(QMouseEvent* aEvent) override;
+  void mouseMoveEvent(QMouseEvent* aEvent) override;
+  void mouseReleaseEvent(QMouseEvent* aEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* aEvent) override;
+
+private:
+  QPoint FPressAt;
+  bool FPressed = false;
+};
+
+class TFrameTop : public QWidget {
+  Q_OBJECT
+public:
+  explicit TFrameTop(QWidget* aParent = nullptr);
+
+  QLabel* imgLogo;
+  TTitlePanel* Titulo;
+  QToolButton* btnCloseForm;
+
+protected:
+  void changeEvent(QEvent* aEvent) override;
+
+private:
+  void RetranslateUi();
+};

@@ -1,0 +1,162 @@
+#pragma once
+// The main window: opens mark projects (the first command-line argument, the open dialog, a
+// file dropped on it, the play image), shows the project just opened, keeps the rating and the
+// interface language in VoziRadavu.ini, and hosts the maker's page, the donation tab and the
+// about tab. Its top edge is the title-bar frame that moves it.
+//
+// It owns the one project manager. The first is made with the window and serves the command
+// line; every opening through the dialog, a drop or the play image closes it and starts a new
+// one, so that each opening begins with an empty list of open projects. The presentation ending
+// leaves the main window as it is; closing the main window closes the presentation.
+//
+// Everything here runs on the UI thread.
+
+#include "projects/TfrmManager.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QToolButton;
+class TFrameTop;
+class TMarqueeLabel;
+class TPublicityView;
+
+class TfrmOvrimoReader : public QWidget {
+  Q_OBJECT
+public:
+  // aProjectArgument: the first command-line argument, the project to open once the window is
+  // shown (empty: none).
+  explicit TfrmOvrimoReader(const QString& aProjectArgument = QString(),
+                            QWidget* aParent = nullptr);
+  ~TfrmOvrimoReader() override;
+
+  // Hands the language combo's index to the manager, which switches every open window.
+  void SetLanguages();
+  // Writes the rating and the language to VoziRadavu.ini atomically. False (and the failure in
+  // the error log) when the file cannot be written.
+  bool SaveSettings();
+  // The settings file.
+  QString iNotaIni() const { return FNotaIni; }
+  // The path of the last project named (command line, dialog, drop).
+  QString iFMMRKName() const { return FFMMRKName; }
+  TfrmManager* frmManager() const { return FManager.get(); }
+  // Places the window in the middle of its screen.
+  void CenterOnScreen();
+
+  // The handlers, callable as the user's actions.
+  void btnOpenProjectClick();
+  // The local files among aUrls; the first of them opens. False when none was local.
+  bool DropFileTarget1Drop(const QList<QUrl>& aUrls);
+  void jvImgProjectPlayClick();
+  void btnProjectOptionsClick();
+  void btnadvglass1Click();
+  void btnAtualizarClick();
+  void lbl3Click();
+  void frameTopTFrameTop1TituloDblClick();
+
+  TFrameTop* frameTop;
+  QTabWidget* pgc1;
+  QWidget* tsProjeto;
+  QWidget* tsPropaganda;
+  QWidget* tsConfig;
+  QWidget* tsDoacao;
+  QWidget* tsSobre;
+
+  // "Projeto"
+  QLabel* lblProjectName;
+  QLineEdit* edtProjectName;
+  QLabel* lblProjectText;
+  QPlainTextEdit* mmoProjectText;
+  QLabel* lblProjectMidiaExt;
+  QToolButton* jvImgProjectPlay;
+  QCheckBox* chkProjectAutoPlay;
+  QPushButton* btnProjectOptions;
+  QPushButton* btnOpenProject;
+
+  // "Publicidade"
+  TPublicityView* wb1;
+  QLineEdit* edtURL;
+
+  // "Configurações"
+  QLabel* lblLanguage;
+  QComboBox* cbbLanguage;
+
+  // "Doação"
+  QLabel* lbl3;
+  QPlainTextEdit* mmoDoacao;
+  QGroupBox* grpNota;
+  QSlider* cxtrckbrNota;
+  QLabel* lblVouDoar;
+  QLabel* lblReais;
+  QLabel* jvLblNota;
+  QLabel* lblVirgula;
+  QLabel* lblCentavos;
+  QLabel* lblParaODesenvolvedor;
+  QLabel* lblDeste;
+  QLabel* jvLblElogio;
+  QLabel* lblAplicativo;
+  QPushButton* btnadvglass1;
+
+  // "Sobre"
+  QPlainTextEdit* cxMemoNoticias;
+  QLabel* lblProjeto;
+  TMarqueeLabel* jvbLabelProject;
+  QLabel* lblVersao;
+  QLabel* jvLabelVersao;
+  QLabel* lblAtualizacao;
+  QLabel* lblNotaAtualizacao;
+  QPushButton* btnAtualizar;
+
+signals:
+  // The window has closed (its settings written, the presentation closed): the program ends.
+  void Closed();
+
+protected:
+  void showEvent(QShowEvent* aEvent) override;
+  void closeEvent(QCloseEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+  void BuildProjeto();
+  void BuildPropaganda();
+  void BuildConfig();
+  void BuildDoacao();
+  void BuildSobre();
+  void RetranslateUi();
+
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void ReadSettings();
+  // Opens FFMMRKName in a new manager (the previous one closed first), or in the present one
+  // when aReuse; an empty name shows "Publicidade".
+  void OpenProject(bool aReuse);
+  void ShowProject();
+  void ClearProject();
+  void cbbLanguageChange(int aIndex);
+  void cxtrckbrNotaPropertiesChange(int aPosition);
+  void frameTopTFrameTop1TituloMouseDown();
+  void NewManager();
+  void ReleaseManager();
+  void ApplyMakerSite();
+
+  QString FNotaIni;
+  QString FFMMRKName;
+  QString FProjectArgument;
+  std::unique_ptr<TfrmManager> FManager;
+  bool FShown = false;
+  bool FClosed = false;
+  bool FPictureNoted = false;
+};

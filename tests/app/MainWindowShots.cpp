@@ -1,0 +1,66 @@
+// Shows the main window with the demo project open (not playing) and saves a picture of each of
+// its tabs, to check the looks under a real X server (scripts/screenshots.sh runs it under
+// Xvfb). Not a test: nothing is compared.
+//
+//   mainwin_shots FOLDER LANGUAGE-INDEX
+#include "app/TfrmOvrimoReader.h"
+#include "common/Messages.h"
+#include "windows/TLanguages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+void Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
+  QTest::qWait(300);
+  const QString path = QDir(aFolder).filePath(aName + ".png");
+  aWindow.grab().save(path);
+  std::printf("%s\n", qPrintable(path));
+}
+} // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "Usage: mainwin_shots FOLDER LANGUAGE-INDEX\n");
+    return 64;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  const int lang = QString::fromLocal8Bit(argv[2]).toInt();
+  TLanguages::SetFolder(OD_LANGS_DIR);
+  SetMessageHandler([](const TMessage& aMessage) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(aMessage.text));
+  });
+  QTemporaryDir folder;
+  const QDir demo(OD_SOURCE_DIR "/demo");
+  for (const QString& name : demo.entryList(QDir::Files))
+    QFile::copy(demo.filePath(name), folder.filePath(name));
+
+  TfrmOvrimoReader window(folder.filePath("Aula 1@Resumo.mmrk"));
+  window.chkProjectAutoPlay->setChecked(false);
+  window.cbbLanguage->setCurrentIndex(lang);
+  window.CenterOnScreen();
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) std::fprintf(stderr, "window not exposed\n");
+  QTest::qWait(500);
+  window.raise();
+  window.activateWindow();
+  const char* names[] = {"main-0-projeto", "main-1-publicidade", "main-2-config", "main-3-doacao",
+                         "main-4-sobre"};
+  for (int i = 0; i < window.pgc1->count(); ++i) {
+    window.pgc1->setCurrentIndex(i);
+    Save(window, out, QString::fromLatin1(names[i]));
+  }
+  window.pgc1->setCurrentIndex(3);
+  window.lbl3Click();
+  Save(window, out, QStringLiteral("main-3-doacao-texto"));
+  window.close();
+  return 0;
+}

@@ -1,0 +1,611 @@
+// The main window with its real manager, real libvlc (dummy outputs) on Qt's offscreen
+// platform, and the demo project copied into temporary folders. Waits are bounded and
+// generous: the machine running the tests may be loaded.
+
+#include "app/CommandLine.h"
+#include "app/TFrameTop.h"
+#include "app/TMarqueeLabel.h"
+#include "app/TfrmOvrimoReader.h"
+#include "common/ErrorLog.h"
+#include "common/Messages.h"
+#include "common/Shell.h"
+#include "common/VersionInfo.h"
+#include "playback/TPasLibVlcPlayer.h"
+#include "playback/TfrmViewer.h"
+#include "projects/TfrmManager.h"
+#include "update/UpdateWizard.h"
+#include "windows/TLanguages.h"
+#include "windows/TfrmAuxProject.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int kWait = 15000; // ms; far beyond what any step takes on an idle machine
+
+class MainWindow : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    ASSERT_TRUE(FConfig.isValid());
+    FOldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
+    FOldLog = LogFileName;
+    LogFileName = FConfig.filePath("errors.log");
+    FOldMessages =
+        SetMessageHandler([this](const TMessage& aMessage) { FMessages << aMessage.text; });
+    FOldShell = SetShellHandler(
+        [this](const TShellRequest& aRequest) { FShell << aRequest.arguments.join(' '); });
+    TLanguages::SetFolder(OD_LANGS_DIR);
+    // The demo: a project with its video, and a second one beside it.
+    const QDir demo(OD_SOURCE_DIR "/demo");
+    for (const QString& name : demo.entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(demo.filePath(name), FDir.filePath(name)));
+  }
+  void TearDown() override {
+    FWindow.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TLanguages::Select(0);
+    TLanguages::SetFolder(QString());
+    SetShellHandler(FOldShell);
+    SetMessageHandler(FOldMessages);
+    LogFileName = FOldLog;
+    qputenv("XDG_CONFIG_HOME", FOldConfig);
+  }
+
+  QString Demo() const { return FDir.filePath("Aula 1@Resumo.mmrk"); }
+  QString Anexo() const { return FDir.filePath("Anexo@Extra.mmrk"); }
+  QString Ini() const { return FConfig.filePath("ovrimo-dezire/VoziRadavu.ini"); }
+
+  // The window, shown, with what it does once shown done.
+  TfrmOvrimoReader* Start(const QString& aArgument = QString()) {
+    FWindow = std::make_unique<TfrmOvrimoReader>(aArgument);
+    FWindow->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    QTest::qWait(50); // the opening queued for once the window is on the screen
+    return FWindow.get();
+  }
+  TfrmManager* Manager() { return FWindow->frmManager(); }
+  bool WaitPlaying() {
+    return QTest::qWaitFor(
+        [&] {
+          return Manager() && Manager()->frmViewer && Manager()->frmViewer->Player()->IsPlay() &&
+                 Manager()->frmViewer->Player()->GetVideoPosInMs() > 0;
+        },
+        kWait);
+  }
+  // Drops aUrls on aTarget as the desktop does: enter, move, drop.
+  // aAction receives the action the window chose.
+  bool Drop(QWidget* aTarget, const QList<QUrl>& aUrls,
+            Qt::DropActions aOffered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+            Qt::DropAction* aAction = nullptr) {
+    QMimeData data;
+    data.setUrls(aUrls);
+    const QPoint at = aTarget->rect().center();
+    QDragEnterEvent enter(at, aOffered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(aTarget, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), aOffered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(aTarget, &drop);
+    if (aAction) *aAction = drop.dropAction();
+    return drop.isAccepted();
+  }
+  // Runs aAction; a modal window that opens is handed to aOnModal, then closed.
+  void WithModal(const std::function<void()>& aAction,
+                 const std::function<void(QWidget*)>& aOnModal) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        seen = true;
+        aOnModal(modal);
+        modal->close();
+      }
+    });
+    poll.start();
+    aAction();
+    poll.stop();
+    if (!seen) aOnModal(nullptr);
+  }
+  QStringList TabCaptions() const {
+    QStringList captions;
+    for (int i = 0; i < FWindow->pgc1->count(); ++i)
+      captions << FWindow->pgc1->tabText(i);
+    return captions;
+  }
+  QStringList WorkingCopies() const {
+    return QDir(FDir.path()).entryList({"*.jv*", "*.bak*", "*.~*"}, QDir::Files);
+  }
+
+  QTemporaryDir FDir;
+  QTemporaryDir FConfig;
+  QByteArray FOldConfig;
+  QString FOldLog;
+  TMessageHandler FOldMessages;
+  TShellHandler FOldShell;
+  QStringList FMessages;
+  QStringList FShell;
+  std::unique_ptr<TfrmOvrimoReader> FWindow;
+};
+
+// ---- Start-up -------------------------------------------------------------------------------
+
+TEST_F(MainWindow, WithoutArgumentThePublicityTabShowsAndNoProjectIsOpen) {
+  TfrmOvrimoReader* w = Start();
+  EXPECT_EQ(w->pgc1->currentWidget(), w->tsPropaganda);
+  EXPECT_EQ(w->pgc1->currentWidget()->objectName(), "tsPropaganda");
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_EQ(Manager()->iProjectCount(), 0);
+  EXPECT_EQ(Manager()->frmViewer, nullptr);
+  EXPECT_EQ(Manager()->frmAcompanhamento, nullptr);
+  EXPECT_EQ(w->edtProjectName->text(), "");
+  EXPECT_EQ(w->lblProjectMidiaExt->text(), ".EXT");
+  EXPECT_EQ(w->iFMMRKName(), "");
+  EXPECT_EQ(TabCaptions(),
+            QStringList({"Projeto", "Publicidade", "Configurações", "Doação", "Sobre"}));
+  EXPECT_EQ(w->windowTitle(), "Ovrimo Dezire");
+  // The publicity page fills its tab; its address comes from the hidden edit.
+  EXPECT_NE(w->findChild<QWidget*>("wb1"), nullptr);
+  EXPECT_FALSE(w->edtURL->isVisible());
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(u'|').toStdString();
+}
+
+TEST_F(MainWindow, APathArgumentOpensAndPlaysTheProjectInTheFirstManager) {
+  TfrmOvrimoReader* w = Start(Demo());
+  ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
+  EXPECT_EQ(w->pgc1->currentWidget(), w->tsProjeto);
+  EXPECT_TRUE(w->chkProjectAutoPlay->isChecked());
+  EXPECT_EQ(Manager()->iProjectCount(), 1);
+  EXPECT_EQ(w->iFMMRKName(), Demo());
+  // The working copy beside the project, its description and its media extension.
+  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  EXPECT_TRUE(w->mmoProjectText->toPlainText().startsWith("Demonstração do Ovrimo Dezire"))
+      << w->mmoProjectText->toPlainText().toStdString();
+  EXPECT_EQ(w->lblProjectMidiaExt->text(), "mp4");
+  EXPECT_TRUE(Manager()->frmAcompanhamento->isVisible());
+  EXPECT_TRUE(Manager()->frmViewer->isVisible());
+  // The project details window is filled and kept hidden.
+  ASSERT_NE(Manager()->frmAuxProject, nullptr);
+  EXPECT_FALSE(Manager()->frmAuxProject->isVisible());
+}
+
+TEST_F(MainWindow, ARelativePathArgumentIsTakenFromTheWorkingFolder) {
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(FDir.path()));
+  TfrmOvrimoReader* w = Start("Aula 1@Resumo.mmrk");
+  QDir::setCurrent(before);
+  ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
+  EXPECT_EQ(w->iFMMRKName(), Demo());
+}
+
+// ---- Settings -------------------------------------------------------------------------------
+
+TEST_F(MainWindow, WithoutASettingsFileTheDefaultsHoldAndClosingWritesBothSections) {
+  ASSERT_FALSE(QFile::exists(Ini()));
+  TfrmOvrimoReader* w = Start();
+  EXPECT_EQ(w->cxtrckbrNota->value(), 100);
+  EXPECT_EQ(w->jvLblNota->text(), "100");
+  EXPECT_EQ(w->jvLblElogio->text(), "Excelente");
+  EXPECT_EQ(w->cbbLanguage->currentIndex(), 0);
+  EXPECT_EQ(w->iNotaIni(), Ini());
+  EXPECT_FALSE(QFile::exists(Ini())); // read only
+
+  QSignalSpy closed(w, &TfrmOvrimoReader::Closed);
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(closed.size(), 1);
+  ASSERT_TRUE(QFile::exists(Ini()));
+  const QSettings ini(Ini(), QSettings::IniFormat);
+  EXPECT_EQ(ini.childGroups(), QStringList({"Lang", "Nota"}));
+  EXPECT_EQ(ini.value("Nota/Nota").toString(), "100");
+  EXPECT_EQ(ini.value("Lang/Lang").toString(), "0");
+}
+
+TEST_F(MainWindow, TheSettingsFileIsReadBackAndWhatItCannotHoldFallsBackToTheDefaults) {
+  struct TCase {
+    QByteArray text;
+    int nota;
+    QString elogio;
+    int lang;
+  };
+  const TCase cases[] = {
+      {"[Nota]\nNota=21\n[Lang]\nLang=1\n", 21, "Good", 1},
+      {"[Nota]\nNota=0\n[Lang]\nLang=0\n", 0, "Péssimo", 0},
+      {"[Nota]\nNota=abc\n[Lang]\nLang=7\n", 100, "Excelente", 0},
+      {"[Nota]\nNota=250\n", 100, "Excelente", 0},
+      {"[Nota]\nNota=-5\n[Lang]\nLang=-1\n", 0, "Péssimo", 0},
+      {"not an ini file at all\n\x01\x02", 100, "Excelente", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    QDir().mkpath(QFileInfo(Ini()).path());
+    QFile file(Ini());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.text);
+    file.close();
+    TfrmOvrimoReader* w = Start();
+    EXPECT_EQ(w->cxtrckbrNota->value(), c.nota);
+    EXPECT_EQ(w->jvLblNota->text(), QString::number(c.nota));
+    EXPECT_EQ(w->jvLblElogio->text(), c.elogio);
+    EXPECT_EQ(w->cbbLanguage->currentIndex(), c.lang);
+    EXPECT_EQ(TLanguages::Current(), c.lang);
+    EXPECT_EQ(Manager()->iLanguageIndex(), c.lang);
+    w->cxtrckbrNota->setValue(42);
+    EXPECT_TRUE(w->close());
+    const QSettings ini(Ini(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Nota/Nota").toString(), "42");
+    EXPECT_EQ(ini.value("Lang/Lang").toString(), QString::number(c.lang));
+    FWindow.reset();
+    TLanguages::Select(0);
+  }
+}
+
+TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenDoesNotStopTheClose) {
+  // A folder where the file should be: the rename over it fails.
+  ASSERT_TRUE(QDir().mkpath(Ini()));
+  TfrmOvrimoReader* w = Start(Demo());
+  ASSERT_TRUE(WaitPlaying());
+  QSignalSpy closed(w, &TfrmOvrimoReader::Closed);
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_EQ(w->frmManager(), nullptr);
+  EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
+  QFile log(LogFileName);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("SaveSettings"));
+  EXPECT_TRUE(QFileInfo(Ini()).isDir());
+}
+
+// ---- The rating -----------------------------------------------------------------------------
+
+TEST_F(MainWindow, TheRatingShowsItsWordAndNumber) {
+  struct TCase {
+    int position;
+    QString word;
+    QString english;
+  };
+  const TCase cases[] = {{0, "Péssimo", "Terrible"},
+                         {20, "Ruim", "Poor"},
+                         {21, "Bom", "Good"},
+                         {100, "Excelente", "Excellent"}};
+  TfrmOvrimoReader* w = Start();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.position);
+    w->cxtrckbrNota->setValue(c.position == 100 ? 50 : 100); // a change every time
+    w->cxtrckbrNota->setValue(c.position);
+    EXPECT_EQ(w->jvLblElogio->text(), c.word);
+    EXPECT_EQ(w->jvLblNota->text(), QString::number(c.position));
+  }
+  w->cbbLanguage->setCurrentIndex(1);
+  QApplication::processEvents();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.position);
+    w->cxtrckbrNota->setValue(c.position);
+    EXPECT_EQ(w->jvLblElogio->text(), c.english);
+    EXPECT_EQ(w->jvLblNota->text(), QString::number(c.position));
+  }
+}
+
+// ---- Opening --------------------------------------------------------------------------------
+
+TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
+  TfrmOvrimoReader* w = Start();
+  QPointer<TfrmManager> first = Manager();
+  // Dropped on a page: the drop reaches the page control.
+  ASSERT_TRUE(Drop(w->tsConfig, {QUrl("https://example.org/Aula 1@Resumo.mmrk"),
+                                 QUrl::fromLocalFile(Anexo()), QUrl::fromLocalFile(Demo())}));
+  EXPECT_EQ(first, nullptr); // replaced
+  ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
+  EXPECT_EQ(w->iFMMRKName(), Anexo());
+  EXPECT_EQ(Manager()->iProjectCount(), 1);
+  EXPECT_EQ(w->edtProjectName->text(), Anexo() + ".jv001");
+  EXPECT_EQ(w->pgc1->currentWidget(), w->tsProjeto);
+  EXPECT_FALSE(QFile::exists(Demo() + ".jv001"));
+
+  // Only addresses that are no local files: the drop is refused and nothing changes.
+  QPointer<TfrmManager> second = Manager();
+  EXPECT_FALSE(Drop(w->pgc1, {QUrl("https://example.org/x.mmrk"), QUrl("ftp://h/y.mmrk")}));
+  EXPECT_EQ(Manager(), second.data());
+  EXPECT_EQ(w->iFMMRKName(), Anexo());
+  // A second drop replaces the manager: its project and windows go, the new one plays.
+  ASSERT_TRUE(Drop(w->pgc1, {QUrl::fromLocalFile(Demo())}));
+  EXPECT_EQ(second, nullptr);
+  EXPECT_FALSE(QFile::exists(Anexo() + ".jv001"));
+  ASSERT_TRUE(WaitPlaying());
+  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+}
+
+// The project is only read: the window asks for a copy (else a link), never for a move that a
+// source could take as leave to delete the file.
+TEST_F(MainWindow, ADropAsksForACopyOrALinkAndOpensTheProjectWithAnyOfThem) {
+  struct TCase {
+    Qt::DropActions offered;
+    Qt::DropAction chosen;
+  };
+  const TCase cases[] = {
+      {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction},
+      {Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
+      {Qt::MoveAction, Qt::MoveAction},
+  };
+  TfrmOvrimoReader* w = Start();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.offered));
+    Qt::DropAction chosen = Qt::IgnoreAction;
+    ASSERT_TRUE(Drop(w->pgc1, {QUrl::fromLocalFile(Demo())}, c.offered, &chosen));
+    EXPECT_EQ(int(chosen), int(c.chosen));
+    ASSERT_TRUE(WaitPlaying());
+    EXPECT_TRUE(QFile::exists(Demo()));
+  }
+}
+
+TEST_F(MainWindow, APlayImageClickDoesNothingWhileTheViewerIsOpenAndReopensTheLastProjectAfter) {
+  TfrmOvrimoReader* w = Start(Demo());
+  ASSERT_TRUE(WaitPlaying());
+  QPointer<TfrmManager> first = Manager();
+  QPointer<TfrmViewer> viewer = Manager()->frmViewer.data();
+  QTest::mouseClick(w->jvImgProjectPlay, Qt::LeftButton);
+  EXPECT_EQ(Manager(), first.data());
+  EXPECT_EQ(Manager()->frmViewer, viewer);
+  EXPECT_EQ(Manager()->iProjectCount(), 1);
+
+  // Closing the viewer ends the presentation; the main window stays.
+  QSignalSpy closed(w, &TfrmOvrimoReader::Closed);
+  viewer->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.isNull(); }, kWait));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(closed.size(), 0);
+  EXPECT_TRUE(WorkingCopies().isEmpty());
+
+  QTest::mouseClick(w->jvImgProjectPlay, Qt::LeftButton);
+  EXPECT_EQ(first, nullptr); // a new manager
+  ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
+  EXPECT_EQ(Manager()->iProjectCount(), 1);
+  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+}
+
+TEST_F(MainWindow, APlayImageClickWithNoProjectEverNamedAsksForOne) {
+  TfrmOvrimoReader* w = Start();
+  QString dialogName;
+  WithModal([&] { QTest::mouseClick(w->jvImgProjectPlay, Qt::LeftButton); },
+            [&](QWidget* aModal) { dialogName = aModal ? aModal->objectName() : "none"; });
+  EXPECT_EQ(dialogName, "dlgOpen1");
+  // Cancelled: nothing changed.
+  EXPECT_EQ(Manager()->iProjectCount(), 0);
+  EXPECT_EQ(w->iFMMRKName(), "");
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(u'|').toStdString();
+}
+
+TEST_F(MainWindow, TheOpenDialogOpensTheChosenProject) {
+  TfrmOvrimoReader* w = Start();
+  WithModal([&] { w->btnOpenProject->click(); },
+            [&](QWidget* aModal) {
+              auto* dialog = qobject_cast<QFileDialog*>(aModal);
+              ASSERT_NE(dialog, nullptr);
+              // As a user does: the name typed into the dialog's name field, then "Open".
+              auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+              ASSERT_NE(name, nullptr);
+              name->setText(Demo());
+              static_cast<QDialog*>(dialog)->accept();
+            });
+  EXPECT_EQ(w->iFMMRKName(), Demo());
+  ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
+  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+}
+
+TEST_F(MainWindow, AFailedOpeningShowsNothingOfTheProjectAndLeavesTheWindowUsable) {
+  // The second project without its video, and a project that is not there at all.
+  ASSERT_TRUE(QFile::remove(FDir.filePath("Anexo.mp4")));
+  const QString failures[] = {Anexo(), FDir.filePath("Nada@Nenhum.mmrk")};
+  TfrmOvrimoReader* w = Start(Demo());
+  ASSERT_TRUE(WaitPlaying());
+  for (const QString& failure : failures) {
+    SCOPED_TRACE(failure.toStdString());
+    FMessages.clear();
+    ASSERT_TRUE(Drop(w->pgc1, {QUrl::fromLocalFile(Demo())}));
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_FALSE(w->edtProjectName->text().isEmpty());
+    Drop(w->pgc1, {QUrl::fromLocalFile(failure)});
+    EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
+    EXPECT_EQ(w->edtProjectName->text(), "");
+    EXPECT_EQ(w->mmoProjectText->toPlainText(), "");
+    EXPECT_EQ(w->lblProjectMidiaExt->text(), ".EXT");
+    EXPECT_EQ(Manager()->iProjectCount(), 0);
+    EXPECT_EQ(Manager()->frmViewer, nullptr);
+    EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
+    // "Opções do projeto" has nothing to show.
+    QString modal;
+    WithModal([&] { w->btnProjectOptions->click(); },
+              [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
+    EXPECT_EQ(modal, "none");
+  }
+  // Usable: the next opening works.
+  Drop(w->pgc1, {QUrl::fromLocalFile(Demo())});
+  ASSERT_TRUE(WaitPlaying());
+  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+}
+
+TEST_F(MainWindow, ProjectOptionsShowsTheDetailsWindowModallyOnceAProjectWasShown) {
+  TfrmOvrimoReader* w = Start();
+  QString modal;
+  WithModal([&] { w->btnProjectOptions->click(); },
+            [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
+  EXPECT_EQ(modal, "none");
+  Drop(w->pgc1, {QUrl::fromLocalFile(Demo())});
+  ASSERT_TRUE(WaitPlaying());
+  WithModal([&] { w->btnProjectOptions->click(); },
+            [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
+  EXPECT_EQ(modal, "frmAuxProject");
+  EXPECT_FALSE(Manager()->frmAuxProject->isVisible());
+}
+
+// ---- Closing --------------------------------------------------------------------------------
+
+TEST_F(MainWindow, ClosingTheMainWindowClosesThePresentationAndItsWorkingCopies) {
+  TfrmOvrimoReader* w = Start(Demo());
+  ASSERT_TRUE(WaitPlaying());
+  ASSERT_FALSE(WorkingCopies().isEmpty());
+  QPointer<TfrmViewer> viewer = Manager()->frmViewer.data();
+  QSignalSpy closed(w, &TfrmOvrimoReader::Closed);
+  w->frameTop->btnCloseForm->click();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_EQ(w->frmManager(), nullptr);
+  EXPECT_TRUE(viewer.isNull());
+  EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
+  EXPECT_TRUE(QFile::exists(Ini()));
+}
+
+// ---- The title-bar frame --------------------------------------------------------------------
+
+TEST_F(MainWindow, DoubleClickingTheTitleTwiceGivesTheBorderBack) {
+  TfrmOvrimoReader* w = Start();
+  const QPoint place = w->pos();
+  EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+  QTest::mouseDClick(w->frameTop->Titulo, Qt::LeftButton);
+  EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(w->isVisible());
+  QTest::mouseDClick(w->frameTop->Titulo, Qt::LeftButton);
+  EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->pos(), place);
+  // Other buttons do nothing.
+  QTest::mouseDClick(w->frameTop->Titulo, Qt::RightButton);
+  EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+// ---- Languages ------------------------------------------------------------------------------
+
+TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtOnce) {
+  TfrmOvrimoReader* w = Start(Demo());
+  ASSERT_TRUE(WaitPlaying());
+  TfrmViewer* viewer = Manager()->frmViewer;
+  w->pgc1->setCurrentWidget(w->tsConfig);
+  w->cbbLanguage->setCurrentIndex(1);
+  QApplication::processEvents(); // the windows retranslate on the change event
+  EXPECT_EQ(TabCaptions(),
+            QStringList({"Project", "Advertising", "Settings", "Donation", "About"}));
+  EXPECT_EQ(w->cbbLanguage->itemText(0), "Portuguese");
+  EXPECT_EQ(w->cbbLanguage->currentIndex(), 1);
+  EXPECT_EQ(w->btnOpenProject->text(), "Open project");
+  EXPECT_EQ(Manager()->iLanguageIndex(), 1);
+  EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Play (Space)");
+  EXPECT_EQ(w->jvLblElogio->text(), "Excellent");
+  // A new opening keeps the language.
+  Drop(w->pgc1, {QUrl::fromLocalFile(Anexo())});
+  ASSERT_TRUE(WaitPlaying());
+  EXPECT_EQ(Manager()->iLanguageIndex(), 1);
+  EXPECT_EQ(Manager()->frmViewer->jvImgPlay->toolTip(), "Play (Space)");
+  w->cbbLanguage->setCurrentIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(w->pgc1->tabText(0), "Projeto");
+  EXPECT_EQ(Manager()->frmViewer->jvImgPlay->toolTip(), "Reproduzir (Espaço)");
+}
+
+// ---- Donation and about ---------------------------------------------------------------------
+
+TEST_F(MainWindow, TheDonationTabTogglesItsTextAndTheButtonSavesTheSettings) {
+  TfrmOvrimoReader* w = Start();
+  w->pgc1->setCurrentWidget(w->tsDoacao);
+  EXPECT_FALSE(w->mmoDoacao->isVisible());
+  QTest::mouseClick(w->lbl3, Qt::LeftButton);
+  EXPECT_TRUE(w->mmoDoacao->isVisible());
+  EXPECT_FALSE(w->mmoDoacao->toPlainText().isEmpty());
+  EXPECT_TRUE(w->mmoDoacao->isReadOnly());
+  QTest::mouseClick(w->lbl3, Qt::LeftButton);
+  EXPECT_FALSE(w->mmoDoacao->isVisible());
+
+  // This build names no maker's site: the button says so and opens nothing.
+  EXPECT_EQ(w->btnadvglass1->text(), "D O A R");
+  EXPECT_FALSE(w->btnadvglass1->isEnabled());
+  EXPECT_FALSE(w->btnadvglass1->toolTip().isEmpty());
+  w->cxtrckbrNota->setValue(33);
+  w->btnadvglass1Click();
+  EXPECT_TRUE(FShell.isEmpty()) << FShell.join(u'|').toStdString();
+  const QSettings ini(Ini(), QSettings::IniFormat);
+  EXPECT_EQ(ini.value("Nota/Nota").toString(), "33");
+  EXPECT_EQ(w->edtURL->text(), "");
+}
+
+TEST_F(MainWindow, TheAboutTabShowsTheVersionTheScrollingTitleAndTheUpdateState) {
+  TfrmOvrimoReader* w = Start();
+  w->pgc1->setCurrentWidget(w->tsSobre);
+  TVersionTable table;
+  ReadVersionInfo(QCoreApplication::applicationFilePath(), table);
+  const QString version = GetVersionValue("FileVersion", table);
+  EXPECT_FALSE(version.isEmpty());
+  EXPECT_NE(version, "None");
+  EXPECT_EQ(w->jvLabelVersao->text(), version);
+  EXPECT_FALSE(w->cxMemoNoticias->toPlainText().isEmpty());
+  EXPECT_EQ(w->jvbLabelProject->Text(), "Ovrimo Dezire");
+  EXPECT_TRUE(w->jvbLabelProject->isScrolling());
+  const int before = w->jvbLabelProject->Offset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->jvbLabelProject->Offset() != before; }, kWait));
+  QString whyNot;
+  EXPECT_EQ(w->btnAtualizar->isEnabled(), UpdatesConfigured(&whyNot));
+  if (!w->btnAtualizar->isEnabled()) {
+    EXPECT_EQ(w->btnAtualizar->toolTip(), whyNot);
+  }
+  // A hidden tab does not scroll.
+  w->pgc1->setCurrentWidget(w->tsConfig);
+  EXPECT_FALSE(w->jvbLabelProject->isScrolling());
+}
+
+// ---- The command line -------------------------------------------------------------------------
+
+TEST(CommandLine, OurOptionsQtsOptionsAndTheRest) {
+  struct TCase {
+    QList<QByteArray> args;
+    TCommandLine::TAction action;
+    QString project;
+    QString wrong;
+  };
+  const TCase cases[] = {
+      {{}, TCommandLine::Run, "", ""},
+      {{"a b@c.mmrk"}, TCommandLine::Run, "a b@c.mmrk", ""},
+      {{"p.mmrk", "q.mmrk"}, TCommandLine::Run, "p.mmrk", ""},
+      {{"--help"}, TCommandLine::Help, "", ""},
+      {{"p.mmrk", "--version"}, TCommandLine::Version, "p.mmrk", ""},
+      {{"-platform", "offscreen", "p.mmrk"}, TCommandLine::Run, "p.mmrk", ""},
+      {{"--platform=offscreen", "-reverse", "p.mmrk"}, TCommandLine::Run, "p.mmrk", ""},
+      {{"-display", ":1", "-style", "fusion"}, TCommandLine::Run, "", ""},
+      {{"-x"}, TCommandLine::Refuse, "", "-x"},
+      {{"p.mmrk", "--play"}, TCommandLine::Refuse, "p.mmrk", "--play"},
+      {{"-"}, TCommandLine::Refuse, "", "-"},
+      {{"-reverse=1"}, TCommandLine::Refuse, "", "-reverse=1"},
+      {{"--", "-odd.mmrk"}, TCommandLine::Run, "-odd.mmrk", ""},
+  };
+  for (const TCase& c : cases) {
+    std::vector<const char*> argv{"ovrimo-dezire"};
+    for (const QByteArray& a : c.args)
+      argv.push_back(a.constData());
+    const TCommandLine line = ParseCommandLine(int(argv.size()), argv.data());
+    SCOPED_TRACE(QByteArrayList(c.args).join(' ').toStdString());
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.project, c.project);
+    EXPECT_EQ(line.wrongArgument, c.wrong);
+  }
+}
+
+} // namespace
