@@ -1,5 +1,6 @@
 // ovrimo-dezire: the main window, opening the project named by the first argument.
 #include "app/CommandLine.h"
+#include "app/TPublicityView.h"
 #include "app/TfrmOvrimoReader.h"
 #include "common/Termination.h"
 #include "playback/VideoPlatform.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   }
 
   PrepareVideoPlatform(argc, argv);
+  PrepareWebEngine();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ovrimo-dezire"));
   QApplication::setApplicationDisplayName(QStringLiteral("Ovrimo Dezire"));

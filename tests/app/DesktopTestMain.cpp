@@ -1,4 +1,5 @@
-// The desktop tests need a QApplication made after PrepareWebEngine, as the program makes it.
+// The main window and desktop tests need a QApplication made after PrepareWebEngine, as the
+// program makes it.
 // They run on Qt's offscreen platform, also when CTest lists them.
 #include "app/TPublicityView.h"
 

@@ -3,6 +3,7 @@
 // Xvfb). Not a test: nothing is compared.
 //
 //   mainwin_shots FOLDER LANGUAGE-INDEX
+#include "app/TPublicityView.h"
 #include "app/TfrmOvrimoReader.h"
 #include "common/Messages.h"
 #include "windows/TLanguages.h"
@@ -27,6 +28,7 @@ void Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
 } // namespace
 
 int main(int argc, char** argv) {
+  PrepareWebEngine();
   QApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "Usage: mainwin_shots FOLDER LANGUAGE-INDEX\n");
