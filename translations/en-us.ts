@@ -192,6 +192,10 @@
         <source>Grupos</source>
         <translation>Groups</translation>
     </message>
+    <message>
+        <source>Padrão</source>
+        <translation>Default</translation>
+    </message>
 </context>
 <context>
     <name>TfrmSlideView</name>
