@@ -331,6 +331,10 @@
         <source>Grupos</source>
         <translation>Groups</translation>
     </message>
+    <message>
+        <source>Padrão</source>
+        <translation>Default</translation>
+    </message>
 </context>
 <context>
     <name>TfrmSlideView</name>

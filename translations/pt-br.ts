@@ -324,6 +324,10 @@
         <source>Grupos</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Padrão</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TfrmSlideView</name>

@@ -14,14 +14,14 @@ int TokenCount(const QString& aText, const QString& aSeparator) {
 QString GetToken(const QString& aText, int aField, const QString& aSeparator) {
   if (aSeparator.size() != 1 || !aText.contains(aSeparator.front())) return aText;
   if (aField <= 0) return QString();
-  if (TokenCount(aText, aSeparator) < aField) return None;
+  if (TokenCount(aText, aSeparator) < aField) return NoneText;
   const QChar sep = aSeparator.front();
   qsizetype start = 0;
   for (int k = 1; k < aField; ++k)
     start = aText.indexOf(sep, start) + 1;
   const qsizetype end = aText.indexOf(sep, start);
   if (end < 0) return aText.mid(start); // ends at the end of the text: kept even when empty
-  if (end == start) return None;        // an empty field closed by a separator
+  if (end == start) return NoneText;    // an empty field closed by a separator
   return aText.mid(start, end - start);
 }
 

@@ -5,7 +5,7 @@
 
 // The text that stands for an absent value: a missing field, a missing version value, no
 // default group, and "no header" for the script manager.
-inline const QString None = QStringLiteral("None");
+inline const QString NoneText = QStringLiteral("None");
 
 // The media extensions a project's media may have, in this order, separated by ";".
 // ".flv" stands twice, as it always has.

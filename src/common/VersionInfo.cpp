@@ -99,5 +99,5 @@ QString GetVersionValue(const QString& aName, const TVersionTable& aTable) {
   const QString label = aName + QStringLiteral(" = ");
   for (size_t i = 0; i < aTable.Label.size(); ++i)
     if (SameTextAscii(label, aTable.Label[i])) return aTable.Value[i];
-  return None;
+  return NoneText;
 }

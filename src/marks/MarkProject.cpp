@@ -173,7 +173,7 @@ QString TMarkProject::GetMarkGroupDefault() {
     FMarkGroup = FMarkGroups[i].get();
     if (FMarkGroup->iDefault()) return FMarkGroup->iName();
   }
-  return None;
+  return NoneText;
 }
 
 void TMarkProject::GetMarcas() {

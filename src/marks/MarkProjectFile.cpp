@@ -149,10 +149,10 @@ void TMarkProject::MFFree() {
 void TMarkProject::MFread() {
   MFOpen();
   TReader read{*FMarkFile};
-  const QString mediaFileName = read.Str(FSection, KMediaFileName, QString(), None);
-  const QString mediaFileExt = read.Str(FSection, KMediaFileExt, QString(), None);
-  const QString mediaFilePath = read.Str(FSection, KMediaFilePath, QString(), None);
-  const QStringList text = read.Mult(FSection, None);
+  const QString mediaFileName = read.Str(FSection, KMediaFileName, QString(), NoneText);
+  const QString mediaFileExt = read.Str(FSection, KMediaFileExt, QString(), NoneText);
+  const QString mediaFilePath = read.Str(FSection, KMediaFilePath, QString(), NoneText);
+  const QStringList text = read.Mult(FSection, NoneText);
   std::vector<std::unique_ptr<TMark>> marks;
   std::vector<std::unique_ptr<TMarkGroup>> groups;
   std::vector<std::unique_ptr<TPointNote>> notes;
@@ -233,7 +233,7 @@ void TMarkProject::ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNot
       }
       // A header named exactly "None" cannot be addressed (that name means the section
       // itself) and holds nothing: the reader put its keys into the section.
-      if (header == None) continue;
+      if (header == NoneText) continue;
       const QString name = read.Str(section, KNome, QString(), header);
       if (AsciiUpper(name) == QStringLiteral("NONE")) continue;
       note->LinkCreate(name);
@@ -251,10 +251,10 @@ void TMarkProject::ReadPointNotes(std::vector<std::unique_ptr<TPointNote>>& aNot
 bool TMarkProject::MFWrite() {
   if (!FMarkFile) return false;
   TManager& file = *FMarkFile;
-  bool ok = file.WriteStr(FSection, KMediaFileName, FMediaFileName, ipEnd, None);
-  ok = file.WriteStr(FSection, KMediaFileExt, FMediaFileExt, ipEnd, None) && ok;
-  ok = file.WriteStr(FSection, KMediaFilePath, FMediaFilePath, ipEnd, None) && ok;
-  ok = file.WriteMult(FText, KTexto, FSection, None, ipEnd, false, QString()) && ok;
+  bool ok = file.WriteStr(FSection, KMediaFileName, FMediaFileName, ipEnd, NoneText);
+  ok = file.WriteStr(FSection, KMediaFileExt, FMediaFileExt, ipEnd, NoneText) && ok;
+  ok = file.WriteStr(FSection, KMediaFilePath, FMediaFilePath, ipEnd, NoneText) && ok;
+  ok = file.WriteMult(FText, KTexto, FSection, NoneText, ipEnd, false, QString()) && ok;
   ok = WriteMarks() && ok;
   ok = WriteGroups() && ok;
   ok = WritePointNotes() && ok;

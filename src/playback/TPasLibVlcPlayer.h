@@ -67,13 +67,9 @@ public:
   void SetVideoPosInMs(qint64 aMs);
   // 0 while the length is not known.
   qint64 GetVideoLenInMs() const;
+  // The position and the length as FormatTime (common/TimeFormat.h) writes them.
   QString GetVideoPosStr(const QString& aFmt) const;
   QString GetVideoLenStr(const QString& aFmt) const;
-  // aFmt with the tokens "dd" (days), "hh" (hours modulo 24), "mm", "ss" (two digits each) and
-  // "ms" (three digits) replaced by the parts of aMs, in any letter case, wherever they stand;
-  // the text is read from left to right and each token is taken at the first place it
-  // starts. A negative time counts as 0.
-  static QString FormatTime(qint64 aMs, const QString& aFmt);
 
   // False hides the video surface.
   bool Visible() const { return !isHidden(); }

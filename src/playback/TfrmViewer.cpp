@@ -1,6 +1,7 @@
 #include "playback/TfrmViewer.h"
 
 #include "common/Messages.h"
+#include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TMarkCheck.h"
@@ -217,7 +218,7 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     const qint64 at = std::max(vlcMP1->GetVideoPosInMs(), FMarkCheck->PredictedPosition());
     FMarkCheck->Paused();
     advTrckBrMediaTrack->SetPosition(int(quint32(quint64(at) & 0xffffffffu)));
-    lblTrackPositionTime->setText(TPasLibVlcPlayer::FormatTime(at, kTimeFormat));
+    lblTrackPositionTime->setText(FormatTime(at, kTimeFormat));
   });
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerResumed, this, [this] { FMarkCheck->Played(); });
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerSeeked, this, [this](qint64 aTime) {

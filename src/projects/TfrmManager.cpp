@@ -6,14 +6,10 @@
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "windows/TLanguages.h"
-#include "windows/TStringGrid.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
 
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -182,11 +178,8 @@ void TfrmManager::PutOnAuxProject() {
   frmAuxProject->ClearControls(QStringLiteral("PointNoteAll"));
   if (!project) return;
   if (project->iHasContent()) {
-    frmAuxProject->edtProjectName->setText(project->GetMarkFileName());
-    frmAuxProject->mmoProjectText->clear();
-    for (const QString& line : project->iText())
-      frmAuxProject->mmoProjectText->appendPlainText(line);
-    frmAuxProject->lblProjectMidiaExt->setText(project->iMediaFileExt());
+    frmAuxProject->ShowProject(project->GetMarkFileName(), project->iText(),
+                               project->iMediaFileExt());
   }
   if (project->iCountMarks() > 0) {
     project->GetMarcas();
@@ -206,53 +199,40 @@ void TfrmManager::PutOnAuxProject() {
   }
 }
 
-namespace {
-// The row whose column aCol holds aKey, else a new row (the trailing empty row, with another
-// one after it).
-int RowFor(TStringGrid* aGrid, int aCol, const QString& aKey) {
-  for (int r = 1; r < aGrid->RowCount(); ++r)
-    if (aGrid->Cells(aCol, r) == aKey) return r;
-  aGrid->SetRowCount(aGrid->RowCount() + 1);
-  return aGrid->RowCount() - 2;
-}
-} // namespace
-
 void TfrmManager::PutOnGridMarkAll(TMark* aMark, const QString& aOldName) {
   if (!frmAuxProject || !aMark || aMark->isDeleted()) return;
-  TStringGrid* grid = frmAuxProject->jvstrngrdMarkMarks;
-  const int row = RowFor(grid, 2, aOldName.isEmpty() ? aMark->iNome() : aOldName);
-  grid->SetCells(1, row, QString::number(aMark->iTrack()));
-  grid->SetCells(2, row, aMark->iNome());
-  grid->SetCells(3, row, QString::number(aMark->iPointIni()));
-  grid->SetCells(4, row, QString::number(aMark->iPointFim()));
-  grid->SetCells(5, row, aMark->iTimeIni());
-  grid->SetCells(6, row, aMark->iTimeFim());
-  grid->SetCells(7, row, aMark->iDuration());
+  TfrmAuxProject::TMarkRow row;
+  row.track = aMark->iTrack();
+  row.name = aMark->iNome();
+  row.pointIni = aMark->iPointIni();
+  row.pointFim = aMark->iPointFim();
+  row.timeIni = aMark->iTimeIni();
+  row.timeFim = aMark->iTimeFim();
+  row.duration = aMark->iDuration();
+  frmAuxProject->PutMark(row, aOldName);
 }
 
 void TfrmManager::PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName) {
   if (!frmAuxProject || !aPointNote || aPointNote->isDeleted()) return;
-  TStringGrid* grid = frmAuxProject->jvstrngrdPointNoteALL;
-  const int row = RowFor(grid, 1, aOldName.isEmpty() ? aPointNote->iName() : aOldName);
-  grid->SetCells(1, row, aPointNote->iName());
-  grid->SetCells(2, row, QString::number(aPointNote->iPointIni()));
-  grid->SetCells(3, row, QString::number(aPointNote->iPointFim()));
-  grid->SetCells(4, row, aPointNote->iTimeIni());
-  grid->SetCells(5, row, aPointNote->iTimeFim());
+  TfrmAuxProject::TPointNoteRow row;
+  row.name = aPointNote->iName();
+  row.pointIni = aPointNote->iPointIni();
+  row.pointFim = aPointNote->iPointFim();
+  row.timeIni = aPointNote->iTimeIni();
+  row.timeFim = aPointNote->iTimeFim();
+  frmAuxProject->PutPointNote(row, aOldName);
 }
 
 void TfrmManager::PutOnGridGroups() {
   TMarkProjectLista* entry = iMarkProject();
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   if (!frmAuxProject || !project || project->iCountGroups() == 0) return;
-  frmAuxProject->ClearControls(QStringLiteral("MarkGroups"));
-  TStringGrid* grid = frmAuxProject->jvstrngrdMarkGroupGroups;
+  QList<TfrmAuxProject::TGroupRow> groups;
   for (int i = 0; i < project->iCountGroups(); ++i) {
     project->GetMarkGroup(i);
-    grid->SetRowCount(grid->RowCount() + 1);
-    if (project->iMarkGroup()->iDefault()) grid->SetCells(1, i + 1, QStringLiteral("Padrão"));
-    grid->SetCells(2, i + 1, project->iMarkGroup()->iName());
+    groups.append({project->iMarkGroup()->iDefault(), project->iMarkGroup()->iName()});
   }
+  frmAuxProject->SetGroups(groups);
 }
 
 void TfrmManager::PutOnGridAcompanhaMarks(const QStringList& aList) {

@@ -17,6 +17,11 @@
 #include <memory>
 #include <vector>
 
+// X11's Xlib.h defines Status as a macro (for int). This header declares Status() all the same
+// when X11 came first; a file that includes X11 and calls Status() itself must #undef it.
+#pragma push_macro("Status")
+#undef Status
+
 class TMultIndex;
 class TKeyIndex;
 class THeaderIndex;
@@ -325,3 +330,5 @@ void TNameTable::Appended(const QString& aName, int aCount, NameOf aNameOf) {
   for (int i = aCount - 1; i >= 0; --i) // the first of a name wins
     FHash->insert(NameKey(aNameOf(i)), i);
 }
+
+#pragma pop_macro("Status")

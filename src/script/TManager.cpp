@@ -49,7 +49,7 @@ bool NameHolds(const QString& aWord, TObjType aKind, const QString& aName) {
 // Whether a section and header (None: the section itself) can be written as named.
 bool PlaceHolds(const QString& aSection, const QString& aHeader) {
   return NameHolds(QStringLiteral("Section"), oSection, OneLine(aSection)) &&
-         (aHeader == None || NameHolds(QStringLiteral("Header"), oHeader, OneLine(aHeader)));
+         (aHeader == NoneText || NameHolds(QStringLiteral("Header"), oHeader, OneLine(aHeader)));
 }
 
 // Whether the lines of a block stay inside it: a line holding the closing pattern ends it.
@@ -229,7 +229,7 @@ void TManager::ParseScript() {
       // name that counts is the one the header keeps: a repeated "NONE" after "None" is it too,
       // or the elements would land in a header that gives them away when read back.
       header =
-          index >= 0 && section->Header(index)->ID() != None ? section->Header(index) : nullptr;
+          index >= 0 && section->Header(index)->ID() != NoneText ? section->Header(index) : nullptr;
       lastElement = oHeader;
       break;
     }
@@ -456,7 +456,7 @@ int TManager::FindOrCreateHeader(const QString& aSection, const QString& aHeader
 bool TManager::Resolve(const QString& aSection, const QString& aHeader, TInsPos aRPos,
                        TTarget& aTarget) {
   const QString section = OneLine(aSection);
-  if (aHeader == None) {
+  if (aHeader == NoneText) {
     const int s = FindOrCreateSection(section);
     if (s < 0) return false;
     aTarget.FSection = FMySections->Section(s);
@@ -479,7 +479,7 @@ bool TManager::Find(const QString& aSection, const QString& aHeader, TTarget& aT
   aTarget.FSection = FMySections->Section(s);
   aTarget.FHeader = nullptr;
   aTarget.FBody = aTarget.FSection->Elements();
-  if (aHeader == None) return true;
+  if (aHeader == NoneText) return true;
   const int h = aTarget.FSection->HeaderExists(OneLine(aHeader));
   if (h < 0) return false;
   aTarget.FHeader = aTarget.FSection->Header(h);
@@ -722,7 +722,7 @@ bool TManager::RemoveHeader(const QString& aSection, const QString& aHeader) {
   if (FBusy) return true;
   TBusy busy(*this);
   TTarget target;
-  if (aHeader != None && Find(aSection, aHeader, target)) target.FHeader->RemoveHeader();
+  if (aHeader != NoneText && Find(aSection, aHeader, target)) target.FHeader->RemoveHeader();
   return true;
 }
 

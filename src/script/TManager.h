@@ -35,6 +35,11 @@ struct TUnreadKey {
   QString FValue; // the value part of its value line
 };
 
+// X11's Xlib.h defines Status as a macro (for int). This header declares Status() all the same
+// when X11 came first; a file that includes X11 and calls Status() itself must #undef it.
+#pragma push_macro("Status")
+#undef Status
+
 class TManager {
 public:
   // Loads the file at once when aLoad is set. A missing file is an empty document.
@@ -56,38 +61,38 @@ public:
   void Clear();
 
   QString ReadStr(const QString& aSection, const QString& aKey, const QString& aDefault,
-                  const QString& aHeader = None, TInsPos aRPos = ipEnd);
+                  const QString& aHeader = NoneText, TInsPos aRPos = ipEnd);
   bool ReadBool(const QString& aSection, const QString& aKey, bool aDefault,
-                const QString& aHeader = None, TInsPos aRPos = ipEnd);
+                const QString& aHeader = NoneText, TInsPos aRPos = ipEnd);
   int ReadInt(const QString& aSection, const QString& aKey, int aDefault,
-              const QString& aHeader = None, TInsPos aRPos = ipEnd);
+              const QString& aHeader = NoneText, TInsPos aRPos = ipEnd);
   double ReadReal(const QString& aSection, const QString& aKey, double aDefault,
-                  const QString& aHeader = None, TInsPos aRPos = ipEnd);
+                  const QString& aHeader = NoneText, TInsPos aRPos = ipEnd);
   // An existing block's lines go to aContent (deciphered when Encripted): appended at header
   // level, replacing aContent's lines at section level. A missing block is created with
   // aContent's lines as they are. True when the block exists afterwards; False (aContent
   // unchanged) when a line does not decipher.
   bool ReadMult(QStringList& aContent, const QString& aMult, const QString& aSection,
-                const QString& aHeader = None, TInsPos aRPos = ipEnd, bool Encripted = false,
+                const QString& aHeader = NoneText, TInsPos aRPos = ipEnd, bool Encripted = false,
                 const QString& aAddKey = QString());
   // The element's comment (whatever its name) replaces aContent's lines; an element without
   // one gets a comment named aMult holding aContent's lines.
   bool ReadComment(QStringList& aContent, const QString& aMult, const QString& aSection,
-                   const QString& aHeader = None);
+                   const QString& aHeader = NoneText);
 
   // A key keeps the type it was created with; a value that does not convert to it leaves the
   // key unchanged and the write returns False.
   bool WriteStr(const QString& aSection, const QString& aKey, const QString& aValue,
-                TInsPos aRPos = ipEnd, const QString& aHeader = None);
+                TInsPos aRPos = ipEnd, const QString& aHeader = NoneText);
   // The key's value after the write, read as a Boolean.
   bool WriteBool(const QString& aSection, const QString& aKey, bool aValue, TInsPos aRPos = ipEnd,
-                 const QString& aHeader = None);
+                 const QString& aHeader = NoneText);
   bool WriteInt(const QString& aSection, const QString& aKey, int aValue, TInsPos aRPos = ipEnd,
-                const QString& aHeader = None);
+                const QString& aHeader = NoneText);
   bool WriteReal(const QString& aSection, const QString& aKey, double aValue, TInsPos aRPos = ipEnd,
-                 const QString& aHeader = None);
+                 const QString& aHeader = NoneText);
   bool WriteMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
-                 const QString& aHeader = None, TInsPos aRPos = ipEnd, bool Encripted = false,
+                 const QString& aHeader = NoneText, TInsPos aRPos = ipEnd, bool Encripted = false,
                  const QString& aAddKey = QString());
   // Adds lines to an existing block; a missing section, header or block creates nothing and
   // gives False.
@@ -95,7 +100,7 @@ public:
                  const QString& aHeader, TMultSite aSite);
   // Gives an element without a comment one named aMult; an existing comment stays unchanged.
   bool WriteComment(const QStringList& aContent, const QString& aMult, const QString& aSection,
-                    const QString& aHeader = None);
+                    const QString& aHeader = NoneText);
 
   QStringList GetSections() const;
   // The headers of the section named exactly aSection (letter case included), removed ones too.
@@ -165,3 +170,5 @@ private:
 // lines, in the order and spelling a TManager that loaded those lines gives them with
 // GetHeaders, found without building the document: for readers that need the names alone.
 QStringList ScriptHeaders(const QStringList& aLines, const QString& aSection);
+
+#pragma pop_macro("Status")

@@ -49,6 +49,14 @@ QVBoxLayout* FillLayout(QWidget* aWidget, int aMargin) {
   layout->setSpacing(aMargin);
   return layout;
 }
+// The row whose column aCol holds aKey, else the trailing empty row, with another one added
+// after it.
+int RowFor(TStringGrid* aGrid, int aCol, const QString& aKey) {
+  for (int r = 1; r < aGrid->RowCount(); ++r)
+    if (aGrid->Cells(aCol, r) == aKey) return r;
+  aGrid->SetRowCount(aGrid->RowCount() + 1);
+  return aGrid->RowCount() - 2;
+}
 } // namespace
 
 TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
@@ -114,6 +122,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   jvImgProjectPlay->setIconSize(QSize(ScaledY(30, this), ScaledY(30, this)));
   jvImgProjectPlay->setAutoRaise(true);
   jvImgProjectPlay->hide();
+  connect(jvImgProjectPlay, &QToolButton::clicked, this, &TfrmAuxProject::jvImgProjectPlayClick);
 
   const Qt::Alignment labelAlign = Qt::AlignRight | Qt::AlignVCenter;
   form->addWidget(lblPastaDoProjeto, 0, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -185,6 +194,11 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   notesLayout->addWidget(jvstrngrdPointNoteALL);
   notesLayout->addWidget(jvstrngrdPointNoteLinks, 1);
 
+  connect(jvstrngrdMarkMarks, &TStringGrid::DblClick, this,
+          &TfrmAuxProject::jvstrngrdMarkMarksDblClick);
+  connect(jvstrngrdPointNoteALL, &TStringGrid::DblClick, this,
+          &TfrmAuxProject::jvstrngrdPointNoteALLDblClick);
+
   pgcEdit->setCurrentWidget(tsMarcasEGrupos);
   RetranslateUi();
   // The design's client area, widened by the margins the nested pages add around the lists, so
@@ -236,4 +250,100 @@ void TfrmAuxProject::ClearControls(const QString& aControls) {
     jvstrngrdPointNoteLinks->ClearRows();
     jvstrngrdPointNoteALL->ClearRows();
   }
+}
+
+void TfrmAuxProject::ShowProject(const QString& aFileName, const QStringList& aText,
+                                 const QString& aMediaExt) {
+  edtProjectName->setText(aFileName);
+  mmoProjectText->clear();
+  for (const QString& line : aText)
+    mmoProjectText->appendPlainText(line);
+  lblProjectMidiaExt->setText(aMediaExt);
+}
+
+void TfrmAuxProject::PutMark(const TMarkRow& aRow, const QString& aOldName) {
+  TStringGrid* grid = jvstrngrdMarkMarks;
+  const int row = RowFor(grid, 2, aOldName.isEmpty() ? aRow.name : aOldName);
+  grid->SetCells(1, row, QString::number(aRow.track));
+  grid->SetCells(2, row, aRow.name);
+  grid->SetCells(3, row, QString::number(aRow.pointIni));
+  grid->SetCells(4, row, QString::number(aRow.pointFim));
+  grid->SetCells(5, row, aRow.timeIni);
+  grid->SetCells(6, row, aRow.timeFim);
+  grid->SetCells(7, row, aRow.duration);
+}
+
+void TfrmAuxProject::PutPointNote(const TPointNoteRow& aRow, const QString& aOldName) {
+  TStringGrid* grid = jvstrngrdPointNoteALL;
+  const int row = RowFor(grid, 1, aOldName.isEmpty() ? aRow.name : aOldName);
+  grid->SetCells(1, row, aRow.name);
+  grid->SetCells(2, row, QString::number(aRow.pointIni));
+  grid->SetCells(3, row, QString::number(aRow.pointFim));
+  grid->SetCells(4, row, aRow.timeIni);
+  grid->SetCells(5, row, aRow.timeFim);
+}
+
+void TfrmAuxProject::SetGroups(const QList<TGroupRow>& aGroups) {
+  TStringGrid* grid = jvstrngrdMarkGroupGroups;
+  grid->ClearRows();
+  for (qsizetype i = 0; i < aGroups.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    grid->SetRowCount(grid->RowCount() + 1);
+    if (aGroups.at(i).isDefault) grid->SetCells(1, row, tr("Padrão"));
+    grid->SetCells(2, row, aGroups.at(i).name);
+  }
+}
+
+QString TfrmAuxProject::ProjectFileName() const {
+  return edtProjectName->text();
+}
+
+QString TfrmAuxProject::ProjectText() const {
+  return mmoProjectText->toPlainText();
+}
+
+QString TfrmAuxProject::MediaExt() const {
+  return lblProjectMidiaExt->text();
+}
+
+const TStringGrid& TfrmAuxProject::GroupGrid() const {
+  return *jvstrngrdMarkGroupGroups;
+}
+
+const TStringGrid& TfrmAuxProject::GroupItemGrid() const {
+  return *jvstrngrdMarkGroupItens;
+}
+
+const TStringGrid& TfrmAuxProject::MarkGrid() const {
+  return *jvstrngrdMarkMarks;
+}
+
+const TStringGrid& TfrmAuxProject::PointNoteGrid() const {
+  return *jvstrngrdPointNoteALL;
+}
+
+const TStringGrid& TfrmAuxProject::LinkGrid() const {
+  return *jvstrngrdPointNoteLinks;
+}
+
+int TfrmAuxProject::PageIndex() const {
+  return pgcEdit->currentIndex();
+}
+
+void TfrmAuxProject::jvImgProjectPlayClick() {
+  emit PlayRequested();
+}
+
+void TfrmAuxProject::jvstrngrdMarkMarksDblClick() {
+  const int row = jvstrngrdMarkMarks->Row();
+  const QString name = jvstrngrdMarkMarks->Cells(2, row);
+  if (row < 1 || name.isEmpty()) return;
+  emit MarkActivated(name);
+}
+
+void TfrmAuxProject::jvstrngrdPointNoteALLDblClick() {
+  const int row = jvstrngrdPointNoteALL->Row();
+  const QString name = jvstrngrdPointNoteALL->Cells(1, row);
+  if (row < 1 || name.isEmpty()) return;
+  emit PointNoteActivated(name);
 }

@@ -60,6 +60,10 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
 
   CXImgView = new TPictureView(this);
   CXImgView->setObjectName(QStringLiteral("CXImgView"));
+  connect(CXImgView, &TPictureView::LoadFinished, this,
+          [this](const QString& aPath, bool aOk, const QString&) {
+            if (aOk) emit PictureShown(aPath);
+          });
 
   FileListBoxOcult = new QListWidget(this);
   FileListBoxOcult->setObjectName(QStringLiteral("FileListBoxOcult"));
@@ -191,6 +195,34 @@ bool TfrmSlideView::SetiFolder(const QString& aFolder, QString* aError) {
   FileListBoxOcult->addItems(PictureNames(QDir(aFolder)));
   jvImgNextClick();
   return true;
+}
+
+QString TfrmSlideView::CountText() const {
+  return lblCount->text();
+}
+
+QString TfrmSlideView::FileNameText() const {
+  return edtFileName->text();
+}
+
+QImage TfrmSlideView::Picture() const {
+  return CXImgView->Picture();
+}
+
+bool TfrmSlideView::isLoading() const {
+  return CXImgView->isLoading();
+}
+
+int TfrmSlideView::Interval() const {
+  return jvSpinEdtPlay->value();
+}
+
+void TfrmSlideView::SetInterval(int aSeconds) {
+  jvSpinEdtPlay->setValue(aSeconds);
+}
+
+bool TfrmSlideView::isTimerActive() const {
+  return tmrPlayer->isActive();
 }
 
 int TfrmSlideView::iCount() const {

@@ -1,9 +1,12 @@
 #pragma once
 // The slide viewer: the pictures of one folder, one at a time, with moves to the first,
 // previous, next and last picture and a timed slide show. The caller sets iCaption, then
-// iFolder (which can fail: the folder is missing), then shows the window modally.
+// iFolder (which can fail: the folder is missing), then shows the window modally. The window
+// runs the show itself; its controls are its own, and what they show is read through the
+// methods below.
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 
 class QLabel;
@@ -50,6 +53,29 @@ public:
   // One tick of the show's one-second timer.
   void tmrPlayerTimer();
 
+  // What the window shows.
+  QString CountText() const;    // the counter, "2 de 3"
+  QString FileNameText() const; // the full name of the picture on view
+  QImage Picture() const;       // the picture on view (null when none)
+  bool isLoading() const;       // a picture is still being decoded
+  // Seconds between two pictures of the show (5 to 60).
+  int Interval() const;
+  void SetInterval(int aSeconds);
+  bool isTimerActive() const; // the show's one-second timer runs
+
+signals:
+  // A picture has been decoded and is on view.
+  void PictureShown(const QString& aPath);
+
+protected:
+  void hideEvent(QHideEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
+
+private:
+  void RetranslateUi();
+  void ShowPicture(int aIndex, bool aReportErrors);
+  void ShowCount();
+
   QLineEdit* edtFileName;
   TPictureView* CXImgView;
   QListWidget* FileListBoxOcult;
@@ -63,15 +89,6 @@ public:
   QLabel* lblCount;
   QSpinBox* jvSpinEdtPlay;
   QTimer* tmrPlayer;
-
-protected:
-  void hideEvent(QHideEvent* aEvent) override;
-  void changeEvent(QEvent* aEvent) override;
-
-private:
-  void RetranslateUi();
-  void ShowPicture(int aIndex, bool aReportErrors);
-  void ShowCount();
 
   QString FFolder;
   int FImgIndex = -1;

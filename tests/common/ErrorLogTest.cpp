@@ -1,23 +1,28 @@
 #include "common/ErrorLog.h"
 
+#include "../support/Restore.h"
 #include "../support/SmallDisk.h"
 #include "common/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-class ErrorLogTest : public testing::Test {
-protected:
+// The error log's globals: a file in a temporary folder, a clock that says `now` and no pending
+// messages while this lives; put back as they were when it goes.
+struct TLogUnderTest {
   QTemporaryDir dir;
   QDateTime now{QDate(2013, 3, 5), QTime(14, 3, 22)};
-  void SetUp() override {
-    LogFileName = dir.filePath("errors.log");
-    LogClock = [this] { return now; };
-    PendingMessages.clear();
-  }
+  TRestore<QString> FLogFileName{LogFileName, dir.filePath("errors.log")};
+  TRestore<std::function<QDateTime()>> FLogClock{LogClock, [this] { return now; }};
+  TRestore<QStringList> FPendingMessages{PendingMessages, QStringList()};
+};
+
+class ErrorLogTest : public testing::Test, protected TLogUnderTest {
+protected:
   QStringList Lines() {
     QStringList lines;
     ReadTextLines(LogFileName, lines);
@@ -107,6 +112,21 @@ TEST_F(ErrorLogTest, AFullDiskKeepsTheLogAndThePendingMessages) {
   ASSERT_TRUE(ExceptionLog.Log("second"));
   EXPECT_TRUE(PendingMessages.isEmpty());
   EXPECT_TRUE(Lines().contains(QString(9000, u'x')));
+}
+
+TEST(ErrorLogGlobals, ATestPutsTheLogsGlobalsBack) {
+  const QString name = LogFileName;
+  const QDateTime time = LogClock();
+  {
+    TLogUnderTest test;
+    ASSERT_TRUE(test.dir.isValid());
+    EXPECT_NE(LogFileName, name);
+    EXPECT_EQ(LogClock(), QDateTime(QDate(2013, 3, 5), QTime(14, 3, 22)));
+    PendingMessages << "left over";
+  }
+  EXPECT_EQ(LogFileName, name);
+  EXPECT_TRUE(PendingMessages.isEmpty());
+  EXPECT_LE(qAbs(LogClock().secsTo(time)), 60); // the real clock again
 }
 
 } // namespace

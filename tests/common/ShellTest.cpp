@@ -1,20 +1,13 @@
 #include "common/Shell.h"
 
+#include "../support/Recorders.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Recorder {
-  QList<TShellRequest> requests;
-  TShellHandler previous;
-  Recorder() {
-    previous = SetShellHandler([this](const TShellRequest& r) { requests.append(r); });
-  }
-  ~Recorder() { SetShellHandler(previous); }
-};
-
 TEST(Shell, OpenGoesToTheDesktopOpenerWithOneArgument) {
-  Recorder rec;
+  TShellRecorder rec;
   ShellOpen(nullptr, "https://example.org/a b; rm -rf ~", "URL", "");
   ShellOpen(nullptr, "/tmp/doc.pdf", "", "/tmp");
   ShellOpen(nullptr, "/tmp/doc.pdf", "x", "/tmp");
@@ -29,7 +22,7 @@ TEST(Shell, OpenGoesToTheDesktopOpenerWithOneArgument) {
 }
 
 TEST(Shell, RunPassesParametersAsOneArgument) {
-  Recorder rec;
+  TShellRecorder rec;
   ShellRun(nullptr, "xdg-open", "my file.pdf", "/home/u/", "Open");
   ShellRun(nullptr, "xdg-open", "", "/home/u/", "Open");
   ASSERT_EQ(rec.requests.size(), 2);

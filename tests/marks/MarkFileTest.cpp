@@ -111,7 +111,7 @@ struct MarkFile : ::testing::Test {
   QString path = folder.Path(QStringLiteral("Aula 1.mmrk"));
 
   // A project file made of these lines (the notice and trailer are not needed to read it).
-  void File(const QStringList& aLines) { WriteScript(path, aLines); }
+  void File(const QStringList& aLines) { WriteScriptLines(path, aLines); }
 
   std::unique_ptr<TMarkProject> Read() {
     auto project = std::make_unique<TMarkProject>(path);
@@ -187,7 +187,7 @@ TEST_F(MarkFile, WorkedExampleWrittenFromAnEmptyScriptAndReadBack) {
 }
 
 TEST_F(MarkFile, CursorsAfterReading) {
-  WriteScript(path, WorkedExample);
+  WriteScriptLines(path, WorkedExample);
   auto project = Read();
   EXPECT_EQ(project->iMarkIndex(), 0);
   EXPECT_EQ(project->iMark(), nullptr);
@@ -272,7 +272,7 @@ TEST_F(MarkFile, NamesAndKindsOfHeaders) {
 }
 
 TEST_F(MarkFile, RenamedNoteGetsANewSectionAndTheOldOneStays) {
-  WriteScript(path, WorkedExample);
+  WriteScriptLines(path, WorkedExample);
   Rewrite([](TMarkProject& p) {
     p.GetPointNote("Dica");
     p.iPointNote()->RenameTO("Sugestão");
@@ -406,7 +406,7 @@ TEST_F(MarkFile, MarkNamesAloneAreThoseTheModelReads) {
 }
 
 TEST_F(MarkFile, AllMarksDeletedLeavesEmptyGroups) {
-  WriteScript(path, WorkedExample);
+  WriteScriptLines(path, WorkedExample);
   const QStringList saved = Rewrite([&](TMarkProject& p) { p.DelMark("Abertura", true); });
   EXPECT_FALSE(saved.contains("<Header=Mark@Abertura>"));
   const qsizetype group = saved.indexOf("<Header=Grupo@Resumo>");
@@ -429,7 +429,7 @@ TEST_F(MarkFile, LinksDifferingInCaseShareOneHeader) {
 }
 
 TEST_F(MarkFile, WritingKeepsTheModelsTexts) {
-  WriteScript(path, WorkedExample);
+  WriteScriptLines(path, WorkedExample);
   TMarkProject project(path);
   project.MFread();
   project.MFWrite();
@@ -449,21 +449,21 @@ TEST_F(MarkFile, ReadingAddsTheMissingSchema) {
 }
 
 TEST_F(MarkFile, FreeAndReadReloadsTheFile) {
-  WriteScript(path, WorkedExample);
+  WriteScriptLines(path, WorkedExample);
   TMarkProject project(path);
   project.MFread();
   project.MFFree();
-  const QByteArray before = FileBytes(path);
+  const QByteArray before = ReadBytes(path);
   project.InsertMark("Nova");
   EXPECT_FALSE(project.MFWrite()); // no manager: nothing written
-  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(ReadBytes(path), before);
   project.MFread();
   EXPECT_EQ(project.iCountMarks(), 1);
   EXPECT_NE(project.iMarkFile(), nullptr);
 }
 
 TEST_F(MarkFile, WriteBackOnDestruction) {
-  WriteScript(path, WorkedExample);
+  WriteScriptLines(path, WorkedExample);
   {
     TMarkProject project(path);
     project.MFread();
@@ -471,14 +471,14 @@ TEST_F(MarkFile, WriteBackOnDestruction) {
   }
   EXPECT_TRUE(ScriptBody(path).contains("<Header=Mark@Nova>"));
 
-  const QByteArray before = FileBytes(path);
+  const QByteArray before = ReadBytes(path);
   {
     TMarkProject project(path);
     project.MFread();
     project.InsertMark("Outra");
     project.SetiSave(false);
   }
-  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(ReadBytes(path), before);
 
   {
     TMarkProject project(path);
@@ -490,7 +490,7 @@ TEST_F(MarkFile, WriteBackOnDestruction) {
 }
 
 TEST_F(MarkFile, AFailedWriteBackIsLoggedAndGoesNoFurther) {
-  WriteScript(path, WorkedExample);
+  WriteScriptLines(path, WorkedExample);
   {
     TMarkProject project(path);
     project.MFread();
@@ -508,7 +508,7 @@ TEST_F(MarkFile, AFailedWriteBackIsLoggedAndGoesNoFurther) {
 namespace {
 
 TEST_F(MarkFile, UndeletingBeforeTheNextWriteKeepsTheItem) {
-  WriteScript(path, WorkedExample);
+  WriteScriptLines(path, WorkedExample);
   TMarkProject project(path);
   project.MFread();
   project.DelMark("Abertura", true);
@@ -552,17 +552,17 @@ TEST_F(MarkFile, AModelTheFileCannotHoldIsNotWritten) {
   };
   for (size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE(i);
-    WriteScript(path, WorkedExample);
-    const QByteArray before = FileBytes(path);
+    WriteScriptLines(path, WorkedExample);
+    const QByteArray before = ReadBytes(path);
     {
       TMarkProject project(path);
       project.MFread();
       changes[i](project);
       EXPECT_FALSE(project.MFWrite());
       EXPECT_TRUE(project.iMarkFile()->Status().Has(stInvalid));
-      EXPECT_EQ(FileBytes(path), before);
+      EXPECT_EQ(ReadBytes(path), before);
     }
-    EXPECT_EQ(FileBytes(path), before); // nor on destruction
+    EXPECT_EQ(ReadBytes(path), before); // nor on destruction
     QStringList log;
     ASSERT_TRUE(ReadTextLines(folder.Path("errors.log"), log));
     EXPECT_TRUE(log.contains("MarkProject - Destroy - erro ao Escrever"));

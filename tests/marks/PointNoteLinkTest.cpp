@@ -1,6 +1,7 @@
 // Following links: what reaches the desktop's opener, what is refused, what reaches the
 // handlers, and how relative targets are taken.
 
+#include "../support/Recorders.h"
 #include "Support.h"
 #include "common/Shell.h"
 #include "marks/MarkItems.h"
@@ -10,15 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct Opener {
-  QList<TShellRequest> requests;
-  TShellHandler previous;
-  Opener() {
-    previous = SetShellHandler([this](const TShellRequest& r) { requests.append(r); });
-  }
-  ~Opener() { SetShellHandler(previous); }
-};
 
 std::unique_ptr<TPointNoteLink> Link(const QString& aType, const QString& aTarget,
                                      const QString& aBase = {}) {
@@ -69,7 +61,7 @@ TEST(PointNoteLink, WebAddressesOpenOnlyForWebSchemes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
-    Opener opener;
+    TShellRecorder opener;
     const TJumpResult result = Link("URL", c.link)->Jump();
     if (c.opened) {
       EXPECT_EQ(result.iOutcome(), TJumpOutcome::joFollowed);
@@ -122,7 +114,7 @@ TEST(PointNoteLink, FilesOpenWithTheDesktopUnlessTheyWouldRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link.toStdString());
-    Opener opener;
+    TShellRecorder opener;
     const TJumpResult result = Link("FILE", c.link, base)->Jump();
     if (!c.opened.isEmpty()) {
       EXPECT_EQ(result.iOutcome(), TJumpOutcome::joFollowed) << result.iMessage().toStdString();
@@ -138,7 +130,7 @@ TEST(PointNoteLink, FilesOpenWithTheDesktopUnlessTheyWouldRun) {
 }
 
 TEST(PointNoteLink, MarkAndFolderLinksGoToTheirHandlers) {
-  Opener opener;
+  TShellRecorder opener;
   TTestFolder aulas;
   {
     QFile project(aulas.Path("Anexo@Extra.mmrk"));
@@ -213,7 +205,7 @@ TEST(PointNoteLink, MailtoLinksLoseTheirAttachments) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
-    Opener opener;
+    TShellRecorder opener;
     EXPECT_EQ(Link("URL", c.link)->Jump().iOutcome(), TJumpOutcome::joFollowed);
     ASSERT_EQ(opener.requests.size(), 1);
     EXPECT_EQ(opener.requests[0].arguments, QStringList({c.opened}));
@@ -266,14 +258,14 @@ TEST(PointNoteLink, DesktopEntriesProgramsAndSpecialFilesAreRefusedHoweverTheyAr
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link.toStdString());
-    Opener opener;
+    TShellRecorder opener;
     const TJumpResult result = Link("FILE", c.link, folder.FDir.path())->Jump();
     EXPECT_EQ(result.isRefused(), !c.opens) << result.iMessage().toStdString();
     EXPECT_EQ(opener.requests.size(), c.opens ? 1 : 0);
   }
   // The opener gets the file that was judged, not the link to it.
   ASSERT_TRUE(QFile::link(folder.Path("notes.txt"), folder.Path("alias.txt")));
-  Opener opener;
+  TShellRecorder opener;
   Link("FILE", "alias.txt", folder.FDir.path())->Jump();
   ASSERT_EQ(opener.requests.size(), 1);
   EXPECT_EQ(opener.requests[0].arguments,

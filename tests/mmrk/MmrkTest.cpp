@@ -3,6 +3,7 @@
 
 #include "Mmrk.h"
 
+#include "../support/Files.h"
 #include "common/TextFile.h"
 
 #include <QDir>
@@ -33,18 +34,6 @@ TRun Mmrk(const QStringList& aArgs) {
   return run;
 }
 
-QByteArray Bytes(const QString& aPath) {
-  QFile file(aPath);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Write(const QString& aPath, const QStringList& aLines) {
-  QString text;
-  for (const QString& line : aLines)
-    text += line + QStringLiteral("\r\n");
-  ASSERT_TRUE(WriteFileAtomic(aPath, EncodeText(text, TTextEncoding::Cp1252)));
-}
-
 // Names and modification times of everything in a folder.
 QStringList Listing(const QString& aFolder) {
   QStringList result;
@@ -56,11 +45,11 @@ QStringList Listing(const QString& aFolder) {
 
 TEST(Mmrk, ShowJsonGivesTheDemoProjectAsWritten) {
   const QStringList before = Listing(Demo);
-  const QByteArray bytes = Bytes(DemoProject);
+  const QByteArray bytes = ReadBytes(DemoProject);
   const TRun run = Mmrk({"show", "--json", DemoProject});
   ASSERT_EQ(run.code, meOk) << run.Err().toStdString();
   EXPECT_EQ(Listing(Demo), before); // nothing written or left beside the file
-  EXPECT_EQ(Bytes(DemoProject), bytes);
+  EXPECT_EQ(ReadBytes(DemoProject), bytes);
 
   QJsonParseError error;
   const QJsonObject root = QJsonDocument::fromJson(run.out, &error).object();
@@ -115,7 +104,7 @@ TEST(Mmrk, DemoProjectsAreCleanAndNormalised) {
     EXPECT_EQ(check.code, meOk) << check.Out().toStdString();
     const TRun normalize = Mmrk({"normalize", Demo + name});
     EXPECT_EQ(normalize.code, meOk);
-    EXPECT_EQ(normalize.out, Bytes(Demo + name));
+    EXPECT_EQ(normalize.out, ReadBytes(Demo + name));
   }
 }
 
@@ -126,10 +115,10 @@ TEST(Mmrk, NormalizeWritesWhatTheStoreSaves) {
   ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
   raw.write("<Section=A>\n<Mult=M>\nlinha\n</Mult>\n<Key=K>\nI|007\n</Key>\n</Section>\n");
   raw.close();
-  const QByteArray before = Bytes(file);
+  const QByteArray before = ReadBytes(file);
   const TRun run = Mmrk({"normalize", file});
   ASSERT_EQ(run.code, meOk);
-  EXPECT_EQ(Bytes(file), before);
+  EXPECT_EQ(ReadBytes(file), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Aula@X.mmrk"}));
   const QString out = QString::fromLatin1(run.out);
   EXPECT_TRUE(out.startsWith("<Section=Quenlar.Advertise>\r\n"));
@@ -137,7 +126,7 @@ TEST(Mmrk, NormalizeWritesWhatTheStoreSaves) {
       out.contains("<Section=A>\r\n<Key=K>\r\nI|7\r\n</Key>\r\n<Mult=M>\r\nlinha\r\n</Mult>\r\n"))
       << out.toStdString();
 
-  Write(file, {"texto qualquer, sem seções"});
+  WriteScriptLines(file, {"texto qualquer, sem seções"});
   const TRun none = Mmrk({"normalize", file});
   EXPECT_NE(none.code, meOk);
   EXPECT_TRUE(none.out.isEmpty());
@@ -151,8 +140,9 @@ TEST(Mmrk, CheckReportsWhatWouldNotPlay) {
   ASSERT_TRUE(program.open(QIODevice::WriteOnly));
   program.close();
   program.setPermissions(program.permissions() | QFile::ExeOwner);
-  Write(dir.filePath("Outro@Y.mmrk"),
-        {"<Section=Mark@Minhas Marcas>", "<Header=Mark@Existe>", "</Header>", "</Section>"});
+  WriteScriptLines(
+      dir.filePath("Outro@Y.mmrk"),
+      {"<Section=Mark@Minhas Marcas>", "<Header=Mark@Existe>", "</Header>", "</Section>"});
   auto link = [](const QString& aName, const QString& aTarget, const QString& aMark,
                  const QString& aType) {
     return QStringList{"<Header=Link@" + aName + ">",
@@ -207,7 +197,7 @@ TEST(Mmrk, CheckReportsWhatWouldNotPlay) {
   lines += link("Sumida", "Sumido@Z.mmrk", "A", "MARK");
   lines += link("Nada", "x", "", "");
   lines += "</Section>";
-  Write(file, lines);
+  WriteScriptLines(file, lines);
 
   const TRun run = Mmrk({"check", file});
   EXPECT_EQ(run.code, meFindings);
@@ -236,9 +226,9 @@ TEST(Mmrk, CheckReportsWhatWouldNotPlay) {
 TEST(Mmrk, CheckAnswersEveryLinkIntoOneProjectAsAFreshReadWould) {
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
-  Write(dir.filePath("Outro@Y.mmrk"),
-        {"<Section=Mark@Minhas Marcas>", "<Header=Mark@Existe>", "</Header>", "<Header=Mark@Ação>",
-         "</Header>", "</Section>"});
+  WriteScriptLines(dir.filePath("Outro@Y.mmrk"),
+                   {"<Section=Mark@Minhas Marcas>", "<Header=Mark@Existe>", "</Header>",
+                    "<Header=Mark@Ação>", "</Header>", "</Section>"});
   struct Case {
     const char* target;
     const char* mark;
@@ -274,7 +264,7 @@ TEST(Mmrk, CheckAnswersEveryLinkIntoOneProjectAsAFreshReadWould) {
                          "</Header>"};
   lines += "</Section>";
   const QString file = dir.filePath("Aula@X.mmrk");
-  Write(file, lines);
+  WriteScriptLines(file, lines);
 
   const TRun run = Mmrk({"check", file});
   QStringList links = run.Out().split('\n', Qt::SkipEmptyParts).filter("link \"L");
@@ -307,8 +297,9 @@ TEST(Mmrk, CheckLooksAtTheNameAsTheProjectListDoes) {
     const QString project = QString::fromUtf8(c.name);
     const QString base = project.left(project.indexOf('@'));
     const QString section = QString(c.name).startsWith("Renomeado") ? "Aula 1" : base;
-    Write(dir.filePath(project), {"<Section=Project@" + section + ">", "<Key=MediaFileExt>",
-                                  "S|mp4", "</Key>", "</Section>"});
+    WriteScriptLines(dir.filePath(project),
+                     {"<Section=Project@" + section + ">", "<Key=MediaFileExt>", "S|mp4", "</Key>",
+                      "</Section>"});
     QFile media(dir.filePath(base + ".mp4"));
     ASSERT_TRUE(media.open(QIODevice::WriteOnly));
     media.close();
@@ -409,7 +400,7 @@ TEST(Mmrk, CheckReportsTimesNumbersAndSkippedLinks) {
                        "</Key>",
                        "</Header>",
                        "</Section>"};
-  Write(file, lines);
+  WriteScriptLines(file, lines);
 
   const TRun run = Mmrk({"check", file});
   EXPECT_EQ(run.code, meFindings);
@@ -464,7 +455,7 @@ TEST(Mmrk, NeverReadsWithoutBound) {
                          "</Key>",
                          "</Header>"};
   lines += "</Section>";
-  Write(file, lines);
+  WriteScriptLines(file, lines);
   const TRun run = Mmrk({"check", file});
   EXPECT_EQ(run.code, meFindings);
   EXPECT_EQ(run.Out().count("Link recusado"), 4) << run.Out().toStdString();
@@ -500,8 +491,8 @@ TEST(Mmrk, CheckSaysWhenTheCopiesGoToTheCacheFolder) {
   QTemporaryDir dir;
   const QString name = QString(245, u'a');
   const QString file = dir.filePath(name + ".mmrk");
-  Write(file,
-        {"<Section=Project@" + name + ">", "<Key=MediaFileExt>", "S|mp4", "</Key>", "</Section>"});
+  WriteScriptLines(file, {"<Section=Project@" + name + ">", "<Key=MediaFileExt>", "S|mp4", "</Key>",
+                          "</Section>"});
   QFile media(dir.filePath(name + ".mp4"));
   ASSERT_TRUE(media.open(QIODevice::WriteOnly));
   media.close();

@@ -1,6 +1,7 @@
 // The monitor end to end: a project opened by the project manager and played by the viewer
 // through real libvlc (dummy outputs), its play list walked to the end.
 
+#include "../support/Recorders.h"
 #include "MonitorFixture.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
@@ -67,12 +68,10 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
   gTrace = &trace;
   QLoggingCategory::setFilterRules(QStringLiteral("od.playback.debug=true"));
   const QtMessageHandler previousLog = qInstallMessageHandler(CollectTrace);
-  std::vector<TShellRequest> opened;
-  const TShellHandler previousShell =
-      SetShellHandler([&](const TShellRequest& aRequest) { opened.push_back(aRequest); });
-  QStringList messages;
-  const TMessageHandler previousMessages =
-      SetMessageHandler([&](const TMessage& aMessage) { messages << aMessage.text; });
+  TShellRecorder shell;
+  const QList<TShellRequest>& opened = shell.requests;
+  TMessageRecorder recorder;
+  const QStringList& messages = recorder.texts;
 
   {
     TfrmManager manager(0);
@@ -98,7 +97,7 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     // The bar shows where the picture stopped, not the last report before it.
     EXPECT_GE(manager.frmViewer->advTrckBrMediaTrack->Position(),
               Field(Matching(trace, "^pause ").at(0), "at") - 40);
-    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].arguments.contains(QStringLiteral("https://example.org/dica")))
         << opened[0].arguments.join(' ').toStdString();
     // Paused, the player stays paused: reports while paused do not pause it again.
@@ -111,15 +110,13 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     // Resumed inside the note's window, it plays on through A and B to the end.
     manager.frmViewer->jvImgPlayClick();
     ASSERT_TRUE(WaitFor([&] { return closed; }, 20000)) << trace.join('\n').toStdString();
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.size(), 1);
   }
   QCoreApplication::processEvents();
 
   qInstallMessageHandler(previousLog);
   QLoggingCategory::setFilterRules(QString());
   gTrace = nullptr;
-  SetShellHandler(previousShell);
-  SetMessageHandler(previousMessages);
 
   const QString all = trace.join('\n');
   SCOPED_TRACE(all.toStdString());

@@ -1,5 +1,6 @@
 #include "projects/MarkProjectList.h"
 
+#include "../support/Recorders.h"
 #include "../support/SmallDisk.h"
 #include "ProjectFixture.h"
 #include "common/AppPath.h"
@@ -37,16 +38,12 @@ struct THeld {
 class ProjectsTest : public testing::Test {
 protected:
   QTemporaryDir dir;
-  QStringList messages;
-  TMessageHandler previous;
+  TMessageRecorder recorder;
+  QStringList& messages = recorder.texts;
   const QList<TGroupFixture> lesson{
       {"Todas", false, {"A", "B", "C"}}, {"Resumo", true, {"C", "A"}}, {"Outro", true, {"B"}}};
 
-  void SetUp() override {
-    previous = SetMessageHandler([this](const TMessage& m) { messages << m.text; });
-  }
   void TearDown() override {
-    SetMessageHandler(previous);
     // The open-project list tells its caller what went wrong; it never shows a message itself.
     EXPECT_EQ(messages, QStringList());
   }
@@ -57,8 +54,8 @@ protected:
     const QString path = dir.filePath(aRelPath);
     // The project section is named after the file, up to its first "." and first "@".
     const QString section = QFileInfo(path).fileName().section('.', 0, 0).section('@', 0, 0);
-    WriteFile(path, ProjectText(section, "mp4", aGroups));
-    if (aMedia) WriteFile(QFileInfo(path).absolutePath() + "/" + aMediaName, "media");
+    WriteBytes(path, ProjectText(section, "mp4", aGroups));
+    if (aMedia) WriteBytes(QFileInfo(path).absolutePath() + "/" + aMediaName, "media");
     return path;
   }
 };
@@ -66,26 +63,26 @@ protected:
 TEST_F(ProjectsTest, FirstOpeningMakesBackupAndCopyAndLeavesNothingBehind) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson);
   const QStringList before = Snapshot(dir.path());
-  const QByteArray bytes = ReadFile(p);
+  const QByteArray bytes = ReadBytes(p);
   {
     TMarkProjectLista entry(p);
     ASSERT_TRUE(entry.isOpened());
     EXPECT_EQ(entry.iNameOpened(), p + ".jv001");
     EXPECT_EQ(entry.iListToDel(), QStringList({p + ".jBKP", p + ".jv001"}));
-    EXPECT_EQ(ReadFile(p + ".jBKP"), bytes);
+    EXPECT_EQ(ReadBytes(p + ".jBKP"), bytes);
     EXPECT_EQ(entry.iMarkInfo()->iMediaFullName(), dir.filePath("Aula 1.mp4"));
     EXPECT_EQ(entry.iMarkInfo()->iProject()->iMarcas(), QStringList({"A", "B", "C"}));
     EXPECT_FALSE(entry.iMarkInfo()->iPlaying());
     EXPECT_FALSE(entry.iMarkInfo()->iStoped());
   }
   EXPECT_EQ(Snapshot(dir.path()), before);
-  EXPECT_EQ(ReadFile(p), bytes);
+  EXPECT_EQ(ReadBytes(p), bytes);
   EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
 TEST_F(ProjectsTest, OldBackupStaysAndTheCopyShowsTheFileAsItIsNow) {
   const QString p = Make("Aula 1.mmrk", lesson);
-  WriteFile(p + ".jBKP", ProjectText("Aula 1", "mp4", {{"Velho", true, {"X"}}}));
+  WriteBytes(p + ".jBKP", ProjectText("Aula 1", "mp4", {{"Velho", true, {"X"}}}));
   const THeld heldBackup(p + ".jBKP"); // the backup of an opening still alive
   ASSERT_GE(heldBackup.fd, 0);
   const QStringList before = Snapshot(dir.path());
@@ -101,8 +98,8 @@ TEST_F(ProjectsTest, OldBackupStaysAndTheCopyShowsTheFileAsItIsNow) {
 
 TEST_F(ProjectsTest, NumbersTheCopyAfterTheHighestPresent) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson);
-  WriteFile(p + ".jv001", "one");
-  WriteFile(p + ".jv002", "two");
+  WriteBytes(p + ".jv001", "one");
+  WriteBytes(p + ".jv002", "two");
   // Copies of openings still alive.
   const THeld held1(p + ".jv001"), held2(p + ".jv002");
   ASSERT_GE(held1.fd, 0);
@@ -355,7 +352,7 @@ TEST_F(ProjectsTest, TerminationSignalsCloseNormally) {
 TEST_F(ProjectsTest, OnlyRegularFilesWithinTheLimitAreOpened) {
   const QString fifo = dir.filePath("Fila.mmrk");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  WriteFile(dir.filePath("Fila.mp4"), "media");
+  WriteBytes(dir.filePath("Fila.mp4"), "media");
   const QString big = Make("Grande.mmrk", lesson, true, "Grande.mp4");
   ASSERT_EQ(truncate(QFile::encodeName(big).constData(), MaxProjectFileSize + 1), 0);
   const QString toDevice = dir.filePath("Zero.mmrk");
@@ -383,16 +380,16 @@ TEST_F(ProjectsTest, CopiesNoOpeningHoldsAreRemovedAtTheNextOpening) {
   const QStringList before = Snapshot(dir.path());
   // What killed openings leave: a backup from another day, copies up to the end of the
   // numbering. An unrelated file that looks alike stays.
-  WriteFile(p + ".jBKP", ProjectText("Aula 1", "mp4", {{"Velho", true, {"X"}}}));
+  WriteBytes(p + ".jBKP", ProjectText("Aula 1", "mp4", {{"Velho", true, {"X"}}}));
   for (const char* n : {".jv001", ".jv002", ".jv100", ".jv101"})
-    WriteFile(p + n, "stale");
-  WriteFile(p + ".jvx", "not a copy");
+    WriteBytes(p + n, "stale");
+  WriteBytes(p + ".jvx", "not a copy");
   {
     TMarkProjectLista entry(p);
     ASSERT_TRUE(entry.isOpened());
     EXPECT_EQ(entry.iNameOpened(), p + ".jv001");
     EXPECT_EQ(entry.iListToDel(), QStringList({p + ".jBKP", p + ".jv001"}));
-    EXPECT_EQ(ReadFile(p + ".jBKP"), ReadFile(p)); // the backup is made anew
+    EXPECT_EQ(ReadBytes(p + ".jBKP"), ReadBytes(p)); // the backup is made anew
     EXPECT_FALSE(QFileInfo::exists(p + ".jv101"));
   }
   QFile::remove(p + ".jvx");
@@ -403,7 +400,7 @@ TEST_F(ProjectsTest, CopiesNoOpeningHoldsAreRemovedAtTheNextOpening) {
 TEST_F(ProjectsTest, OpeningsOfOneProjectNeverShareACopy) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson);
   const QStringList before = Snapshot(dir.path());
-  WriteFile(p + ".jv100", "held by a live opening");
+  WriteBytes(p + ".jv100", "held by a live opening");
   auto held = std::make_unique<THeld>(p + ".jv100");
   ASSERT_GE(held->fd, 0);
   {
@@ -459,14 +456,14 @@ TEST_F(ProjectsTest, ANameTooLongForItsCopiesOpensFromTheCacheFolder) {
   const QString name = QString(245, u'a') + ".mmrk";
   const QString p = Make(name, lesson, true, QString(245, u'a') + ".mp4");
   const QString link = "Link@L";
-  WriteFile(p, ReadFile(p) +
-                   QStringList({"<Section=PointNote@N>", "<Header=Info>", "<Key=Nome>", "S|N",
-                                "</Key>", "</Header>", "<Header=" + link + ">", "<Key=Nome>", "S|L",
-                                "</Key>", "<Key=Link>", "S|notas.txt", "</Key>", "<Key=Tipo>",
-                                "S|FILE", "</Key>", "</Header>", "</Section>"})
-                       .join("\r\n")
-                       .toUtf8() +
-                   "\r\n");
+  WriteBytes(p, ReadBytes(p) +
+                    QStringList({"<Section=PointNote@N>", "<Header=Info>", "<Key=Nome>", "S|N",
+                                 "</Key>", "</Header>", "<Header=" + link + ">", "<Key=Nome>",
+                                 "S|L", "</Key>", "<Key=Link>", "S|notas.txt", "</Key>",
+                                 "<Key=Tipo>", "S|FILE", "</Key>", "</Header>", "</Section>"})
+                        .join("\r\n")
+                        .toUtf8() +
+                    "\r\n");
   const QStringList before = Snapshot(dir.path());
   {
     TMarkProjectLista entry(p);
@@ -487,8 +484,8 @@ TEST_F(ProjectsTest, AReadOnlyDiscOpensFromTheCacheFolder) {
   TSmallDisk disk(1 << 20);
   OD_SKIP_WITHOUT_SMALL_DISK(disk);
   const QString p = disk.Path("Aula 1@Resumo.mmrk");
-  WriteFile(p, ProjectText("Aula 1", "mp4", lesson));
-  WriteFile(disk.Path("Aula 1.mp4"), "media");
+  WriteBytes(p, ProjectText("Aula 1", "mp4", lesson));
+  WriteBytes(disk.Path("Aula 1.mp4"), "media");
   ASSERT_TRUE(disk.MakeReadOnly());
   const QStringList before = Snapshot(QFileInfo(p).absolutePath());
   {

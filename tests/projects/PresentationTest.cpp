@@ -2,6 +2,7 @@
 // Qt's offscreen platform, and real project and media files in temporary folders. Waits are
 // bounded and generous: the machine running the tests may be loaded.
 
+#include "../support/Recorders.h"
 #include "ProjectFixture.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
@@ -154,12 +155,6 @@ protected:
     ASSERT_TRUE(FConfig.isValid());
     FOldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
-    FOldMessages =
-        SetMessageHandler([this](const TMessage& aMessage) { FMessages << aMessage.text; });
-    FOldShell = SetShellHandler([this](const TShellRequest& aRequest) {
-      FShell << aRequest.arguments.join(' ');
-      FPlayingAtShell << (manager.frmViewer && manager.frmViewer->Player()->IsPlay());
-    });
     FOldModal = TfrmViewer::SetModalShow([this](QDialog* aDialog) {
       auto* slides = qobject_cast<TfrmSlideView*>(aDialog);
       FModal << (slides ? slides->iFolder() + " " + QString::number(slides->iCount()) : "?");
@@ -176,8 +171,6 @@ protected:
     manager.FormClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TfrmViewer::SetModalShow(FOldModal);
-    SetShellHandler(FOldShell);
-    SetMessageHandler(FOldMessages);
     qputenv("XDG_CONFIG_HOME", FOldConfig);
   }
 
@@ -186,7 +179,7 @@ protected:
   QString Project(const QString& aName, const TProjectSpec& aSpec,
                   const char* aMedia = "clip10.mp4") {
     const QString path = FDir.filePath(aName + "@Set.mmrk");
-    WriteFile(path, ProjectBytes(aName, aSpec));
+    WriteBytes(path, ProjectBytes(aName, aSpec));
     const QString media = FDir.filePath(aName + "." + aSpec.ext);
     if (!QFile::exists(media)) QFile::copy(Media(aMedia), media);
     return path;
@@ -215,12 +208,16 @@ protected:
   QTemporaryDir FDir;
   QTemporaryDir FConfig;
   QByteArray FOldConfig;
-  TMessageHandler FOldMessages;
-  TShellHandler FOldShell;
   TfrmViewer::TModalShow FOldModal;
-  QStringList FMessages;
+  TMessageRecorder FRecorder;
+  QStringList& FMessages = FRecorder.texts;
   QStringList FShell;
   QList<bool> FPlayingAtShell;
+  // What reaches the desktop's opener, and whether the player was playing at that moment.
+  TShellRecorder FShellRecorder{[this](const TShellRequest& aRequest) {
+    FShell << aRequest.arguments.join(' ');
+    FPlayingAtShell << (manager.frmViewer && manager.frmViewer->Player()->IsPlay());
+  }};
   QStringList FModal;
   QList<bool> FPlayingAtModal;
   QStringList FLog;
@@ -264,9 +261,9 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   EXPECT_GT(Info()->iLastPoint(), 0);
   // The details window is filled and kept hidden.
   EXPECT_FALSE(manager.frmAuxProject->isVisible());
-  EXPECT_EQ(manager.frmAuxProject->edtProjectName->text(), "Aula 1@Resumo.mmrk.jv001");
-  EXPECT_EQ(manager.frmAuxProject->jvstrngrdMarkMarks->RowCount(), 6);
-  EXPECT_EQ(manager.frmAuxProject->jvstrngrdPointNoteALL->RowCount(), 5);
+  EXPECT_EQ(manager.frmAuxProject->ProjectFileName(), "Aula 1@Resumo.mmrk.jv001");
+  EXPECT_EQ(manager.frmAuxProject->MarkGrid().RowCount(), 6);
+  EXPECT_EQ(manager.frmAuxProject->PointNoteGrid().RowCount(), 5);
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
 
   EXPECT_EQ(LogLines("show"), QStringList{"show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\""});
@@ -436,8 +433,8 @@ const TShowCase kShowCases[] = {
      "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, false);
-       EXPECT_EQ(m.frmAuxProject->jvstrngrdMarkGroupGroups->RowCount(), 2);
-       EXPECT_EQ(m.frmAuxProject->jvstrngrdPointNoteALL->RowCount(), 3);
+       EXPECT_EQ(m.frmAuxProject->GroupGrid().RowCount(), 2);
+       EXPECT_EQ(m.frmAuxProject->PointNoteGrid().RowCount(), 3);
      }},
     {"NoContentLeavesTheDetailsAsTheyWere",
      [] {
@@ -448,11 +445,11 @@ const TShowCase kShowCases[] = {
      "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.frmAuxProject = new TfrmAuxProject;
-       m.frmAuxProject->edtProjectName->setText("as it was");
+       m.frmAuxProject->ShowProject("as it was", {"old text"}, "old");
        m.ProjectShow(0, false);
-       EXPECT_EQ(m.frmAuxProject->edtProjectName->text(), "as it was");
-       EXPECT_EQ(m.frmAuxProject->mmoProjectText->toPlainText(), "");
-       EXPECT_EQ(m.frmAuxProject->lblProjectMidiaExt->text(), ".EXT");
+       EXPECT_EQ(m.frmAuxProject->ProjectFileName(), "as it was");
+       EXPECT_EQ(m.frmAuxProject->ProjectText(), "");
+       EXPECT_EQ(m.frmAuxProject->MediaExt(), ".EXT");
      }},
     {"DuplicateNamesShareOneRow", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
@@ -469,10 +466,10 @@ const TShowCase kShowCases[] = {
        m.PutOnGridMarkAll(&second, "");
        m.PutOnGridPointNoteAll(&note1, "");
        m.PutOnGridPointNoteAll(&note2, "");
-       EXPECT_EQ(m.frmAuxProject->jvstrngrdMarkMarks->RowCount(), 3);
-       EXPECT_EQ(m.frmAuxProject->jvstrngrdMarkMarks->Cells(3, 1), "2");
-       EXPECT_EQ(m.frmAuxProject->jvstrngrdPointNoteALL->RowCount(), 3);
-       EXPECT_EQ(m.frmAuxProject->jvstrngrdPointNoteALL->Cells(2, 1), "4");
+       EXPECT_EQ(m.frmAuxProject->MarkGrid().RowCount(), 3);
+       EXPECT_EQ(m.frmAuxProject->MarkGrid().Cells(3, 1), "2");
+       EXPECT_EQ(m.frmAuxProject->PointNoteGrid().RowCount(), 3);
+       EXPECT_EQ(m.frmAuxProject->PointNoteGrid().Cells(2, 1), "4");
      }},
     {"PlayNextTrechoDoesNotSeekBackToAnEarlierMark", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
@@ -527,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(ProjectShow, ShowCases, testing::ValuesIn(kShowCases),
 
 TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePause) {
   TProjectSpec spec = ThreeMarks();
-  WriteFile(FDir.filePath("notes.txt"), "notes");
+  WriteBytes(FDir.filePath("notes.txt"), "notes");
   spec.notes = {{"Note",
                  2000,
                  3000,
@@ -803,7 +800,7 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
   EXPECT_EQ(closed.size(), 1);
   EXPECT_FALSE(QFile::exists(copy));
   EXPECT_EQ(LogLines("closed"), QStringList{"closed"});
-  const QString text = QString::fromUtf8(ReadFile(ini));
+  const QString text = QString::fromUtf8(ReadBytes(ini));
   EXPECT_TRUE(text.contains("[Posicao]")) << text.toStdString();
   EXPECT_TRUE(text.contains("Width=")) << text.toStdString();
   EXPECT_TRUE(text.contains("Volume=40")) << text.toStdString();

@@ -1,6 +1,8 @@
 #pragma once
 // Project files for the tests, written as the authoring tool writes them.
 
+#include "../support/Files.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -45,18 +47,6 @@ inline QByteArray ProjectText(const QString& aSection, const QString& aExt,
           << "</Header>";
   lines << "</Section>";
   return lines.join("\r\n").toUtf8() + "\r\n";
-}
-
-inline void WriteFile(const QString& aPath, const QByteArray& aBytes) {
-  QDir().mkpath(QFileInfo(aPath).absolutePath());
-  QFile f(aPath);
-  if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write fixture");
-  f.write(aBytes);
-}
-
-inline QByteArray ReadFile(const QString& aPath) {
-  QFile f(aPath);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The files of a folder, sorted, with their sizes and modification times, so a test can show

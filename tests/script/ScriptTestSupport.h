@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the script store's tests: files in a temporary folder, saved texts.
 
+#include "../support/Files.h"
 #include "common/TextFile.h"
 #include "script/ScriptFormat.h"
 
@@ -14,16 +15,6 @@ inline QStringList L(std::initializer_list<const char*> aLines) {
   for (const char* line : aLines)
     lines.append(QString::fromUtf8(line));
   return lines;
-}
-
-inline QByteArray ReadBytes(const QString& aPath) {
-  QFile file(aPath);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void WriteBytes(const QString& aPath, const QByteArray& aBytes) {
-  QFile file(aPath);
-  if (file.open(QIODevice::WriteOnly)) file.write(aBytes);
 }
 
 // Lines joined with CR LF, each one ended, as the store writes them.

@@ -77,7 +77,7 @@ TEST_F(Manager, ReadsKeepStoredValuesAndWritesReplaceThem) {
 TEST_F(Manager, HeaderNoneIsTheSectionOnlyInExactCase) {
   TManager manager(Path());
   manager.SetiSaveOnFree(false);
-  manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("section"), ipEnd, None);
+  manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("section"), ipEnd, NoneText);
   manager.WriteStr(S, QStringLiteral("K"), QStringLiteral("header"), ipEnd, QStringLiteral("none"));
   EXPECT_EQ(manager.GetHeaders(S), L({"none"}));
   EXPECT_EQ(manager.ReadStr(S, QStringLiteral("K"), QString()), QStringLiteral("section"));
@@ -117,7 +117,7 @@ TEST_F(Manager, MultsAndComments) {
   EXPECT_FALSE(manager.AddInMult(L({"x"}), QStringLiteral("Nope"), S, H, msEnd));
   EXPECT_FALSE(manager.AddInMult(L({"x"}), QStringLiteral("Texto"), S, QStringLiteral("X"), msEnd));
   EXPECT_FALSE(
-      manager.AddInMult(L({"x"}), QStringLiteral("Texto"), QStringLiteral("T"), None, msEnd));
+      manager.AddInMult(L({"x"}), QStringLiteral("Texto"), QStringLiteral("T"), NoneText, msEnd));
   EXPECT_EQ(manager.GetSections(), sectionsBefore);
   EXPECT_EQ(manager.GetHeaders(S), L({"H"}));
 
@@ -299,19 +299,19 @@ TEST_F(Manager, EncipheredBlocks) {
   TManager manager(Path());
   manager.SetiSaveOnFree(false);
   const QStringList secret = L({"senha secreta", "", "linha 3"});
-  EXPECT_TRUE(manager.WriteMult(secret, QStringLiteral("M"), S, None, ipEnd, true,
+  EXPECT_TRUE(manager.WriteMult(secret, QStringLiteral("M"), S, NoneText, ipEnd, true,
                                 QStringLiteral("extra")));
   QStringList stored;
   manager.ReadMult(stored, QStringLiteral("M"), S);
   EXPECT_NE(stored, secret);
   QStringList plain;
-  EXPECT_TRUE(
-      manager.ReadMult(plain, QStringLiteral("M"), S, None, ipEnd, true, QStringLiteral("extra")));
+  EXPECT_TRUE(manager.ReadMult(plain, QStringLiteral("M"), S, NoneText, ipEnd, true,
+                               QStringLiteral("extra")));
   EXPECT_EQ(plain, secret);
   // Lines that are no cipher text: False, and the caller's list stays.
   manager.WriteMult(L({"zz"}), QStringLiteral("Bad"), S);
   plain = L({"kept"});
-  EXPECT_FALSE(manager.ReadMult(plain, QStringLiteral("Bad"), S, None, ipEnd, true));
+  EXPECT_FALSE(manager.ReadMult(plain, QStringLiteral("Bad"), S, NoneText, ipEnd, true));
   EXPECT_EQ(plain, L({"kept"}));
 }
 

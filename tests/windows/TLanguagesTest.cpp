@@ -22,19 +22,20 @@ namespace {
 QStringList Captions(const TfrmAcompanhamento& aPanel, const TfrmAuxProject& aAux,
                      const TfrmSlideView& aSlides) {
   const auto* pages = aPanel.findChild<QTabWidget*>("pgcAcompanha");
+  const auto* auxPages = aAux.findChild<QTabWidget*>("pgcEdit");
   return {aPanel.windowTitle(),
           pages->tabText(0),
           pages->tabText(1),
           aAux.windowTitle(),
-          aAux.pgcEdit->tabText(0),
-          aAux.pgcEdit->tabText(1),
-          aAux.pgcEdit->tabText(2),
-          aAux.lbl1->text(),
-          aAux.grp1->title(),
+          auxPages->tabText(0),
+          auxPages->tabText(1),
+          auxPages->tabText(2),
+          aAux.findChild<QLabel*>("lbl1")->text(),
+          aAux.findChild<QGroupBox*>("grp1")->title(),
           aSlides.windowTitle(),
-          aSlides.lblCount->text(),
-          aSlides.jvImgNext->toolTip(),
-          aSlides.CXImgView->actions().value(0)->text()};
+          aSlides.CountText(),
+          aSlides.findChild<QToolButton*>("jvImgNext")->toolTip(),
+          aSlides.findChild<TPictureView*>("CXImgView")->actions().value(0)->text()};
 }
 
 const QStringList Portuguese = {

@@ -1,5 +1,7 @@
 #include "windows/TfrmAcompanhamento.h"
 
+#include "../support/GridClicks.h"
+#include "../support/Recorders.h"
 #include "common/Messages.h"
 #include "windows/TStringGrid.h"
 
@@ -38,27 +40,15 @@ protected:
     ASSERT_TRUE(FDir.isValid());
     FOldConfig = qgetenv("XDG_CONFIG_HOME");
     SetConfigHome(FDir.path());
-    FPrevious = SetMessageHandler([this](const TMessage& aMessage) { FMessages << aMessage.text; });
   }
-  void TearDown() override {
-    SetMessageHandler(FPrevious);
-    qputenv("XDG_CONFIG_HOME", FOldConfig);
-  }
+  void TearDown() override { qputenv("XDG_CONFIG_HOME", FOldConfig); }
   static void SetConfigHome(const QString& aPath) { qputenv("XDG_CONFIG_HOME", aPath.toUtf8()); }
   QString IniPath() const { return FDir.filePath("ovrimo-dezire/AcompanhaPos.ini"); }
 
-  // Double-clicks row aRow (from 1) of a list of the panel, as a user does.
-  static void DoubleClickRow(const TStringGrid& aGrid, int aRow) {
-    QTableWidget* table = aGrid.Table();
-    const QPoint at = table->visualRect(table->model()->index(aRow - 1, 0)).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
-  }
-
   QTemporaryDir FDir;
   QByteArray FOldConfig;
-  TMessageHandler FPrevious;
-  QStringList FMessages;
+  TMessageRecorder FRecorder;
+  QStringList& FMessages = FRecorder.texts;
 };
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "windows/TfrmSlideView.h"
 
+#include "../support/Files.h"
+#include "../support/Recorders.h"
 #include "common/Messages.h"
 #include "windows/TPictureView.h"
 
@@ -10,11 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -29,15 +33,9 @@ void WritePicture(const QString& aPath, QColor aColor, QSize aSize = QSize(32, 2
   ASSERT_TRUE(picture.save(aPath, format)) << aPath.toStdString();
 }
 
-void WriteFile(const QString& aPath, const QByteArray& aBytes) {
-  QFile file(aPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(aBytes);
-}
-
 // Pictures are decoded off the UI thread; this waits until the latest load has landed.
 void WaitForPicture(TfrmSlideView& aView) {
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !aView.CXImgView->isLoading(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !aView.isLoading(); }, 5000));
 }
 
 // Which of the flat colours the view shows (JPEG shifts colours a little).
@@ -53,17 +51,18 @@ QString Tone(const QImage& aPicture) {
   return c.name();
 }
 
+// The window's picture view, found by its name.
+TPictureView* PictureView(TfrmSlideView& aView) {
+  return aView.findChild<TPictureView*>("CXImgView");
+}
+
 QString Shown(const TfrmSlideView& aView) {
-  return Tone(aView.CXImgView->Picture());
+  return Tone(aView.Picture());
 }
 
 class SlideView : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(FDir.isValid());
-    FPrevious = SetMessageHandler([this](const TMessage& aMessage) { FMessages << aMessage.text; });
-  }
-  void TearDown() override { SetMessageHandler(FPrevious); }
+  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
 
   QString Path(const QString& aName) const { return FDir.filePath(aName); }
 
@@ -72,7 +71,7 @@ protected:
     WritePicture(Path("c.png"), Qt::blue);
     WritePicture(Path("a.jpg"), Qt::red);
     WritePicture(Path("b.bmp"), Qt::green);
-    WriteFile(Path("notes.txt"), "not a picture");
+    WriteBytes(Path("notes.txt"), "not a picture");
   }
 
   // Opens FDir as the caller does: caption, then folder.
@@ -91,8 +90,8 @@ protected:
   }
 
   QTemporaryDir FDir;
-  QStringList FMessages;
-  TMessageHandler FPrevious;
+  TMessageRecorder FRecorder;
+  QStringList& FMessages = FRecorder.texts;
 };
 } // namespace
 
@@ -101,13 +100,13 @@ TEST_F(SlideView, StartsEmptyWithItsCaptionAndCounter) {
   EXPECT_EQ(sldNone, view.iSlidePlayStatus());
   EXPECT_EQ(-1, view.iImgIndex());
   EXPECT_EQ(0, view.iTime());
-  EXPECT_EQ(QString("01 de N"), view.lblCount->text());
-  EXPECT_EQ(5, view.jvSpinEdtPlay->value());
-  EXPECT_EQ(5, view.jvSpinEdtPlay->minimum());
-  EXPECT_EQ(60, view.jvSpinEdtPlay->maximum());
-  EXPECT_FALSE(view.tmrPlayer->isActive());
-  EXPECT_EQ(1000, view.tmrPlayer->interval());
-  EXPECT_TRUE(view.FileListBoxOcult->isHidden());
+  EXPECT_EQ(QString("01 de N"), view.CountText());
+  EXPECT_EQ(5, view.Interval());
+  EXPECT_EQ(5, view.findChild<QSpinBox*>("jvSpinEdtPlay")->minimum());
+  EXPECT_EQ(60, view.findChild<QSpinBox*>("jvSpinEdtPlay")->maximum());
+  EXPECT_FALSE(view.isTimerActive());
+  EXPECT_EQ(1000, view.findChild<QTimer*>("tmrPlayer")->interval());
+  EXPECT_TRUE(view.findChild<QListWidget*>("FileListBoxOcult")->isHidden());
 
   view.SetiCaption("C:\\Aula\\Slides");
   EXPECT_EQ(QString("C:\\Aula\\Slides"), view.iCaption());
@@ -123,8 +122,8 @@ TEST_F(SlideView, ListsPicturesByNameAndShowsTheFirst) {
   EXPECT_EQ(QString("b.bmp"), view.iFileName(1));
   EXPECT_EQ(QString("c.png"), view.iFileName(2));
   EXPECT_EQ(0, view.iImgIndex());
-  EXPECT_EQ(QString("1 de 3"), view.lblCount->text());
-  EXPECT_EQ(Path("a.jpg"), view.edtFileName->text());
+  EXPECT_EQ(QString("1 de 3"), view.CountText());
+  EXPECT_EQ(Path("a.jpg"), view.FileNameText());
   EXPECT_EQ(QString("red"), Shown(view));
   EXPECT_EQ(FDir.path(), view.iFolder());
   EXPECT_TRUE(FMessages.isEmpty());
@@ -148,7 +147,7 @@ TEST_F(SlideView, FolderWithATrailingSlashGivesCleanPaths) {
   TfrmSlideView view;
   ASSERT_TRUE(view.SetiFolder(FDir.path() + "/"));
   WaitForPicture(view);
-  EXPECT_EQ(Path("a.jpg"), view.edtFileName->text());
+  EXPECT_EQ(Path("a.jpg"), view.FileNameText());
 }
 
 TEST_F(SlideView, MovesStopAtTheLimits) {
@@ -176,34 +175,34 @@ TEST_F(SlideView, MovesStopAtTheLimits) {
     (view.*step.move)();
     WaitForPicture(view);
     EXPECT_EQ(step.index, view.iImgIndex());
-    EXPECT_EQ(QString(step.count), view.lblCount->text());
+    EXPECT_EQ(QString(step.count), view.CountText());
     EXPECT_EQ(QString(step.color), Shown(view));
-    EXPECT_EQ(Path(view.iFileName(step.index)), view.edtFileName->text());
+    EXPECT_EQ(Path(view.iFileName(step.index)), view.FileNameText());
   }
   EXPECT_TRUE(FMessages.isEmpty());
 }
 
 TEST_F(SlideView, EmptyFolderShowsNothingAndTheShowStopsAfterOneInterval) {
-  WriteFile(Path("notes.txt"), "only text");
+  WriteBytes(Path("notes.txt"), "only text");
   TfrmSlideView view;
   Open(view);
   EXPECT_EQ(0, view.iCount());
-  EXPECT_EQ(QString("01 de N"), view.lblCount->text());
-  EXPECT_TRUE(view.edtFileName->text().isEmpty());
+  EXPECT_EQ(QString("01 de N"), view.CountText());
+  EXPECT_TRUE(view.FileNameText().isEmpty());
   for (auto move : {&TfrmSlideView::jvImgFirstClick, &TfrmSlideView::jvImgLastClick,
                     &TfrmSlideView::jvImgNextClick, &TfrmSlideView::jvImgPriorClick}) {
     (view.*move)();
-    EXPECT_EQ(QString("01 de N"), view.lblCount->text());
-    EXPECT_TRUE(view.CXImgView->Picture().isNull());
+    EXPECT_EQ(QString("01 de N"), view.CountText());
+    EXPECT_TRUE(view.Picture().isNull());
   }
   view.jvImgPlayClick();
   Ticks(view, 4);
   EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
   Ticks(view, 1);
   EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
-  EXPECT_TRUE(view.tmrPlayer->isActive());
+  EXPECT_TRUE(view.isTimerActive());
   Ticks(view, 1); // the tick after the stop switches the timer off
-  EXPECT_FALSE(view.tmrPlayer->isActive());
+  EXPECT_FALSE(view.isTimerActive());
   EXPECT_TRUE(FMessages.isEmpty());
 }
 
@@ -220,18 +219,18 @@ TEST_F(SlideView, MissingFolderFailsWithAClearError) {
   MakeThree();
   EXPECT_TRUE(view.SetiFolder(FDir.path(), &error));
   WaitForPicture(view);
-  EXPECT_EQ(QString("1 de 3"), view.lblCount->text());
+  EXPECT_EQ(QString("1 de 3"), view.CountText());
 
   // A file is no folder either; and nothing of the earlier folder stays on view.
   EXPECT_FALSE(view.SetiFolder(Path("a.jpg"), &error));
-  EXPECT_EQ(QString("01 de N"), view.lblCount->text());
-  EXPECT_TRUE(view.CXImgView->Picture().isNull());
-  EXPECT_TRUE(view.edtFileName->text().isEmpty());
+  EXPECT_EQ(QString("01 de N"), view.CountText());
+  EXPECT_TRUE(view.Picture().isNull());
+  EXPECT_TRUE(view.FileNameText().isEmpty());
 }
 
 TEST_F(SlideView, NextPassesOverABrokenPictureInSilence) {
   WritePicture(Path("a.png"), Qt::red);
-  WriteFile(Path("b.jpg"), QByteArray("\xff\xd8\xff\xe0 this is not a picture"));
+  WriteBytes(Path("b.jpg"), QByteArray("\xff\xd8\xff\xe0 this is not a picture"));
   WritePicture(Path("c.png"), Qt::blue);
   TfrmSlideView view;
   Open(view);
@@ -240,8 +239,8 @@ TEST_F(SlideView, NextPassesOverABrokenPictureInSilence) {
   WaitForPicture(view);
   EXPECT_TRUE(FMessages.isEmpty());
   EXPECT_EQ(QString("red"), Shown(view)); // the previous picture stays
-  EXPECT_EQ(Path("b.jpg"), view.edtFileName->text());
-  EXPECT_EQ(QString("2 de 3"), view.lblCount->text());
+  EXPECT_EQ(Path("b.jpg"), view.FileNameText());
+  EXPECT_EQ(QString("2 de 3"), view.CountText());
 
   view.jvImgNextClick();
   WaitForPicture(view);
@@ -249,9 +248,9 @@ TEST_F(SlideView, NextPassesOverABrokenPictureInSilence) {
 }
 
 TEST_F(SlideView, OtherMovesReportABrokenPicture) {
-  WriteFile(Path("a.png"), "PNG? no");
+  WriteBytes(Path("a.png"), "PNG? no");
   WritePicture(Path("b.png"), Qt::green);
-  WriteFile(Path("c.bmp"), "BM broken");
+  WriteBytes(Path("c.bmp"), "BM broken");
   struct Case {
     const char* name;
     void (TfrmSlideView::*move)();
@@ -275,7 +274,7 @@ TEST_F(SlideView, OtherMovesReportABrokenPicture) {
     ASSERT_EQ(1, FMessages.size());
     EXPECT_TRUE(FMessages[0].contains(Path(c.broken))) << FMessages[0].toStdString();
     EXPECT_EQ(QString("green"), Shown(view));
-    EXPECT_EQ(Path(c.broken), view.edtFileName->text());
+    EXPECT_EQ(Path(c.broken), view.FileNameText());
     FMessages.clear();
   }
 }
@@ -288,13 +287,13 @@ TEST_F(SlideView, AFileGoneSinceTheListingIsPassedOverInSilence) {
   view.jvImgNextClick();
   WaitForPicture(view);
   EXPECT_EQ(QString("red"), Shown(view));
-  EXPECT_EQ(Path("b.bmp"), view.edtFileName->text());
-  EXPECT_EQ(QString("2 de 3"), view.lblCount->text());
+  EXPECT_EQ(Path("b.bmp"), view.FileNameText());
+  EXPECT_EQ(QString("2 de 3"), view.CountText());
   view.jvImgNextClick();
   view.jvImgPriorClick();
   WaitForPicture(view);
   EXPECT_EQ(QString("blue"), Shown(view));
-  EXPECT_EQ(QString("2 de 3"), view.lblCount->text());
+  EXPECT_EQ(QString("2 de 3"), view.CountText());
   EXPECT_TRUE(FMessages.isEmpty());
 }
 
@@ -304,7 +303,7 @@ TEST_F(SlideView, TheShowAdvancesEveryIntervalAndStopsAfterTheLast) {
   Open(view);
   view.jvImgPlayClick();
   EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
-  EXPECT_TRUE(view.tmrPlayer->isActive());
+  EXPECT_TRUE(view.isTimerActive());
   Ticks(view, 4);
   EXPECT_EQ(0, view.iImgIndex());
   EXPECT_EQ(4, view.iTime());
@@ -314,7 +313,7 @@ TEST_F(SlideView, TheShowAdvancesEveryIntervalAndStopsAfterTheLast) {
   EXPECT_EQ(QString("green"), Shown(view));
   Ticks(view, 5); // 10 s
   EXPECT_EQ(2, view.iImgIndex());
-  EXPECT_EQ(QString("3 de 3"), view.lblCount->text());
+  EXPECT_EQ(QString("3 de 3"), view.CountText());
   Ticks(view, 4);
   EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
   Ticks(view, 1); // 15 s: the last picture has had its time
@@ -322,12 +321,12 @@ TEST_F(SlideView, TheShowAdvancesEveryIntervalAndStopsAfterTheLast) {
   EXPECT_EQ(2, view.iImgIndex());
   EXPECT_EQ(QString("blue"), Shown(view));
   Ticks(view, 1);
-  EXPECT_FALSE(view.tmrPlayer->isActive());
+  EXPECT_FALSE(view.isTimerActive());
   EXPECT_EQ(2, view.iImgIndex());
   // The tick that switched the timer off was counted: Play again stops one second earlier.
   EXPECT_EQ(1, view.iTime());
   view.jvImgPlayClick();
-  EXPECT_TRUE(view.tmrPlayer->isActive());
+  EXPECT_TRUE(view.isTimerActive());
   Ticks(view, 4);
   EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
 }
@@ -339,13 +338,13 @@ TEST_F(SlideView, ArrowKeysWalkThePictures) {
   view.show();
   view.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-  view.CXImgView->setFocus();
+  PictureView(view)->setFocus();
   const struct {
     Qt::Key key;
     int index;
   } keys[] = {{Qt::Key_Right, 1}, {Qt::Key_End, 2}, {Qt::Key_Left, 1}, {Qt::Key_Home, 0}};
   for (const auto& k : keys) {
-    QTest::keyClick(view.CXImgView, k.key);
+    QTest::keyClick(PictureView(view), k.key);
     EXPECT_EQ(k.index, view.iImgIndex()) << k.key;
   }
   WaitForPicture(view);
@@ -359,7 +358,7 @@ TEST_F(SlideView, PauseKeepsTheCountForTheResume) {
   Ticks(view, 3);
   view.jvImgPauseClick();
   EXPECT_EQ(sldPaused, view.iSlidePlayStatus());
-  EXPECT_TRUE(view.tmrPlayer->isActive()); // the timer runs on; its ticks do nothing
+  EXPECT_TRUE(view.isTimerActive()); // the timer runs on; its ticks do nothing
   Ticks(view, 10);
   EXPECT_EQ(0, view.iImgIndex());
   EXPECT_EQ(3, view.iTime());
@@ -378,7 +377,7 @@ TEST_F(SlideView, PauseBeforeAnyPlayAndNoneTicksDoNothing) {
   EXPECT_EQ(0, view.iTime());
   view.jvImgPauseClick();
   EXPECT_EQ(sldPaused, view.iSlidePlayStatus());
-  EXPECT_FALSE(view.tmrPlayer->isActive());
+  EXPECT_FALSE(view.isTimerActive());
 }
 
 TEST_F(SlideView, TheIntervalIsReadAtEveryTick) {
@@ -387,7 +386,7 @@ TEST_F(SlideView, TheIntervalIsReadAtEveryTick) {
   Open(view);
   view.jvImgPlayClick();
   Ticks(view, 3);
-  view.jvSpinEdtPlay->setValue(60);
+  view.SetInterval(60);
   Ticks(view, 56);
   EXPECT_EQ(0, view.iImgIndex());
   EXPECT_EQ(59, view.iTime());
@@ -395,7 +394,7 @@ TEST_F(SlideView, TheIntervalIsReadAtEveryTick) {
   EXPECT_EQ(1, view.iImgIndex());
   // Lowered below the count already reached: the next tick advances.
   Ticks(view, 7);
-  view.jvSpinEdtPlay->setValue(5);
+  view.SetInterval(5);
   Ticks(view, 1);
   EXPECT_EQ(2, view.iImgIndex());
 }
@@ -420,10 +419,10 @@ TEST_F(SlideView, CounterReadsPlaceOfCount) {
   for (int i = 0; i < 8; ++i)
     view.jvImgNextClick();
   WaitForPicture(view);
-  EXPECT_EQ(QString("9 de 12"), view.lblCount->text());
+  EXPECT_EQ(QString("9 de 12"), view.CountText());
   view.jvImgLastClick();
   WaitForPicture(view);
-  EXPECT_EQ(QString("12 de 12"), view.lblCount->text());
+  EXPECT_EQ(QString("12 de 12"), view.CountText());
 }
 
 TEST_F(SlideView, PicturesAreScaledToTheViewKeepingProportionsAndCentred) {
@@ -453,7 +452,7 @@ TEST_F(SlideView, PictureLargerThanTheScreenIsDecodedAtScreenSize) {
   WritePicture(Path("wide.png"), Qt::red, QSize(screen.width() * 3, 64));
   TfrmSlideView view;
   Open(view);
-  const QImage shown = view.CXImgView->Picture();
+  const QImage shown = view.Picture();
   ASSERT_FALSE(shown.isNull());
   EXPECT_LE(shown.width(), std::max(screen.width(), 640) * 2);
   EXPECT_GE(shown.width(), 200);
@@ -461,17 +460,17 @@ TEST_F(SlideView, PictureLargerThanTheScreenIsDecodedAtScreenSize) {
 
 TEST_F(SlideView, ContextMenuOffersOnlyLoadingAPicture) {
   TfrmSlideView view;
-  EXPECT_EQ(Qt::ActionsContextMenu, view.CXImgView->contextMenuPolicy());
-  ASSERT_EQ(1, view.CXImgView->actions().size());
-  EXPECT_EQ(QString("actLoadPicture"), view.CXImgView->actions()[0]->objectName());
+  EXPECT_EQ(Qt::ActionsContextMenu, PictureView(view)->contextMenuPolicy());
+  ASSERT_EQ(1, PictureView(view)->actions().size());
+  EXPECT_EQ(QString("actLoadPicture"), PictureView(view)->actions()[0]->objectName());
 
   // What the command does once a file is chosen: load it, reporting failures.
   WritePicture(Path("x.png"), Qt::cyan);
-  WriteFile(Path("y.png"), "broken");
-  view.CXImgView->Load(Path("x.png"), true);
+  WriteBytes(Path("y.png"), "broken");
+  PictureView(view)->Load(Path("x.png"), true);
   WaitForPicture(view);
   EXPECT_EQ(QString("cyan"), Shown(view));
-  view.CXImgView->Load(Path("y.png"), true);
+  PictureView(view)->Load(Path("y.png"), true);
   WaitForPicture(view);
   EXPECT_EQ(1, FMessages.size());
   EXPECT_EQ(QString("cyan"), Shown(view));
@@ -492,11 +491,34 @@ TEST_F(SlideView, ALaterLoadWinsOverOneStillRunning) {
 }
 
 TEST_F(SlideView, ClosingTheWindowWhileAPictureLoadsIsSafe) {
+  // The last picture cannot be decoded, so a result that reached a live window would report it.
+  // A window deleted while it loads drops the result: no report, nothing reaches a window
+  // opened afterwards, which shows its own picture.
   MakeThree();
-  auto* view = new TfrmSlideView;
-  view->SetiFolder(FDir.path());
-  view->jvImgLastClick();
-  delete view; // the pending results find no view and are dropped
-  QTest::qWait(100);
-  SUCCEED();
+  WriteBytes(Path("z.png"), "broken");
+  for (const bool deleteWhileLoading : {false, true}) {
+    SCOPED_TRACE(deleteWhileLoading ? "deleted while loading" : "kept open");
+    FMessages.clear();
+    auto* view = new TfrmSlideView;
+    ASSERT_TRUE(view->SetiFolder(FDir.path()));
+    WaitForPicture(*view);
+    view->jvImgLastClick();
+    ASSERT_TRUE(view->isLoading());
+    QPointer<TfrmSlideView> alive(view);
+    if (deleteWhileLoading) delete view;
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deleteWhileLoading ? 0 : 1, FMessages.size());
+    EXPECT_EQ(!deleteWhileLoading, !alive.isNull());
+    delete alive.data();
+  }
+
+  TfrmSlideView next;
+  QSignalSpy shown(&next, &TfrmSlideView::PictureShown);
+  Open(next);
+  EXPECT_EQ(QString("red"), Shown(next));
+  ASSERT_EQ(1, shown.count());
+  EXPECT_EQ(Path("a.jpg"), shown.at(0).at(0).toString());
+  EXPECT_TRUE(FMessages.isEmpty());
 }

@@ -1,5 +1,7 @@
 #include "windows/WindowPosition.h"
 
+#include "../support/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,12 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-void WriteText(const QString& aPath, const QByteArray& aText) {
-  QFile file(aPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(aText);
-}
-
 // A window of the designed place and size, before the position file is read.
 struct Designed {
   Designed() {
@@ -72,7 +68,7 @@ TEST(WindowPosition, MissingOrGarbageKeysKeepTheDesign) {
   QTemporaryDir dir;
   const QString ini = dir.filePath("pos.ini");
   for (const Case& c : cases) {
-    WriteText(ini, c.text);
+    WriteBytes(ini, c.text);
     Designed read;
     ReadWindowPosition(&read.window, ini);
     EXPECT_EQ(c.pos, read.window.pos()) << c.text;
@@ -102,10 +98,10 @@ TEST(WindowPosition, APlaceOffEveryScreenIsNotApplied) {
   QTemporaryDir dir;
   const QString ini = dir.filePath("pos.ini");
   for (const Case& c : cases) {
-    WriteText(ini, QString("[Posicao]\nTop=%1\nLeft=%2\nWidth=320\nHeight=240\n")
-                       .arg(c.top)
-                       .arg(c.left)
-                       .toUtf8());
+    WriteBytes(ini, QString("[Posicao]\nTop=%1\nLeft=%2\nWidth=320\nHeight=240\n")
+                        .arg(c.top)
+                        .arg(c.left)
+                        .toUtf8());
     Designed read;
     ReadWindowPosition(&read.window, ini);
     EXPECT_EQ(c.applied ? QPoint(c.left, c.top) : QPoint(10, 20), read.window.pos())
@@ -117,7 +113,7 @@ TEST(WindowPosition, APlaceOffEveryScreenIsNotApplied) {
 TEST(WindowPosition, AnUnwritablePlaceFailsAndKeepsTheOldFile) {
   QTemporaryDir dir;
   const QString file = dir.filePath("plain-file");
-  WriteText(file, "x");
+  WriteBytes(file, "x");
   QWidget window;
   EXPECT_FALSE(SaveWindowPosition(&window, file + "/pos.ini"));
   EXPECT_FALSE(SaveWindowPosition(&window, dir.filePath("missing/folder/pos.ini")));

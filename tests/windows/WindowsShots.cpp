@@ -36,26 +36,24 @@ void AddRow(TStringGrid* aGrid, const QStringList& aTexts) {
 }
 
 void FillAux(TfrmAuxProject& aForm) {
-  aForm.edtProjectName->setText("Aula 1@Resumo.mmrk.jv001");
-  aForm.mmoProjectText->setPlainText("Resumo da primeira aula: introdução, exemplos e exercícios.\n"
-                                     "Os trechos marcados seguem a ordem da apresentação.");
-  aForm.lblProjectMidiaExt->setText("mp4");
-  const char* marks[][7] = {
-      {"1", "Abertura", "0", "15000", "00:00:00", "00:00:15", "00:00:15"},
-      {"1", "Introdução ao tema", "15000", "92500", "00:00:15", "00:01:32", "00:01:17"},
-      {"1", "Primeiro exemplo", "92500", "240000", "00:01:32", "00:04:00", "00:02:27"},
-      {"2", "Exercícios resolvidos", "240000", "1805000", "00:04:00", "00:30:05", "00:26:05"},
-      {"2", "Encerramento", "1805000", "1860000", "00:30:05", "00:31:00", "00:00:55"},
+  aForm.ShowProject("Aula 1@Resumo.mmrk.jv001",
+                    {"Resumo da primeira aula: introdução, exemplos e exercícios.",
+                     "Os trechos marcados seguem a ordem da apresentação."},
+                    "mp4");
+  const TfrmAuxProject::TMarkRow marks[] = {
+      {1, "Abertura", 0, 15000, "00:00:00", "00:00:15", "00:00:15"},
+      {1, "Introdução ao tema", 15000, 92500, "00:00:15", "00:01:32", "00:01:17"},
+      {1, "Primeiro exemplo", 92500, 240000, "00:01:32", "00:04:00", "00:02:27"},
+      {2, "Exercícios resolvidos", 240000, 1805000, "00:04:00", "00:30:05", "00:26:05"},
+      {2, "Encerramento", 1805000, 1860000, "00:30:05", "00:31:00", "00:00:55"},
   };
-  for (const auto& m : marks)
-    AddRow(aForm.jvstrngrdMarkMarks, {"", m[0], m[1], m[2], m[3], m[4], m[5], m[6]});
-  AddRow(aForm.jvstrngrdMarkGroupGroups, {"", "Padrão", "Resumo"});
-  AddRow(aForm.jvstrngrdMarkGroupGroups, {"", "", "Exercícios"});
-  AddRow(aForm.jvstrngrdPointNoteALL,
-         {"", "Ver os slides", "60000", "75000", "00:01:00", "00:01:15"});
-  AddRow(aForm.jvstrngrdPointNoteALL,
-         {"", "Leitura complementar", "300000", "310000", "00:05:00", "00:05:10"});
-  AddRow(aForm.jvstrngrdPointNoteLinks,
+  for (const auto& mark : marks)
+    aForm.PutMark(mark);
+  aForm.SetGroups({{true, "Resumo"}, {false, "Exercícios"}});
+  aForm.PutPointNote({"Ver os slides", 60000, 75000, "00:01:00", "00:01:15"});
+  aForm.PutPointNote({"Leitura complementar", 300000, 310000, "00:05:00", "00:05:10"});
+  // Nothing fills the links list of this window; a row shows how it looks.
+  AddRow(aForm.findChild<TStringGrid*>("jvstrngrdPointNoteLinks"),
          {"", "Auto", "Pasta", "Slides da aula", "/home/aluno/Slides", ""});
 }
 
@@ -118,12 +116,13 @@ int main(int argc, char** argv) {
 
   TfrmAuxProject aux;
   FillAux(aux);
+  auto* pages = aux.findChild<QTabWidget*>("pgcEdit");
   for (int page = 0; page < 3; ++page) {
-    aux.pgcEdit->setCurrentIndex(page);
+    pages->setCurrentIndex(page);
     Save(aux, out, QString("aux-project-%1").arg(page + 1));
   }
-  aux.pgcEdit->setCurrentIndex(1);
-  aux.pgcMarkGroupItens->setCurrentIndex(1);
+  pages->setCurrentIndex(1);
+  aux.findChild<QTabWidget*>("pgcMarkGroupItens")->setCurrentIndex(1);
   Save(aux, out, "aux-project-2b");
   aux.hide();
 
@@ -132,10 +131,10 @@ int main(int argc, char** argv) {
   TfrmSlideView slides;
   slides.SetiCaption(pictures.path());
   slides.SetiFolder(pictures.path());
-  (void)QTest::qWaitFor([&] { return !slides.CXImgView->isLoading(); }, 5000);
+  (void)QTest::qWaitFor([&] { return !slides.isLoading(); }, 5000);
   Save(slides, out, "slide-view-1");
   slides.jvImgNextClick();
-  (void)QTest::qWaitFor([&] { return !slides.CXImgView->isLoading(); }, 5000);
+  (void)QTest::qWaitFor([&] { return !slides.isLoading(); }, 5000);
   Save(slides, out, "slide-view-2");
   return 0;
 }

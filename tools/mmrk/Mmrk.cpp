@@ -366,7 +366,7 @@ private:
                         .arg(mark.iPointFim());
     }
     const QString defaultGroup = project.GetMarkGroupDefault();
-    if (defaultGroup != None && project.iMarkGroup()) {
+    if (defaultGroup != NoneText && project.iMarkGroup()) {
       // The player plays the marks of the first default group, each found by its name.
       const QStringList marks = project.iMarkGroup()->iMarks();
       for (const QString& name : marks) {
@@ -476,7 +476,7 @@ private:
           QStringLiteral("point note ") + Quoted(GetToken(section, 2, QStringLiteral("@")));
       for (const QString& header : aFile.GetHeaders(section)) {
         if (header == QStringLiteral("Info")) continue;
-        if (header == None) {
+        if (header == NoneText) {
           findings << QStringLiteral("%1: a link header named \"None\" is skipped by the player")
                           .arg(note);
           continue;

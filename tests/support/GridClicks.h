@@ -1,0 +1,16 @@
+#pragma once
+// Clicks on the lists of a window, as a user makes them.
+
+#include "windows/TStringGrid.h"
+
+#include <QAbstractItemModel>
+#include <QTableWidget>
+#include <QTest>
+
+// Double-clicks row aRow (from 1) of a list, after a click that selects it.
+inline void DoubleClickRow(const TStringGrid& aGrid, int aRow) {
+  QTableWidget* table = aGrid.Table();
+  const QPoint at = table->visualRect(table->model()->index(aRow - 1, 0)).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+}
