@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="pt_BR">
 <context>
+    <name>TFrameTop</name>
+    <message>
+        <source>Mídia anotada: cada trecho no seu tempo</source>
+        <translation>Annotated media: every stretch in its time</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TMarkProjectLista</name>
     <message>
         <source>Inconsistencia encontrada no nome do projeto.</source>
@@ -113,6 +124,25 @@
     <message>
         <source>Link recusado: &quot;%1&quot; não é um arquivo de projeto (.mmrk).</source>
         <translation>Link refused: &quot;%1&quot; is not a project file (.mmrk).</translation>
+    </message>
+</context>
+<context>
+    <name>TPublicityView</name>
+    <message>
+        <source>Não foi possível carregar a página.</source>
+        <translation>The page could not be loaded.</translation>
+    </message>
+    <message>
+        <source>Verifique a conexão com a internet.</source>
+        <translation>Check the internet connection.</translation>
+    </message>
+    <message>
+        <source>Bem-vindo! O Ovrimo Dezire reproduz projetos de marcação: o vídeo com as marcas, as notas e os links que o autor fez nele.</source>
+        <translation>Welcome! Ovrimo Dezire plays mark projects: the video with the marks, notes and links its author made in it.</translation>
+    </message>
+    <message>
+        <source>Abra um projeto (.mmrk) na aba &quot;Projeto&quot;, arraste um arquivo para esta janela ou dê um duplo clique num projeto no gerenciador de arquivos.</source>
+        <translation>Open a project (.mmrk) on the &quot;Project&quot; tab, drop a file on this window or double-click a project in the file manager.</translation>
     </message>
 </context>
 <context>
@@ -334,6 +364,161 @@
     <message>
         <source>Padrão</source>
         <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmOvrimoReader</name>
+    <message>
+        <source>Péssimo</source>
+        <translation>Terrible</translation>
+    </message>
+    <message>
+        <source>Ruim</source>
+        <translation>Poor</translation>
+    </message>
+    <message>
+        <source>Bom</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>Muito bom</source>
+        <translation>Very good</translation>
+    </message>
+    <message>
+        <source>Ótimo</source>
+        <translation>Great</translation>
+    </message>
+    <message>
+        <source>Excelente</source>
+        <translation>Excellent</translation>
+    </message>
+    <message>
+        <source>Projeto</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>Publicidade</source>
+        <translation>Advertising</translation>
+    </message>
+    <message>
+        <source>Configurações</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Doação</source>
+        <translation>Donation</translation>
+    </message>
+    <message>
+        <source>Sobre</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Nome do projeto</source>
+        <translation>Project name</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Abrir de novo o último projeto</source>
+        <translation>Open the last project again</translation>
+    </message>
+    <message>
+        <source>Auto play</source>
+        <translation>Auto play</translation>
+    </message>
+    <message>
+        <source>Opções do projeto</source>
+        <translation>Project options</translation>
+    </message>
+    <message>
+        <source>Abrir projeto</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Linguagem</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Português</source>
+        <translation>Portuguese</translation>
+    </message>
+    <message>
+        <source>Inglês</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Porque doar?</source>
+        <translation>Why donate?</translation>
+    </message>
+    <message>
+        <source>Este aplicativo é feito nas horas livres de quem o escreve. Uma doação, de qualquer valor, paga o tempo de corrigir falhas, acompanhar novas versões das bibliotecas de mídia e trazer as melhorias que os usuários pedem.
+
+Mova a barra abaixo para dar a sua nota ao aplicativo e, se quiser, clique em &quot;D O A R&quot;.</source>
+        <translation>This application is written in its author&apos;s free time. A donation of any amount pays for the time to fix faults, keep up with new versions of the media libraries and bring the improvements users ask for.
+
+Move the bar below to rate the application and, if you like, click &quot;D O N A T E&quot;.</translation>
+    </message>
+    <message>
+        <source>Dê uma nota ao aplicativo</source>
+        <translation>Rate the application</translation>
+    </message>
+    <message>
+        <source>Vou doar</source>
+        <translation>I will donate</translation>
+    </message>
+    <message>
+        <source>Para o Desenvolvedor</source>
+        <translation>To the Developer</translation>
+    </message>
+    <message>
+        <source>deste</source>
+        <translation>of this</translation>
+    </message>
+    <message>
+        <source>Aplicativo</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>D O A R</source>
+        <translation>D O N A T E</translation>
+    </message>
+    <message>
+        <source>Esta versão não tem endereço para doações.</source>
+        <translation>This version has no donation address.</translation>
+    </message>
+    <message>
+        <source>Bem-vindo ao Ovrimo Dezire!
+
+Abra um projeto de marcação (.mmrk) na aba &quot;Projeto&quot;, arraste um para esta janela ou dê um duplo clique nele no gerenciador de arquivos. O vídeo toca os trechos marcados pelo autor, na ordem do grupo padrão, e o painel de acompanhamento mostra o texto de cada trecho e as notas com os seus links.</source>
+        <translation>Welcome to Ovrimo Dezire!
+
+Open a mark project (.mmrk) in the &quot;Project&quot; tab, drag one onto this window or double-click it in the file manager. The video plays the stretches the author marked, in the order of the default group, and the follow-along panel shows the text of each stretch and the notes with their links.</translation>
+    </message>
+    <message>
+        <source>Projeto:</source>
+        <translation>Project:</translation>
+    </message>
+    <message>
+        <source>Versão</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Atualização</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Recomendo salvar seu trabalho antes de atualizar...</source>
+        <translation>I recommend saving your work before updating...</translation>
+    </message>
+    <message>
+        <source>Caso isto seja aplicável à este software</source>
+        <translation>Should this apply to this software</translation>
+    </message>
+    <message>
+        <source>Atualizar</source>
+        <translation>Update</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR" sourcelanguage="pt_BR">
 <context>
+    <name>TFrameTop</name>
+    <message>
+        <source>Mídia anotada: cada trecho no seu tempo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TMarkProjectLista</name>
     <message>
         <source>Inconsistencia encontrada no nome do projeto.</source>
@@ -105,6 +116,25 @@
     </message>
     <message>
         <source>Link recusado: &quot;%1&quot; não é um arquivo de projeto (.mmrk).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TPublicityView</name>
+    <message>
+        <source>Não foi possível carregar a página.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verifique a conexão com a internet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bem-vindo! O Ovrimo Dezire reproduz projetos de marcação: o vídeo com as marcas, as notas e os links que o autor fez nele.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abra um projeto (.mmrk) na aba &quot;Projeto&quot;, arraste um arquivo para esta janela ou dê um duplo clique num projeto no gerenciador de arquivos.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -326,6 +356,157 @@
     </message>
     <message>
         <source>Padrão</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TfrmOvrimoReader</name>
+    <message>
+        <source>Péssimo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ruim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Muito bom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ótimo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excelente</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Projeto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publicidade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configurações</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doação</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sobre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nome do projeto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abrir de novo o último projeto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opções do projeto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abrir projeto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linguagem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Português</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inglês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Porque doar?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Este aplicativo é feito nas horas livres de quem o escreve. Uma doação, de qualquer valor, paga o tempo de corrigir falhas, acompanhar novas versões das bibliotecas de mídia e trazer as melhorias que os usuários pedem.
+
+Mova a barra abaixo para dar a sua nota ao aplicativo e, se quiser, clique em &quot;D O A R&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dê uma nota ao aplicativo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vou doar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Para o Desenvolvedor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>deste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aplicativo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>D O A R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Esta versão não tem endereço para doações.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bem-vindo ao Ovrimo Dezire!
+
+Abra um projeto de marcação (.mmrk) na aba &quot;Projeto&quot;, arraste um para esta janela ou dê um duplo clique nele no gerenciador de arquivos. O vídeo toca os trechos marcados pelo autor, na ordem do grupo padrão, e o painel de acompanhamento mostra o texto de cada trecho e as notas com os seus links.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Projeto:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Versão</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atualização</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recomendo salvar seu trabalho antes de atualizar...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caso isto seja aplicável à este software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atualizar</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
