@@ -34,7 +34,7 @@ TEST(Shell, RunPassesParametersAsOneArgument) {
 
 // A request names the window it came from, so that a handler can answer near it.
 TEST(Shell, RequestsCarryTheirOwner) {
-  Recorder rec;
+  TShellRecorder rec;
   QObject window;
   ShellOpen(&window, "/tmp/doc.pdf", "", "");
   ShellRun(&window, "xdg-open", "a.pdf", "/tmp", "Open");

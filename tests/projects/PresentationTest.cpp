@@ -295,9 +295,9 @@ TEST_F(Presentation, TheMediaBesideTheProjectPlaysNotTheRecordedFolder) {
 // entry and its working copies are gone, and the list stays as it was.
 TEST_F(Presentation, AFailedOpeningIsShownByTheManagerWithNothingLeftBehind) {
   const QString noMedia = FDir.filePath("Sem@Set.mmrk");
-  WriteFile(noMedia, ProjectBytes("Sem", ThreeMarks()));
+  WriteBytes(noMedia, ProjectBytes("Sem", ThreeMarks()));
   const QString badName = FDir.filePath("a@b@c.mmrk");
-  WriteFile(badName, ProjectBytes("a", ThreeMarks()));
+  WriteBytes(badName, ProjectBytes("a", ThreeMarks()));
   const QString missing = FDir.filePath("Nada@Set.mmrk");
   const struct {
     QString path;
