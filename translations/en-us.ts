@@ -2,17 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="pt_BR">
 <context>
-    <name>TFrameTop</name>
-    <message>
-        <source>Mídia anotada: cada trecho no seu tempo</source>
-        <translation>Annotated media: every stretch in its time</translation>
-    </message>
-    <message>
-        <source>Fechar</source>
-        <translation>Close</translation>
-    </message>
-</context>
-<context>
     <name>TMarkProjectLista</name>
     <message>
         <source>Inconsistencia encontrada no nome do projeto.</source>
@@ -45,46 +34,6 @@
 </source>
         <translation>The project exceeds the 64 MB limit and will not be opened:
 </translation>
-    </message>
-</context>
-<context>
-    <name>TPasLibVlcPlayer</name>
-    <message>
-        <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
-        <translation>Unable to start the media player (libvlc). Check that VLC and its plugins are installed.</translation>
-    </message>
-    <message>
-        <source>O arquivo de mídia não foi encontrado:
-%1</source>
-        <translation>The media file was not found:
-%1</translation>
-    </message>
-    <message>
-        <source>Não foi possível reproduzir o arquivo de mídia:
-%1</source>
-        <translation>Unable to play the media file:
-%1</translation>
-    </message>
-</context>
-<context>
-    <name>TPictureView</name>
-    <message>
-        <source>Carregar imagem...</source>
-        <translation>Load picture...</translation>
-    </message>
-    <message>
-        <source>Não foi possível abrir a imagem &quot;%1&quot;.
-%2</source>
-        <translation>Unable to open the picture &quot;%1&quot;.
-%2</translation>
-    </message>
-    <message>
-        <source>Carregar imagem</source>
-        <translation>Load picture</translation>
-    </message>
-    <message>
-        <source>Imagens (*.jpg *.jpeg *.png *.bmp *.gif);;Todos os arquivos (*)</source>
-        <translation>Pictures (*.jpg *.jpeg *.png *.bmp *.gif);;All files (*)</translation>
     </message>
 </context>
 <context>
@@ -127,7 +76,69 @@
     </message>
 </context>
 <context>
-    <name>TPublicityView</name>
+    <name>UpdateWizard</name>
+    <message>
+        <source>Esta versão não tem servidor de atualização.</source>
+        <translation>This version has no update server.</translation>
+    </message>
+    <message>
+        <source>Esta cópia do programa não está instalada; não há o que atualizar.</source>
+        <translation>This copy of the program is not installed; there is nothing to update.</translation>
+    </message>
+</context>
+<context>
+    <name>od::TFrameTop</name>
+    <message>
+        <source>Mídia anotada: cada trecho no seu tempo</source>
+        <translation>Annotated media: every stretch in its time</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>od::TPasLibVlcPlayer</name>
+    <message>
+        <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
+        <translation>Unable to start the media player (libvlc). Check that VLC and its plugins are installed.</translation>
+    </message>
+    <message>
+        <source>O arquivo de mídia não foi encontrado:
+%1</source>
+        <translation>The media file was not found:
+%1</translation>
+    </message>
+    <message>
+        <source>Não foi possível reproduzir o arquivo de mídia:
+%1</source>
+        <translation>Unable to play the media file:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>od::TPictureView</name>
+    <message>
+        <source>Carregar imagem...</source>
+        <translation>Load picture...</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a imagem &quot;%1&quot;.
+%2</source>
+        <translation>Unable to open the picture &quot;%1&quot;.
+%2</translation>
+    </message>
+    <message>
+        <source>Carregar imagem</source>
+        <translation>Load picture</translation>
+    </message>
+    <message>
+        <source>Imagens (*.jpg *.jpeg *.png *.bmp *.gif);;Todos os arquivos (*)</source>
+        <translation>Pictures (*.jpg *.jpeg *.png *.bmp *.gif);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>od::TPublicityView</name>
     <message>
         <source>Não foi possível carregar a página.</source>
         <translation>The page could not be loaded.</translation>
@@ -146,7 +157,7 @@
     </message>
 </context>
 <context>
-    <name>TUpdateWizard</name>
+    <name>od::TUpdateWizard</name>
     <message>
         <source>Atualização</source>
         <translation>Update</translation>
@@ -285,7 +296,7 @@
     </message>
 </context>
 <context>
-    <name>TfrmAcompanhamento</name>
+    <name>od::TfrmAcompanhamento</name>
     <message>
         <source>Acompanhamento</source>
         <translation>Follow-along</translation>
@@ -312,7 +323,7 @@
     </message>
 </context>
 <context>
-    <name>TfrmAuxProject</name>
+    <name>od::TfrmAuxProject</name>
     <message>
         <source>Aux Dezire</source>
         <translation>Aux Dezire</translation>
@@ -367,7 +378,7 @@
     </message>
 </context>
 <context>
-    <name>TfrmOvrimoReader</name>
+    <name>od::TfrmOvrimoReader</name>
     <message>
         <source>Péssimo</source>
         <translation>Terrible</translation>
@@ -522,7 +533,7 @@ Open a mark project (.mmrk) in the &quot;Project&quot; tab, drag one onto this w
     </message>
 </context>
 <context>
-    <name>TfrmSlideView</name>
+    <name>od::TfrmSlideView</name>
     <message>
         <source>Slide View - </source>
         <translation>Slide View - </translation>
@@ -573,7 +584,7 @@ Open a mark project (.mmrk) in the &quot;Project&quot; tab, drag one onto this w
     </message>
 </context>
 <context>
-    <name>TfrmViewer</name>
+    <name>od::TfrmViewer</name>
     <message>
         <source>Controle do ponto de execução
 ←/→: 5 segundos; PgUp/PgDn: marca anterior/seguinte</source>
@@ -625,17 +636,6 @@ Double click: full screen (F; Esc to leave)</translation>
     <message>
         <source>Repetir a marca (L)</source>
         <translation>Repeat the mark (L)</translation>
-    </message>
-</context>
-<context>
-    <name>UpdateWizard</name>
-    <message>
-        <source>Esta versão não tem servidor de atualização.</source>
-        <translation>This version has no update server.</translation>
-    </message>
-    <message>
-        <source>Esta cópia do programa não está instalada; não há o que atualizar.</source>
-        <translation>This copy of the program is not installed; there is nothing to update.</translation>
     </message>
 </context>
 </TS>

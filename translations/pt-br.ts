@@ -2,17 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR" sourcelanguage="pt_BR">
 <context>
-    <name>TFrameTop</name>
-    <message>
-        <source>Mídia anotada: cada trecho no seu tempo</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fechar</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>TMarkProjectLista</name>
     <message>
         <source>Inconsistencia encontrada no nome do projeto.</source>
@@ -40,43 +29,6 @@
     <message>
         <source>O projeto passa do limite de 64 MB e não será aberto:
 </source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TPasLibVlcPlayer</name>
-    <message>
-        <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>O arquivo de mídia não foi encontrado:
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Não foi possível reproduzir o arquivo de mídia:
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TPictureView</name>
-    <message>
-        <source>Carregar imagem...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Não foi possível abrir a imagem &quot;%1&quot;.
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Carregar imagem</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Imagens (*.jpg *.jpeg *.png *.bmp *.gif);;Todos os arquivos (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -120,7 +72,66 @@
     </message>
 </context>
 <context>
-    <name>TPublicityView</name>
+    <name>UpdateWizard</name>
+    <message>
+        <source>Esta versão não tem servidor de atualização.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Esta cópia do programa não está instalada; não há o que atualizar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>od::TFrameTop</name>
+    <message>
+        <source>Mídia anotada: cada trecho no seu tempo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>od::TPasLibVlcPlayer</name>
+    <message>
+        <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O arquivo de mídia não foi encontrado:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível reproduzir o arquivo de mídia:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>od::TPictureView</name>
+    <message>
+        <source>Carregar imagem...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a imagem &quot;%1&quot;.
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Carregar imagem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Imagens (*.jpg *.jpeg *.png *.bmp *.gif);;Todos os arquivos (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>od::TPublicityView</name>
     <message>
         <source>Não foi possível carregar a página.</source>
         <translation type="unfinished"></translation>
@@ -139,7 +150,7 @@
     </message>
 </context>
 <context>
-    <name>TUpdateWizard</name>
+    <name>od::TUpdateWizard</name>
     <message>
         <source>Atualização</source>
         <translation type="unfinished"></translation>
@@ -278,7 +289,7 @@
     </message>
 </context>
 <context>
-    <name>TfrmAcompanhamento</name>
+    <name>od::TfrmAcompanhamento</name>
     <message>
         <source>Acompanhamento</source>
         <translation type="unfinished"></translation>
@@ -305,7 +316,7 @@
     </message>
 </context>
 <context>
-    <name>TfrmAuxProject</name>
+    <name>od::TfrmAuxProject</name>
     <message>
         <source>Aux Dezire</source>
         <translation type="unfinished"></translation>
@@ -360,7 +371,7 @@
     </message>
 </context>
 <context>
-    <name>TfrmOvrimoReader</name>
+    <name>od::TfrmOvrimoReader</name>
     <message>
         <source>Péssimo</source>
         <translation type="unfinished"></translation>
@@ -511,7 +522,7 @@ Abra um projeto de marcação (.mmrk) na aba &quot;Projeto&quot;, arraste um par
     </message>
 </context>
 <context>
-    <name>TfrmSlideView</name>
+    <name>od::TfrmSlideView</name>
     <message>
         <source>Slide View - </source>
         <translation type="unfinished"></translation>
@@ -562,7 +573,7 @@ Abra um projeto de marcação (.mmrk) na aba &quot;Projeto&quot;, arraste um par
     </message>
 </context>
 <context>
-    <name>TfrmViewer</name>
+    <name>od::TfrmViewer</name>
     <message>
         <source>Controle do ponto de execução
 ←/→: 5 segundos; PgUp/PgDn: marca anterior/seguinte</source>
@@ -611,17 +622,6 @@ Duplo clique: tela cheia (F; Esc para sair)</source>
     </message>
     <message>
         <source>Repetir a marca (L)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>UpdateWizard</name>
-    <message>
-        <source>Esta versão não tem servidor de atualização.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Esta cópia do programa não está instalada; não há o que atualizar.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vlc/vlc.h>
 
+namespace od {
+
 namespace {
 std::atomic<bool> gTime{false};
 
@@ -17,6 +19,10 @@ void OnTime(const libvlc_event_t*, void*) {
   gTime = true;
 }
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 int main(int argc, char** argv) {
   if (argc < 2) {

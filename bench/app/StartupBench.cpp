@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace od {
+
 namespace {
 
 struct TSample {
@@ -94,6 +96,10 @@ void Report(const char* aTime, const char* aPeak, const std::vector<TSample>& aS
 }
 
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

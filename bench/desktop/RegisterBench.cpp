@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace od;
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;

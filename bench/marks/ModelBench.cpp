@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace od {
+
 namespace {
 
 double CpuMs() {
@@ -94,6 +96,10 @@ const auto WebLink = [](TPointNoteLink& aLink, int aIndex) {
 };
 
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -40,6 +40,8 @@
 #include <thread>
 #include <vector>
 
+namespace od {
+
 namespace {
 
 constexpr double kFrameMs = 40.0; // 25 pictures per second
@@ -216,6 +218,10 @@ void PassCost(int aCount) {
 }
 
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 int main(int aArgc, char** aArgv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+namespace od {
+
 namespace {
 
 qint64 NowNs() {
@@ -85,6 +87,10 @@ struct TScreen {
 };
 
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 int main(int aArgc, char** aArgv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

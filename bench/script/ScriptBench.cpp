@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace od {
+
 namespace {
 
 // A mark-project-like mix: sections with keys and a text block, each holding headers with
@@ -144,6 +146,10 @@ int Child(const QString& aMode, const QString& aPath) {
 }
 
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
+namespace od {
+
 namespace {
 
 // Qt's own options that take a value (the next argument, or after "=").
@@ -106,3 +108,5 @@ QString RefusalText(const QString& aArgument) {
                         "Try 'ovrimo-dezire --help' for more information.\n")
       .arg(aArgument);
 }
+
+} // namespace od

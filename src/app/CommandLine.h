@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace od {
+
 struct TCommandLine {
   enum TAction { Run, Help, Version, Refuse };
   TAction action = Run;
@@ -21,3 +23,5 @@ QString RefusalText(const QString& aArgument);
 
 // The exit status of a wrong command line (EX_USAGE).
 inline constexpr int kExitUsage = 64;
+
+} // namespace od

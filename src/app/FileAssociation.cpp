@@ -16,6 +16,8 @@
 #define OD_APP_ID "ovrimo-dezire"
 #endif
 
+namespace od {
+
 namespace {
 
 // Our own files are small; anything larger at their place is not ours and gets replaced.
@@ -265,3 +267,5 @@ TFileTypeRegistration RegisterFileTypeFor(const QString& aProgram, TToolRun aRun
 void RegisterFileType() {
   RegisterFileTypeFor(QCoreApplication::applicationFilePath(), TToolRun::trBackground);
 }
+
+} // namespace od

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace od {
+
 // Run at every start. Writes only what is missing or different; failures go to the error log
 // and are never shown. The desktop's tools run in the background, so the caller never waits.
 void RegisterFileType();
@@ -38,3 +40,5 @@ QString DesktopIconName();
 // escaped as desktop entries require, then "%f". Empty when the path cannot stand in a desktop
 // entry (it holds a line break or another control character).
 QString DesktopExec(const QString& aProgram);
+
+} // namespace od

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace od {
+
 namespace {
 const QColor kGradientFrom(0x12, 0x3a, 0x6b);
 const QColor kGradientTo(0x3f, 0x8f, 0xd2);
@@ -137,3 +139,5 @@ void TFrameTop::changeEvent(QEvent* aEvent) {
   if (aEvent->type() == QEvent::LanguageChange) RetranslateUi();
   QWidget::changeEvent(aEvent);
 }
+
+} // namespace od

@@ -8,6 +8,8 @@
 class QLabel;
 class QToolButton;
 
+namespace od {
+
 // The gradient panel. A left press followed by a drag asks for a move; a double click asks for
 // the border to be toggled. Moving only once the mouse has moved keeps double clicks reaching
 // the panel (a move started on the press hands the mouse to the window manager).
@@ -50,3 +52,5 @@ protected:
 private:
   void RetranslateUi();
 };
+
+} // namespace od

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace od {
+
 namespace {
 constexpr int kStepMs = 40; // 25 steps a second
 constexpr int kStepPx = 1;
@@ -78,3 +80,5 @@ void TMarqueeLabel::hideEvent(QHideEvent* aEvent) {
   FTimer.stop();
   QWidget::hideEvent(aEvent);
 }
+
+} // namespace od

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace od {
+
 class TMarqueeLabel : public QWidget {
   Q_OBJECT
 public:
@@ -38,3 +40,5 @@ private:
   int FOffset = 0;
   bool FWanted = false; // scrolling asked for; the timer runs only while the label is seen
 };
+
+} // namespace od

@@ -22,6 +22,8 @@ extern "C" __attribute__((used)) const char* __asan_default_options() {
 }
 #endif
 
+namespace od {
+
 void PrepareWebEngine() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -181,3 +183,5 @@ QString TPublicityView::OwnPageHtml() const {
               "ou dê um duplo clique num projeto no gerenciador de arquivos.")
                .toHtmlEscaped());
 }
+
+} // namespace od

@@ -8,6 +8,9 @@
 class QLabel;
 class QStackedLayout;
 class QWebEngineView;
+
+namespace od {
+
 class TPublicityPage;
 
 // Call in main before the QApplication is made. Qt WebEngine needs OpenGL contexts shared
@@ -50,3 +53,5 @@ private:
   QLabel* lblLoadFailed = nullptr;
   bool FLoadFailed = false;
 };
+
+} // namespace od

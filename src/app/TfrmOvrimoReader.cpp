@@ -47,6 +47,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace od {
+
 // Start-up events, for timing the program from outside (bench/app): "shown" when the main
 // window is first on the screen, "picture" at the first play time of the first project.
 Q_LOGGING_CATEGORY(lcStartup, "od.startup", QtInfoMsg)
@@ -57,12 +59,12 @@ const QString kTitle = QStringLiteral("Ovrimo Dezire");
 
 // The rating words, for the translation files: RatingWord gives the Portuguese ones.
 [[maybe_unused]] const char* const kRatingWords[] = {
-    QT_TRANSLATE_NOOP("TfrmOvrimoReader", "Péssimo"),
-    QT_TRANSLATE_NOOP("TfrmOvrimoReader", "Ruim"),
-    QT_TRANSLATE_NOOP("TfrmOvrimoReader", "Bom"),
-    QT_TRANSLATE_NOOP("TfrmOvrimoReader", "Muito bom"),
-    QT_TRANSLATE_NOOP("TfrmOvrimoReader", "Ótimo"),
-    QT_TRANSLATE_NOOP("TfrmOvrimoReader", "Excelente")};
+    QT_TRANSLATE_NOOP("od::TfrmOvrimoReader", "Péssimo"),
+    QT_TRANSLATE_NOOP("od::TfrmOvrimoReader", "Ruim"),
+    QT_TRANSLATE_NOOP("od::TfrmOvrimoReader", "Bom"),
+    QT_TRANSLATE_NOOP("od::TfrmOvrimoReader", "Muito bom"),
+    QT_TRANSLATE_NOOP("od::TfrmOvrimoReader", "Ótimo"),
+    QT_TRANSLATE_NOOP("od::TfrmOvrimoReader", "Excelente")};
 
 QWidget* MakePage(QTabWidget* aPages, const char* aName) {
   auto* page = new QWidget(aPages);
@@ -568,7 +570,7 @@ void TfrmOvrimoReader::cbbLanguageChange(int aIndex) {
 
 void TfrmOvrimoReader::cxtrckbrNotaPropertiesChange(int aPosition) {
   const QByteArray word = RatingWord(aPosition).toUtf8();
-  jvLblElogio->setText(QCoreApplication::translate("TfrmOvrimoReader", word.constData()));
+  jvLblElogio->setText(QCoreApplication::translate("od::TfrmOvrimoReader", word.constData()));
   jvLblNota->setText(QString::number(aPosition));
 }
 
@@ -732,3 +734,5 @@ bool TfrmOvrimoReader::eventFilter(QObject* aWatched, QEvent* aEvent) {
   }
   return QWidget::eventFilter(aWatched, aEvent);
 }
+
+} // namespace od

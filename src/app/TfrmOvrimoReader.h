@@ -28,6 +28,9 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 class QToolButton;
+
+namespace od {
+
 class TFrameTop;
 class TMarqueeLabel;
 class TPublicityView;
@@ -160,3 +163,5 @@ private:
   bool FClosed = false;
   bool FPictureNoted = false;
 };
+
+} // namespace od

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <cstdio>
 
+using namespace od;
+
 int main(int argc, char** argv) {
   const TCommandLine line = ParseCommandLine(argc, argv);
   switch (line.action) {

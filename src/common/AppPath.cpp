@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace od {
+
 QString ProgramFolder() {
   const QFileInfo exe(QStringLiteral("/proc/self/exe"));
   return QFileInfo(exe.symLinkTarget()).absolutePath() + u'/';
@@ -23,3 +25,5 @@ QString CacheFolder() {
     base = QDir::homePath() + QStringLiteral("/.cache");
   return base + QStringLiteral("/ovrimo-dezire/");
 }
+
+} // namespace od

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace od {
+
 // The folder of the running program, ending in "/". Read-only resources (the language files)
 // are found from it; settings live in the user's configuration folder instead, since a
 // program installed under /usr cannot write beside itself.
@@ -17,3 +19,5 @@ QString StateFolder();
 // The user's folder for this program's disposable files (working copies that cannot lie beside
 // their project): $XDG_CACHE_HOME, else ~/.cache, followed by "ovrimo-dezire/".
 QString CacheFolder();
+
+} // namespace od

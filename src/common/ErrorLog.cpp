@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace od {
+
 TExceptionLog ExceptionLog;
 QStringList PendingMessages;
 QString LogFileName = StateFolder() + QStringLiteral("errors.log");
@@ -67,3 +69,5 @@ bool WriteLogEntry(const QString& aTitle, const QStringList& aLines, const QStri
     return false;
   }
 }
+
+} // namespace od

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace od {
+
 class TExceptionLog {
 public:
   // Files aMessage, with every message still pending from a failed report, under today's
@@ -31,3 +33,5 @@ void AddPendingMessage(const QString& aText);
 // read or written; the file is replaced atomically, so a failure leaves it as it was.
 bool WriteLogEntry(const QString& aTitle, const QStringList& aLines, const QString& aFileName,
                    const QString& aKind);
+
+} // namespace od

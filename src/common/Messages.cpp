@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+namespace od {
+
 namespace {
 
 TMessageHandler& Handler() {
@@ -23,3 +25,5 @@ TMessageHandler SetMessageHandler(TMessageHandler aHandler) {
   Handler() = std::move(aHandler);
   return previous;
 }
+
+} // namespace od

@@ -9,6 +9,8 @@
 
 class QObject;
 
+namespace od {
+
 enum class TMessageKind { Information, Warning, Error };
 
 struct TMessage {
@@ -24,3 +26,5 @@ void ShowMessage(QObject* aParent, TMessageKind aKind, const QString& aText);
 using TMessageHandler = std::function<void(const TMessage&)>;
 // Installs a handler and returns the one it replaces; an empty handler restores the default.
 TMessageHandler SetMessageHandler(TMessageHandler aHandler);
+
+} // namespace od

@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+namespace od {
+
 const QString DesktopOpener = QStringLiteral("xdg-open");
 
 namespace {
@@ -45,3 +47,5 @@ TShellHandler SetShellHandler(TShellHandler aHandler) {
   Handler() = aHandler ? std::move(aHandler) : TShellHandler(StartDetached);
   return previous;
 }
+
+} // namespace od

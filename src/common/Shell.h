@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace od {
+
 // One request to the desktop: start aProgram with aArguments in aFolder (empty: the current
 // folder). aVerb is the verb the caller asked for, kept for the record; owner is the window the
 // request came from (null from the core), as a message names its parent, for a handler that
@@ -36,3 +38,5 @@ extern const QString DesktopOpener;
 using TShellHandler = std::function<void(const TShellRequest&)>;
 // Installs a handler and returns the one it replaces; an empty handler restores the default.
 TShellHandler SetShellHandler(TShellHandler aHandler);
+
+} // namespace od

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace od {
+
 namespace {
 
 // A signal handler may only write to a pipe; the event loop reads the other end.
@@ -35,3 +37,5 @@ void QuitOnTerminationSignals() {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP})
     sigaction(sig, &action, nullptr);
 }
+
+} // namespace od

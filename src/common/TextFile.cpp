@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace od {
+
 namespace {
 
 // Windows-1252's characters for the bytes 0x80 to 0x9F; 0 marks the five unused bytes,
@@ -222,3 +224,5 @@ bool WriteFileAtomic(const QString& aPath, const QByteArray& aData) {
   }
   return true;
 }
+
+} // namespace od

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace od {
+
 // How a text file's bytes encode its characters. Files without a byte-order mark are
 // Windows-1252, the single-byte code page of the files this program reads and writes.
 enum class TTextEncoding { Cp1252, Utf8Bom, Utf16LE, Utf16BE };
@@ -67,3 +69,5 @@ bool WriteFileAtomic(const QString& aPath, const QByteArray& aData);
 // Writes all of aData to the open descriptor aFd, going on after interruptions. False on any
 // failed write (a full disk, say).
 bool WriteAll(int aFd, const QByteArray& aData);
+
+} // namespace od

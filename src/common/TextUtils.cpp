@@ -1,5 +1,7 @@
 #include "TextUtils.h"
 
+namespace od {
+
 const QString MediaExtensions = QStringLiteral(
     ".avi;.mpeg;.mpeg1;.mpeg2;.mpeg4;.mpg;.wmv;.mp4;.flv;.mkv;.m4v;.m1v;.3gp;.3gpp;.m2v;.mod;"
     ".mpa;.mpe;.mpv2;.mov;.m2t;.mts;.mp4v;.3ga;.669;.divx;.dv;.f4v;.flv;.m4p;.rmvb;.vob");
@@ -88,3 +90,5 @@ bool SameTextAscii(const QString& a, const QString& b) {
   }
   return true;
 }
+
+} // namespace od

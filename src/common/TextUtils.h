@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace od {
+
 // The text that stands for an absent value: a missing field, a missing version value, no
 // default group, and "no header" for the script manager.
 inline const QString NoneText = QStringLiteral("None");
@@ -24,3 +26,5 @@ QString RatingWord(int aRating);
 QString AsciiUpper(const QString& aText);
 // True when both texts are equal once upper-cased with AsciiUpper.
 bool SameTextAscii(const QString& a, const QString& b);
+
+} // namespace od

@@ -1,5 +1,7 @@
 #include "common/TimeFormat.h"
 
+namespace od {
+
 QString FormatTime(qint64 aMs, const QString& aFmt) {
   if (aMs < 0) aMs = 0;
   const qint64 seconds = aMs / 1000;
@@ -27,3 +29,5 @@ QString FormatTime(qint64 aMs, const QString& aFmt) {
   }
   return text;
 }
+
+} // namespace od

@@ -3,8 +3,12 @@
 
 #include <QString>
 
+namespace od {
+
 // aFmt with the tokens "dd" (days), "hh" (hours modulo 24), "mm", "ss" (two digits each) and
 // "ms" (three digits) replaced by the parts of aMs, in any letter case, wherever they stand;
 // the text is read from left to right and each token is taken at the first place it starts.
 // A negative time counts as 0.
 QString FormatTime(qint64 aMs, const QString& aFmt);
+
+} // namespace od

@@ -7,6 +7,8 @@
 
 extern "C" const char OvrimoDezireVersionBlock[];
 
+namespace od {
+
 TVersionTable VersionTable;
 
 namespace {
@@ -101,3 +103,5 @@ QString GetVersionValue(const QString& aName, const TVersionTable& aTable) {
     if (SameTextAscii(label, aTable.Label[i])) return aTable.Value[i];
   return NoneText;
 }
+
+} // namespace od

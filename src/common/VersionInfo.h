@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 
+namespace od {
+
 // The names read from a version block, in column order 1 to 10.
 inline constexpr std::array<const char*, 10> VersionNames = {
     "CompanyName",     "FileDescription",  "FileVersion", "InternalName",   "LegalCopyright",
@@ -25,3 +27,5 @@ extern TVersionTable VersionTable;
 
 void ReadVersionInfo(const QString& aPath, TVersionTable& aTable);
 QString GetVersionValue(const QString& aName, const TVersionTable& aTable);
+
+} // namespace od

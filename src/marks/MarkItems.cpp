@@ -2,6 +2,8 @@
 
 #include "common/TextUtils.h"
 
+namespace od {
+
 void TTimedItem::ClearTimed() {
   FPointIni = 0;
   FPointFim = 0;
@@ -102,3 +104,5 @@ TJumpResult TPointNote::JumpLink(const QString& aName) {
   if (!GetLink(aName)) return {};
   return FLink->Jump();
 }
+
+} // namespace od

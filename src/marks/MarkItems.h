@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace od {
+
 // What marks and point notes share: a span of media time, in milliseconds and as the display
 // texts the authoring tool wrote, and a text.
 class TTimedItem {
@@ -170,3 +172,5 @@ private:
   TPointNoteLink* FLink = nullptr;
   bool FIsShowing = false;
 };
+
+} // namespace od

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+namespace od {
+
 namespace {
 
 // Moves the cursor to the last item of that name; a miss leaves it.
@@ -203,3 +205,5 @@ void TMarkProject::GetPointNotesIniFim() {
     FPNFins.append(QString::number(note->iPointFim()));
   }
 }
+
+} // namespace od

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace od {
+
 class TManager;
 
 class TMarkProject {
@@ -206,3 +208,5 @@ private:
 // as the program reads projects (a regular file of at most MaxProjectFileSize bytes); aNames is
 // left empty unless the result is fcOk.
 TFileCheck ReadMarkNames(const QString& aPath, QStringList& aNames);
+
+} // namespace od

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+namespace od {
+
 namespace {
 
 const QString MarksSection = QStringLiteral("Mark@Minhas Marcas");
@@ -356,3 +358,5 @@ bool TMarkProject::WritePointNotes() {
   }
   return ok;
 }
+
+} // namespace od

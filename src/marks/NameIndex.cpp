@@ -2,6 +2,8 @@
 
 #include "common/TextUtils.h"
 
+namespace od {
+
 void TNameSlot::Renamed(const QString& aOld, const QString& aNew) {
   if (FIndex) FIndex->Rename(FPos, aOld, aNew);
 }
@@ -68,3 +70,5 @@ void TNameIndex::Unlink(int aPos, const QString& aKey) {
       return;
     }
 }
+
+} // namespace od

@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+namespace od {
+
 class TNameIndex;
 
 // Where an item stands in its project's name index; an item outside a project stands in none.
@@ -50,3 +52,5 @@ private:
   QHash<QString, int> FLast; // folded name -> last position with it
   std::vector<int> FPrev;    // position -> the position before it with the same name, or -1
 };
+
+} // namespace od

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace od {
+
 namespace {
 
 bool IsWindowsAbsolute(const QString& aPath) {
@@ -253,3 +255,5 @@ TJumpResult TPointNoteLink::Jump() const {
   }
   return {TJumpOutcome::joNothing};
 }
+
+} // namespace od

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+namespace od {
+
 enum TPointNoteLinkType { pnltURL, pnltFile, pnltMarca, pnltFolder, pnltNone };
 
 // Handlers the viewer attaches to mark and folder links. aLink is the path of the project file
@@ -98,3 +100,5 @@ private:
   TOnJumpFolder FOnJumpFolder;
   QString FBaseFolder;
 };
+
+} // namespace od

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+namespace od {
+
 namespace {
 
 const QString At = QStringLiteral("@");
@@ -45,3 +47,5 @@ QString MediaFullNameFor(const QString& aPath, const QString& aMediaFileExt) {
   const QString folder = aPath.left(aPath.lastIndexOf(u'/') + 1);
   return folder + MarkProjectName(aPath).trimmed() + Dot + aMediaFileExt;
 }
+
+} // namespace od

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace od {
+
 // The file-name part of aPath cut before its first "." and then before its first "@" ("None"
 // for a name that begins with "."): "Aula 1@Resumo.mmrk" gives "Aula 1".
 QString MarkProjectName(const QString& aPath);
@@ -21,3 +23,5 @@ QString MediaNotFoundMessage();
 // Where the media of a project must lie: the project's folder, the project name with blanks
 // around it trimmed, "." and aMediaFileExt.
 QString MediaFullNameFor(const QString& aPath, const QString& aMediaFileExt);
+
+} // namespace od

@@ -1,5 +1,7 @@
 #include "playback/PlaybackLog.h"
 
+namespace od {
+
 Q_LOGGING_CATEGORY(lcPlayback, "od.playback", QtInfoMsg)
 
 QString LogQuoted(const QString& aText) {
@@ -8,3 +10,5 @@ QString LogQuoted(const QString& aText) {
   out.replace(u'"', QStringLiteral("\\\""));
   return u'"' + out + u'"';
 }
+
+} // namespace od

@@ -7,7 +7,11 @@
 #include <QLoggingCategory>
 #include <QString>
 
+namespace od {
+
 Q_DECLARE_LOGGING_CATEGORY(lcPlayback)
 
 // aText in double quotes, with a backslash before every quote and backslash inside.
 QString LogQuoted(const QString& aText);
+
+} // namespace od

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <limits>
 
+namespace od {
+
 namespace {
 
 // A report further than this from where the player was predicted to be means the position was
@@ -391,3 +393,5 @@ void TMarkMonitor::Resolve(TMarkInfo* aInfo) {
   if (FResolvedNotes > 0) project->GetPointNote(noteIndex);
   project->SetiPointNote(note);
 }
+
+} // namespace od

@@ -25,6 +25,8 @@
 #include <functional>
 #include <vector>
 
+namespace od {
+
 class TMark;
 class TMarkInfo;
 class TMarkProject;
@@ -209,3 +211,5 @@ private:
   // the position leaves their window or is moved.
   std::vector<int> FHeld;
 };
+
+} // namespace od

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+namespace od {
+
 TMediaTrackBar::TMediaTrackBar(QWidget* aParent) : QSlider(Qt::Horizontal, aParent) {
   setRange(0, 10000000);
   setValue(9000000);
@@ -151,3 +153,5 @@ void TMediaTrackBar::paintEvent(QPaintEvent* aEvent) {
     painter.drawLine(x, 1, x, band + 1);
   }
 }
+
+} // namespace od

@@ -13,6 +13,8 @@
 
 class QTimer;
 
+namespace od {
+
 class TMediaTrackBar : public QSlider {
   Q_OBJECT
 public:
@@ -77,3 +79,5 @@ private:
   QElapsedTimer FLastSeek;
   QTimer* FPendingSeek;
 };
+
+} // namespace od

@@ -30,6 +30,8 @@
 #include <vector>
 #include <vlc/vlc.h>
 
+namespace od {
+
 namespace {
 
 // What a libvlc report records, as bits of one flag word.
@@ -524,3 +526,5 @@ QString TPasLibVlcPlayer::GetVideoPosStr(const QString& aFmt) const {
 QString TPasLibVlcPlayer::GetVideoLenStr(const QString& aFmt) const {
   return FormatTime(GetVideoLenInMs(), aFmt);
 }
+
+} // namespace od

@@ -15,6 +15,9 @@
 #include <functional>
 
 struct libvlc_media_player_t;
+
+namespace od {
+
 class TVlcReports;
 class TVideoSurface;
 
@@ -159,3 +162,5 @@ private:
   // libvlc has reported a time past 0 for the media under way.
   bool FTimeSeen = false;
 };
+
+} // namespace od

@@ -31,6 +31,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+namespace od {
+
 namespace {
 
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
@@ -686,3 +688,5 @@ void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
   // The host releases this window later, once this handling has returned.
   FHost->ViewerClosed();
 }
+
+} // namespace od

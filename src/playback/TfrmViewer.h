@@ -23,6 +23,9 @@ class QMovie;
 class QSlider;
 class QTimer;
 class QToolButton;
+
+namespace od {
+
 class TMarkInfo;
 class TMarkMonitor;
 class TViewerMonitorHost;
@@ -171,3 +174,5 @@ private:
   std::unique_ptr<TViewerMonitorHost> FMonitorHost;
   std::unique_ptr<TMarkMonitor> FMarkCheck;
 };
+
+} // namespace od

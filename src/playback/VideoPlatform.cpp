@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <cstring>
 
+namespace od {
+
 void PrepareVideoPlatform(int aArgc, char** aArgv) {
   // The platform the user chose, on the command line or in the environment.
   QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -17,3 +19,5 @@ void PrepareVideoPlatform(int aArgc, char** aArgv) {
   // libvlc's video outputs call Xlib from their own threads.
   if (platform.startsWith("xcb")) XInitThreads();
 }
+
+} // namespace od

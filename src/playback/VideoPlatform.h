@@ -1,4 +1,7 @@
 #pragma once
+
+namespace od {
+
 // Readies the process for video before the QApplication is made: call it first thing in main.
 //
 // libvlc 3 draws only into X11 windows, so when the user chose no Qt platform (neither
@@ -6,3 +9,5 @@
 // Wayland that runs through XWayland. An explicit choice such as "offscreen" is kept. With xcb,
 // Xlib is made thread-safe before anything opens the display, as libvlc's video outputs need.
 void PrepareVideoPlatform(int aArgc, char** aArgv);
+
+} // namespace od

@@ -2,6 +2,8 @@
 
 #include "marks/MarkProject.h"
 
+namespace od {
+
 TMarkInfo::TMarkInfo() = default;
 
 TMarkInfo::~TMarkInfo() {
@@ -13,3 +15,5 @@ void TMarkInfo::SetiProject(std::unique_ptr<TMarkProject> aValue) {
   if (FMarkProject) FMarkProject->SetiSave(false);
   FMarkProject = std::move(aValue);
 }
+
+} // namespace od

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <memory>
 
+namespace od {
+
 class TMarkProject;
 
 // What a project's play list holds: one mark, or the marks of a group.
@@ -57,3 +59,5 @@ private:
   bool FStoped = false;
   bool FPlaying = false;
 };
+
+} // namespace od

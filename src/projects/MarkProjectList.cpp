@@ -2,6 +2,8 @@
 
 #include "marks/MarkProject.h"
 
+namespace od {
+
 TMarkProjectList::~TMarkProjectList() {
   FormClose();
 }
@@ -76,3 +78,5 @@ void TMarkProjectList::FormClose() {
   FMarkProjectList.clear();
   FProjectIndex = 0;
 }
+
+} // namespace od

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace od {
+
 class TMarkProjectList {
 public:
   // Shows entry aIndex (the manager's ProjectShow); called when a pop uncovers an entry.
@@ -62,3 +64,5 @@ private:
   TShowHandler FOnShow;
   TCloseHandler FOnClose;
 };
+
+} // namespace od

@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace od {
+
 namespace {
 
 QString WorkingCopy(const QString& aFolder, const QString& aBase, int aNumber) {
@@ -233,3 +235,5 @@ void TMarkProjectLista::DeleteTempFiles() {
     FCacheFolder.clear();
   }
 }
+
+} // namespace od

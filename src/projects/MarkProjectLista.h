@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace od {
+
 // What opening a project came to: done, or why not, in the user's words, for the window that
 // asked to show. The core shows nothing itself.
 class TOpenResult {
@@ -102,3 +104,5 @@ inline QString MsgProjectTooLarge() {
   return QCoreApplication::translate("TMarkProjectLista",
                                      "O projeto passa do limite de 64 MB e não será aberto:\n");
 }
+
+} // namespace od

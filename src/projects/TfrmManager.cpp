@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+namespace od {
+
 namespace {
 
 // A project shown again resumes this much before its last position, in ms.
@@ -288,3 +290,5 @@ void TfrmManager::FreeAll() {
   Release(frmViewer, FReleased);
   Release(frmAuxProject, FReleased);
 }
+
+} // namespace od

@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace od {
+
 class TMark;
 class TPointNote;
 
@@ -95,3 +97,5 @@ private:
   // Windows released with deleteLater, deleted at once should the manager go first.
   QList<QPointer<QWidget>> FReleased;
 };
+
+} // namespace od

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace od {
+
 TLineAnchor::~TLineAnchor() {
   if (FChunk) FChunk->FImage->Detach(*this);
 }
@@ -232,3 +234,5 @@ QStringList TLineImage::ToStringList() const {
   CopyRange(0, FCount, out);
   return out;
 }
+
+} // namespace od

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace od {
+
 class TLineImage;
 struct TLineChunk;
 
@@ -98,3 +100,5 @@ private:
   std::vector<int> FTree; // Fenwick tree over chunk sizes, 1-based
   int FCount = 0;
 };
+
+} // namespace od

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+namespace od {
+
 namespace {
 
 std::function<void()>& Hook() {
@@ -33,3 +35,5 @@ void ProcessPendingEvents() {
   gPumping = false;
   clock.start();
 }
+
+} // namespace od

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace od {
+
 void SetProcessEventsHook(std::function<void()> aHook);
 // The hook for a Qt user interface: processes pending events, user input excluded.
 // SetProcessEventsHook(ProcessEventsExceptInput).
@@ -36,3 +38,5 @@ inline void ReportProgress(const TProgressEvent& aHandler, int aProgress, int aM
   else
     ProcessPendingEvents();
 }
+
+} // namespace od

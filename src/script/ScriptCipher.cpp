@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+namespace od {
+
 namespace {
 
 QString& BaseKey() {
@@ -97,3 +99,5 @@ QString ScriptCipher(const QString& aMode, const QString& aText, const QString& 
   }
   return out;
 }
+
+} // namespace od

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace od {
+
 // The base key, 16 characters with codes below 256; "QuartoPinoVerdeX" unless set otherwise.
 QString CipherBaseKey();
 // False (and the key unchanged) when aKey is not 16 characters with codes below 256.
@@ -18,3 +20,5 @@ bool SetCipherBaseKey(const QString& aKey);
 // characters above 255 count by their low byte.
 QString ScriptCipher(const QString& aMode, const QString& aText, const QString& aAddKey,
                      bool* aOk = nullptr);
+
+} // namespace od

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <cmath>
 
+namespace od {
+
 namespace {
 
 struct TPattern {
@@ -246,3 +248,5 @@ const QStringList& NoticeLines() {
 }
 
 const QString TrailerLine = QStringLiteral("Script gravado pelo Ovrimo Dezire.");
+
+} // namespace od

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace od {
+
 // The kind of a line, by the first of the patterns "<Point", "<--H ", "<--K ", "<Key",
 // "<Comment", "<Mult", "<Header", "<Section" that it contains anywhere (case-sensitive).
 TObjType LineKind(const QString& aLine);
@@ -50,3 +52,5 @@ inline const QString NoticeSectionName = QStringLiteral("Quenlar.Advertise");
 const QStringList& NoticeLines();
 // The one line written after the last section. It holds none of the patterns of LineKind.
 extern const QString TrailerLine;
+
+} // namespace od

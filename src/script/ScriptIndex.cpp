@@ -4,6 +4,8 @@
 #include "script/Progress.h"
 #include "script/ScriptFormat.h"
 
+namespace od {
+
 QString NameKey(const QString& aName) {
   return AsciiUpper(aName);
 }
@@ -531,3 +533,5 @@ bool TMySections::DeleteSection(int aIndex) {
   IncludeStatus(FStatus, stSectionRemoved);
   return true;
 }
+
+} // namespace od

@@ -22,6 +22,8 @@
 #pragma push_macro("Status")
 #undef Status
 
+namespace od {
+
 class TMultIndex;
 class TKeyIndex;
 class THeaderIndex;
@@ -330,5 +332,7 @@ void TNameTable::Appended(const QString& aName, int aCount, NameOf aNameOf) {
   for (int i = aCount - 1; i >= 0; --i) // the first of a name wins
     FHash->insert(NameKey(aNameOf(i)), i);
 }
+
+} // namespace od
 
 #pragma pop_macro("Status")

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace od {
+
 bool HasStatus(const TStatusSet& aSet, TStatus aStatus) {
   return aSet.Has(aStatus);
 }
@@ -201,3 +203,5 @@ QString StatusNames(const TStatusSet& aSet) {
     if (aSet.Has(TStatus(i))) names.append(StatusName(TStatus(i)));
   return u'[' + names.join(QStringLiteral(", ")) + u']';
 }
+
+} // namespace od

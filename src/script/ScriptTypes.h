@@ -7,6 +7,8 @@
 #include <functional>
 #include <initializer_list>
 
+namespace od {
+
 // Element kinds and line kinds. oNone is a line without a tag; nothing produces oEnd.
 enum TObjType : quint8 {
   oKey,
@@ -116,3 +118,5 @@ QString StatusNames(const TStatusSet& aSet);
 
 // Progress of a long store operation: aProgress of aMax, and a text naming the step.
 using TProgressEvent = std::function<void(int aProgress, int aMax, const QString& aID)>;
+
+} // namespace od

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+namespace od {
+
 namespace {
 
 // The format has no escapes: a line break inside a name or a value would end its line and
@@ -731,3 +733,5 @@ bool TManager::RemoveSection(const QString& aSection) {
   TBusy busy(*this);
   return FMySections->DeleteSection(FMySections->SectionExists(OneLine(aSection)));
 }
+
+} // namespace od

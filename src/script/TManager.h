@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace od {
+
 // A key of the loaded file whose value is no value of its type (a number past 32 bits, a word
 // where a number belongs): the document leaves it out, so reading it gives the default. Named
 // as the file names it: the section line and the header line it stood under (empty: none).
@@ -170,5 +172,7 @@ private:
 // lines, in the order and spelling a TManager that loaded those lines gives them with
 // GetHeaders, found without building the document: for readers that need the names alone.
 QStringList ScriptHeaders(const QStringList& aLines, const QString& aSection);
+
+} // namespace od
 
 #pragma pop_macro("Status")

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace od {
+
 namespace {
 QByteArray Native(const QString& aPath) {
   return QFile::encodeName(aPath);
@@ -140,3 +142,5 @@ bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
   ::sync();
   return true;
 }
+
+} // namespace od

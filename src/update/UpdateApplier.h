@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace od {
+
 class TUpdateStaging {
 public:
   TUpdateStaging() = default;
@@ -40,3 +42,5 @@ bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile);
 // was before, aError names the step that failed and aErrorCode holds its errno.
 bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
                  const QList<TUpdateFile>& aFiles, QString* aError, int* aErrorCode = nullptr);
+
+} // namespace od

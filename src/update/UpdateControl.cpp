@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <sodium.h>
 
+namespace od {
+
 bool VerifyControlSignature(const QByteArray& aBytes, const QByteArray& aSignature,
                             const QByteArray& aPublicKey) {
   if (aSignature.size() != crypto_sign_BYTES || aPublicKey.size() != crypto_sign_PUBLICKEYBYTES)
@@ -143,3 +145,5 @@ bool ParseUpdateControl(const QByteArray& aBytes, TUpdateControl& aControl, QStr
   aControl = control;
   return true;
 }
+
+} // namespace od

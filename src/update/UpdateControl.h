@@ -19,6 +19,8 @@
 #include <QList>
 #include <QString>
 
+namespace od {
+
 struct TUpdateFile {
   QString Path;
   qint64 Size = 0;
@@ -53,3 +55,5 @@ bool IsVersion(const QString& aText);
 // A path that stays inside the prefix: relative, no "." or ".." part, no empty part, no
 // backslash or control character.
 bool IsSafeRelativePath(const QString& aPath);
+
+} // namespace od

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace od {
+
 TUpdateLog::TUpdateLog(const QString& aFileName, const QString& aSecret)
     : FFileName(aFileName), FSecret(aSecret) {}
 
@@ -20,3 +22,5 @@ void TUpdateLog::Write(const QString& aLine) const {
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
   file.write((stamp + u' ' + line + u'\n').toUtf8());
 }
+
+} // namespace od

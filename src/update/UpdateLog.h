@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace od {
+
 class TUpdateLog {
 public:
   TUpdateLog(const QString& aFileName, const QString& aSecret);
@@ -16,3 +18,5 @@ private:
   QString FFileName;
   QString FSecret;
 };
+
+} // namespace od

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace od {
+
 QByteArray PublicKeyFromHex(const QString& aHex) {
   static const QRegularExpression hex64(QStringLiteral("^[0-9a-fA-F]{64}$"));
   const QString hex = aHex.trimmed();
@@ -43,3 +45,5 @@ TUpdateSettings DeployedUpdateSettings() {
   settings.LogFile = StateFolder() + QStringLiteral("WUPDATE.LOG");
   return settings;
 }
+
+} // namespace od

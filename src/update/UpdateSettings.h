@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace od {
+
 struct TUpdateSettings {
   // "ftp", "ftps" (FTP with TLS required, explicit), "http" or "https".
   QString Scheme = QStringLiteral("ftp");
@@ -35,3 +37,5 @@ TUpdateSettings DeployedUpdateSettings();
 
 // The public key from its hexadecimal form; empty when it is not 64 hexadecimal digits.
 QByteArray PublicKeyFromHex(const QString& aHex);
+
+} // namespace od

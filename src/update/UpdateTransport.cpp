@@ -9,6 +9,8 @@
 #include <mutex>
 #include <unistd.h>
 
+namespace od {
+
 namespace {
 void InitCurlOnce() {
   static std::once_flag once;
@@ -162,3 +164,5 @@ bool TUpdateTransport::FetchToFile(const QString& aName, const QString& aPath, q
   if (!ok) ::unlink(path.constData());
   return ok;
 }
+
+} // namespace od

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <functional>
 
+namespace od {
+
 class TUpdateTransport {
 public:
   explicit TUpdateTransport(const TUpdateSettings& aSettings);
@@ -39,3 +41,5 @@ private:
   TUpdateSettings FSettings;
   std::atomic<bool> FCancelled{false};
 };
+
+} // namespace od

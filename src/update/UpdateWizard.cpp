@@ -28,6 +28,8 @@
 #include <QWizardPage>
 #include <cerrno>
 
+namespace od {
+
 namespace {
 TRestartHandler& RestartHandler() {
   static TRestartHandler handler;
@@ -559,3 +561,5 @@ void RunUpdateWizard(QWidget* aParent) {
   TUpdateWizard wizard(DeployedUpdateSettings(), aParent);
   wizard.exec();
 }
+
+} // namespace od

@@ -17,6 +17,9 @@ class QProgressBar;
 class QRadioButton;
 class QTreeWidget;
 class QWidget;
+
+namespace od {
+
 class TUpdateLog;
 class TUpdateTransport;
 
@@ -116,3 +119,5 @@ private:
   QString FDetail;
   qint64 FTotalSize = 0;
 };
+
+} // namespace od

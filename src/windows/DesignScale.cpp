@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace od {
+
 namespace {
 // The design font's average letter width and line height, in pixels.
 constexpr double DesignLetterWidth = 6.0;
@@ -32,3 +34,5 @@ int ScaledX(int aPixels, const QWidget* aWidget) {
 int ScaledY(int aPixels, const QWidget* aWidget) {
   return static_cast<int>(std::lround(aPixels * DesignScaleY(aWidget)));
 }
+
+} // namespace od

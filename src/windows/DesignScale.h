@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace od {
+
 // At least 1.0: the average letter width of aWidget's font over the design font's.
 double DesignScaleX(const QWidget* aWidget);
 // At least 1.0: the line height of aWidget's font over the design font's.
@@ -14,3 +16,5 @@ double DesignScaleY(const QWidget* aWidget);
 // aPixels design pixels, horizontally and vertically, in pixels of aWidget's font.
 int ScaledX(int aPixels, const QWidget* aWidget);
 int ScaledY(int aPixels, const QWidget* aWidget);
+
+} // namespace od

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+namespace od {
+
 void InstallMessageBoxes() {
   SetMessageHandler([](const TMessage& aMessage) {
     QMessageBox::Icon icon = QMessageBox::Information;
@@ -17,3 +19,5 @@ void InstallMessageBoxes() {
     box.exec();
   });
 }
+
+} // namespace od

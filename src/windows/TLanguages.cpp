@@ -12,6 +12,8 @@
 #define OD_INSTALL_DATADIR ""
 #endif
 
+namespace od {
+
 namespace {
 QTranslator* FTranslator = nullptr;   // the program's texts, owned here
 QTranslator* FQtTranslator = nullptr; // Qt's own texts (dialog buttons, file dialog), owned here
@@ -100,3 +102,5 @@ bool TLanguages::Select(int aIndex) {
   FCurrent = aIndex;
   return true;
 }
+
+} // namespace od

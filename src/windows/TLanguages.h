@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace od {
+
 // The "Langs" folder, ending in "/": beside the program (the build tree), else the install
 // tree's data folder (<prefix>/share/ovrimo-dezire/Langs). Empty when neither holds one.
 QString LangsFolder();
@@ -24,3 +26,5 @@ public:
   // For tests and for running from unusual places.
   static void SetFolder(const QString& aFolder);
 };
+
+} // namespace od

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QThreadPool>
 
+namespace od {
+
 namespace {
 // Decodes aPath no larger than aLimit (keeping its proportions); on failure returns a null
 // picture and the reason in aError. Runs on a pool thread: touches nothing but its arguments.
@@ -125,3 +127,5 @@ void TPictureView::resizeEvent(QResizeEvent* aEvent) {
   QWidget::resizeEvent(aEvent);
   update();
 }
+
+} // namespace od

@@ -13,6 +13,8 @@
 
 class QAction;
 
+namespace od {
+
 class TPictureView : public QWidget {
   Q_OBJECT
 public:
@@ -60,3 +62,5 @@ private:
   std::shared_ptr<std::atomic<int>> FLatest = std::make_shared<std::atomic<int>>(0);
   bool FLoading = false;
 };
+
+} // namespace od

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace od {
+
 namespace {
 // Grid defaults of a fresh grid: five columns 64 design pixels wide, rows 24 high; the
 // program's grids always start with the header and one empty row.
@@ -266,3 +268,5 @@ void TStringGrid::ApplySelection() {
   FTable->setSelectionMode(FRangeSelect ? QAbstractItemView::ExtendedSelection
                                         : QAbstractItemView::SingleSelection);
 }
+
+} // namespace od

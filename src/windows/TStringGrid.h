@@ -17,6 +17,8 @@
 
 class QTableWidget;
 
+namespace od {
+
 class TStringGrid : public QWidget {
   Q_OBJECT
 public:
@@ -89,3 +91,5 @@ private:
   bool FRangeSelect = false;
   bool FRowMoving = false;
 };
+
+} // namespace od

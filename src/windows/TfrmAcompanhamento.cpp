@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <initializer_list>
 
+namespace od {
+
 namespace {
 // Both lists: no frame, 15-pixel rows, whole rows selected, a text-less header row and one
 // empty row.
@@ -281,3 +283,5 @@ void TfrmAcompanhamento::jvstrngrdAcompanhaPNLinksDblClick() {
   if (row < 1 || name.isEmpty()) return;
   emit LinkActivated(name);
 }
+
+} // namespace od

@@ -17,6 +17,9 @@
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
+
+namespace od {
+
 class TStringGrid;
 
 class TfrmAcompanhamento : public QWidget {
@@ -98,3 +101,5 @@ private:
   QPlainTextEdit* mmoAcompanhaPNText;
   TStringGrid* jvstrngrdAcompanhaPNLinks;
 };
+
+} // namespace od

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <initializer_list>
 
+namespace od {
+
 namespace {
 // Every list of this window: no frame, 15-pixel rows, a text-less header row and one empty
 // row, left-aligned cells.
@@ -347,3 +349,5 @@ void TfrmAuxProject::jvstrngrdPointNoteALLDblClick() {
   if (row < 1 || name.isEmpty()) return;
   emit PointNoteActivated(name);
 }
+
+} // namespace od

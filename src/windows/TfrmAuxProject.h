@@ -18,6 +18,9 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QWidget;
+
+namespace od {
+
 class TStringGrid;
 
 class TfrmAuxProject : public QDialog {
@@ -131,3 +134,5 @@ private:
   TStringGrid* jvstrngrdPointNoteALL;
   TStringGrid* jvstrngrdPointNoteLinks;
 };
+
+} // namespace od

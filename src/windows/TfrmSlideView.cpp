@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace od {
+
 namespace {
 
 // The folder's pictures: files named *.jpg, *.png or *.bmp in any letter case, hidden files
@@ -322,3 +324,5 @@ void TfrmSlideView::hideEvent(QHideEvent* aEvent) {
   tmrPlayer->stop();
   QDialog::hideEvent(aEvent);
 }
+
+} // namespace od

@@ -16,6 +16,9 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 class QWidget;
+
+namespace od {
+
 class TPictureView;
 
 // State of the slide show.
@@ -97,3 +100,5 @@ private:
   int FTime = 0;
   bool FCounted = false; // the counter shows a picture's number, not "01 de N"
 };
+
+} // namespace od

@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QWidget>
 
+namespace od {
+
 namespace {
 const QString Section = QStringLiteral("Posicao");
 
@@ -81,3 +83,5 @@ bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
                            .arg(size.height());
   return WriteFileAtomic(aIniPath, text.toUtf8());
 }
+
+} // namespace od

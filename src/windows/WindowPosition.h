@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace od {
+
 // The user's configuration folder for this program ($XDG_CONFIG_HOME, else ~/.config, followed
 // by "ovrimo-dezire/"), created when missing, followed by aFileName.
 QString ConfigFilePath(const QString& aFileName);
@@ -20,3 +22,5 @@ void ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
 // Writes aWindow's place and size to aIniPath atomically (a temporary file, then a rename).
 // False when the file cannot be written; the old file is then left whole.
 bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath);
+
+} // namespace od

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 struct TRun {
@@ -117,3 +119,5 @@ TEST(Program, PresentsTheDemoAndEndsCleanlyOnATerminationSignal) {
 }
 
 } // namespace
+
+} // namespace od

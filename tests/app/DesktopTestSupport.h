@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <map>
 
+namespace od {
+
 struct TToolOutput {
   int FExit = -1;
   QString FOut; // standard output, trimmed
@@ -59,3 +61,5 @@ public:
 private:
   std::map<std::string, std::pair<bool, QByteArray>> FOld;
 };
+
+} // namespace od

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace od {
+
 namespace {
 
 class FileAssociation : public ::testing::Test {
@@ -221,3 +223,5 @@ TEST_F(FileAssociation, TheDesktopStartsTheProgramAtAnAwkwardPathWithTheProject)
 }
 
 } // namespace
+
+} // namespace od

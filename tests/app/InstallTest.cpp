@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 class Install : public ::testing::Test {
@@ -121,3 +123,5 @@ TEST_F(Install, TheInstalledMimePackageNamesProjectFiles) {
 }
 
 } // namespace
+
+} // namespace od

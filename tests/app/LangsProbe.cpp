@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+using namespace od;
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::printf("%s\n%s\n", qPrintable(LangsFolder()), TLanguages::Select(1) ? "en-us" : "none");

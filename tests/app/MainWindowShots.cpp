@@ -18,6 +18,8 @@
 #include <QTest>
 #include <cstdio>
 
+namespace od {
+
 namespace {
 void Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
   QTest::qWait(300);
@@ -26,6 +28,10 @@ void Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
   std::printf("%s\n", qPrintable(path));
 }
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 int main(int argc, char** argv) {
   PrepareWebEngine();

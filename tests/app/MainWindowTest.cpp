@@ -40,6 +40,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace od {
+
 namespace {
 
 constexpr int kWait = 15000; // ms; far beyond what any step takes on an idle machine
@@ -609,3 +611,5 @@ TEST(CommandLine, OurOptionsQtsOptionsAndTheRest) {
 }
 
 } // namespace
+
+} // namespace od

@@ -12,6 +12,8 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 // Serves a few fixed pages on 127.0.0.1 and counts the requests it answers.
@@ -218,3 +220,5 @@ TEST(PublicityView, WithoutAnAddressTheProgramsOwnPageShows) {
 }
 
 } // namespace
+
+} // namespace od

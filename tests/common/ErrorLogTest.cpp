@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 // The error log's globals: a file in a temporary folder, a clock that says `now` and no pending
@@ -130,3 +132,5 @@ TEST(ErrorLogGlobals, ATestPutsTheLogsGlobalsBack) {
 }
 
 } // namespace
+
+} // namespace od

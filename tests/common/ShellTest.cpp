@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 TEST(Shell, OpenGoesToTheDesktopOpenerWithOneArgument) {
@@ -52,3 +54,5 @@ TEST(Shell, AFailingHandlerRaisesNothing) {
 }
 
 } // namespace
+
+} // namespace od

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace od {
+
 namespace {
 
 TEST(TextFile, Cp1252RoundTripsEveryByte) {
@@ -180,3 +182,5 @@ TEST(TextFile, LoneSurrogatesAreReplacedSoTheEncodingIsStable) {
 }
 
 } // namespace
+
+} // namespace od

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 TEST(TextUtils, TokenCount) {
@@ -109,3 +111,5 @@ TEST(TextUtils, AsciiComparisonsLeaveOtherLettersAlone) {
 }
 
 } // namespace
+
+} // namespace od

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace od {
+
 namespace {
 struct TFormatCase {
   qint64 FMs;
@@ -33,3 +35,5 @@ INSTANTIATE_TEST_SUITE_P(
                     TFormatCase{3723000, "Tempo", "Tempo"}, TFormatCase{3723000, "", ""}));
 
 } // namespace
+
+} // namespace od

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 QString Self() {
@@ -85,3 +87,5 @@ TEST(AppPathTest, IsTheProgramFolderWithItsSlash) {
 }
 
 } // namespace
+
+} // namespace od

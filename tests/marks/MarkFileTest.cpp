@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <functional>
 
+namespace od {
+
 namespace {
 
 const QStringList WorkedExample = {
@@ -571,3 +573,5 @@ TEST_F(MarkFile, AModelTheFileCannotHoldIsNotWritten) {
 }
 
 } // namespace
+
+} // namespace od

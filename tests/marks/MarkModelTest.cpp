@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+namespace od {
+
 namespace {
 
 struct MarkModel : ::testing::Test {
@@ -286,3 +288,5 @@ TEST_F(MarkModel, AProjectOnAMissingFileLeavesNothingBehind) {
 }
 
 } // namespace
+
+} // namespace od

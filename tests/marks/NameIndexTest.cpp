@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace od {
+
 namespace {
 
 // Names that fold together, nearly together or not at all.
@@ -187,3 +189,5 @@ TEST_F(NameIndexFixture, ReadItemsAreIndexedAndANewReadForgetsTheOldOnes) {
 }
 
 } // namespace
+
+} // namespace od

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <sys/stat.h>
 
+namespace od {
+
 namespace {
 
 std::unique_ptr<TPointNoteLink> Link(const QString& aType, const QString& aTarget,
@@ -318,3 +320,5 @@ TEST(PointNoteLink, MarkLinksLeadOnlyToProjectFilesWithinTheLimit) {
 }
 
 } // namespace
+
+} // namespace od

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 TEST(ProjectFiles, ProjectSectionFromTheFileName) {
@@ -46,3 +48,5 @@ TEST(ProjectFiles, MediaLiesBesideTheProject) {
 }
 
 } // namespace
+
+} // namespace od

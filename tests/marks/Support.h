@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace od {
+
 // The lines of a saved script without the notice section in front and the trailer line.
 inline QStringList ScriptBody(const QString& aPath) {
   QStringList lines;
@@ -28,3 +30,5 @@ struct TTestFolder {
   TRestore<QString> FLogFileName{LogFileName, FDir.filePath(QStringLiteral("errors.log"))};
   QString Path(const QString& aName) const { return FDir.filePath(aName); }
 };
+
+} // namespace od

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace od {
+
 namespace {
 
 const QString Demo = QStringLiteral(OD_SOURCE_DIR "/demo/");
@@ -503,3 +505,5 @@ TEST(Mmrk, CheckSaysWhenTheCopiesGoToTheCacheFolder) {
 }
 
 } // namespace
+
+} // namespace od

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace od {
+
 inline int FrameNumberOf(const QImage& aFrame) {
   if (aFrame.width() < 12 || aFrame.height() < 1) return -1;
   const int y = aFrame.height() / 2;
@@ -14,3 +16,5 @@ inline int FrameNumberOf(const QImage& aFrame) {
   }
   return number;
 }
+
+} // namespace od

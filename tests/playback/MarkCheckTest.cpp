@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 // The player and the viewer's two show operations, scripted. MarkShow and PointNoteShow keep
@@ -656,3 +658,5 @@ TEST_F(TMonitorFixture, TimerFiresAPassAtTheBoundary) {
 }
 
 } // namespace
+
+} // namespace od

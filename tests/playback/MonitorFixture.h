@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace od {
+
 struct TMarkSpec {
   QString FName;
   int FIni;
@@ -77,3 +79,5 @@ inline std::unique_ptr<TMarkInfo> LoadPlayState(const QString& aPath,
   info->SetiPlaying(true);
   return info;
 }
+
+} // namespace od

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 QStringList* gTrace = nullptr;
@@ -154,3 +156,5 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
 }
 
 } // namespace
+
+} // namespace od

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace od {
+
 TEST(PlayerStart, ALibVlcThatCannotStartIsReportedOnEveryPlay) {
   TPasLibVlcPlayer::SetExtraLibVlcArgs({"--no-such-option-anywhere"});
   TPasLibVlcPlayer player;
@@ -28,3 +30,5 @@ TEST(PlayerStart, ALibVlcThatCannotStartIsReportedOnEveryPlay) {
   QTest::qWait(100);
   EXPECT_EQ(stopped.size(), 0);
 }
+
+} // namespace od

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace od {
+
 namespace {
 
 using TState = TPasLibVlcPlayer::TPlayerState;
@@ -334,3 +336,5 @@ TEST_F(PlayerTest, SettingsAndVisibility) {
 }
 
 } // namespace
+
+} // namespace od

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+namespace od {
+
 namespace {
 
 struct TPlatformCase {
@@ -65,3 +67,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TPlatformCase>& aInfo) { return aInfo.param.FLabel; });
 
 } // namespace
+
+} // namespace od

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace od {
+
 namespace {
 
 // A copy held by a live opening elsewhere: its lock is taken for the object's life.
@@ -499,3 +501,5 @@ TEST_F(ProjectsTest, AReadOnlyDiscOpensFromTheCacheFolder) {
 }
 
 } // namespace
+
+} // namespace od

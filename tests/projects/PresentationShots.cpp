@@ -18,6 +18,8 @@
 #include <QTest>
 #include <cstdio>
 
+namespace od {
+
 namespace {
 
 void CopyDemo(const QString& aTo) {
@@ -46,6 +48,10 @@ void Save(QWidget* aWindow, const QString& aFolder, const QString& aName) {
 }
 
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 int main(int argc, char** argv) {
   PrepareVideoPlatform(argc, argv);

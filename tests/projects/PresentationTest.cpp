@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace od {
+
 namespace {
 
 constexpr int kWait = 15000; // ms; far beyond what any step takes on an idle machine
@@ -935,3 +937,5 @@ TEST(StandIn, TheAnimationIsAnAnimatedPicture) {
 }
 
 } // namespace
+
+} // namespace od

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+namespace od {
+
 struct TGroupFixture {
   QString name;
   bool isDefault;
@@ -58,3 +60,5 @@ inline QStringList Snapshot(const QString& aFolder) {
                QString::number(fi.lastModified().toMSecsSinceEpoch());
   return out;
 }
+
+} // namespace od

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace od {
+
 namespace {
 
 // Random insertions and deletions, checked against a plain list: texts, references and every
@@ -131,3 +133,5 @@ TEST(LineImage, DeletedOrDestroyedAnchorsLeaveNoTrace) {
 }
 
 } // namespace
+
+} // namespace od

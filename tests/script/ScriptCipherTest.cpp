@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 QString AllCodes() {
@@ -78,3 +80,5 @@ TEST(ScriptCipher, TheKeyCyclesOverBaseAndAdditionalKey) {
 }
 
 } // namespace
+
+} // namespace od

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 struct TCase {
@@ -293,3 +295,5 @@ TEST(LoadSave, RealsReadTheSameInEveryLocale) {
 }
 
 } // namespace
+
+} // namespace od

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 
 TEST(ScriptIndex, SectionLayoutAndPositionsFollowInsertionsAndDeletions) {
@@ -237,3 +239,5 @@ TEST(ScriptIndex, NamesFindTheFirstOfTheirNameInShortAndLongLists) {
 }
 
 } // namespace
+
+} // namespace od

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace od {
+
 // A list of lines written as UTF-8 literals.
 inline QStringList L(std::initializer_list<const char*> aLines) {
   QStringList lines;
@@ -37,3 +39,5 @@ inline QStringList Framed(const QStringList& aLines) {
 inline QStringList SavedLines(const QString& aPath) {
   return SplitLines(DecodeText(ReadBytes(aPath)));
 }
+
+} // namespace od

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace od {
+
 namespace {
 
 const QString S = QStringLiteral("S");
@@ -555,3 +557,5 @@ TEST_F(Manager, KeysLeftOutAreListedWithTheLinesTheyStoodUnder) {
 }
 
 } // namespace
+
+} // namespace od

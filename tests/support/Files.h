@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace od {
+
 // The bytes of a file; empty when it cannot be read.
 inline QByteArray ReadBytes(const QString& aPath) {
   QFile file(aPath);
@@ -34,3 +36,5 @@ inline void WriteScriptLines(const QString& aPath, const QStringList& aLines) {
   if (!WriteFileAtomic(aPath, EncodeText(text, TTextEncoding::Cp1252)))
     ADD_FAILURE() << "cannot write " << aPath.toStdString();
 }
+
+} // namespace od

@@ -7,6 +7,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace od {
+
 // Double-clicks row aRow (from 1) of a list, after a click that selects it.
 inline void DoubleClickRow(const TStringGrid& aGrid, int aRow) {
   QTableWidget* table = aGrid.Table();
@@ -14,3 +16,5 @@ inline void DoubleClickRow(const TStringGrid& aGrid, int aRow) {
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
 }
+
+} // namespace od

@@ -10,6 +10,8 @@
 #include <functional>
 #include <utility>
 
+namespace od {
+
 // Records the messages meant for the user: whole, and their texts alone.
 struct TMessageRecorder {
   QList<TMessage> messages;
@@ -41,3 +43,5 @@ struct TShellRecorder {
   TShellRecorder(const TShellRecorder&) = delete;
   TShellRecorder& operator=(const TShellRecorder&) = delete;
 };
+
+} // namespace od

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace od {
+
 template <class T> class TRestore {
 public:
   explicit TRestore(T& aGlobal) : FGlobal(aGlobal), FSaved(aGlobal) {}
@@ -17,3 +19,5 @@ private:
   T& FGlobal;
   T FSaved;
 };
+
+} // namespace od

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <sys/mount.h>
 
+namespace od {
+
 class TSmallDisk {
 public:
   // A file system of aBytes (rounded up to pages by the kernel).
@@ -47,3 +49,5 @@ private:
   if (!(disk).isMounted())                                                                         \
   GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root): full-disk behaviour not "    \
                   "tested"
+
+} // namespace od

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 const QByteArray Sha(const QByteArray& aBytes) {
   return QCryptographicHash::hash(aBytes, QCryptographicHash::Sha256).toHex();
@@ -130,3 +132,5 @@ TEST(UpdateApplying, StagingLiesInThePrefixAndLeavesNothingBehind) {
   TUpdateStaging none;
   EXPECT_FALSE(none.Create(prefix.path() + "/missing"));
 }
+
+} // namespace od

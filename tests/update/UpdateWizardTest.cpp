@@ -26,6 +26,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace od {
+
 namespace {
 const QString User = QStringLiteral("maker");
 const QString Password = QStringLiteral("Senha-s3creta!");
@@ -509,3 +511,5 @@ TEST(UpdatesConfigured, ABuildWithoutServerExplainsWhy) {
   }
 }
 } // namespace
+
+} // namespace od

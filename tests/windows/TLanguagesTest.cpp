@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 // The texts a user reads first in each window, in the order Captions() lists them.
 QStringList Captions(const TfrmAcompanhamento& aPanel, const TfrmAuxProject& aAux,
@@ -134,3 +136,5 @@ TEST(LanguageFiles, EnglishIsComplete) {
   EXPECT_GT(count, 30);
   EXPECT_EQ(QStringList(), untranslated);
 }
+
+} // namespace od

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 // Adds one row as the program's fillers do: the former trailing empty row takes the texts and
 // a new empty row follows.
@@ -220,3 +222,5 @@ TEST(TStringGrid, DraggingARowMovesIt) {
   EXPECT_EQ((QStringList{"", "B", "C", "A", ""}), Column(grid, 0));
   EXPECT_EQ(3, grid.Row());
 }
+
+} // namespace od

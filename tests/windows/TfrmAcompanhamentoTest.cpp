@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 QStringList Column(const TStringGrid& aGrid, int aCol) {
   QStringList texts;
@@ -260,3 +262,5 @@ TEST_F(Panel, ClosingWithAnUnwritableConfigFolderReportsOnceAndStillCloses) {
             FMessages[0]);
   EXPECT_FALSE(panel.SavePosition());
 }
+
+} // namespace od

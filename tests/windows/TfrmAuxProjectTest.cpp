@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 TfrmAuxProject::TMarkRow Mark(int aIndex) {
   TfrmAuxProject::TMarkRow row;
@@ -310,3 +312,5 @@ TEST(TfrmAuxProject, ClosingHidesAndKeepsTheWindow) {
   EXPECT_EQ(2, form->PageIndex());
   delete form;
 }
+
+} // namespace od

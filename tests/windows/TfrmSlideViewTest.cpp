@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 // Each picture is one flat colour, so the picture on view tells which file it came from.
 // The file's format follows its extension; other names get PNG.
@@ -522,3 +524,5 @@ TEST_F(SlideView, ClosingTheWindowWhileAPictureLoadsIsSafe) {
   EXPECT_EQ(Path("a.jpg"), shown.at(0).at(0).toString());
   EXPECT_TRUE(FMessages.isEmpty());
 }
+
+} // namespace od

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace od {
+
 namespace {
 // A window of the designed place and size, before the position file is read.
 struct Designed {
@@ -132,3 +134,5 @@ TEST(WindowPosition, ConfigFilePathIsInTheUsersConfigFolder) {
   EXPECT_TRUE(QFileInfo(dir.filePath("ovrimo-dezire")).isDir()); // created when missing
   qputenv("XDG_CONFIG_HOME", old);
 }
+
+} // namespace od

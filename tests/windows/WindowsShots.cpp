@@ -19,6 +19,8 @@
 #include <QTest>
 #include <cstdio>
 
+namespace od {
+
 namespace {
 void Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
   aWindow.show();
@@ -94,6 +96,10 @@ void MakePictures(const QString& aFolder) {
   }
 }
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 // windows_shots [folder [language index]]: 0 Portuguese (the default), 1 English.
 int main(int argc, char** argv) {

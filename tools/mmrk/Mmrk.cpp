@@ -19,6 +19,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace od {
+
 namespace {
 
 const char HelpText[] = R"(mmrk - look into a mark project file (.mmrk) without the player
@@ -550,3 +552,5 @@ private:
 int RunMmrk(const QStringList& aArgs, QByteArray& aOut, QByteArray& aErr) {
   return TTool(aOut, aErr).Run(aArgs);
 }
+
+} // namespace od

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+namespace od {
+
 // Exit codes.
 enum TMmrkExit {
   meOk = 0,         // done; check found nothing
@@ -17,3 +19,5 @@ enum TMmrkExit {
 // Runs one command (aArgs without the program name); what it prints goes to aOut and aErr,
 // UTF-8.
 int RunMmrk(const QStringList& aArgs, QByteArray& aOut, QByteArray& aErr);
+
+} // namespace od

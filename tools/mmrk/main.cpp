@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+using namespace od;
+
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QByteArray out, err;

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace od {
+
 namespace {
 int Usage() {
   std::fprintf(stderr, "usage: update-sign keygen SECRET-KEY-FILE\n"
@@ -55,6 +57,10 @@ bool ReadSecretKey(const char* aPath, unsigned char (&aKey)[crypto_sign_SECRETKE
          size == sizeof aKey;
 }
 } // namespace
+
+} // namespace od
+
+using namespace od;
 
 int main(int argc, char** argv) {
   if (sodium_init() < 0) {
