@@ -6,11 +6,13 @@
 #include <QEvent>
 #include <QLabel>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -31,6 +33,10 @@ void PrepareWebEngine() {
 }
 
 namespace {
+
+// Milliseconds between the window reaching the screen and the web engine starting, so that
+// the window's first paint and whatever else was queued with it come first.
+constexpr int kEngineDelay = 50;
 
 // Only these go to the desktop's opener; a page from the network must not make the desktop
 // open a local file or start a handler for some other scheme.
@@ -113,7 +119,31 @@ bool TPublicityView::isLoadFailed() const {
 
 void TPublicityView::showEvent(QShowEvent* aEvent) {
   QWidget::showEvent(aEvent);
-  if (!FView) CreateEngine();
+  if (FView || FEngineQueued) return;
+  // The web engine takes a few hundred milliseconds to start: the window paints first, and the
+  // engine starts shortly after the window is on the screen.
+  QWindow* handle = window()->windowHandle();
+  if (handle && !handle->isExposed()) {
+    handle->installEventFilter(this);
+  } else {
+    QueueEngine();
+  }
+}
+
+bool TPublicityView::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aEvent->type() == QEvent::Expose && aWatched == window()->windowHandle() &&
+      window()->windowHandle()->isExposed()) {
+    aWatched->removeEventFilter(this);
+    QueueEngine();
+  }
+  return QWidget::eventFilter(aWatched, aEvent);
+}
+
+void TPublicityView::QueueEngine() {
+  FEngineQueued = true;
+  QTimer::singleShot(kEngineDelay, this, [this] {
+    if (!FView) CreateEngine();
+  });
 }
 
 void TPublicityView::changeEvent(QEvent* aEvent) {

@@ -29,7 +29,7 @@ public:
   void SetAddress(const QUrl& aAddress);
   QUrl Address() const { return FAddress; }
 
-  // The web view, made when this widget is first shown; null until then.
+  // The web view, made just after this widget is first on the screen; null until then.
   QWebEngineView* WebView() const { return FView; }
   // True while the text that stands for a page that could not be loaded is shown.
   bool isLoadFailed() const;
@@ -37,8 +37,10 @@ public:
 protected:
   void showEvent(QShowEvent* aEvent) override;
   void changeEvent(QEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
+  void QueueEngine();
   void CreateEngine();
   void ShowPage();
   void ShowOwnPage();
@@ -52,6 +54,7 @@ private:
   TPublicityPage* FPage = nullptr;
   QLabel* lblLoadFailed = nullptr;
   bool FLoadFailed = false;
+  bool FEngineQueued = false;
 };
 
 } // namespace od

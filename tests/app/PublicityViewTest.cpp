@@ -128,6 +128,7 @@ TEST(PublicityView, TheEngineStartsOnlyWhenTheViewIsFirstShown) {
 
   view.resize(640, 360);
   view.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.WebView() != nullptr; }, 10000));
   ASSERT_NE(view.WebView(), nullptr);
   EXPECT_TRUE(WaitForTitle(view.WebView(), QString::fromUtf8("Página do fabricante")));
   EXPECT_TRUE(PlainText(view.WebView()).contains(QString::fromUtf8("Olá de perto")));
@@ -144,6 +145,7 @@ TEST(PublicityView, LinksThatLeaveTheSiteGoToTheBrowser) {
   view.SetAddress(server.Url("127.0.0.1", "/"));
   view.resize(640, 360);
   view.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.WebView() != nullptr; }, 10000));
   QWebEngineView* web = view.WebView();
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(WaitForTitle(web, QString::fromUtf8("Página do fabricante")));
@@ -179,6 +181,7 @@ TEST(PublicityView, APageThatCannotBeLoadedShowsAShortText) {
   view.SetAddress(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
   view.resize(640, 360);
   view.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.WebView() != nullptr; }, 10000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return view.isLoadFailed(); }, 20000));
   auto* text = view.findChild<QLabel*>("lblLoadFailed");
   ASSERT_NE(text, nullptr);
@@ -201,6 +204,7 @@ TEST(PublicityView, WithoutAnAddressTheProgramsOwnPageShows) {
   view.SetAddress(QUrl());
   view.resize(640, 360);
   view.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.WebView() != nullptr; }, 10000));
   ASSERT_NE(view.WebView(), nullptr);
   EXPECT_TRUE(WaitForTitle(view.WebView(), "Ovrimo Dezire"));
   EXPECT_TRUE(PlainText(view.WebView()).contains("Bem-vindo"))
