@@ -12,6 +12,8 @@
 // The program runs on the Qt platform of the environment (QT_QPA_PLATFORM), offscreen when none
 // is set; libvlc then uses its dummy outputs, as the reference does.
 
+#include "../support/BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,15 +76,7 @@ TSample Run(const QString& aProgram, const QStringList& aArgs, const QByteArray&
 
 void Print(const char* aWhat, std::vector<double> aValues, const char* aUnit) {
   aValues.erase(std::remove(aValues.begin(), aValues.end(), -1.0), aValues.end());
-  if (aValues.empty()) {
-    std::printf("%-40s no samples\n", aWhat);
-    return;
-  }
-  std::sort(aValues.begin(), aValues.end());
-  const size_t n = aValues.size();
-  const double median = n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-  std::printf("%-40s %8.1f / %8.1f / %8.1f %s  (n=%zu)\n", aWhat, aValues.front(), median,
-              aValues.back(), aUnit, n);
+  PrintMinMedianMax(aWhat, std::move(aValues), aUnit, 40);
 }
 
 void Report(const char* aTime, const char* aPeak, const std::vector<TSample>& aSamples) {

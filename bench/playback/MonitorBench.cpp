@@ -16,6 +16,7 @@
 //
 //   monitor_bench [presentations per mode (10)]
 
+#include "../support/BenchSupport.h"
 #include "FrameBars.h"
 #include "MonitorFixture.h"
 #include "marks/MarkProject.h"
@@ -45,23 +46,6 @@ namespace od {
 namespace {
 
 constexpr double kFrameMs = 40.0; // 25 pictures per second
-
-qint64 NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!aDone()) {
-    if (clock.elapsed() > aTimeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
-  return true;
-}
 
 double Median(std::vector<double> aValues) {
   std::sort(aValues.begin(), aValues.end());
@@ -147,7 +131,7 @@ bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, std::vecto
   gRound = &round;
   gShown = -1;
   manager.PlayNextTrecho(0);
-  const bool done = WaitUntil([&] { return closed; }, 30000);
+  const bool done = WaitUntil([&] { return closed; }, 30000, 300);
   gRound = nullptr;
   return done;
 }

@@ -11,6 +11,7 @@
 //
 //   playback_probe [media file [pictures per second]]
 
+#include "../support/BenchSupport.h"
 #include "FrameBars.h"
 #include "playback/TPasLibVlcPlayer.h"
 
@@ -29,38 +30,12 @@ namespace od {
 
 namespace {
 
-qint64 NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// Processes events until aDone or aTimeoutMs; false on timeout.
-bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!aDone()) {
-    if (clock.elapsed() > aTimeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return true;
-}
-
 void Wait(int aMs) {
   WaitUntil([] { return false; }, aMs);
 }
 
 void Print(const char* aWhat, std::vector<double> aValues, const char* aUnit) {
-  if (aValues.empty()) {
-    std::printf("%-46s no samples\n", aWhat);
-    return;
-  }
-  std::sort(aValues.begin(), aValues.end());
-  const size_t n = aValues.size();
-  const double median = n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-  std::printf("%-46s %8.1f / %8.1f / %8.1f %s  (n=%zu)\n", aWhat, aValues.front(), median,
-              aValues.back(), aUnit, n);
+  PrintMinMedianMax(aWhat, std::move(aValues), aUnit, 46);
 }
 
 // What the frame tap saw; written on libvlc's video thread.
