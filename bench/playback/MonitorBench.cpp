@@ -10,6 +10,10 @@
 //    (signed: negative is early), in ms and in pictures: for the jump and the stop, the picture
 //    on screen when the monitor decides; for the pause, the picture the player holds while
 //    paused. The same run measures with the boundary timer and with reports alone.
+//    A second shape of lesson per round: two adjacent marks (the walk plays on from one into
+//    the next without a seek; lateness as for a jump) and a last mark reaching the end of the
+//    media, whose end is measured in ms from the moment the last picture's time ran out to the
+//    monitor's end of the walk.
 // 2. Cost of one pass when nothing changes, at 100, 1,000 and 10,000 play-list entries and as
 //    many point notes, the position inside an announced mark halfway down the list and at its
 //    end (the walk passes every entry before it).
@@ -65,8 +69,15 @@ void PrintLateness(const char* aWhat, const char* aMode, std::vector<double> aMs
               med / kFrameMs, aMs.back() / kFrameMs);
 }
 
-// The picture on screen; written on libvlc's video thread.
+// The picture on screen, and when it was handed over (steady clock, ns); written on libvlc's
+// video thread.
 std::atomic<int> gShown{-1};
+std::atomic<qint64> gShownNs{0};
+
+void TapFrame(const QImage& aFrame) {
+  gShown = FrameNumberOf(aFrame);
+  gShownNs = NowNs();
+}
 
 // Boundaries of the presentation under way, and what was measured.
 struct TRound {
@@ -77,6 +88,9 @@ struct TRound {
   std::vector<double>* FPauses = nullptr;
   std::vector<double>* FStops = nullptr;
   TfrmViewer* FViewer = nullptr;
+  // The edges shape: the adjacent jump's lateness, and the end of the media's.
+  std::vector<double>* FAdjacent = nullptr;
+  std::vector<double>* FMediaEnds = nullptr;
 };
 TRound* gRound = nullptr;
 
@@ -88,6 +102,14 @@ double LatenessOf(int aFrame, int aBoundary) {
 void OnTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText) {
   if (!gRound || QByteArray(aContext.category) != "od.playback") return;
   const int shown = gShown;
+  if (gRound->FAdjacent) {
+    // Only the jump between the adjacent marks and the end at the end of the media count.
+    if (aText.startsWith(QLatin1String("jump ")) && aText.contains(QLatin1String("index=1")))
+      gRound->FAdjacent->push_back(LatenessOf(shown, gRound->FJumpEnd));
+    else if (aText.startsWith(QLatin1String("end ")))
+      gRound->FMediaEnds->push_back((NowNs() - gShownNs) / 1e6 - kFrameMs);
+    return;
+  }
   if (aText.startsWith(QLatin1String("jump "))) {
     gRound->FJumps->push_back(LatenessOf(shown, gRound->FJumpEnd));
   } else if (aText.startsWith(QLatin1String("end "))) {
@@ -125,7 +147,7 @@ bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, std::vecto
   // Windows first, then the frame tap, then the media and the play list.
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.frmViewer;
-  viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
+  viewer->Player()->SetFrameTap(TapFrame);
   viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
   TRound round{jumpEnd, noteIni, stopEnd, &aJumps, &aPauses, &aStops, viewer};
   gRound = &round;
@@ -136,21 +158,54 @@ bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, std::vecto
   return done;
 }
 
+// Adjacent marks Um and Dois, then Tres to the end of the media (20 s).
+bool RunEdges(const QString& aFolder, int aRound, bool aTimer, std::vector<double>& aAdjacent,
+              std::vector<double>& aMediaEnds) {
+  const int s = 1500 + 650 * (aRound % 10);
+  const int adjacentEnd = s + 900 + 13 * aRound + 7;
+  TProjectSpec spec;
+  spec.FMarks = {{"Um", s, adjacentEnd},
+                 {"Dois", adjacentEnd + 1, adjacentEnd + 800},
+                 {"Tres", 18300 + 10 * aRound, 20000}};
+  spec.FGroup = {"Um", "Dois", "Tres"};
+  const QString path = aFolder + QStringLiteral("/Bordas@Bench.mmrk");
+  QFile::remove(path);
+  WriteProject(path, spec);
+
+  TfrmManager manager(0);
+  bool closed = false;
+  QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
+  if (!manager.ProjectInc(path)) return false;
+  manager.ProjectShow(0, false);
+  TfrmViewer* viewer = manager.frmViewer;
+  viewer->Player()->SetFrameTap(TapFrame);
+  viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
+  TRound round;
+  round.FJumpEnd = adjacentEnd;
+  round.FViewer = viewer;
+  round.FAdjacent = &aAdjacent;
+  round.FMediaEnds = &aMediaEnds;
+  gRound = &round;
+  gShown = -1;
+  manager.PlayNextTrecho(0);
+  const bool done = WaitUntil([&] { return closed; }, 30000, 300);
+  gRound = nullptr;
+  return done;
+}
+
 // ---- Pass cost -------------------------------------------------------------------------------
 
-struct TStillHost : TMonitorHost {
-  TMarkInfo* FInfo = nullptr;
+// A player that plays on where it stands.
+struct TStillPlayer : TMonitorPlayer {
   qint64 FPos = 0;
-  TMarkInfo* MonitorMarkInfo() override { return FInfo; }
-  bool IsPlay() override { return true; }
-  qint64 GetVideoPosInMs() override { return FPos; }
+  bool IsPlay() const override { return true; }
+  bool HasMedia() const override { return true; }
+  qint64 GetVideoPosInMs() const override { return FPos; }
+  qint64 GetVideoLenInMs() const override { return 0; }
   void SetVideoPosInMs(qint64 aMs) override { FPos = aMs; }
+  void Pause() override {}
   void Stop() override {}
-  void MarkShow(int aMark) override {
-    TMarkProject* project = FInfo->iProject();
-    if (project->GetMark(FInfo->iPlayList().at(aMark))) project->iMark()->SetisShowing(true);
-  }
-  void PointNoteShow(int) override {}
+  void Play(const QString&) override {}
 };
 
 void PassCost(int aCount) {
@@ -171,18 +226,14 @@ void PassCost(int aCount) {
   info.SetiProject(std::move(project));
   info.iPlayList() = list;
   info.SetiPlaying(true);
-  // Every mark before the position announced, as a play-through leaves them.
+  // The entry at the position current, as a play-through leaves it.
   for (int at : {aCount / 2, aCount - 1}) {
-    for (int i = 0; i <= at; ++i) {
-      info.iProject()->GetMark(i);
-      info.iProject()->iMark()->SetisShowing(true);
-    }
-    TStillHost host;
-    host.FInfo = &info;
-    host.FPos = qint64(at) * 1000 + 400;
-    TMarkMonitor monitor(&host);
-    monitor.TimeReported(host.FPos); // arms the timer, as a report does
-    monitor.RunPass();               // resolves the names once
+    info.SetiPlayingIndex(at);
+    TStillPlayer player;
+    player.FPos = qint64(at) * 1000 + 400;
+    TMarkMonitor monitor(&player, [&info] { return &info; });
+    monitor.TimeReported(player.FPos); // arms the timer, as a report does
+    monitor.RunPass();                 // resolves the names once
     std::vector<double> costs;
     for (int k = 0; k < 2001; ++k) {
       const qint64 t0 = NowNs();
@@ -228,12 +279,15 @@ int main(int aArgc, char** aArgv) {
   }
   QLoggingCategory::setFilterRules(QStringLiteral("od.playback.debug=true"));
   qInstallMessageHandler(OnTrace);
-  std::vector<double> jumps[2], pauses[2], stops[2];
+  std::vector<double> jumps[2], pauses[2], stops[2], adjacent[2], mediaEnds[2];
   for (int mode = 0; mode < 2; ++mode)
-    for (int r = 0; r < rounds; ++r)
+    for (int r = 0; r < rounds; ++r) {
       if (!RunPresentation(dir.path(), r, mode == 0, jumps[mode], pauses[mode], stops[mode]))
         std::fprintf(stderr, "presentation %d (%s) did not end\n", r,
                      mode == 0 ? "timer" : "reports");
+      if (!RunEdges(dir.path(), r, mode == 0, adjacent[mode], mediaEnds[mode]))
+        std::fprintf(stderr, "edges %d (%s) did not end\n", r, mode == 0 ? "timer" : "reports");
+    }
   qInstallMessageHandler(nullptr);
 
   std::printf("\nLateness of the boundaries, frame-numbered video at 25 pictures/s (picture "
@@ -245,6 +299,8 @@ int main(int aArgc, char** aArgv) {
     PrintLateness("jump", modes[mode], jumps[mode]);
     PrintLateness("note pause", modes[mode], pauses[mode]);
     PrintLateness("final stop", modes[mode], stops[mode]);
+    PrintLateness("adjacent", modes[mode], adjacent[mode]);
+    PrintLateness("media end", modes[mode], mediaEnds[mode]);
   }
   return 0;
 }

@@ -11,4 +11,10 @@ namespace od {
 // A negative time counts as 0.
 QString FormatTime(qint64 aMs, const QString& aFmt);
 
+// The program keeps the low 32 bits of the player's 64-bit times (milliseconds), as the
+// project files store them.
+inline int Low32(qint64 aValue) {
+  return static_cast<int>(static_cast<quint32>(static_cast<quint64>(aValue)));
+}
+
 } // namespace od

@@ -1,8 +1,10 @@
 #include "playback/TMarkCheck.h"
 
 #include "common/TextUtils.h"
+#include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
+#include "playback/TPasLibVlcPlayer.h"
 #include "projects/MarkInfo.h"
 
 #include <QHash>
@@ -19,16 +21,14 @@ namespace {
 constexpr qint64 SeekTolerance = 1000;
 // How far short of its target a seek may land and still count as landed on it (milliseconds).
 constexpr qint64 SeekShortfall = 250;
+// For this long after a seek, a report far from its target is one libvlc made before the seek
+// took effect, not a move (nanoseconds).
+constexpr qint64 SeekSettleNs = 1000LL * 1000000;
 
 qint64 SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-// The program keeps the low 32 bits of the player's 64-bit times.
-int Low32(qint64 aValue) {
-  return static_cast<int>(static_cast<quint32>(static_cast<quint64>(aValue)));
 }
 
 // Earliest of two boundaries, -1 standing for none.
@@ -56,25 +56,35 @@ void TMarkCheck::Execute() {
 
 TMarkInfo* TMarkCheck::Current() {
   if (!FMonitor || !FInfo) return nullptr;
-  TMarkInfo* info = FMonitor->FHost->MonitorMarkInfo();
+  TMarkInfo* info = FMonitor->FPlayState();
   return info == FInfo ? info : nullptr;
 }
 
 void TMarkCheck::ReadPoint() {
-  TMonitorHost* host = FMonitor->FHost;
-  FInfo = host->MonitorMarkInfo();
-  if (!host->IsPlay()) return;
-  qint64 position = host->GetVideoPosInMs();
+  TMarkMonitor& monitor = *FMonitor;
+  TMonitorPlayer* player = monitor.FPlayer;
+  FInfo = monitor.FPlayState();
+  if (monitor.FMediaEnded) {
+    // Played to its end: the position stands past every mark that reaches the end.
+    FAtEnd = true;
+    FPoint = Low32(std::max(player->GetVideoLenInMs(), monitor.FAnchorPos));
+    return;
+  }
+  if (!player->IsPlay()) return;
+  qint64 position = player->GetVideoPosInMs();
   // libvlc's time moves in the steps of its reports: a pass brought by the timer takes the
   // position predicted from the latest report when that is further on.
-  if (FFromTimer) position = std::max(position, FMonitor->PredictedPosition());
+  if (FFromTimer) position = std::max(position, monitor.PredictedPosition());
   // libvlc lands a seek up to a few pictures short of its target: a position that short counts
-  // as the target, or a mark's start sought would read as lying before the mark, and the walk
-  // would pass over it to the next mark.
-  qint64& target = FMonitor->FSeekTarget;
+  // as the target, or a mark's start sought would read as lying before the mark. Shortly after
+  // the seek, a time far from the target is still the one from before it.
+  qint64& target = monitor.FSeekTarget;
   if (target >= 0) {
+    const bool settling = monitor.FClock() - monitor.FSeekNs < SeekSettleNs;
     if (position < target && target - position <= SeekShortfall)
       position = target;
+    else if (settling && (position < target || position > target + SeekTolerance))
+      position = std::max(target, monitor.PredictedPosition());
     else
       target = -1;
   }
@@ -83,27 +93,29 @@ void TMarkCheck::ReadPoint() {
 
 void TMarkCheck::CheckPointNotes() {
   TMarkInfo* info = Current();
-  if (!info) return;
+  if (!info || FAtEnd) return;
   TMarkMonitor& monitor = *FMonitor;
-  TMonitorHost* host = monitor.FHost;
-  if (!host->IsPlay() || !monitor.Prepare(info)) return;
+  TMonitorPlayer* player = monitor.FPlayer;
+  if (!player->IsPlay() || !monitor.Prepare(info)) return;
   TMarkProject* project = info->iProject();
   if (project->iCountNotes() <= 0) return;
 
   const qint64 p = FPoint;
   const auto& notes = monitor.FNotes;
-  auto holds = [&](int aIndex) {
-    const auto& span = notes[size_t(aIndex)];
-    return span.FIni <= p && p <= span.FEnd;
-  };
   auto& held = monitor.FHeld;
-  held.erase(std::remove_if(held.begin(), held.end(), [&](int i) { return !holds(i); }),
-             held.end());
+  // A note held stays so until the position has gone past its window (a move by someone else
+  // forgets them all): a return to just before it does not pause there again.
+  held.erase(
+      std::remove_if(held.begin(), held.end(), [&](int i) { return notes[size_t(i)].FEnd < p; }),
+      held.end());
+  if (info->iHeldNote() >= 0 &&
+      std::find(held.begin(), held.end(), info->iHeldNote()) == held.end())
+    info->SetiHeldNote(-1);
   // Nothing changed since a scan that found the position in no window.
-  if (held.empty() && p >= monitor.FFreeLo && p < monitor.FFreeHi) return;
+  if (p >= monitor.FFreeLo && p < monitor.FFreeHi) return;
 
-  // The lowest index whose window holds the position decides; notes resumed from are passed
-  // over. The same walk finds the free stretch around the position and the next window.
+  // The lowest index whose window holds the position decides; notes held are passed over.
+  // The same walk finds the free stretch around the position and the next window.
   int found = -1;
   bool anyHolds = false;
   qint64 lo = std::numeric_limits<qint64>::min();
@@ -129,84 +141,102 @@ void TMarkCheck::CheckPointNotes() {
   monitor.FNextNote = hi == std::numeric_limits<qint64>::max() ? -1 : hi;
   if (found < 0) return;
 
-  project->GetPointNote(found);
-  project->iPointNote()->SetisShowing(false);
   held.push_back(found);
+  info->SetiHeldNote(found);
   qCDebug(lcPlayback, "pause at=%d note=%d", FPoint, found);
-  host->PointNoteShow(found);
-  if (!FMonitor) return;
-  if (!host->IsPlay()) monitor.Anchor(p, false);
+  player->Pause();
+  monitor.Anchor(p, false);
+  emit monitor.NoteReached(found);
 }
 
 void TMarkCheck::CheckMarks() {
   TMarkInfo* info = Current();
   if (!info) return;
   TMarkMonitor& monitor = *FMonitor;
-  TMonitorHost* host = monitor.FHost;
-  if (!host->IsPlay() || !monitor.Prepare(info)) return;
+  TMonitorPlayer* player = monitor.FPlayer;
+  if ((!FAtEnd && !player->IsPlay()) || monitor.FWalkEnded || !monitor.Prepare(info)) return;
+  const auto& entries = monitor.FEntries;
+  if (entries.empty()) return;
 
   const int p = FPoint;
-  const auto& entries = monitor.FEntries;
-  const size_t n = entries.size();
-  qint64 boundary = -1;
-  for (size_t i = 0; i < n; ++i) {
-    const auto& m = entries[i];
-    if (m.FIni <= p && p <= m.FFim) {
-      monitor.FRepeatEntry = int(i);
-      boundary = Earliest(boundary, qint64(m.FFim) + 1);
-      if (!m.FMark->isShowing()) host->MarkShow(m.FIndex);
-      break;
+  monitor.FMarkBoundary = -1;
+  if (monitor.FUserMoved) {
+    // Someone else moved the player: the walk follows, it never moves it back.
+    monitor.FUserMoved = false;
+    int e = monitor.EntryHolding(p);
+    if (e < 0 && !FAtEnd) e = monitor.EntryAfter(p);
+    if (e < 0) {
+      monitor.EndWalk(info, p, -1);
+      return;
     }
-    if (p <= m.FFim) {
-      // Before the mark: the walk goes on; its start is where it will be announced.
-      if (!m.FMark->isShowing()) boundary = Earliest(boundary, m.FIni);
-      continue;
-    }
-    // Past the end of the mark.
-    const bool last = i + 1 >= n;
-    if (!last && entries[i + 1].FMark->isShowing()) continue;
-    if (monitor.FRepeat && monitor.FRepeatEntry == int(i)) {
-      const qint64 target = qint64(m.FIni) + TMarkMonitor::RepeatMargin;
-      qCDebug(lcPlayback, "repeat from=%d end=%d to=%lld index=%d", p, m.FFim, target, m.FIndex);
-      monitor.MovedTo(target);
-      host->SetVideoPosInMs(target);
-      boundary = qint64(m.FFim) + 1;
-      break;
-    }
-    if (last) {
-      qCDebug(lcPlayback, "end at=%d end=%d", p, m.FFim);
-      info->SetiStoped(true);
-      host->Stop();
-      boundary = -1;
-      break;
-    }
-    const auto& m2 = entries[i + 1];
-    const qint64 target = qint64(m2.FIni) + TMarkMonitor::JumpMargin;
-    qCDebug(lcPlayback, "jump from=%d end=%d to=%lld index=%d", p, m.FFim, target, m2.FIndex);
-    monitor.MovedTo(target);
-    monitor.FRepeatEntry = int(i + 1);
-    host->SetVideoPosInMs(target);
-    if (!FMonitor) return;
-    // Landing inside the next mark, its end comes next; the report after the seek confirms.
-    boundary = qint64(m2.FFim) + 1;
-    host->MarkShow(m2.FIndex);
-    break;
+    monitor.SetCurrent(info, e);
   }
+  if (monitor.FCurrent < 0 || monitor.FCurrent >= int(entries.size())) monitor.SetCurrent(info, 0);
+
+  const int i = monitor.FCurrent;
+  const auto& m = entries[size_t(i)];
+  if (!FAtEnd && p < m.FIni) {
+    // Before the current mark (a seek into a gap, or one not landed yet): it is announced when
+    // the position reaches it.
+    monitor.FMarkBoundary = m.FIni;
+    return;
+  }
+  if (!FAtEnd && p <= m.FFim) {
+    monitor.FMarkBoundary = qint64(m.FFim) + 1;
+    if (monitor.FAnnounced != i) {
+      monitor.FAnnounced = i;
+      emit monitor.MarkEntered(m.FIndex);
+    }
+    return;
+  }
+  // Past the end of the current mark, or the media has ended.
+  if (monitor.FRepeat) {
+    const qint64 target = qint64(m.FIni) + TMarkMonitor::RepeatMargin;
+    qCDebug(lcPlayback, "repeat from=%d end=%d to=%lld index=%d", p, m.FFim, target, m.FIndex);
+    monitor.MoveTo(info, target);
+    if (FMonitor) monitor.FMarkBoundary = qint64(m.FFim) + 1;
+    return;
+  }
+  if (i + 1 >= int(entries.size())) {
+    monitor.EndWalk(info, p, m.FFim);
+    return;
+  }
+  const auto& n = entries[size_t(i + 1)];
+  // Where the next mark starts right where the player is (adjacent marks), it plays on.
+  const bool there = !FAtEnd && n.FIni <= p && p <= qint64(n.FIni) + TMarkMonitor::JumpMargin;
+  const qint64 target = there ? p : qint64(n.FIni) + TMarkMonitor::JumpMargin;
+  qCDebug(lcPlayback, "jump from=%d end=%d to=%lld index=%d", p, m.FFim, target, n.FIndex);
+  monitor.SetCurrent(info, i + 1);
+  monitor.FAnnounced = i + 1;
+  if (!there) monitor.MoveTo(info, target);
   if (!FMonitor) return;
-  monitor.FMarkBoundary = boundary;
+  monitor.FMarkBoundary = qint64(n.FFim) + 1;
+  emit monitor.MarkEntered(n.FIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TMarkMonitor
 
-TMarkMonitor::TMarkMonitor(TMonitorHost* aHost, QObject* aParent)
-    : QObject(aParent), FHost(aHost), FClock(SteadyNs) {
+TMarkMonitor::TMarkMonitor(TMonitorPlayer* aPlayer, TPlayStateSource aPlayState, QObject* aParent)
+    : QObject(aParent), FPlayer(aPlayer), FPlayState(std::move(aPlayState)), FClock(SteadyNs) {
   FTimer.setSingleShot(true);
   FTimer.setTimerType(Qt::PreciseTimer);
   connect(&FTimer, &QTimer::timeout, this, &TMarkMonitor::TimerFired);
 }
 
 TMarkMonitor::~TMarkMonitor() = default;
+
+void TMarkMonitor::Attach(TPasLibVlcPlayer* aPlayer) {
+  using P = TPasLibVlcPlayer;
+  connect(aPlayer, &P::OnMediaPlayerTimeChanged, this, &TMarkMonitor::TimeReported);
+  connect(aPlayer, &P::OnMediaPlayerPaused, this, &TMarkMonitor::Paused);
+  connect(aPlayer, &P::OnMediaPlayerResumed, this, &TMarkMonitor::Played);
+  connect(aPlayer, &P::OnMediaPlayerSeeked, this, [this](qint64 aMs) {
+    if (!FOwnSeek) Seeked(aMs);
+  });
+  connect(aPlayer, &P::OnMediaPlayerStopped, this, &TMarkMonitor::Stopped);
+  connect(aPlayer, &P::OnMediaPlayerEndReached, this, &TMarkMonitor::EndReached);
+}
 
 qint64 TMarkMonitor::PredictedPosition() const {
   if (!FAnchored || !FAnchorPlaying) return -1;
@@ -220,20 +250,83 @@ void TMarkMonitor::Anchor(qint64 aPosition, bool aPlaying) {
   FAnchored = true;
 }
 
-void TMarkMonitor::MovedTo(qint64 aPosition) {
-  ForgetHeldNotes();
-  FSeekTarget = aPosition;
+void TMarkMonitor::MoveTo(TMarkInfo* aInfo, qint64 aPosition) {
+  FHeld.clear();
   FFreeLo = 0;
   FFreeHi = -1;
-  Anchor(aPosition, FHost->IsPlay());
+  const QPointer<TMarkMonitor> alive(this);
+  FOwnSeek = true;
+  if (FMediaEnded || !FPlayer->HasMedia()) {
+    // libvlc cannot seek in a media that has ended: it is opened again.
+    FMediaEnded = false;
+    FPlayer->Play(aInfo->iMediaFullName());
+    if (!alive) return;
+  }
+  FSeekTarget = aPosition;
+  FSeekNs = FClock();
+  Anchor(aPosition, FPlayer->IsPlay() || FPlayer->HasMedia());
+  FPlayer->SetVideoPosInMs(aPosition);
+  if (alive) FOwnSeek = false;
+}
+
+void TMarkMonitor::SetCurrent(TMarkInfo* aInfo, int aEntry) {
+  FCurrent = aEntry;
+  if (aEntry >= 0 && aEntry < int(FEntries.size()))
+    aInfo->SetiPlayingIndex(FEntries[size_t(aEntry)].FIndex);
+}
+
+int TMarkMonitor::EntryHolding(qint64 aPosition) const {
+  const int n = int(FEntries.size());
+  auto holds = [&](int i) {
+    return FEntries[size_t(i)].FIni <= aPosition && aPosition <= FEntries[size_t(i)].FFim;
+  };
+  const int from = std::max(FCurrent, 0);
+  for (int k = 0; k < n; ++k) {
+    const int i = (from + k) % n;
+    if (holds(i)) return i;
+  }
+  return -1;
+}
+
+int TMarkMonitor::EntryAfter(qint64 aPosition) const {
+  int best = -1;
+  for (int i = 0; i < int(FEntries.size()); ++i) {
+    const auto& e = FEntries[size_t(i)];
+    if (e.FIni > aPosition && (best < 0 || e.FIni < FEntries[size_t(best)].FIni)) best = i;
+  }
+  return best;
+}
+
+void TMarkMonitor::EndWalk(TMarkInfo* aInfo, int aAt, int aEnd) {
+  qCDebug(lcPlayback, "end at=%d end=%d", aAt, aEnd);
+  FWalkEnded = true;
+  FMarkBoundary = -1;
+  aInfo->SetiStoped(true);
+  aInfo->SetiHeldNote(-1);
+  const QPointer<TMarkMonitor> alive(this);
+  if (FPlayer->HasMedia()) FPlayer->Stop();
+  if (!alive) return;
+  FMediaEnded = false;
+  // The project is handed back from the event loop: that shows another project in this same
+  // player, which must not happen inside a pass.
+  QMetaObject::invokeMethod(
+      this, [this] { emit WalkEnded(); }, Qt::QueuedConnection);
+}
+
+void TMarkMonitor::MovedByOthers() {
+  FHeld.clear();
+  if (TMarkInfo* info = FPlayState()) info->SetiHeldNote(-1);
+  FSeekTarget = -1;
+  FUserMoved = true;
 }
 
 void TMarkMonitor::TimeReported(qint64 aTime) {
-  if (FAnchored) {
+  const bool settling = FSeekTarget >= 0 && FClock() - FSeekNs < SeekSettleNs;
+  if (FAnchored && !settling) {
     const qint64 expected = FAnchorPlaying ? PredictedPosition() : FAnchorPos;
     if (std::abs(aTime - expected) > SeekTolerance) MovedByOthers();
   }
-  Anchor(aTime, FHost->IsPlay());
+  Anchor(aTime, FPlayer->IsPlay());
   Schedule();
   QueuePass();
 }
@@ -247,8 +340,8 @@ void TMarkMonitor::QueuePass() {
 
 void TMarkMonitor::RunPass(bool aFromTimer) {
   if (FInPass) {
-    // A nested event loop (a modal window opened by a note's link) delivered a report or the
-    // timer: one more pass once this one is done.
+    // A report or the timer arrived during a pass (a seek reports inside the call when the
+    // player is not playing): one more pass once this one is done.
     FPassOwed = true;
     return;
   }
@@ -277,7 +370,8 @@ void TMarkMonitor::TimerFired() {
 void TMarkMonitor::Schedule() {
   FTimer.stop();
   FArmedDelay = -1;
-  if (!FUseTimer || FNextBoundary < 0 || !FAnchored || !FAnchorPlaying || !FHost->IsPlay()) return;
+  if (!FUseTimer || FNextBoundary < 0 || !FAnchored || !FAnchorPlaying || !FPlayer->IsPlay())
+    return;
   // Whole milliseconds, rounded up, so the pass finds the position at or past the boundary.
   const qint64 aheadNs = (FNextBoundary - FAnchorPos) * 1000000 - (FClock() - FAnchorNs);
   const qint64 delay = aheadNs <= 0 ? 0 : (aheadNs + 999999) / 1000000;
@@ -296,13 +390,13 @@ void TMarkMonitor::SetiBoundaryTimer(bool aValue) {
 void TMarkMonitor::Played() {
   // libvlc's time stands where its last report left it, often short of where the player
   // paused: go on from the position known at the pause.
-  const qint64 from = FAnchored && !FAnchorPlaying ? FAnchorPos : FHost->GetVideoPosInMs();
-  Anchor(from, FHost->IsPlay());
+  const qint64 from = FAnchored && !FAnchorPlaying ? FAnchorPos : FPlayer->GetVideoPosInMs();
+  Anchor(from, FPlayer->IsPlay());
   Schedule();
 }
 
 void TMarkMonitor::Paused() {
-  const qint64 at = FAnchored && FAnchorPlaying ? PredictedPosition() : FHost->GetVideoPosInMs();
+  const qint64 at = FAnchored && FAnchorPlaying ? PredictedPosition() : FPlayer->GetVideoPosInMs();
   Anchor(at, false);
   FTimer.stop();
   FArmedDelay = -1;
@@ -316,8 +410,21 @@ void TMarkMonitor::Stopped() {
 
 void TMarkMonitor::Seeked(qint64 aMs) {
   MovedByOthers();
-  MovedTo(aMs);
+  FSeekTarget = aMs;
+  FSeekNs = FClock();
+  FFreeLo = 0;
+  FFreeHi = -1;
+  Anchor(aMs, FPlayer->IsPlay());
   Schedule();
+  QueuePass();
+}
+
+void TMarkMonitor::EndReached() {
+  // libvlc's last report is often short of the end: the end is where the prediction says.
+  FAnchorPos = std::max(FAnchorPos, PredictedPosition());
+  FMediaEnded = true;
+  FTimer.stop();
+  FArmedDelay = -1;
   QueuePass();
 }
 
@@ -329,13 +436,54 @@ void TMarkMonitor::Reset() {
   FEntries.clear();
   FNotes.clear();
   // The seek target stays: it belongs to the player, not to the entry.
-  ForgetHeldNotes();
-  FRepeatEntry = -1;
+  FHeld.clear();
+  FCurrent = -1;
+  FAnnounced = -1;
+  FUserMoved = false;
+  FWalkEnded = false;
   FFreeLo = 0;
   FFreeHi = -1;
   FNextNote = -1;
   FMarkBoundary = -1;
   FNextBoundary = -1;
+}
+
+bool TMarkMonitor::StartEntry(int aIndex, bool aRestart) {
+  TMarkInfo* info = FPlayState();
+  if (!info || !Prepare(info)) return false;
+  int e = -1;
+  for (int i = 0; i < int(FEntries.size()) && e < 0; ++i)
+    if (FEntries[size_t(i)].FIndex >= aIndex) e = i;
+  if (e < 0) return false;
+  FWalkEnded = false;
+  FUserMoved = false;
+  FAnnounced = -1;
+  SetCurrent(info, e);
+  const TEntry& entry = FEntries[size_t(e)];
+  const qint64 pos = FPlayer->GetVideoPosInMs();
+  // Only forward, unless asked to restart: a mark that starts at or before the position is
+  // not sought.
+  if (aRestart || FMediaEnded || pos < entry.FIni) MoveTo(info, qint64(entry.FIni) + RepeatMargin);
+  FAnnounced = e;
+  emit MarkEntered(entry.FIndex);
+  return true;
+}
+
+void TMarkMonitor::ResumeAt(qint64 aMs) {
+  TMarkInfo* info = FPlayState();
+  if (!info || !Prepare(info)) return;
+  MoveTo(info, aMs);
+  const int note = info->iHeldNote();
+  if (note >= 0 && note < int(FNotes.size())) FHeld.push_back(note);
+}
+
+std::vector<int> TMarkMonitor::ResolvedEntries() {
+  std::vector<int> out;
+  TMarkInfo* info = FPlayState();
+  if (!info || !Prepare(info)) return out;
+  for (const TEntry& e : FEntries)
+    out.push_back(e.FIndex);
+  return out;
 }
 
 bool TMarkMonitor::Prepare(TMarkInfo* aInfo) {
@@ -378,8 +526,8 @@ void TMarkMonitor::Resolve(TMarkInfo* aInfo) {
   // An entry whose name matches no mark is passed over by the walk.
   FEntries.reserve(size_t(FResolvedList.size()));
   for (int i = 0; i < FResolvedList.size(); ++i) {
-    TMark* m = byName.value(AsciiUpper(FResolvedList.at(i)), nullptr);
-    if (m) FEntries.push_back({m->iPointIni(), m->iPointFim(), m, i});
+    const TMark* m = byName.value(AsciiUpper(FResolvedList.at(i)), nullptr);
+    if (m) FEntries.push_back({m->iPointIni(), m->iPointFim(), i});
   }
   FNotes.reserve(size_t(FResolvedNotes));
   for (int i = 0; i < FResolvedNotes; ++i) {
@@ -392,6 +540,13 @@ void TMarkMonitor::Resolve(TMarkInfo* aInfo) {
   project->SetiMark(mark);
   if (FResolvedNotes > 0) project->GetPointNote(noteIndex);
   project->SetiPointNote(note);
+
+  // The walk goes on from the entry the play state was at; the note it paused at last stays
+  // held, so that a return there does not pause again.
+  for (int i = 0; i < int(FEntries.size()) && FCurrent < 0; ++i)
+    if (FEntries[size_t(i)].FIndex >= aInfo->iPlayingIndex()) SetCurrent(aInfo, i);
+  const int heldNote = aInfo->iHeldNote();
+  if (heldNote >= 0 && heldNote < FResolvedNotes) FHeld.push_back(heldNote);
 }
 
 } // namespace od

@@ -1,12 +1,16 @@
 #pragma once
-// The playback monitor: follows the position of the media while it plays, shows the point
-// note and the play-list mark under it, carries playback from the end of one play-list mark
-// to the start of the next and stops it after the last.
+// The playback monitor: follows the position of the media while it plays, says which point
+// note and which play-list mark are current, carries playback from the end of one play-list
+// mark to the start of the next and stops it after the last.
+//
+// The monitor talks to the player directly: it takes the player's reports (time, pause,
+// resume, seek, stop, end of the media) and gives it its seeks, pauses and stops. The windows
+// only show what it says is current (MarkEntered, NoteReached); the viewer keeps the user's
+// own controls.
 //
 // A pass (TMarkCheck) is work queued on the UI thread: ReadPoint, CheckPointNotes and
-// CheckMarks, in that order, with no event processing in between. The window that plays the
-// project starts one pass per time report through TMarkMonitor::TimeReported; passes run in
-// the order of the reports, never one inside another.
+// CheckMarks, in that order, with no event processing in between. Each time report queues
+// one pass; passes run in the order of the reports, never one inside another.
 //
 // Between two time reports (libvlc reports every 250 to 500 ms) one precise timer brings the
 // next boundary on time: the end of the mark being played, where the walk jumps, repeats or
@@ -15,9 +19,19 @@
 // wall clock since then, and runs a pass when it fires. A pass decides the same whether a
 // report or the timer started it.
 //
+// The walk follows the current entry of the play list (the play state's iPlayingIndex):
+// - inside the current entry's mark, the entry is announced once;
+// - past its end (or at the end of the media), the mark repeats in repeat mode, else the next
+//   entry becomes current and the player is moved to it (not when it already plays there, as
+//   with adjacent marks), or, after the last entry, the player stops and the walk ends;
+// - a seek by someone else than the monitor is never undone: the entry whose mark holds the
+//   new position becomes current; a position in no mark waits for the next entry that starts
+//   after it, or ends the walk when none does.
+//
 // Everything here is called on the UI thread only.
 
-#include <QElapsedTimer>
+#include "playback/TMonitorPlayer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -30,27 +44,7 @@ namespace od {
 class TMark;
 class TMarkInfo;
 class TMarkProject;
-
-// What the monitor needs of the window that plays the current project.
-class TMonitorHost {
-public:
-  virtual ~TMonitorHost() = default;
-  // The play state of the current project; null when the manager or its current project is
-  // gone (a pass then does nothing).
-  virtual TMarkInfo* MonitorMarkInfo() = 0;
-  // The player: true exactly while it plays.
-  virtual bool IsPlay() = 0;
-  virtual qint64 GetVideoPosInMs() = 0;
-  // May report a time inside the call when the player is not playing; such a report only
-  // queues a pass.
-  virtual void SetVideoPosInMs(qint64 aMs) = 0;
-  virtual void Stop() = 0;
-  // Shows play-list entry aMark (0-based) and flags its mark as announced.
-  virtual void MarkShow(int aMark) = 0;
-  // Shows point note aPointNote (0-based among the project's notes) unless it is flagged as
-  // showing, pauses the player and opens the note's automatic links.
-  virtual void PointNoteShow(int aPointNote) = 0;
-};
+class TPasLibVlcPlayer;
 
 class TMarkMonitor;
 
@@ -71,6 +65,8 @@ private:
 
   QPointer<TMarkMonitor> FMonitor;
   bool FFromTimer;
+  // The media has played to its end: the position stands at the end of every mark.
+  bool FAtEnd = false;
   // The play state current when the position was sampled: a step finding another one (a link
   // opened by a note switched projects) does nothing, the position belongs to the other media.
   TMarkInfo* FInfo = nullptr;
@@ -83,14 +79,19 @@ public:
   // after its start. Milliseconds.
   static constexpr int NoteMargin = 250;
   static constexpr int JumpMargin = 250;
-  // A repeated mark starts again this far after its start, as a mark played on request does.
+  // A repeated mark, or one started on request, starts this far after its start.
   static constexpr int RepeatMargin = 1;
 
   // Nanoseconds of a steady wall clock; replaceable in tests.
   using TClock = std::function<qint64()>;
+  // The play state of the current project; null when there is none (a pass then does nothing).
+  using TPlayStateSource = std::function<TMarkInfo*()>;
 
-  explicit TMarkMonitor(TMonitorHost* aHost, QObject* aParent = nullptr);
+  TMarkMonitor(TMonitorPlayer* aPlayer, TPlayStateSource aPlayState, QObject* aParent = nullptr);
   ~TMarkMonitor() override;
+
+  // Takes the reports of aPlayer (the one given at construction) from now on.
+  void Attach(TPasLibVlcPlayer* aPlayer);
 
   // The player reported aTime: the prediction starts again from it, the boundary timer is
   // armed anew, and one pass is queued behind those already queued. Returns at once.
@@ -98,16 +99,25 @@ public:
   // Runs one pass now; does nothing when called from inside a pass (it is queued instead).
   void RunPass(bool aFromTimer = false);
 
-  // What the window tells the monitor of the player: resumed, paused, stopped, or moved to aMs
-  // by someone else than the monitor (which runs a pass). Pause and stop cancel the timer,
-  // resume arms it again.
+  // What the player reports: resumed, paused, stopped, moved to aMs by someone else than the
+  // monitor (the walk follows the new position), played to the end of its media. Pause and
+  // stop cancel the timer, resume arms it again.
   void Played();
   void Paused();
   void Stopped();
   void Seeked(qint64 aMs);
-  // An entry is shown (or its play list changed): names are resolved again on the next pass
-  // and notes resumed from are forgotten.
+  void EndReached();
+
+  // An entry is shown (or its play list changed): names are resolved again on the next pass.
+  // The play state's held note (the one it paused at last) stays held.
   void Reset();
+  // Makes play-list entry aIndex current and announces it. The player is moved to the mark's
+  // start when it stands before it, or always with aRestart. An entry whose name matches no
+  // mark is passed over for the next one that does; false when none does.
+  bool StartEntry(int aIndex, bool aRestart);
+  // Moves the player to aMs as a return to where the project was: the note it paused at last
+  // does not pause again there.
+  void ResumeAt(qint64 aMs);
 
   // Repeat mode: at the end of the mark being played, return to its start instead of moving on.
   bool iRepeat() const { return FRepeat; }
@@ -123,23 +133,37 @@ public:
   // The position predicted for now from the latest report, or -1 when the player is not
   // known to be playing.
   qint64 PredictedPosition() const;
+  // The position the monitor knows the player at: predicted while it plays, where it stopped
+  // while paused; -1 when not known.
+  qint64 KnownPosition() const {
+    return !FAnchored ? -1 : FAnchorPlaying ? PredictedPosition() : FAnchorPos;
+  }
   void SetClock(TClock aClock) { FClock = std::move(aClock); }
   // How many times the play list's names were resolved to marks.
   int iResolveCount() const { return FResolveCount; }
+  // The play-list index of each entry whose name names a mark, in play order.
+  std::vector<int> ResolvedEntries();
 
 signals:
+  // Play-list entry aIndex is now the one played; show it.
+  void MarkEntered(int aIndex);
+  // The player has been paused at point note aNote (0-based among the project's notes); show
+  // it with its links and open its automatic ones.
+  void NoteReached(int aNote);
+  // The play list has played to its end and the player is stopped: hand the project back.
+  // Emitted from the event loop, once the pass is over.
+  void WalkEnded();
   // A pass has run (whatever it decided); for tests and the benchmark.
   void PassDone(bool aFromTimer);
 
 private:
   friend class TMarkCheck;
 
-  // One resolved play-list entry: its index in the play list and its mark, with the mark's
-  // points copied so the walk reads contiguous memory.
+  // One resolved play-list entry: its index in the play list and its mark's points, copied so
+  // the walk reads contiguous memory.
   struct TEntry {
     int FIni;
     int FFim;
-    TMark* FMark;
     int FIndex;
   };
   // One point note's window [FIni, FEnd], FEnd = iPointFim + margin.
@@ -157,22 +181,34 @@ private:
   void TimerFired();
   void QueuePass();
   // The position was moved by someone else than the monitor.
-  void MovedByOthers() {
-    FHeld.clear();
-    FRepeatEntry = -1;
-    FSeekTarget = -1;
-  }
-  void ForgetHeldNotes() { FHeld.clear(); }
-  // The monitor moved the player to aPosition.
-  void MovedTo(qint64 aPosition);
+  void MovedByOthers();
+  // Moves the player to aPosition (the media opened again first when it has ended).
+  void MoveTo(TMarkInfo* aInfo, qint64 aPosition);
+  // Makes entry aEntry (in FEntries) current, in the play state too.
+  void SetCurrent(TMarkInfo* aInfo, int aEntry);
+  // The entry whose mark holds aPosition (the current one first, then those after it, then
+  // those before); -1 when none.
+  int EntryHolding(qint64 aPosition) const;
+  // The entry that starts first after aPosition; -1 when none.
+  int EntryAfter(qint64 aPosition) const;
+  void EndWalk(TMarkInfo* aInfo, int aAt, int aEnd);
 
-  TMonitorHost* FHost;
+  TMonitorPlayer* FPlayer;
+  TPlayStateSource FPlayState;
   QTimer FTimer;
   TClock FClock;
   bool FRepeat = false;
   bool FUseTimer = true;
   bool FInPass = false;
   bool FPassOwed = false;
+  // The player is being moved by the monitor: its seek report is not someone else's.
+  bool FOwnSeek = false;
+  // The media has played to its end and not been opened again since.
+  bool FMediaEnded = false;
+  // A seek by someone else is waiting for the walk to follow it.
+  bool FUserMoved = false;
+  // The walk has ended: nothing more happens until an entry is started again.
+  bool FWalkEnded = false;
   int FArmedDelay = -1;
   // The latest known position (ms) and the wall clock (ns) when it was known, and whether the
   // player was playing from it.
@@ -181,13 +217,15 @@ private:
   bool FAnchorPlaying = false;
   bool FAnchored = false;
   qint64 FNextBoundary = -1;
-  // The target of the last seek, until the player has been seen to reach it; -1 when none.
+  // The target of the last seek, until the player has been seen to reach it; -1 when none; and
+  // the wall clock (ns) when it was made.
   qint64 FSeekTarget = -1;
+  qint64 FSeekNs = 0;
   // The boundary the timer last fired for.
   qint64 FFiredFor = -1;
-  // The entry (in FEntries) of the mark being played, which repeat mode plays again at its
-  // end; -1 when unknown, as after a seek the monitor did not make.
-  int FRepeatEntry = -1;
+  // The current entry (in FEntries), -1 when unknown, and the one announced last.
+  int FCurrent = -1;
+  int FAnnounced = -1;
   // The boundary the last walk of the marks found, -1 when none.
   qint64 FMarkBoundary = -1;
 

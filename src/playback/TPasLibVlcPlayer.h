@@ -7,6 +7,8 @@
 // platform) the video goes into a native child window; on Qt's offscreen platform (tests, CI)
 // libvlc's dummy video and audio outputs are used and libvlc is never given a window.
 
+#include "playback/TMonitorPlayer.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -21,7 +23,7 @@ namespace od {
 class TVlcReports;
 class TVideoSurface;
 
-class TPasLibVlcPlayer : public QWidget {
+class TPasLibVlcPlayer : public QWidget, public TMonitorPlayer {
   Q_OBJECT
 public:
   // The states of libvlc's media player. Paused also covers a pause that has been asked for
@@ -49,27 +51,27 @@ public:
   // beginning. Returns before playback has begun; a SetVideoPosInMs right after it takes
   // effect. A file that is missing or cannot be played, or a libvlc that cannot start, is
   // reported through OnMediaPlayerError once the caller has returned.
-  void Play(const QString& aMrl);
+  void Play(const QString& aMrl) override;
   // Acts only in the Playing state.
-  void Pause();
+  void Pause() override;
   // Acts only in the Paused state.
   void Resume();
   // Returns once the player no longer plays; OnMediaPlayerStopped follows from the event loop.
-  void Stop();
+  void Stop() override;
   // True exactly in the Playing state.
-  bool IsPlay() const;
+  bool IsPlay() const override;
   TPlayerState State() const;
   // A media is under way: from Play until its stop has been reported (opening, playing,
   // paused). False once it ended, failed or was stopped.
-  bool HasMedia() const { return FHasMedia; }
+  bool HasMedia() const override { return FHasMedia; }
 
   // 0 when no media is loaded.
-  qint64 GetVideoPosInMs() const;
+  qint64 GetVideoPosInMs() const override;
   // Seeks. When the player is not Playing, OnMediaPlayerTimeChanged(aMs) is raised inside
   // this call (if aMs differs from the time last reported). A negative time counts as 0.
-  void SetVideoPosInMs(qint64 aMs);
+  void SetVideoPosInMs(qint64 aMs) override;
   // 0 while the length is not known.
-  qint64 GetVideoLenInMs() const;
+  qint64 GetVideoLenInMs() const override;
   // The position and the length as FormatTime (common/TimeFormat.h) writes them.
   QString GetVideoPosStr(const QString& aFmt) const;
   QString GetVideoLenStr(const QString& aFmt) const;

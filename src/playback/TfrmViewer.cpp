@@ -78,29 +78,6 @@ QString OutcomeName(TJumpOutcome aOutcome) {
 
 } // namespace
 
-// The monitor's view of this window: the current play state, the player, and the two show
-// operations. Seeks the monitor makes are told apart from the user's.
-class TViewerMonitorHost : public TMonitorHost {
-public:
-  explicit TViewerMonitorHost(TfrmViewer* aViewer) : FViewer(aViewer) {}
-  TMarkInfo* MonitorMarkInfo() override { return FViewer->CurrentPlayState(); }
-  bool IsPlay() override { return FViewer->vlcMP1->IsPlay(); }
-  qint64 GetVideoPosInMs() override { return FViewer->vlcMP1->GetVideoPosInMs(); }
-  void SetVideoPosInMs(qint64 aMs) override {
-    FOwnSeek = true;
-    FViewer->vlcMP1->SetVideoPosInMs(aMs);
-    FOwnSeek = false;
-  }
-  void Stop() override { FViewer->vlcMP1->Stop(); }
-  void MarkShow(int aMark) override { FViewer->MarkShow(aMark); }
-  void PointNoteShow(int aPointNote) override { FViewer->PointNoteShow(aPointNote); }
-
-  bool FOwnSeek = false;
-
-private:
-  TfrmViewer* FViewer;
-};
-
 TfrmViewer::TModalShow TfrmViewer::SetModalShow(TModalShow aShow) {
   return std::exchange(ModalShow(), std::move(aShow));
 }
@@ -209,32 +186,36 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   pnl1->setFixedHeight(qMax(ScaledY(66, this), pnl1->sizeHint().height()));
   root->addWidget(pnl1);
 
-  // Wiring. The monitor hears of every pause, resume, seek and stop of the player, so that its
-  // boundary timer follows the player between time reports.
-  FMonitorHost = std::make_unique<TViewerMonitorHost>(this);
-  FMarkCheck = std::make_unique<TMarkMonitor>(FMonitorHost.get());
+  // Wiring. The monitor takes the player's reports itself and says what is current.
+  FMarkCheck = std::make_unique<TMarkMonitor>(vlcMP1, [this] { return CurrentPlayState(); });
+  FMarkCheck->Attach(vlcMP1);
+  connect(FMarkCheck.get(), &TMarkMonitor::MarkEntered, this, &TfrmViewer::MarkShow);
+  connect(FMarkCheck.get(), &TMarkMonitor::NoteReached, this, [this](int aNote) {
+    // Reached again (the monitor never says so twice without the player leaving the note):
+    // shown again.
+    TMarkInfo* info = CurrentPlayState();
+    TMarkProject* project = info ? info->iProject() : nullptr;
+    if (project && project->GetPointNote(aNote)) project->iPointNote()->SetisShowing(false);
+    PointNoteShow(aNote);
+  });
+  connect(FMarkCheck.get(), &TMarkMonitor::WalkEnded, this, [this] {
+    TMarkProjectLista* entry = FHost->iMarkProject();
+    if (entry && !entry->iMarkInfo()->iPlaying()) FHost->ProjectDec(entry->iID());
+  });
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerPaused, this, [this] {
     // libvlc's time stands still between its reports, so a pause that the boundary timer
     // brought between two reports would leave the bar and the time behind the picture: they
-    // show where the monitor predicts the picture stopped.
-    const qint64 at = std::max(vlcMP1->GetVideoPosInMs(), FMarkCheck->PredictedPosition());
-    FMarkCheck->Paused();
-    advTrckBrMediaTrack->SetPosition(int(quint32(quint64(at) & 0xffffffffu)));
+    // show where the monitor knows the picture stopped.
+    const qint64 at = std::max(vlcMP1->GetVideoPosInMs(), FMarkCheck->KnownPosition());
+    advTrckBrMediaTrack->SetPosition(Low32(at));
     lblTrackPositionTime->setText(FormatTime(at, kTimeFormat));
   });
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerResumed, this, [this] { FMarkCheck->Played(); });
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerSeeked, this, [this](qint64 aTime) {
-    if (!FMonitorHost->FOwnSeek) FMarkCheck->Seeked(aTime);
-  });
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerStopped, this, [this] { FMarkCheck->Stopped(); });
   connect(btnRepeat, &QToolButton::toggled, this,
           [this](bool aOn) { FMarkCheck->SetiRepeat(aOn); });
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
           &TfrmViewer::vlcMP1MediaPlayerTimeChanged);
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged, this,
           &TfrmViewer::vlcMP1MediaPlayerLengthChanged);
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerStopped, this,
-          &TfrmViewer::vlcMP1MediaPlayerStopped);
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerError, this,
           [this](const QString& aMessage) { ShowMessage(this, TMessageKind::Error, aMessage); });
   // A click waits for the double-click time, so that a double click (full screen) does not
@@ -368,18 +349,20 @@ void TfrmViewer::MarkShow(int aMark) {
   TMarkInfo* info = CurrentPlayState();
   TMarkProject* project = info ? info->iProject() : nullptr;
   if (!project || aMark < 0 || aMark >= info->iPlayList().size()) return;
-  // A name that matches no mark leaves the cursor, and the mark under it is shown.
-  project->GetMark(info->iPlayList().at(aMark));
+  if (!project->GetMark(info->iPlayList().at(aMark))) return;
   TMark* mark = project->iMark();
-  if (!mark || mark->isShowing()) return;
   mark->SetisShowing(true);
-  advTrckBrMediaTrack->SetCurrentSpan(aMark);
+  const std::vector<int> entries = FMarkCheck->ResolvedEntries();
+  const auto span = std::find(entries.begin(), entries.end(), aMark);
+  advTrckBrMediaTrack->SetCurrentSpan(span == entries.end() ? -1 : int(span - entries.begin()));
   qCDebug(lcPlayback).noquote() << QStringLiteral("mark index=%1 name=%2 at=%3")
                                        .arg(aMark)
                                        .arg(LogQuoted(mark->iNome()))
-                                       .arg(int(vlcMP1->GetVideoPosInMs()));
-  if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
+                                       .arg(Low32(vlcMP1->GetVideoPosInMs()));
+  if (TfrmAcompanhamento* panel = FHost->Acompanhamento()) {
     panel->ShowMark(mark->iNome(), mark->iText().join(u'\n'));
+    panel->SetCurrentEntry(aMark);
+  }
 }
 
 void TfrmViewer::PointNoteShow(int aPointNote) {
@@ -459,6 +442,8 @@ void TfrmViewer::OpenListedLink(const QString& aName) {
 }
 
 void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
+  // The project below stays where it is while the linked one plays.
+  if (vlcMP1->IsPlay()) vlcMP1->Pause();
   // The project below is handed back when the jumped-to mark has played: it must not count as
   // still playing then, or it would not be shown again.
   if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(false);
@@ -491,17 +476,10 @@ void TfrmViewer::DoJumpFolder(const QString& aFolder) {
 // ---- Player reports -----------------------------------------------------------------------
 
 void TfrmViewer::vlcMP1MediaPlayerTimeChanged(qint64 aTime) {
-  const int time = int(quint32(quint64(aTime) & 0xffffffffu));
+  const int time = Low32(aTime);
   advTrckBrMediaTrack->SetPosition(time);
   lblTrackPositionTime->setText(vlcMP1->GetVideoPosStr(kTimeFormat));
   if (TMarkInfo* info = CurrentPlayState()) info->SetiLastPoint(time);
-  StartMonitorPass(aTime);
-}
-
-void TfrmViewer::StartMonitorPass(qint64 aTime) {
-  // Queued: the pass runs once this report has been handled, after the passes of the reports
-  // before it, and never inside another pass (a seek by a step reports inside the call).
-  FMarkCheck->TimeReported(aTime);
 }
 
 void TfrmViewer::vlcMP1MediaPlayerLengthChanged(qint64) {
@@ -509,13 +487,8 @@ void TfrmViewer::vlcMP1MediaPlayerLengthChanged(qint64) {
 }
 
 void TfrmViewer::ShowMediaLength() {
-  advTrckBrMediaTrack->setMaximum(int(quint32(quint64(vlcMP1->GetVideoLenInMs()) & 0xffffffffu)));
+  advTrckBrMediaTrack->setMaximum(Low32(vlcMP1->GetVideoLenInMs()));
   lblTrackFinalTime->setText(vlcMP1->GetVideoLenStr(kTimeFormat));
-}
-
-void TfrmViewer::vlcMP1MediaPlayerStopped() {
-  TMarkProjectLista* entry = FHost->iMarkProject();
-  if (entry && !entry->iMarkInfo()->iPlaying()) FHost->ProjectDec(entry->iID());
 }
 
 void TfrmViewer::advTrckBrMediaTrackClick() {
@@ -525,27 +498,25 @@ void TfrmViewer::advTrckBrMediaTrackClick() {
 // ---- Play and pause -----------------------------------------------------------------------
 
 void TfrmViewer::vlcMP1Click() {
-  if (vlcMP1->IsPlay())
-    vlcMP1->Pause();
-  else
-    vlcMP1->Resume();
+  jvGifAnim1Click();
 }
 
 void TfrmViewer::jvGifAnim1Click() {
-  if (vlcMP1->IsPlay()) {
-    vlcMP1->Pause();
-    FMovie->setPaused(true);
-  } else {
-    vlcMP1->Resume();
-    FMovie->setPaused(false);
-  }
+  if (vlcMP1->IsPlay())
+    jvImgPauseClick();
+  else
+    jvImgPlayClick();
 }
 
 void TfrmViewer::jvImgPlayClick() {
-  if (!vlcMP1->IsPlay()) {
+  if (vlcMP1->IsPlay()) return;
+  // With no media under way (not started yet, or played to its end) Play starts the play
+  // list again from its first mark.
+  if (!vlcMP1->HasMedia())
+    FHost->StartPlayList();
+  else
     vlcMP1->Resume();
-    FMovie->setPaused(false);
-  }
+  FMovie->setPaused(false);
 }
 
 void TfrmViewer::jvImgPauseClick() {

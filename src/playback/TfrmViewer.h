@@ -28,7 +28,6 @@ namespace od {
 
 class TMarkInfo;
 class TMarkMonitor;
-class TViewerMonitorHost;
 class TMarkProject;
 class TMarkProjectLista;
 class TMediaTrackBar;
@@ -57,6 +56,9 @@ public:
   virtual void ProjectDec(int aProjectID) = 0;
   // Plays play-list entry aIndex from its start, as a double click on its row in the panel.
   virtual void PlayEntry(int aIndex) = 0;
+  // Starts the current project's media and play list from the first mark (Play with no media
+  // under way: not started, or played to its end).
+  virtual void StartPlayList() = 0;
   // The user closed the viewer: the presentation ends.
   virtual void ViewerClosed() = 0;
 };
@@ -68,11 +70,11 @@ public:
   explicit TfrmViewer(TViewerHost* aHost, QWidget* aParent = nullptr);
   ~TfrmViewer() override;
 
-  // Shows entry aMark (0-based) of the current project's play list in the follow-along panel,
-  // unless that mark has been announced already.
+  // Shows entry aMark (0-based) of the current project's play list in the follow-along panel
+  // and on the track bar as the one played.
   void MarkShow(int aMark);
-  // Shows point note aPointNote (0-based) of the current project in the panel with its links,
-  // pauses the player and opens the note's automatic links.
+  // Shows point note aPointNote (0-based) of the current project in the panel with its links
+  // and opens the note's automatic links (the monitor has paused the player).
   void PointNoteShow(int aPointNote);
   // Link handlers: a mark of another project, a folder of slide pictures.
   void DoJumpMark(const QString& aLink, const QString& aMarca);
@@ -84,7 +86,6 @@ public:
   // Player reports.
   void vlcMP1MediaPlayerTimeChanged(qint64 aTime);
   void vlcMP1MediaPlayerLengthChanged(qint64 aLength);
-  void vlcMP1MediaPlayerStopped();
   // The play/pause table.
   void vlcMP1Click();
   void jvGifAnim1Click();
@@ -110,7 +111,7 @@ public:
   // The player, for the project manager and the playback monitor.
   TPasLibVlcPlayer* Player() const { return vlcMP1; }
   TViewerHost* Host() const { return FHost; }
-  // The playback monitor, which runs one pass per time report and repeats marks.
+  // The playback monitor: it walks the play list and says which mark and note are current.
   TMarkMonitor* MarkCheck() const { return FMarkCheck.get(); }
   // The current entry's play state; none when no project is open.
   TMarkInfo* CurrentPlayState() const;
@@ -148,9 +149,6 @@ protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
-  // Where the playback monitor starts its pass: called by every time report once the position
-  // has been recorded. The monitor plugs in here.
-  void StartMonitorPass(qint64 aTime);
   void ShowMediaLength();
   void PutOnGridAcompanhaLinks(TPointNote* aPointNote);
   void JumpLink(TPointNote* aPointNote, int aLinkIndex);
@@ -170,8 +168,6 @@ private:
   TMarkProject* FListedProject = nullptr;
   int FListedNote = -1;
   bool FSoundChanged = false;
-  // The monitor goes before the player adapter it calls.
-  std::unique_ptr<TViewerMonitorHost> FMonitorHost;
   std::unique_ptr<TMarkMonitor> FMarkCheck;
 };
 

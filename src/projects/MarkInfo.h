@@ -34,6 +34,10 @@ public:
   // Index in the play list of the mark started last.
   int iPlayingIndex() const { return FPlayingIndex; }
   void SetiPlayingIndex(int aValue) { FPlayingIndex = aValue; }
+  // The point note the player paused at last (0-based), -1 when none: a return to this
+  // project does not pause at it again.
+  int iHeldNote() const { return FHeldNote; }
+  void SetiHeldNote(int aValue) { FHeldNote = aValue; }
   // The media file beside the project.
   QString iMediaFullName() const { return FMediaFullName; }
   void SetiMediaFullName(const QString& aValue) { FMediaFullName = aValue; }
@@ -55,6 +59,7 @@ private:
   std::unique_ptr<TMarkProject> FMarkProject;
   TPlayerWhat FPlayWath = pwTrecho;
   int FPlayingIndex = 0;
+  int FHeldNote = -1;
   QString FMediaFullName;
   bool FStoped = false;
   bool FPlaying = false;

@@ -4,6 +4,7 @@
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
+#include "playback/TMarkCheck.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
@@ -100,6 +101,8 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   // The media that opening found beside the project. The folder recorded inside the project
   // is the author's (often a Windows path such as C:\Aulas\) and is not looked at.
   const QString media = info->iMediaFullName();
+  // The walk starts again from this entry's play state.
+  frmViewer->MarkCheck()->Reset();
   frmViewer->PutOnTrackBarMarks();
   frmViewer->show();
 
@@ -112,7 +115,7 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
     player->Play(media);
     frmViewer->SetPlayerVisible(IsMediaFile(media));
     if (info->iLastPoint() != 0)
-      player->SetVideoPosInMs(info->iLastPoint() - kResumeMargin);
+      frmViewer->MarkCheck()->ResumeAt(info->iLastPoint() - kResumeMargin);
     else if (FHasPlayList())
       PlayNextTrecho(0);
   }
@@ -121,53 +124,45 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
 }
 
 void TfrmManager::PlayNextTrecho(int aIndex) {
-  TMarkProjectLista* entry = iMarkProject();
-  if (FClosed || !entry || !frmViewer) return;
-  TMarkInfo* info = entry->iMarkInfo();
-  TMarkProject* project = info->iProject();
-  if (!project || aIndex < 0 || aIndex >= info->iPlayList().size()) return;
-  TPasLibVlcPlayer* player = frmViewer->Player();
-  qint64 pos = player->GetVideoPosInMs();
-  // A name that matches no mark leaves the cursor: the mark under it is used.
-  project->GetMark(info->iPlayList().at(aIndex));
-  if (!player->IsPlay()) {
-    using TState = TPasLibVlcPlayer::TPlayerState;
-    const TState state = player->State();
-    if (state == TState::Paused) {
-      // Paused: go on from here; starting the media anew would lose the place.
-      player->Resume();
-    } else if (!player->HasMedia() || state == TState::Stopped || state == TState::Ended ||
-               state == TState::Error) {
-      player->Play(info->iMediaFullName());
-      pos = 0; // the media starts from its beginning
-    }
-    // Otherwise the media is opening: it plays already.
-  }
-  TMark* mark = project->iMark();
-  if (!mark) return;
-  // Only forward: a mark that starts at or before the position is not sought.
-  if (mark->iPointIni() > pos) player->SetVideoPosInMs(mark->iPointIni() + 1);
-  frmViewer->MarkShow(aIndex);
-  info->SetiPlayingIndex(aIndex);
+  StartEntry(aIndex, false);
 }
 
 void TfrmManager::PlayEntry(int aIndex) {
+  StartEntry(aIndex, true);
+}
+
+void TfrmManager::StartEntry(int aIndex, bool aRestart) {
   TMarkProjectLista* entry = iMarkProject();
   if (FClosed || !entry || !frmViewer) return;
   TMarkInfo* info = entry->iMarkInfo();
-  TMarkProject* project = info->iProject();
-  const QStringList& list = info->iPlayList();
-  if (!project || aIndex < 0 || aIndex >= list.size()) return;
-  // Marks are found by the names of the play list; a name that matches none flags nothing.
-  for (int j = 0; j < aIndex; ++j)
-    if (project->GetMark(list.at(j))) project->iMark()->SetisShowing(true);
-  for (int j = list.size() - 1; j > aIndex; --j)
-    if (project->GetMark(list.at(j))) project->iMark()->SetisShowing(false);
-  if (project->GetMark(list.at(aIndex))) {
-    project->iMark()->SetisShowing(false);
-    frmViewer->Player()->SetVideoPosInMs(project->iMark()->iPointIni() + 1);
+  if (!info->iProject() || aIndex < 0 || aIndex >= info->iPlayList().size()) return;
+  TPasLibVlcPlayer* player = frmViewer->Player();
+  if (!player->IsPlay()) {
+    using TState = TPasLibVlcPlayer::TPlayerState;
+    if (player->State() == TState::Paused)
+      // Paused: go on from here; starting the media anew would lose the place.
+      player->Resume();
+    else if (!player->HasMedia())
+      player->Play(info->iMediaFullName());
+    // Otherwise the media is opening: it plays already.
   }
-  PlayNextTrecho(aIndex);
+  // An entry whose name matches no mark is passed over for the next one that names a mark.
+  if (!frmViewer->MarkCheck()->StartEntry(aIndex, aRestart))
+    qCDebug(lcPlayback).noquote() << QStringLiteral("nothing to play from index=%1").arg(aIndex);
+}
+
+void TfrmManager::StartPlayList() {
+  TMarkProjectLista* entry = iMarkProject();
+  if (FClosed || !entry || !frmViewer) return;
+  TMarkInfo* info = entry->iMarkInfo();
+  info->SetiPlaying(true);
+  info->SetiHeldNote(-1);
+  frmViewer->MarkCheck()->Reset();
+  if (!info->iPlayList().isEmpty()) {
+    StartEntry(0, true);
+    return;
+  }
+  frmViewer->Player()->Play(info->iMediaFullName());
 }
 
 // ---- The lists ----------------------------------------------------------------------------

@@ -42,11 +42,14 @@ public:
   // Makes entry aProjectID current (kept within the list) and, unless it is playing already,
   // fills and shows the panel and the viewer, and with aShow starts its media and play list.
   void ProjectShow(int aProjectID, bool aShow) override;
-  // Starts play-list entry aIndex of the current project.
+  // Starts play-list entry aIndex of the current project (from its start unless the player is
+  // inside its mark already). An entry that names no mark is passed over for the next one.
   void PlayNextTrecho(int aIndex);
-  // Plays play-list entry aIndex from its start: the entries before it count as announced,
-  // it and the ones after it not (the panel's double click on row aIndex + 1; Page Up/Down).
+  // Plays play-list entry aIndex from its start (the panel's double click on row aIndex + 1;
+  // Page Up/Down).
   void PlayEntry(int aIndex) override;
+  // The media and the play list from the first mark (Play with no media under way).
+  void StartPlayList() override;
   // Selects the interface language: 0 "pt-br", 1 "en-us"; any other index keeps the present
   // one. Every open window retranslates at once.
   void SetLanguages(int aIndex);
@@ -90,6 +93,7 @@ private:
   void PutOnAuxProject();
   void CreateAcompanhamento();
   void CreateViewer();
+  void StartEntry(int aIndex, bool aRestart);
 
   TMarkProjectList FList;
   int FLanguageIndex = 0;

@@ -210,6 +210,13 @@ void TfrmAcompanhamento::ShowMark(const QString& aName, const QString& aText) {
   SetLines(mmoAcompanhaMarkText, aText);
 }
 
+void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
+  const int row = aIndex + 1;
+  if (row < 1 || row >= jvstrngrdAcompanhaMark->RowCount()) return;
+  jvstrngrdAcompanhaMark->SetRow(row);
+  if (row < jvstrngrdAcompanhaMark->TopRow()) jvstrngrdAcompanhaMark->SetTopRow(row);
+}
+
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QString& aText) {
   pgcAcompanha->setCurrentIndex(1);
   lblAcompanhaPNName->setText(aName);

@@ -41,6 +41,9 @@ public:
   // Brings the "Marcas" page to the front, scrolls the first row whose name equals aName
   // exactly to the top of the list (the selection does not move; no such row, no scrolling),
   // and shows the name and the lines of aText.
+  // Highlights play-list entry aIndex (0-based; its row is aIndex + 1) as the one played and
+  // scrolls it into view.
+  void SetCurrentEntry(int aIndex);
   void ShowMark(const QString& aName, const QString& aText);
 
   // Brings the "Notas" page to the front and shows the note's name and the lines of aText.

@@ -1,6 +1,7 @@
 // The monitor's passes against a scripted player: the position, the playing state, and the
-// seeks, stops, announcements and notes shown are what the test sets and records. The project
-// and its play state are real, read from files in a temporary folder.
+// seeks, pauses and stops are what the test sets and records; the marks and notes the monitor
+// says are current are recorded from its signals. The project and its play state are real,
+// read from files in a temporary folder.
 
 #include "MonitorFixture.h"
 #include "playback/TMarkCheck.h"
@@ -16,53 +17,44 @@ namespace od {
 
 namespace {
 
-// The player and the viewer's two show operations, scripted. MarkShow and PointNoteShow keep
-// the flags as the viewer does: an announced mark or a showing note is not shown again, and a
-// note shown on a playing player pauses it.
-struct TScriptedHost : TMonitorHost {
-  TMarkInfo* FInfo = nullptr;
+// The player, scripted: a pause stops it playing, a stop or the end of the media ends the
+// media, a Play opens it again from its start.
+struct TScriptedPlayer : TMonitorPlayer {
   bool FPlaying = true;
+  bool FMedia = true;
   qint64 FPos = 0;
+  qint64 FLen = 0;
   std::vector<qint64> FSeeks;
+  QStringList FPlays;
   int FStops = 0;
   int FPauses = 0;
-  std::vector<int> FMarksShown;
-  std::vector<int> FNotesShown;
-  // Run inside SetVideoPosInMs, as the viewer's report handler runs inside a seek.
+  // Run inside SetVideoPosInMs, as a report raised inside a seek.
   std::function<void(qint64)> FOnSeek;
-  std::function<void(int)> FOnNote;
 
-  TMarkInfo* MonitorMarkInfo() override { return FInfo; }
-  bool IsPlay() override { return FPlaying; }
-  qint64 GetVideoPosInMs() override { return FPos; }
+  bool IsPlay() const override { return FPlaying; }
+  bool HasMedia() const override { return FMedia; }
+  qint64 GetVideoPosInMs() const override { return FPos; }
+  qint64 GetVideoLenInMs() const override { return FLen; }
   void SetVideoPosInMs(qint64 aMs) override {
     FSeeks.push_back(aMs);
     FPos = aMs;
     if (FOnSeek) FOnSeek(aMs);
   }
+  void Pause() override {
+    if (!FPlaying) return;
+    FPlaying = false;
+    ++FPauses;
+  }
   void Stop() override {
     ++FStops;
     FPlaying = false;
+    FMedia = false;
   }
-  void MarkShow(int aMark) override {
-    TMarkProject* project = FInfo->iProject();
-    project->GetMark(FInfo->iPlayList().value(aMark));
-    if (project->iMark()->isShowing()) return;
-    project->iMark()->SetisShowing(true);
-    FMarksShown.push_back(aMark);
-  }
-  void PointNoteShow(int aNote) override {
-    TMarkProject* project = FInfo->iProject();
-    if (aNote >= project->iCountNotes()) return;
-    project->GetPointNote(aNote);
-    if (project->iPointNote()->isShowing()) return;
-    project->iPointNote()->SetisShowing(true);
-    FNotesShown.push_back(aNote);
-    if (FPlaying) {
-      FPlaying = false;
-      ++FPauses;
-    }
-    if (FOnNote) FOnNote(aNote);
+  void Play(const QString& aMrl) override {
+    FPlays << aMrl;
+    FPlaying = true;
+    FMedia = true;
+    FPos = 0;
   }
 };
 
@@ -92,13 +84,6 @@ struct TFakeClock {
   void Advance(qint64 aMs) { FNs += aMs * 1000000; }
 };
 
-void MarkShowing(TMarkInfo& aInfo, const QStringList& aNames) {
-  for (const QString& name : aNames) {
-    ASSERT_TRUE(aInfo.iProject()->GetMark(name)) << name.toStdString();
-    aInfo.iProject()->iMark()->SetisShowing(true);
-  }
-}
-
 // Marks A 1000-2000, B 3000-4000, C 5000-6000; notes given per case.
 TProjectSpec ThreeMarks(std::vector<TNoteSpec> aNotes = {}) {
   TProjectSpec spec;
@@ -107,26 +92,73 @@ TProjectSpec ThreeMarks(std::vector<TNoteSpec> aNotes = {}) {
   return spec;
 }
 
+// Marks that follow one another without a gap: A 1000-2000, B 2000-3000, C 3001-4000.
+TProjectSpec Adjacent() {
+  TProjectSpec spec;
+  spec.FMarks = {{"A", 1000, 2000}, {"B", 2000, 3000}, {"C", 3001, 4000}};
+  return spec;
+}
+
 struct TMonitorFixture : testing::Test {
   QTemporaryDir FDir;
   std::unique_ptr<TMarkInfo> FInfo;
-  TScriptedHost FHost;
+  TMarkInfo* FCurrent = nullptr;
+  TScriptedPlayer FPlayer;
   TFakeClock FClock;
   std::unique_ptr<TMarkMonitor> FMonitor;
+  std::vector<int> FMarksShown;
+  std::vector<int> FNotesShown;
+  int FWalkEnds = 0;
+  std::function<void(int)> FOnNote;
 
-  void Load(const TProjectSpec& aSpec, const QStringList& aPlayList) {
+  void Load(const TProjectSpec& aSpec, const QStringList& aPlayList, int aPlayingIndex = 0) {
     const QString path = FDir.filePath(QStringLiteral("Aula@Teste.mmrk"));
     QFile::remove(path);
     WriteProject(path, aSpec);
     FInfo = LoadPlayState(path, aPlayList);
-    FHost.FInfo = FInfo.get();
-    FMonitor = std::make_unique<TMarkMonitor>(&FHost);
+    FInfo->SetiPlayingIndex(aPlayingIndex);
+    FInfo->SetiMediaFullName(FDir.filePath(QStringLiteral("Aula.mp4")));
+    FCurrent = FInfo.get();
+    FMonitor = std::make_unique<TMarkMonitor>(&FPlayer, [this] { return FCurrent; });
     FMonitor->SetClock([this] { return FClock.FNs; });
+    QObject::connect(FMonitor.get(), &TMarkMonitor::MarkEntered,
+                     [this](int aIndex) { FMarksShown.push_back(aIndex); });
+    QObject::connect(FMonitor.get(), &TMarkMonitor::NoteReached, [this](int aNote) {
+      FNotesShown.push_back(aNote);
+      if (FOnNote) FOnNote(aNote);
+    });
+    QObject::connect(FMonitor.get(), &TMarkMonitor::WalkEnded, [this] { ++FWalkEnds; });
   }
-  // One report of aPos from a playing player, and the pass it queues.
+  // The passes queued, and what they queued in turn (the end of the walk).
+  static void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  // One report of aPos from the player, and the pass it queues.
   void Report(qint64 aPos) {
-    FHost.FPos = aPos;
+    FPlayer.FPos = aPos;
     FMonitor->TimeReported(aPos);
+    Settle();
+  }
+  // The user moved the player to aPos.
+  void UserSeek(qint64 aPos) {
+    FPlayer.FPos = aPos;
+    FMonitor->Seeked(aPos);
+    Settle();
+  }
+  // The media played to its end, aLen long.
+  void MediaEnds(qint64 aLen) {
+    FPlayer.FLen = aLen;
+    FPlayer.FPos = aLen;
+    FPlayer.FPlaying = false;
+    FPlayer.FMedia = false;
+    FMonitor->EndReached();
+    FMonitor->Stopped();
+    Settle();
+  }
+  void Resume() {
+    FPlayer.FPlaying = true;
+    FMonitor->Played();
     QCoreApplication::processEvents();
   }
 };
@@ -137,273 +169,431 @@ struct TPassCase {
   const char* FName;
   TProjectSpec FSpec;
   QStringList FPlayList;
-  QStringList FAnnounced; // marks flagged as announced before the pass
+  int FPlayingIndex; // the entry current before the pass
   bool FPlaying;
   int FPos;
   std::vector<qint64> FSeeks;
   std::vector<int> FMarksShown;
   std::vector<int> FNotesShown;
-  int FStops;
+  bool FEnds;
+  int FPlayingIndexAfter;
 };
 
 using TPassTable = TMonitorFixture;
 
 TEST_F(TPassTable, OnePassDecidesAsTheWalkSays) {
   const std::vector<TPassCase> cases = {
-      {"empty play list", ThreeMarks(), {}, {}, true, 5500, {}, {}, {}, 0},
-      {"empty play list past every mark", ThreeMarks(), {}, {}, true, 9000, {}, {}, {}, 0},
-      {"before every mark", ThreeMarks(), {"A", "B"}, {}, true, 500, {}, {}, {}, 0},
-      {"inside an announced mark", ThreeMarks(), {"A", "B"}, {"A"}, true, 1500, {}, {}, {}, 0},
-      {"inside a mark not announced", ThreeMarks(), {"A", "B"}, {}, true, 1500, {}, {0}, {}, 0},
-      {"inside, name in another case", ThreeMarks(), {"a", "b"}, {}, true, 1500, {}, {0}, {}, 0},
-      {"past entry 0, entry 1 not announced",
+      {"empty play list", ThreeMarks(), {}, 0, true, 5500, {}, {}, {}, false, 0},
+      {"before the current mark", ThreeMarks(), {"A", "B"}, 0, true, 500, {}, {}, {}, false, 0},
+      {"inside the current mark", ThreeMarks(), {"A", "B"}, 0, true, 1500, {}, {0}, {}, false, 0},
+      {"inside, name in another case",
        ThreeMarks(),
-       {"A", "B"},
-       {"A"},
+       {"a", "b"},
+       0,
        true,
-       2500,
-       {3250},
-       {1},
+       1500,
        {},
+       {0},
+       {},
+       false,
        0},
+      {"past entry 0", ThreeMarks(), {"A", "B"}, 0, true, 2500, {3250}, {1}, {}, false, 1},
       {"past entry 0, entry 1 lies earlier in time",
        ThreeMarks(),
        {"C", "A", "B"},
-       {"C"},
+       0,
        true,
        6100,
        {1250},
        {1},
        {},
-       0},
-      {"past entry 0 with entry 1 announced, before entry 1",
-       ThreeMarks(),
+       false,
+       1},
+      {"adjacent marks: the next one plays on without a seek",
+       Adjacent(),
        {"A", "B", "C"},
-       {"A", "B"},
+       0,
        true,
-       2500,
+       2001,
        {},
-       {},
-       {},
-       0},
-      {"past entry 1 announced, entry 2 not: the walk goes on to entry 1",
-       ThreeMarks(),
-       {"A", "B", "C"},
-       {"A", "B"},
-       true,
-       4500,
-       {5250},
-       {2},
-       {},
-       0},
-      {"inside a later mark not announced: the earlier end decides",
-       ThreeMarks(),
-       {"A", "B"},
-       {"A"},
-       true,
-       3500,
-       {3250},
        {1},
        {},
-       0},
-      {"past the last entry", ThreeMarks(), {"A", "B"}, {"A", "B"}, true, 4001, {}, {}, {}, 1},
+       false,
+       1},
+      {"adjacent marks, a millisecond apart",
+       Adjacent(),
+       {"A", "B", "C"},
+       1,
+       true,
+       3001,
+       {},
+       {2},
+       {},
+       false,
+       2},
+      {"adjacent marks out of order: the next one is sought",
+       Adjacent(),
+       {"B", "A"},
+       0,
+       true,
+       3001,
+       {1250},
+       {1},
+       {},
+       false,
+       1},
+      {"past the last entry", ThreeMarks(), {"A", "B"}, 1, true, 4001, {}, {}, {}, true, 1},
+      {"past the last entry, a played mark follows in time",
+       ThreeMarks(),
+       {"A", "C", "B"},
+       2,
+       true,
+       4001,
+       {},
+       {},
+       {},
+       true,
+       2},
       {"past the last entry in list order",
        ThreeMarks(),
        {"C", "A"},
-       {"C", "A"},
+       1,
        true,
        2001,
        {},
        {},
        {},
+       true,
        1},
       {"name matching no mark is passed over",
        ThreeMarks(),
        {"A", "Nada", "C"},
-       {"A"},
+       0,
        true,
        2500,
        {5250},
        {2},
        {},
-       0},
+       false,
+       2},
       {"name matching no mark at the end",
        ThreeMarks(),
        {"A", "Nada"},
-       {"A"},
+       0,
        true,
        2500,
        {},
        {},
        {},
+       true,
+       0},
+      {"current entry names no mark: the next one is current",
+       ThreeMarks(),
+       {"Nada", "B"},
+       0,
+       true,
+       3500,
+       {},
+       {1},
+       {},
+       false,
        1},
-      {"only names matching no mark", ThreeMarks(), {"X", "Y"}, {}, true, 9000, {}, {}, {}, 0},
-      {"paused player", ThreeMarks(), {"A", "B"}, {"A"}, false, 2500, {}, {}, {}, 0},
+      {"only names matching no mark",
+       ThreeMarks(),
+       {"X", "Y"},
+       0,
+       true,
+       9000,
+       {},
+       {},
+       {},
+       false,
+       0},
+      {"paused player", ThreeMarks(), {"A", "B"}, 0, false, 2500, {}, {}, {}, false, 0},
       {"paused player inside a note",
        ThreeMarks({{"N", 2000, 3000, {}}}),
        {"A", "B"},
-       {"A"},
+       0,
        false,
        2500,
        {},
        {},
        {},
+       false,
        0},
       {"note 10000-10000 at 9999",
        ThreeMarks({{"N", 10000, 10000, {}}}),
        {},
-       {},
+       0,
        true,
        9999,
        {},
        {},
        {},
+       false,
        0},
       {"note 10000-10000 at 10000",
        ThreeMarks({{"N", 10000, 10000, {}}}),
        {},
-       {},
+       0,
        true,
        10000,
        {},
        {},
        {0},
+       false,
        0},
       {"note 10000-10000 at 10250",
        ThreeMarks({{"N", 10000, 10000, {}}}),
        {},
-       {},
+       0,
        true,
        10250,
        {},
        {},
        {0},
+       false,
        0},
       {"note 10000-10000 at 10251",
        ThreeMarks({{"N", 10000, 10000, {}}}),
        {},
-       {},
+       0,
        true,
        10251,
        {},
        {},
        {},
+       false,
        0},
       {"overlapping notes: the lower index, though it starts later",
        ThreeMarks({{"N0", 5500, 7000, {}}, {"N1", 5000, 6000, {}}}),
        {},
-       {},
+       0,
        true,
        5600,
        {},
        {},
        {0},
+       false,
        0},
       {"overlapping notes: only the other holds the position",
        ThreeMarks({{"N0", 5500, 7000, {}}, {"N1", 5000, 6000, {}}}),
        {},
-       {},
+       0,
        true,
        5200,
        {},
        {},
        {1},
+       false,
        0},
       {"a note pauses, so the mark past its end waits",
        ThreeMarks({{"N", 2400, 2600, {}}}),
        {"A", "B"},
-       {"A"},
+       0,
        true,
        2500,
        {},
        {},
        {0},
+       false,
        0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FName);
-    Load(c.FSpec, c.FPlayList);
-    MarkShowing(*FInfo, c.FAnnounced);
-    FHost = TScriptedHost();
-    FHost.FInfo = FInfo.get();
-    FHost.FPlaying = c.FPlaying;
-    FHost.FPos = c.FPos;
+    FPlayer = TScriptedPlayer();
+    FMarksShown.clear();
+    FNotesShown.clear();
+    FWalkEnds = 0;
+    Load(c.FSpec, c.FPlayList, c.FPlayingIndex);
+    FPlayer.FPlaying = c.FPlaying;
+    FPlayer.FPos = c.FPos;
     FMonitor->RunPass();
-    EXPECT_EQ(FHost.FSeeks, c.FSeeks);
-    EXPECT_EQ(FHost.FMarksShown, c.FMarksShown);
-    EXPECT_EQ(FHost.FNotesShown, c.FNotesShown);
-    EXPECT_EQ(FHost.FStops, c.FStops);
-    EXPECT_EQ(FInfo->iStoped(), c.FStops > 0);
-    EXPECT_EQ(FInfo->iPlaying(), c.FStops == 0);
+    Settle();
+    EXPECT_EQ(FPlayer.FSeeks, c.FSeeks);
+    EXPECT_EQ(FMarksShown, c.FMarksShown);
+    EXPECT_EQ(FNotesShown, c.FNotesShown);
+    EXPECT_EQ(FPlayer.FStops, c.FEnds ? 1 : 0);
+    EXPECT_EQ(FWalkEnds, c.FEnds ? 1 : 0);
+    EXPECT_EQ(FInfo->iStoped(), c.FEnds);
+    EXPECT_EQ(FInfo->iPlayingIndex(), c.FPlayingIndexAfter);
+    // A note shown has paused the player.
+    EXPECT_EQ(FPlayer.FPauses, int(c.FNotesShown.size()));
   }
 }
 
-// A mark is announced once: the walk over a list played to its end announces each entry in
-// list order, jumps to each next entry and stops after the last.
+// The walk over a list played to its end announces each entry once, in list order, jumps to
+// each next entry and stops after the last, whatever listed mark follows it in time.
 TEST_F(TMonitorFixture, PlaysTheListInListOrderToTheEnd) {
   TTrace trace;
   Load(ThreeMarks(), {"B", "A", "C"});
-  for (int pos : {3000, 3500, 4001, 1300, 2001, 5250, 5900, 6001}) {
-    if (!FHost.FPlaying) break;
+  for (int pos : {3000, 3500, 4001, 1300, 2001, 5250, 5900, 6001, 6300}) {
+    if (!FPlayer.FPlaying) break;
     Report(pos);
   }
-  EXPECT_EQ(FHost.FMarksShown, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(FHost.FSeeks, (std::vector<qint64>{1250, 5250}));
-  EXPECT_EQ(FHost.FStops, 1);
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{1250, 5250}));
+  EXPECT_EQ(FPlayer.FStops, 1);
+  EXPECT_EQ(FWalkEnds, 1);
   EXPECT_TRUE(FInfo->iStoped());
   EXPECT_EQ(trace.FOwn,
             (QStringList{"jump from=4001 end=4000 to=1250 index=1",
                          "jump from=2001 end=2000 to=5250 index=2", "end at=6001 end=6000"}));
 }
 
+// Adjacent marks in time order: the walk plays through without a seek, announcing each.
+TEST_F(TMonitorFixture, AdjacentMarksPlayThroughWithoutSeeking) {
+  TTrace trace;
+  Load(Adjacent(), {"A", "B", "C"});
+  for (int pos : {1000, 1600, 2001, 2600, 3001, 3600, 4001})
+    Report(pos);
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(FPlayer.FSeeks.empty());
+  EXPECT_EQ(trace.FOwn,
+            (QStringList{"jump from=2001 end=2000 to=2001 index=1",
+                         "jump from=3001 end=3000 to=3001 index=2", "end at=4001 end=4000"}));
+}
+
+// The end of the media is the end of the mark that reaches it: the next entry (the media
+// opened again), a repeat, or the end of the walk.
+TEST_F(TMonitorFixture, TheEndOfTheMediaEndsTheMarkThatReachesIt) {
+  struct TCase {
+    const char* FName;
+    QStringList FPlayList;
+    bool FRepeat;
+    std::vector<qint64> FSeeks;
+    int FPlays;
+    bool FEnds;
+    QString FTrace;
+  };
+  const std::vector<TCase> cases = {
+      {"last entry", {"A", "C"}, false, {}, 0, true, "end at=6000 end=6000"},
+      {"an entry before another",
+       {"C", "A"},
+       false,
+       {1250},
+       1,
+       false,
+       "jump from=6000 end=6000 to=1250 index=1"},
+      {"repeat", {"A", "C"}, true, {5001}, 1, false, "repeat from=6000 end=6000 to=5001 index=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TTrace trace;
+    FPlayer = TScriptedPlayer();
+    FWalkEnds = 0;
+    Load(ThreeMarks(), c.FPlayList, c.FPlayList.indexOf("C"));
+    FMonitor->SetiRepeat(c.FRepeat);
+    Report(5900);
+    trace.FOwn.clear();
+    MediaEnds(6000);
+    EXPECT_EQ(FPlayer.FSeeks, c.FSeeks);
+    EXPECT_EQ(FPlayer.FPlays.size(), c.FPlays);
+    EXPECT_EQ(FWalkEnds, c.FEnds ? 1 : 0);
+    EXPECT_EQ(FInfo->iStoped(), c.FEnds);
+    EXPECT_EQ(trace.FOwn, QStringList{c.FTrace});
+    if (c.FPlays) {
+      EXPECT_EQ(FPlayer.FPlays.at(0), FInfo->iMediaFullName());
+    }
+  }
+}
+
+// A seek by the user is followed, never undone: the mark holding the new position becomes
+// current; in a gap the walk waits for the next mark after it; past every mark it ends.
+TEST_F(TMonitorFixture, TheWalkFollowsTheUsersSeek) {
+  Load(ThreeMarks(), {"A", "B", "C"});
+  Report(1500);
+  UserSeek(3600);
+  EXPECT_TRUE(FPlayer.FSeeks.empty());
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1}));
+  EXPECT_EQ(FInfo->iPlayingIndex(), 1);
+  // Into the gap before C: nothing until C starts.
+  UserSeek(4500);
+  Report(4700);
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1}));
+  EXPECT_EQ(FInfo->iPlayingIndex(), 2);
+  Report(5000);
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1, 2}));
+  // Back into A, earlier in the list: the walk goes on from A.
+  UserSeek(1900);
+  Report(2001);
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{3250}));
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1, 2, 0, 1}));
+  // Past every mark: the walk ends.
+  UserSeek(7000);
+  EXPECT_EQ(FWalkEnds, 1);
+  EXPECT_TRUE(FInfo->iStoped());
+  EXPECT_EQ(FPlayer.FSeeks.size(), 1u);
+}
+
+// A seek made while paused is followed once the player plays again.
+TEST_F(TMonitorFixture, ASeekWhilePausedIsFollowedOnResume) {
+  Load(ThreeMarks(), {"A", "B", "C"});
+  Report(1500);
+  FPlayer.FPlaying = false;
+  FMonitor->Paused();
+  UserSeek(5500);
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0}));
+  Resume();
+  Report(5600);
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 2}));
+  EXPECT_TRUE(FPlayer.FSeeks.empty());
+}
+
 TEST_F(TMonitorFixture, NoteTracePausesAndAResumedNoteDoesNotPauseAgain) {
   TTrace trace;
   Load(ThreeMarks({{"N", 10000, 12000, {}}}), {});
   Report(10100);
-  EXPECT_EQ(FHost.FNotesShown, (std::vector<int>{0}));
-  EXPECT_EQ(FHost.FPauses, 1);
+  EXPECT_EQ(FNotesShown, (std::vector<int>{0}));
+  EXPECT_EQ(FPlayer.FPauses, 1);
+  EXPECT_EQ(FInfo->iHeldNote(), 0);
   EXPECT_EQ(trace.FOwn, (QStringList{"pause at=10100 note=0"}));
 
   // Reports while paused change nothing.
-  FHost.FPlaying = false;
   Report(10100);
-  EXPECT_EQ(FHost.FPauses, 1);
+  EXPECT_EQ(FPlayer.FPauses, 1);
 
   // The user resumes inside the window: it plays on through the note.
-  FHost.FPlaying = true;
-  FMonitor->Played();
+  Resume();
   for (int pos : {10300, 11000, 12000, 12250}) {
     FClock.Advance(pos == 10300 ? 0 : 700);
     Report(pos);
   }
-  EXPECT_EQ(FHost.FPauses, 1);
-  EXPECT_EQ(FHost.FNotesShown, (std::vector<int>{0}));
+  EXPECT_EQ(FPlayer.FPauses, 1);
 
-  // Out of the window, and back in: it pauses again.
+  // Out of the window, and back in by a seek: it pauses again.
   FClock.Advance(1000);
   Report(12251);
-  FMonitor->Seeked(11000);
-  FHost.FPos = 11000;
-  QCoreApplication::processEvents();
-  EXPECT_EQ(FHost.FPauses, 2);
+  EXPECT_EQ(FInfo->iHeldNote(), -1);
+  UserSeek(11000);
+  EXPECT_EQ(FPlayer.FPauses, 2);
 
   // A seek inside the window of a note resumed from brings it back as well.
-  FHost.FPlaying = true;
-  FMonitor->Played();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(FHost.FPauses, 2);
-  FMonitor->Seeked(10500);
-  FHost.FPos = 10500;
-  QCoreApplication::processEvents();
-  EXPECT_EQ(FHost.FPauses, 3);
+  Resume();
+  EXPECT_EQ(FPlayer.FPauses, 2);
+  UserSeek(10500);
+  EXPECT_EQ(FPlayer.FPauses, 3);
+}
 
-  // So does a report far from where the player should be: a seek someone else made.
-  FHost.FPlaying = true;
-  FMonitor->Played();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(FHost.FPauses, 3);
-  Report(11800);
-  EXPECT_EQ(FHost.FPauses, 4);
+// Coming back to a project (from a linked mark) resumes a little before where it was: the note
+// it paused at does not pause again, until the player has gone past it.
+TEST_F(TMonitorFixture, AReturnDoesNotPauseAgainAtTheNoteItLeftFrom) {
+  Load(ThreeMarks({{"N", 1500, 1600, {}}}), {"A", "B"});
+  Report(1400);
+  Report(1550);
+  ASSERT_EQ(FNotesShown, (std::vector<int>{0}));
+  // Another project plays, then this one is shown again: a new resolution of its play list.
+  FMonitor->Reset();
+  FPlayer = TScriptedPlayer();
+  FMonitor->ResumeAt(1550 - 250);
+  for (int pos : {1300, 1500, 1600, 1850, 1900})
+    Report(pos);
+  EXPECT_EQ(FNotesShown, (std::vector<int>{0}));
+  EXPECT_EQ(FPlayer.FPauses, 0);
+  EXPECT_EQ(FInfo->iHeldNote(), -1);
+  // Gone past it, a seek back brings it again.
+  UserSeek(1520);
+  EXPECT_EQ(FNotesShown, (std::vector<int>{0, 0}));
 }
 
 // libvlc's time stands still between reports: a note brought by the timer pauses the player
@@ -414,15 +604,13 @@ TEST_F(TMonitorFixture, ResumeGoesOnFromWhereTheNotePaused) {
   EXPECT_EQ(FMonitor->iArmedDelay(), 250);
   FClock.Advance(250);
   FMonitor->RunPass(true);
-  EXPECT_EQ(FHost.FPauses, 1);
+  EXPECT_EQ(FPlayer.FPauses, 1);
   FClock.Advance(3000);
-  FHost.FPlaying = true;
-  FMonitor->Played();
-  QCoreApplication::processEvents();
+  Resume();
   EXPECT_EQ(FMonitor->PredictedPosition(), 1500);
   FClock.Advance(32);
   Report(1532);
-  EXPECT_EQ(FHost.FPauses, 1);
+  EXPECT_EQ(FPlayer.FPauses, 1);
 }
 
 // A boundary the timer reached with nothing to decide (the project went away) is not fired
@@ -435,7 +623,7 @@ TEST_F(TMonitorFixture, TimerDoesNotSpinOnABoundaryLeftInPlace) {
   });
   Report(1990);
   EXPECT_EQ(FMonitor->iArmedDelay(), 11);
-  FHost.FInfo = nullptr;
+  FCurrent = nullptr;
   FClock.Advance(20);
   QElapsedTimer wait;
   wait.start();
@@ -445,42 +633,32 @@ TEST_F(TMonitorFixture, TimerDoesNotSpinOnABoundaryLeftInPlace) {
   EXPECT_EQ(FMonitor->iArmedDelay(), -1);
 }
 
-// libvlc lands a seek a little short of its target. Started at C (list C, A, B) by a seek to
-// 5001 that lands at 4991, the walk must not take the position for one past A and before C,
-// and jump to B.
+// libvlc lands a seek a little short of its target, and reports the time from before the seek
+// for a moment. Started at C (list C, A, B) by a seek to 5001 that lands at 4991, the walk must
+// not take the position for one past A and jump to B.
 TEST_F(TMonitorFixture, ASeekLandingShortOfAMarkCountsAsLandedInIt) {
   TTrace trace;
   Load(ThreeMarks(), {"C", "A", "B"});
-  MarkShowing(*FInfo, {"C"});
-  FMonitor->Seeked(5001);
-  FHost.FPos = 4991;
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(FMonitor->StartEntry(0, true));
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{5001}));
   Report(4991);
+  Report(120); // from before the seek
   FClock.Advance(200);
   Report(5200);
-  EXPECT_TRUE(FHost.FSeeks.empty());
-  EXPECT_TRUE(FHost.FMarksShown.empty());
-  // Far short of the target is not a landing on it: the walk goes as the position says.
-  FMonitor->Seeked(5001);
-  FHost.FPos = 4500;
-  QCoreApplication::processEvents();
-  EXPECT_EQ(FHost.FSeeks, (std::vector<qint64>{3250}));
-  EXPECT_EQ(trace.FOwn, (QStringList{"jump from=4500 end=2000 to=3250 index=2"}));
+  EXPECT_EQ(FPlayer.FSeeks.size(), 1u);
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0}));
+  EXPECT_TRUE(trace.FOwn.isEmpty()) << trace.FOwn.join('\n').toStdString();
 }
 
-// A note resumed from lets a later note that overlaps it pause in its turn.
-TEST_F(TMonitorFixture, ResumedNoteLetsAnOverlappingNotePause) {
-  Load(ThreeMarks({{"N0", 10000, 14000, {}}, {"N1", 12000, 12500, {}}}), {});
-  Report(10100);
-  FHost.FPlaying = true;
-  FMonitor->Played();
-  QCoreApplication::processEvents();
-  FClock.Advance(1500);
-  Report(11600);
-  EXPECT_EQ(FHost.FNotesShown, (std::vector<int>{0}));
-  FClock.Advance(500);
-  Report(12100);
-  EXPECT_EQ(FHost.FNotesShown, (std::vector<int>{0, 1}));
+// An entry started on request that names no mark is passed over for the next that does.
+TEST_F(TMonitorFixture, StartingAnEntryThatNamesNoMarkStartsTheNext) {
+  Load(ThreeMarks(), {"Abertur", "B", "C"});
+  ASSERT_TRUE(FMonitor->StartEntry(0, false));
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{3001}));
+  EXPECT_EQ(FMarksShown, (std::vector<int>{1}));
+  EXPECT_EQ(FInfo->iPlayingIndex(), 1);
+  Load(ThreeMarks(), {"A", "Nada"});
+  EXPECT_FALSE(FMonitor->StartEntry(1, false));
 }
 
 TEST_F(TMonitorFixture, RepeatReturnsToTheStartOfTheMarkInsteadOfMovingOn) {
@@ -489,22 +667,22 @@ TEST_F(TMonitorFixture, RepeatReturnsToTheStartOfTheMarkInsteadOfMovingOn) {
   FMonitor->SetiRepeat(true);
   Report(1500);
   Report(2001);
-  EXPECT_EQ(FHost.FSeeks, (std::vector<qint64>{1001}));
-  EXPECT_EQ(FHost.FMarksShown, (std::vector<int>{0}));
-  // A seek elsewhere (the report is far from the prediction): the walk moves on from there,
-  // and the mark it lands in is the one repeated. The last mark repeats instead of ending.
-  Report(3500);
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{1001}));
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0}));
+  // A seek by the user into B: B is the mark repeated, and the last mark repeats instead of
+  // ending.
+  FClock.Advance(2000);
+  UserSeek(3500);
   Report(4100);
-  EXPECT_EQ(FHost.FSeeks, (std::vector<qint64>{1001, 3250, 3001}));
-  EXPECT_EQ(FHost.FStops, 0);
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{1001, 3001}));
+  EXPECT_EQ(FPlayer.FStops, 0);
   EXPECT_FALSE(FInfo->iStoped());
   EXPECT_EQ(trace.FOwn, (QStringList{"repeat from=2001 end=2000 to=1001 index=0",
-                                     "jump from=3500 end=2000 to=3250 index=1",
                                      "repeat from=4100 end=4000 to=3001 index=1"}));
   // Off again, the walk moves on.
   FMonitor->SetiRepeat(false);
   Report(4100);
-  EXPECT_EQ(FHost.FStops, 1);
+  EXPECT_EQ(FPlayer.FStops, 1);
 }
 
 TEST_F(TMonitorFixture, PlayListChangedIsResolvedAgain) {
@@ -513,30 +691,31 @@ TEST_F(TMonitorFixture, PlayListChangedIsResolvedAgain) {
   Report(1700);
   Report(1900);
   EXPECT_EQ(FMonitor->iResolveCount(), 1);
-  EXPECT_EQ(FHost.FMarksShown, (std::vector<int>{0}));
-  FHost.FMarksShown.clear();
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0}));
+  FMarksShown.clear();
   FInfo->iPlayList().append(QStringLiteral("C"));
+  Report(1950);
   Report(2500);
-  EXPECT_EQ(FHost.FSeeks, (std::vector<qint64>{5250}));
-  EXPECT_EQ(FHost.FMarksShown, (std::vector<int>{1}));
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{5250}));
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1}));
   EXPECT_EQ(FMonitor->iResolveCount(), 2);
 }
 
 TEST_F(TMonitorFixture, PassesWithoutAPlayStateDoNothing) {
   Load(ThreeMarks({{"N", 1000, 3000, {}}}), {"A", "B"});
-  FHost.FInfo = nullptr;
+  FCurrent = nullptr;
   Report(1500);
-  EXPECT_TRUE(FHost.FMarksShown.empty());
-  EXPECT_TRUE(FHost.FNotesShown.empty());
+  EXPECT_TRUE(FMarksShown.empty());
+  EXPECT_TRUE(FNotesShown.empty());
 
   // A monitor released with passes still queued: they never run.
-  FHost.FInfo = FInfo.get();
-  FHost.FPos = 1500;
+  FCurrent = FInfo.get();
+  FPlayer.FPos = 1500;
   FMonitor->TimeReported(1500);
   FMonitor->TimeReported(1600);
   FMonitor.reset();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(FHost.FNotesShown.empty());
+  EXPECT_TRUE(FNotesShown.empty());
 }
 
 // A note whose link opens another project: the rest of the pass belongs to the old media.
@@ -545,41 +724,39 @@ TEST_F(TMonitorFixture, StepsStopWhenTheCurrentProjectChanges) {
   const QString other = FDir.filePath(QStringLiteral("Outra@Teste.mmrk"));
   WriteProject(other, ThreeMarks());
   auto otherInfo = LoadPlayState(other, {"A", "B"});
-  MarkShowing(*otherInfo, {"A"});
-  FHost.FOnNote = [&](int) {
-    FHost.FInfo = otherInfo.get();
-    FHost.FPlaying = true; // the other project plays
+  FOnNote = [&](int) {
+    FCurrent = otherInfo.get();
+    FPlayer.FPlaying = true; // the other project plays
   };
   Report(2500);
-  EXPECT_EQ(FHost.FNotesShown, (std::vector<int>{0}));
-  EXPECT_TRUE(FHost.FSeeks.empty());
-  EXPECT_TRUE(FHost.FMarksShown.empty());
+  EXPECT_EQ(FNotesShown, (std::vector<int>{0}));
+  EXPECT_TRUE(FPlayer.FSeeks.empty());
+  EXPECT_TRUE(FMarksShown.empty());
 }
 
-// A seek made by a step reports a time inside the call when the player is not playing; the
-// report handler runs a pass right there. That pass waits for the one under way.
+// A seek made by a step reports a time inside the call when the player is not playing; that
+// report's pass waits for the one under way.
 TEST_F(TMonitorFixture, NoPassRunsInsideAPass) {
   Load(ThreeMarks(), {"A", "B"});
-  MarkShowing(*FInfo, {"A"});
   int passes = 0;
   QObject::connect(FMonitor.get(), &TMarkMonitor::PassDone, [&] { ++passes; });
   int passesAtSeek = -1;
   int passesAfterNested = -1;
-  FHost.FOnSeek = [&](qint64 aMs) {
+  FPlayer.FOnSeek = [&](qint64 aMs) {
     passesAtSeek = passes;
     FMonitor->TimeReported(aMs);
     FMonitor->RunPass();
     passesAfterNested = passes;
   };
-  FHost.FPos = 2500;
+  FPlayer.FPos = 2500;
   FMonitor->RunPass();
   EXPECT_EQ(passesAtSeek, 0);
   EXPECT_EQ(passesAfterNested, 0);
   EXPECT_EQ(passes, 1);
-  EXPECT_EQ(FHost.FMarksShown, (std::vector<int>{1}));
+  EXPECT_EQ(FMarksShown, (std::vector<int>{1}));
   QCoreApplication::processEvents();
   EXPECT_EQ(passes, 3); // the queued report's pass and the one owed
-  EXPECT_EQ(FHost.FSeeks, (std::vector<qint64>{3250}));
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{3250}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -593,31 +770,31 @@ TEST_F(TMonitorFixture, TimerIsArmedForTheNextBoundaryFromTheLatestReport) {
 
   // Rescheduled on the next report, from the wall clock since it.
   FClock.Advance(300);
-  FHost.FPos = 1290;
+  FPlayer.FPos = 1290;
   FMonitor->TimeReported(1290);
   FClock.Advance(40);
   QCoreApplication::processEvents();
   EXPECT_EQ(FMonitor->iArmedDelay(), 2001 - 1290 - 40);
 
   // Cancelled on pause, armed again on resume, from where the player paused.
-  FHost.FPlaying = false;
+  FPlayer.FPlaying = false;
   FMonitor->Paused();
   EXPECT_EQ(FMonitor->iArmedDelay(), -1);
   FClock.Advance(5000);
-  FHost.FPlaying = true;
+  FPlayer.FPlaying = true;
   FMonitor->Played();
   EXPECT_EQ(FMonitor->iArmedDelay(), 2001 - 1290 - 40);
   QCoreApplication::processEvents();
 
-  // Past A with B not announced yet: the walk jumps into B, whose end comes next.
-  FClock.Advance(100);
-  Report(3300);
-  EXPECT_EQ(FHost.FSeeks, (std::vector<qint64>{3250}));
+  // Past A: the walk jumps into B, whose end comes next.
+  FClock.Advance(671);
+  Report(2001);
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{3250}));
   EXPECT_EQ(FMonitor->iNextBoundary(), 4001);
   FClock.Advance(800);
   Report(4100);
   // Past the last mark: stopped, nothing armed.
-  EXPECT_EQ(FHost.FStops, 1);
+  EXPECT_EQ(FPlayer.FStops, 1);
   EXPECT_EQ(FMonitor->iArmedDelay(), -1);
 }
 
@@ -636,7 +813,6 @@ TEST_F(TMonitorFixture, TimerPointsAtTheNextNoteBetweenMarks) {
 TEST_F(TMonitorFixture, TimerFiresAPassAtTheBoundary) {
   TTrace trace;
   Load(ThreeMarks(), {"A", "B"});
-  MarkShowing(*FInfo, {"A"});
   bool fromTimer = false;
   QObject::connect(FMonitor.get(), &TMarkMonitor::PassDone, [&](bool aTimer) {
     if (aTimer) fromTimer = true;
@@ -649,8 +825,8 @@ TEST_F(TMonitorFixture, TimerFiresAPassAtTheBoundary) {
   while (!fromTimer && wait.elapsed() < 2000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   ASSERT_TRUE(fromTimer);
-  EXPECT_EQ(FHost.FSeeks, (std::vector<qint64>{3250}));
-  EXPECT_EQ(FHost.FMarksShown, (std::vector<int>{1}));
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{3250}));
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1}));
   EXPECT_EQ(trace.FOwn, (QStringList{"jump from=2005 end=2000 to=3250 index=1"}));
   // From the jump on, the prediction starts at the target.
   EXPECT_EQ(FMonitor->iNextBoundary(), 4001);

@@ -26,6 +26,10 @@ struct TNoteSpec {
   int FFim;
   // A web link opened on its own when the note shows; empty for none.
   QString FAutoUrl;
+  // A link to mark FAutoMark of project FAutoProject (a file name beside this project), opened
+  // on its own when the note shows; empty for none.
+  QString FAutoProject = {};
+  QString FAutoMark = {};
 };
 
 struct TProjectSpec {
@@ -56,6 +60,14 @@ inline void WriteProject(const QString& aPath, const TProjectSpec& aSpec) {
       TPointNoteLink* link = project.iPointNote()->iLink();
       link->SetiType(pnltURL);
       link->SetiLink(n.FAutoUrl);
+      link->SetiAutoOpen(true);
+    }
+    if (!n.FAutoProject.isEmpty()) {
+      project.InsertPointNoteLink(n.FName, QStringLiteral("Marca"), nullptr);
+      TPointNoteLink* link = project.iPointNote()->iLink();
+      link->SetiType(pnltMarca);
+      link->SetiLink(n.FAutoProject);
+      link->SetiMarkName(n.FAutoMark);
       link->SetiAutoOpen(true);
     }
   }

@@ -2,6 +2,7 @@
 // through real libvlc (dummy outputs), its play list walked to the end.
 
 #include "../support/Recorders.h"
+#include "FrameBars.h"
 #include "MonitorFixture.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -154,6 +156,218 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), before);
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The shapes of lesson the walk must get right, each played through real libvlc on frames.mp4
+// (20 s, 25 pictures a second, each picture showing its number).
+
+// The picture last shown, by its number; written on libvlc's video thread.
+std::atomic<int> gShown{-1};
+
+// What the walk traced, without the fields that depend on timing: "at", "from", "name" and
+// "project" go, and a jump that did not move the player reads "to=here".
+QStringList Walk(const QStringList& aTrace) {
+  QStringList out;
+  const QRegularExpression kept("^(mark|jump|end|repeat|pause|pop|closed|link)\\b");
+  for (QString line : aTrace) {
+    if (!kept.match(line).hasMatch()) continue;
+    const int from = Field(line, "from");
+    if (line.startsWith("jump") && from >= 0 && Field(line, "to") == from)
+      line.replace(QRegularExpression("\\bto=\\d+"), "to=here");
+    line.remove(QRegularExpression(" (at|from|name|target)=(\"[^\"]*\"|\\S+)"));
+    out << line;
+  }
+  return out;
+}
+
+struct TWalkCase {
+  const char* FName;
+  TProjectSpec FSpec;
+  // A second project beside the first, "Anexo@Extra.mmrk" on the same media; none when empty.
+  std::vector<TMarkSpec> FLinked;
+  // Started by a click on Play, as with "Auto play" off; else as a presentation starts.
+  bool FByPlayClick = false;
+  bool FRepeat = false;
+  // Run once, when the trace first holds a line starting with FWhen.
+  QString FWhen;
+  std::function<void(TfrmViewer&)> FAction;
+  QStringList FWalk;
+};
+
+void PrintTo(const TWalkCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FName;
+}
+
+TProjectSpec Lesson(std::vector<TMarkSpec> aMarks, QStringList aGroup,
+                    std::vector<TNoteSpec> aNotes = {}) {
+  TProjectSpec spec;
+  spec.FMarks = std::move(aMarks);
+  spec.FGroup = std::move(aGroup);
+  spec.FNotes = std::move(aNotes);
+  return spec;
+}
+
+const TWalkCase kWalkCases[] = {
+    {"InTimeOrderWithAdjacentMarks",
+     Lesson({{"A", 1000, 2000}, {"B", 2000, 3000}, {"C", 3001, 4000}}, {"A", "B", "C"}),
+     {},
+     false,
+     false,
+     {},
+     {},
+     {"mark index=0", "jump end=2000 to=here index=1", "mark index=1",
+      "jump end=3000 to=here index=2", "mark index=2", "end end=4000", "pop id=0", "closed"}},
+    {"OutOfOrderWithAdjacentMarks",
+     Lesson({{"A", 1000, 2000}, {"B", 2000, 3000}}, {"B", "A"}),
+     {},
+     false,
+     false,
+     {},
+     {},
+     {"mark index=0", "jump end=3000 to=1250 index=1", "mark index=1", "end end=2000", "pop id=0",
+      "closed"}},
+    {"LastMarkToTheEndOfTheMedia",
+     Lesson({{"A", 1000, 2000}, {"Z", 18500, 20000}}, {"A", "Z"}),
+     {},
+     false,
+     false,
+     {},
+     {},
+     {"mark index=0", "jump end=2000 to=18750 index=1", "mark index=1", "end end=20000", "pop id=0",
+      "closed"}},
+    {"LinkedMarkToTheEndOfItsMedia",
+     Lesson({{"A", 1000, 3000}}, {"A"},
+            {{"N", 1500, 1600, {}, QStringLiteral("Anexo@Extra.mmrk"), QStringLiteral("Z")}}),
+     {{"Z", 18500, 20000}},
+     false,
+     false,
+     {},
+     {},
+     {"mark index=0", "pause note=0", "mark index=0", "link kind=mark result=followed",
+      "end end=20000", "pop id=1", "mark index=0", "end end=3000", "pop id=0", "closed"}},
+    {"RepeatOfAMarkEndingAtTheMediaEnd",
+     Lesson({{"Z", 18500, 20000}}, {"Z"}),
+     {},
+     false,
+     true,
+     QStringLiteral("repeat"),
+     [](TfrmViewer& aViewer) { aViewer.btnRepeat->setChecked(false); },
+     {"mark index=0", "repeat end=20000 to=18501 index=0", "end end=20000", "pop id=0", "closed"}},
+    {"SeekIntoAnotherMark",
+     Lesson({{"A", 1000, 2500}, {"B", 5000, 7000}, {"C", 9000, 9500}}, {"A", "B", "C"}),
+     {},
+     false,
+     false,
+     QStringLiteral("mark index=0"),
+     [](TfrmViewer& aViewer) { aViewer.SeekBy(5000); },
+     {"mark index=0", "mark index=1", "jump end=7000 to=9250 index=2", "mark index=2",
+      "end end=9500", "pop id=0", "closed"}},
+    {"SeekIntoAGap",
+     Lesson({{"A", 1000, 2000}, {"B", 3000, 4000}, {"C", 8000, 8500}}, {"A", "B", "C"}),
+     {},
+     false,
+     false,
+     QStringLiteral("mark index=0"),
+     [](TfrmViewer& aViewer) { aViewer.Player()->SetVideoPosInMs(5000); },
+     {"mark index=0", "mark index=2", "end end=8500", "pop id=0", "closed"}},
+    {"AutoPlayOffStartsOnPlay",
+     Lesson({{"A", 1000, 2000}, {"B", 3000, 3500}}, {"A", "B"}),
+     {},
+     true,
+     false,
+     {},
+     {},
+     {"mark index=0", "jump end=2000 to=3250 index=1", "mark index=1", "end end=3500", "pop id=0",
+      "closed"}},
+};
+
+class MonitorWalk : public testing::TestWithParam<TWalkCase> {};
+
+TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
+  const TWalkCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString media = QStringLiteral(OD_TEST_DATA "/media/frames.mp4");
+  ASSERT_TRUE(QFile::copy(media, dir.filePath(QStringLiteral("Aula.mp4"))));
+  const QString path = dir.filePath(QStringLiteral("Aula@Teste.mmrk"));
+  WriteProject(path, c.FSpec);
+  if (!c.FLinked.empty()) {
+    ASSERT_TRUE(QFile::copy(media, dir.filePath(QStringLiteral("Anexo.mp4"))));
+    TProjectSpec linked;
+    linked.FMarks = c.FLinked;
+    WriteProject(dir.filePath(QStringLiteral("Anexo@Extra.mmrk")), linked);
+  }
+  const QStringList before = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+
+  QStringList trace;
+  // The picture shown when each boundary line was traced.
+  QList<int> pictures;
+  gTrace = &trace;
+  QLoggingCategory::setFilterRules(QStringLiteral("od.playback.debug=true"));
+  const QtMessageHandler previousLog =
+      qInstallMessageHandler([](QtMsgType aType, const QMessageLogContext& aContext,
+                                const QString& aText) { CollectTrace(aType, aContext, aText); });
+  TShellRecorder shell;
+  TMessageRecorder messages;
+  {
+    TfrmManager manager(0);
+    bool closed = false;
+    QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
+    ASSERT_TRUE(manager.ProjectInc(path));
+    manager.ProjectShow(0, false);
+    TfrmViewer* viewer = manager.frmViewer;
+    ASSERT_TRUE(viewer);
+    viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
+    gShown = -1;
+    viewer->btnRepeat->setChecked(c.FRepeat);
+    if (c.FByPlayClick) {
+      // Nothing plays until Play is pressed.
+      EXPECT_FALSE(viewer->Player()->HasMedia());
+      viewer->jvImgPlayClick();
+    } else {
+      manager.PlayNextTrecho(0);
+    }
+    bool acted = c.FWhen.isEmpty();
+    int seen = 0;
+    const bool done = WaitFor(
+        [&] {
+          for (; seen < trace.size(); ++seen) {
+            const QString& line = trace.at(seen);
+            if (line.startsWith("jump") || line.startsWith("end") || line.startsWith("repeat"))
+              pictures << gShown * 40;
+            if (!acted && line.startsWith(c.FWhen) && manager.frmViewer) {
+              acted = true;
+              c.FAction(*manager.frmViewer);
+            }
+          }
+          return closed;
+        },
+        30000);
+    ASSERT_TRUE(done) << trace.join('\n').toStdString();
+  }
+  QCoreApplication::processEvents();
+  qInstallMessageHandler(previousLog);
+  QLoggingCategory::setFilterRules(QString());
+  gTrace = nullptr;
+
+  SCOPED_TRACE(trace.join('\n').toStdString());
+  EXPECT_EQ(Walk(trace), c.FWalk);
+  // At each boundary the picture is the one at the end of the mark (the end of the media for a
+  // mark that reaches it), within a few pictures.
+  const QStringList boundaries = Matching(trace, "^(jump|end|repeat) ");
+  ASSERT_EQ(boundaries.size(), pictures.size());
+  for (int i = 0; i < boundaries.size(); ++i) {
+    const int end = std::min(Field(boundaries[i], "end"), 20000 - 40);
+    EXPECT_NEAR(pictures[i], end, 250) << boundaries[i].toStdString();
+  }
+  // Nothing left beside the projects, nothing said to the user.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), before);
+  EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MonitorWalk, testing::ValuesIn(kWalkCases),
+                         [](const testing::TestParamInfo<TWalkCase>& aInfo) {
+                           return std::string(aInfo.param.FName);
+                         });
 
 } // namespace
 

@@ -606,10 +606,8 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   const QString targetCopy = manager.iMarkProject()->iNameOpened();
   EXPECT_TRUE(QFile::exists(targetCopy));
 
-  // The mark has played: the monitor marks the entry stopped and stops the player; the stopped
-  // report hands the entry back and the project below resumes.
-  Info()->SetiStoped(true);
-  Player()->Stop();
+  // The mark plays to its end: the monitor ends the walk of the pushed entry, which is handed
+  // back, and the project below resumes.
   ASSERT_TRUE(QTest::qWaitFor([&] { return manager.iProjectCount() == 1; }, kWait));
   EXPECT_EQ(LogLines("pop"), QStringList{"pop id=1"});
   EXPECT_FALSE(QFile::exists(targetCopy));
@@ -655,26 +653,23 @@ TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
 
 // ---- The panel's double click, Page Up / Page Down ------------------------------------------
 
-TEST_F(Presentation, PlayingAnEntryFlagsTheMarksAboveItAndSeeksToIt) {
+TEST_F(Presentation, PlayingAnEntryMakesItCurrentAndSeeksToIt) {
   ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
-  EXPECT_TRUE(MarkNamed("A")->isShowing());
+  EXPECT_EQ(Panel()->MarkGrid().Row(), 1);
 
   emit Panel()->MarkRowActivated(2);
-  EXPECT_TRUE(MarkNamed("A")->isShowing());
-  EXPECT_TRUE(MarkNamed("B")->isShowing()); // announced by PlayNextTrecho
-  EXPECT_FALSE(MarkNamed("C")->isShowing());
   EXPECT_EQ(Panel()->MarkName(), "B");
+  EXPECT_EQ(Panel()->MarkGrid().Row(), 2);
   EXPECT_EQ(Info()->iPlayingIndex(), 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 3000; }, kWait));
 
-  // Row 1: every mark cleared, the first one announced again.
+  // Row 1: back to the first mark, from its start.
   emit Panel()->MarkRowActivated(1);
-  EXPECT_TRUE(MarkNamed("A")->isShowing());
-  EXPECT_FALSE(MarkNamed("B")->isShowing());
-  EXPECT_FALSE(MarkNamed("C")->isShowing());
   EXPECT_EQ(Panel()->MarkName(), "A");
+  EXPECT_EQ(Panel()->MarkGrid().Row(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() < 2000; }, kWait));
 
   // Page Down and Page Up walk the play list from the entry being played.
   manager.frmViewer->activateWindow();
@@ -686,6 +681,21 @@ TEST_F(Presentation, PlayingAnEntryFlagsTheMarksAboveItAndSeeksToIt) {
   QTest::keyClick(manager.frmViewer, Qt::Key_PageUp);
   EXPECT_EQ(Info()->iPlayingIndex(), 1);
   EXPECT_EQ(Panel()->MarkName(), "B");
+}
+
+// After an automatic jump, Page Down goes on from the mark the walk jumped to.
+TEST_F(Presentation, PageDownAfterAnAutomaticJumpGoesToTheNextMark) {
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iPlayingIndex() == 1; }, kWait));
+  EXPECT_EQ(Panel()->MarkName(), "B");
+  EXPECT_EQ(Panel()->MarkGrid().Row(), 2);
+  manager.frmViewer->activateWindow();
+  QTest::keyClick(manager.frmViewer, Qt::Key_PageDown);
+  EXPECT_EQ(Info()->iPlayingIndex(), 2);
+  EXPECT_EQ(Panel()->MarkName(), "C");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 5000; }, kWait));
 }
 
 // ---- Navigation between the open projects -------------------------------------------------
@@ -733,7 +743,7 @@ TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
 
 // ---- Reports, play and pause ----------------------------------------------------------------
 
-TEST_F(Presentation, TheStoppedReportOfTheOnlyEntryClosesThePresentation) {
+TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
   ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
   const QString copy = manager.iMarkProject()->iNameOpened();
   QSignalSpy closed(&manager, &TfrmManager::Closed);
@@ -743,14 +753,15 @@ TEST_F(Presentation, TheStoppedReportOfTheOnlyEntryClosesThePresentation) {
   Player()->Stop();
   QTest::qWait(300);
   EXPECT_EQ(closed.size(), 0);
-  manager.frmViewer->jvImgPlayClick(); // a stopped player: the animation, not the media
-  EXPECT_FALSE(Player()->IsPlay());
+  // With no media under way, Play starts the play list again from its first mark.
+  manager.frmViewer->jvImgPlayClick();
+  ASSERT_TRUE(WaitPlaying());
+  EXPECT_EQ(Panel()->MarkName(), "A");
+  EXPECT_EQ(Info()->iPlayingIndex(), 0);
   EXPECT_TRUE(manager.frmViewer->isAnimationRunning());
 
-  manager.PlayNextTrecho(0);
-  ASSERT_TRUE(WaitPlaying());
-  Info()->SetiStoped(true);
-  Player()->Stop();
+  // Into the last mark, near its end: the walk ends there and the presentation closes.
+  Player()->SetVideoPosInMs(5700);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !closed.isEmpty(); }, kWait));
   EXPECT_EQ(LogLines("pop"), QStringList{"pop id=0"});
   EXPECT_FALSE(QFile::exists(copy));

@@ -1,0 +1,27 @@
+#pragma once
+// What the playback monitor needs of the player: TPasLibVlcPlayer is one, tests script another.
+// Times are milliseconds from the start of the media. Called on the UI thread only.
+
+#include <QString>
+
+namespace od {
+
+class TMonitorPlayer {
+public:
+  virtual ~TMonitorPlayer() = default;
+  // True exactly while it plays.
+  virtual bool IsPlay() const = 0;
+  // A media is under way (opening, playing or paused); false once it ended or was stopped.
+  virtual bool HasMedia() const = 0;
+  virtual qint64 GetVideoPosInMs() const = 0;
+  // 0 while not known.
+  virtual qint64 GetVideoLenInMs() const = 0;
+  // May report a time inside the call when the player is not playing.
+  virtual void SetVideoPosInMs(qint64 aMs) = 0;
+  virtual void Pause() = 0;
+  virtual void Stop() = 0;
+  // Opens aMrl and starts it from its beginning (the media played again after its end).
+  virtual void Play(const QString& aMrl) = 0;
+};
+
+} // namespace od
