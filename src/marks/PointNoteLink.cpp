@@ -224,7 +224,7 @@ QString TPointNoteLink::TargetPath() const {
   return ResolveLinkTarget(FLink, FBaseFolder);
 }
 
-TJumpResult TPointNoteLink::Jump() const {
+TJumpResult TPointNoteLink::Jump(std::function<void(bool aOk)> aOpened) const {
   const QString target = FType == pnltURL ? FLink : TargetPath();
   const QString refusal = LinkRefusal(FType, target);
   if (!refusal.isEmpty()) {
@@ -235,12 +235,12 @@ TJumpResult TPointNoteLink::Jump() const {
   case pnltURL:
     // The encoded form is what was checked; it cannot begin with "-" and pass as an option.
     ShellOpen(nullptr, WebAddress(FLink).toString(QUrl::FullyEncoded), QStringLiteral("URL"),
-              QString());
+              QString(), std::move(aOpened));
     return {TJumpOutcome::joFollowed};
   case pnltFile:
     // The opener chooses the program for the file's type; it gets the file that was judged,
     // and an absolute path is never an option.
-    ShellOpen(nullptr, Canonical(target), QString(), QString());
+    ShellOpen(nullptr, Canonical(target), QString(), QString(), std::move(aOpened));
     return {TJumpOutcome::joFollowed};
   case pnltMarca:
     if (!FOnJumpMarca) break;

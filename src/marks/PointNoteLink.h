@@ -87,7 +87,9 @@ public:
   // Follows the link: web addresses (http, https, mailto, ftp only; a mailto address loses its
   // "attach" and "attachment" parameters) and files go to the desktop's opener, mark and folder
   // links to their handlers. A refused link is logged.
-  TJumpResult Jump() const;
+  // aOpened, when given, is told later whether the desktop's opener managed to open a web or
+  // file link (see ShellOpen); other kinds never call it.
+  TJumpResult Jump(std::function<void(bool aOk)> aOpened = {}) const;
 
 private:
   QString FNomeExibicao;

@@ -2,6 +2,8 @@
 
 #include "../support/Recorders.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -51,6 +53,47 @@ TEST(Shell, AFailingHandlerRaisesNothing) {
   TShellHandler previous = SetShellHandler([](const TShellRequest&) { throw 1; });
   EXPECT_NO_THROW(ShellOpen(nullptr, "x", "", ""));
   SetShellHandler(previous);
+}
+
+// The real start: the program's exit status decides, told from the event loop once it is
+// known, never inside the call.
+TEST(Shell, TheStartedProgramsExitStatusIsToldLater) {
+  int argc = 1;
+  char name[] = "common_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  const TShellHandler spawn = SetShellHandler(nullptr);
+  SetShellHandler(spawn);
+  struct TCase {
+    QString program;
+    QStringList arguments;
+    bool ok;
+  };
+  const TCase cases[] = {
+      {"true", {}, true},
+      {"false", {}, false},
+      {"sh", {"-c", "exit 3"}, false},
+      {"/nonexistent/opener", {}, false},
+      {"xdg-open", {"/nonexistent/lesson.pdf"}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.program.toStdString());
+    int told = 0;
+    bool ok = !c.ok;
+    TShellRequest request{c.program, c.arguments, QString(), "open", nullptr};
+    request.done = [&](bool aOk) {
+      ++told;
+      ok = aOk;
+    };
+    spawn(request);
+    EXPECT_EQ(told, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (told == 0 && clock.elapsed() < 4000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(ok, c.ok);
+  }
 }
 
 } // namespace

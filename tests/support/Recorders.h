@@ -29,14 +29,17 @@ struct TMessageRecorder {
 };
 
 // Records what would have been handed to the desktop's opener; aAlso, when given, runs at each
-// request (to note the state of the program at that moment, say).
+// request (to note the state of the program at that moment, say). A request's completion is
+// told at once that it went as `opened` says.
 struct TShellRecorder {
   QList<TShellRequest> requests;
   TShellHandler previous;
+  bool opened = true;
   explicit TShellRecorder(std::function<void(const TShellRequest&)> aAlso = {}) {
     previous = SetShellHandler([this, also = std::move(aAlso)](const TShellRequest& aRequest) {
       requests.append(aRequest);
       if (also) also(aRequest);
+      if (aRequest.done) aRequest.done(opened);
     });
   }
   ~TShellRecorder() { SetShellHandler(previous); }
