@@ -19,6 +19,7 @@
 #include "windows/TLanguages.h"
 #include "windows/WindowPosition.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -488,7 +489,10 @@ void TfrmOvrimoReader::FormCreate() {
   AppPath = ProgramFolder();
   RegisterFileType();
   wb1->SetAddress(QUrl(edtURL->text()));
-  if (!FManager) FManager = std::make_unique<TfrmManager>(0);
+  if (!FManager) {
+    FManager = std::make_unique<TfrmManager>(0);
+    WatchManager();
+  }
   FNotaIni = ConfigFilePath(QStringLiteral("VoziRadavu.ini"));
   ReadSettings();
   SetLanguages();
@@ -505,16 +509,40 @@ void TfrmOvrimoReader::showEvent(QShowEvent* aEvent) {
 }
 
 void TfrmOvrimoReader::FormShow() {
+  // Closed before it got here (a termination signal at start): nothing to open.
+  if (FClosed) return;
   FFMMRKName =
       FProjectArgument.isEmpty() ? QString() : QFileInfo(FProjectArgument).absoluteFilePath();
   OpenProject(true);
 }
 
 void TfrmOvrimoReader::closeEvent(QCloseEvent* aEvent) {
+  if (!FClosed && CloseMustWait()) {
+    // A call under way would find its objects gone: the close is carried out when it has
+    // returned. A dialog it waits on is closed, so that it returns.
+    aEvent->ignore();
+    FCloseOwed = true;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
+    return;
+  }
   aEvent->accept();
   if (FClosed) return;
   FormClose();
   emit Closed();
+}
+
+bool TfrmOvrimoReader::CloseMustWait() const {
+  return FBusy > 0 || (FManager && FManager->isBusy());
+}
+
+TfrmOvrimoReader::TBusy::TBusy(TfrmOvrimoReader& aWindow) : FWindow(aWindow) {
+  ++FWindow.FBusy;
+}
+
+TfrmOvrimoReader::TBusy::~TBusy() {
+  if (--FWindow.FBusy > 0 || !FWindow.FCloseOwed) return;
+  FWindow.FCloseOwed = false;
+  QTimer::singleShot(0, &FWindow, [window = &FWindow] { window->close(); });
 }
 
 void TfrmOvrimoReader::FormClose() {
@@ -580,6 +608,20 @@ void TfrmOvrimoReader::NewManager() {
   ReleaseManager();
   FManager = std::make_unique<TfrmManager>(cbbLanguage->currentIndex());
   FManager->SetLanguages(cbbLanguage->currentIndex());
+  WatchManager();
+}
+
+void TfrmOvrimoReader::WatchManager() {
+  // A close that waited for the manager's opening is carried out once it has returned.
+  connect(
+      FManager.get(), &TfrmManager::Idle, this,
+      [this] {
+        if (FCloseOwed && !CloseMustWait()) {
+          FCloseOwed = false;
+          close();
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void TfrmOvrimoReader::ReleaseManager() {
@@ -593,6 +635,7 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
     pgc1->setCurrentWidget(tsPropaganda);
     return;
   }
+  TBusy busy(*this);
   if (!aReuse || !FManager || FManager->isClosed()) NewManager();
   // Whatever showed before belongs to a project that is closed now.
   ClearProject();
@@ -634,7 +677,10 @@ void TfrmOvrimoReader::btnOpenProjectClick() {
   dlgOpen1.setDefaultSuffix(QStringLiteral("mmrk"));
   dlgOpen1.setNameFilter(QStringLiteral("MMRK File (*.mmrk)"));
   if (!FFMMRKName.isEmpty()) dlgOpen1.setDirectory(QFileInfo(FFMMRKName).absolutePath());
-  if (dlgOpen1.exec() != QDialog::Accepted) return;
+  {
+    TBusy busy(*this);
+    if (dlgOpen1.exec() != QDialog::Accepted || FCloseOwed) return;
+  }
   const QStringList files = dlgOpen1.selectedFiles();
   FFMMRKName = files.isEmpty() ? QString() : files.first();
   OpenProject(false);
@@ -660,7 +706,9 @@ void TfrmOvrimoReader::jvImgProjectPlayClick() {
 
 void TfrmOvrimoReader::btnProjectOptionsClick() {
   if (!FManager || !FManager->frmAuxProject) return;
-  FManager->frmAuxProject->exec();
+  // Without an event loop of its own: the presentation (and the window with it) may close
+  // while it is open.
+  FManager->frmAuxProject->open();
 }
 
 void TfrmOvrimoReader::btnadvglass1Click() {
@@ -670,7 +718,9 @@ void TfrmOvrimoReader::btnadvglass1Click() {
 }
 
 void TfrmOvrimoReader::btnAtualizarClick() {
-  if (UpdatesConfigured()) RunUpdateWizard(this);
+  if (!UpdatesConfigured()) return;
+  TBusy busy(*this);
+  RunUpdateWizard(this);
 }
 
 void TfrmOvrimoReader::lbl3Click() {

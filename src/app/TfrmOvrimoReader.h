@@ -152,8 +152,19 @@ private:
   void cxtrckbrNotaPropertiesChange(int aPosition);
   void frameTopTFrameTop1TituloMouseDown();
   void NewManager();
+  void WatchManager();
   void ReleaseManager();
   void ApplyMakerSite();
+
+  // Counts the calls under way that let events through (an opening's long read, the open
+  // dialog, the update wizard); a close asked for meanwhile is owed until the last returns.
+  struct TBusy {
+    explicit TBusy(TfrmOvrimoReader& aWindow);
+    ~TBusy();
+    TfrmOvrimoReader& FWindow;
+  };
+  // Whether a close must wait: a call of this window or of its manager is under way.
+  bool CloseMustWait() const;
 
   QString FNotaIni;
   QString FFMMRKName;
@@ -162,6 +173,8 @@ private:
   bool FShown = false;
   bool FClosed = false;
   bool FPictureNoted = false;
+  int FBusy = 0;
+  bool FCloseOwed = false;
 };
 
 } // namespace od

@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
   // The main window decides when the program ends; the presentation's windows and message
   // boxes closing do not.
   QApplication::setQuitOnLastWindowClosed(false);
-  QuitOnTerminationSignals();
   InstallMessageBoxes();
   SetProcessEventsHook(ProcessEventsExceptInput);
 
   TfrmOvrimoReader frmOvrimoReader(line.project);
+  QuitOnTerminationSignals([&frmOvrimoReader] { frmOvrimoReader.close(); });
   QObject::connect(&frmOvrimoReader, &TfrmOvrimoReader::Closed, &app, &QApplication::quit,
                    Qt::QueuedConnection);
   frmOvrimoReader.CenterOnScreen();

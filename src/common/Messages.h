@@ -1,8 +1,7 @@
 #pragma once
 // Messages for the user. The windows say here what the user must know (the core hands its
-// failures back to them as results, and never calls this: a box runs an event loop); the
-// program installs a handler that shows a modal message box, and tests install a recorder,
-// so that no test ever meets a blocking box.
+// failures back to them as results, and never calls this); the program installs a handler that
+// shows a message box, and tests install a recorder.
 
 #include <QString>
 #include <functional>
@@ -19,8 +18,9 @@ struct TMessage {
   QObject* parent; // the window the message belongs to; may be null
 };
 
-// Shows aText to the user and returns once it has been dismissed. Without a handler the text
-// goes to the program's warning output.
+// Shows aText (plain text) to the user and returns at once: the box stays until the user
+// dismisses it or its window goes. Without a handler the text goes to the program's warning
+// output.
 void ShowMessage(QObject* aParent, TMessageKind aKind, const QString& aText);
 
 using TMessageHandler = std::function<void(const TMessage&)>;

@@ -20,15 +20,18 @@ void OnSignal(int) {
 
 } // namespace
 
-void QuitOnTerminationSignals() {
+void QuitOnTerminationSignals(std::function<void()> aClose) {
   if (SignalPipe[0] >= 0 || pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier =
       new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [close = std::move(aClose)] {
     char byte;
     while (read(SignalPipe[0], &byte, 1) > 0) {
     }
-    QCoreApplication::quit();
+    if (close)
+      close();
+    else
+      QCoreApplication::quit();
   });
   struct sigaction action = {};
   action.sa_handler = OnSignal;

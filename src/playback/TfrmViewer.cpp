@@ -42,11 +42,9 @@ const QString kSoundSection = QStringLiteral("Som");
 // Left/Right and Up/Down steps.
 constexpr int kSeekStep = 5000; // ms
 constexpr int kVolumeStep = 5;  // percent
-
-TfrmViewer::TModalShow& ModalShow() {
-  static TfrmViewer::TModalShow show;
-  return show;
-}
+// Automatic links opened by one note: a page and a slide show together are a lesson; more
+// windows at once bury the player, and a project could otherwise start any number of them.
+constexpr int kMaxAutoLinks = 3;
 
 QString KindName(TPointNoteLinkType aType) {
   switch (aType) {
@@ -77,10 +75,6 @@ QString OutcomeName(TJumpOutcome aOutcome) {
 }
 
 } // namespace
-
-TfrmViewer::TModalShow TfrmViewer::SetModalShow(TModalShow aShow) {
-  return std::exchange(ModalShow(), std::move(aShow));
-}
 
 TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     : QWidget(aParent, Qt::Window), FHost(aHost) {
@@ -383,15 +377,48 @@ void TfrmViewer::PointNoteShow(int aPointNote) {
     panel->ShowPointNote(note->iName(), note->iText().join(u'\n'));
   PutOnGridAcompanhaLinks(note);
   if (vlcMP1->IsPlay()) vlcMP1->Pause();
-  // Over the links of this note, whatever a jump does to the current project: a mark jump
-  // pushes another project (this one stays open below it), a folder jump shows the slide
-  // viewer modally and the walk goes on once it has closed.
+  FAutoLinks = {project, aPointNote, 0, 0, 0, {}};
+  OpenAutoLinks();
+}
+
+// Over the automatic links of the note shown last, whatever a jump does to the current project:
+// a mark jump pushes another project (this one stays open below it); a folder jump shows the
+// slide viewer, and the links after it open once it has closed. At most kMaxAutoLinks open on
+// their own, the rest stay listed in the panel; what was refused is told in one message.
+void TfrmViewer::OpenAutoLinks() {
+  TAutoLinks& run = FAutoLinks;
+  if (!run.FProject || !FHost->HasProject(run.FProject) || !run.FProject->GetPointNote(run.FNote))
+    return;
+  TPointNote* note = run.FProject->iPointNote();
   const QPointer<TfrmViewer> alive(this);
-  for (int i = 0; i < note->iLinkCount(); ++i) {
-    if (!note->LinkAt(i)->iAutoOpen()) continue;
-    JumpLink(note, i);
-    if (!alive || !FHost->HasProject(project)) return;
+  for (; run.FNext < note->iLinkCount(); ++run.FNext) {
+    if (!note->LinkAt(run.FNext)->iAutoOpen()) continue;
+    if (run.FOpened >= kMaxAutoLinks) {
+      ++run.FLeft;
+      continue;
+    }
+    ++run.FOpened;
+    const QString refusal = JumpLink(note, run.FNext);
+    if (!alive) return;
+    if (!refusal.isEmpty()) run.FRefusals << refusal;
+    if (!FHost->HasProject(run.FProject)) break;
+    if (frmSlideView && frmSlideView->isVisible()) {
+      // The slide show is on: the rest waits for it to close.
+      ++run.FNext;
+      return;
+    }
+    // A jump may have moved the project's note cursor: the note is taken again.
+    if (!run.FProject->GetPointNote(run.FNote)) break;
+    note = run.FProject->iPointNote();
   }
+  if (run.FLeft > 0)
+    qCDebug(lcPlayback).noquote() << QStringLiteral("links note=%1 opened=%2 left=%3")
+                                         .arg(run.FNote)
+                                         .arg(run.FOpened)
+                                         .arg(run.FLeft);
+  const QStringList refusals = std::exchange(run.FRefusals, {});
+  run.FProject = nullptr;
+  if (!refusals.isEmpty()) ShowMessage(this, TMessageKind::Warning, refusals.join(u'\n'));
 }
 
 void TfrmViewer::PutOnGridAcompanhaLinks(TPointNote* aPointNote) {
@@ -420,17 +447,30 @@ void TfrmViewer::PutOnGridAcompanhaLinks(TPointNote* aPointNote) {
   }
 }
 
-void TfrmViewer::JumpLink(TPointNote* aPointNote, int aLinkIndex) {
+QString TfrmViewer::JumpLink(TPointNote* aPointNote, int aLinkIndex) {
   const TPointNoteLink* link = aPointNote->LinkAt(aLinkIndex);
-  if (!link) return;
+  if (!link) return {};
   const QString target = link->iType() == pnltURL ? link->iLink() : link->TargetPath();
   const QString kind = KindName(link->iType());
-  const QPointer<TfrmViewer> alive(this);
-  const TJumpResult result = link->Jump();
-  qCDebug(lcPlayback).noquote() << QStringLiteral("link kind=%1 result=%2 target=%3")
-                                       .arg(kind, OutcomeName(result.iOutcome()),
-                                            LogQuoted(target));
-  if (result.isRefused() && alive) ShowMessage(this, TMessageKind::Warning, result.iMessage());
+  auto trace = [kind, target](const QString& aResult) {
+    qCDebug(lcPlayback).noquote()
+        << QStringLiteral("link kind=%1 result=%2 target=%3").arg(kind, aResult, LogQuoted(target));
+  };
+  // A web or file link is followed once the desktop's opener has said how it went.
+  const bool watched = link->iType() == pnltURL || link->iType() == pnltFile;
+  std::function<void(bool)> opened;
+  if (watched) {
+    opened = [self = QPointer<TfrmViewer>(this), trace, target](bool aOk) {
+      trace(aOk ? QStringLiteral("followed") : QStringLiteral("failed"));
+      if (!aOk && self)
+        ShowMessage(self, TMessageKind::Warning,
+                    tr("O sistema não conseguiu abrir o link:\n%1").arg(target));
+    };
+  }
+  const TJumpResult result = link->Jump(opened);
+  if (!watched || result.iOutcome() != TJumpOutcome::joFollowed)
+    trace(OutcomeName(result.iOutcome()));
+  return result.isRefused() ? result.iMessage() : QString();
 }
 
 void TfrmViewer::OpenListedLink(const QString& aName) {
@@ -438,7 +478,9 @@ void TfrmViewer::OpenListedLink(const QString& aName) {
   if (!FListedProject->GetPointNote(FListedNote)) return;
   TPointNote* note = FListedProject->iPointNote();
   if (!note->GetLink(aName)) return;
-  JumpLink(note, note->iLinkIndex());
+  const QPointer<TfrmViewer> alive(this);
+  const QString refusal = JumpLink(note, note->iLinkIndex());
+  if (alive && !refusal.isEmpty()) ShowMessage(this, TMessageKind::Warning, refusal);
 }
 
 void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
@@ -455,6 +497,8 @@ void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
 }
 
 void TfrmViewer::DoJumpFolder(const QString& aFolder) {
+  // One slide show at a time: a second folder link waits for the first to close.
+  if (frmSlideView && frmSlideView->isVisible()) return;
   if (!frmSlideView) frmSlideView = new TfrmSlideView(this);
   frmSlideView->SetiCaption(aFolder);
   QString error;
@@ -462,15 +506,17 @@ void TfrmViewer::DoJumpFolder(const QString& aFolder) {
     ShowMessage(this, TMessageKind::Warning, error);
     return;
   }
-  const QPointer<TfrmViewer> alive(this);
-  const QPointer<TfrmSlideView> view = frmSlideView;
-  if (ModalShow())
-    ModalShow()(view);
-  else
-    view->exec();
-  if (!alive) return;
-  frmSlideView = nullptr;
-  delete view.data();
+  // Shown without an event loop of its own: nothing here waits for it, so the viewer may close
+  // while it is open (it goes with the viewer). Once closed it is released, and the note's
+  // automatic links go on.
+  TfrmSlideView* view = frmSlideView;
+  connect(view, &QDialog::finished, this, [this, view] {
+    if (frmSlideView == view) frmSlideView = nullptr;
+    view->deleteLater();
+    OpenAutoLinks();
+  });
+  view->setWindowModality(Qt::WindowModal);
+  view->show();
 }
 
 // ---- Player reports -----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -118,11 +119,6 @@ public:
   QString IniName() const { return FIniName; }
   bool isAnimationRunning() const;
 
-  // How modal windows (the slide viewer) are shown; by default QDialog::exec. Tests install a
-  // handler that does not block. Returns the one it replaces; empty restores the default.
-  using TModalShow = std::function<void(QDialog* aDialog)>;
-  static TModalShow SetModalShow(TModalShow aShow);
-
   // Controls, by their names.
   QLabel* jvGifAnim1;
   TPasLibVlcPlayer* vlcMP1;
@@ -151,7 +147,10 @@ protected:
 private:
   void ShowMediaLength();
   void PutOnGridAcompanhaLinks(TPointNote* aPointNote);
-  void JumpLink(TPointNote* aPointNote, int aLinkIndex);
+  // Follows one link of aPointNote; the text of its refusal when it was refused, for the
+  // caller to show.
+  QString JumpLink(TPointNote* aPointNote, int aLinkIndex);
+  void OpenAutoLinks();
   void ReadPosition();
   bool SavePosition();
   void ReadSound();
@@ -168,6 +167,17 @@ private:
   TMarkProject* FListedProject = nullptr;
   int FListedNote = -1;
   bool FSoundChanged = false;
+  // The automatic links of the note shown last, opened one after the other: the note, the next
+  // link to look at, how many opened and how many were left listed, and the refusals so far.
+  struct TAutoLinks {
+    TMarkProject* FProject = nullptr;
+    int FNote = -1;
+    int FNext = 0;
+    int FOpened = 0;
+    int FLeft = 0;
+    QStringList FRefusals;
+  };
+  TAutoLinks FAutoLinks;
   std::unique_ptr<TMarkMonitor> FMarkCheck;
 };
 

@@ -51,11 +51,44 @@ TfrmManager::~TfrmManager() {
 }
 
 bool TfrmManager::ProjectInc(const QString& aProjectName) {
-  return !FClosed && Told(FList.ProjectInc(aProjectName));
+  if (FClosed) return false;
+  TBusy busy(*this);
+  return Told(FList.ProjectInc(aProjectName));
 }
 
 bool TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark) {
-  return !FClosed && Told(FList.ProjectInc(aProjectName, aMark));
+  if (FClosed) return false;
+  // A linked project already open below would make a cycle of links (A to B to A...), each
+  // turn adding a working copy beside the user's files.
+  const QString canonical = QFileInfo(aProjectName).canonicalFilePath();
+  for (int i = 0; i < iProjectCount(); ++i) {
+    if (!canonical.isEmpty() &&
+        QFileInfo(FList.Entry(i)->iFullName()).canonicalFilePath() == canonical)
+      return Told(
+          {TMessageKind::Warning, tr("O projeto \"%1\" já está aberto: um link não o abre de novo.")
+                                      .arg(QFileInfo(aProjectName).fileName())});
+  }
+  if (iProjectCount() >= MaxLinkedProjects)
+    return Told({TMessageKind::Warning,
+                 tr("Já há %1 projetos abertos por links: feche algum para abrir outro.")
+                     .arg(MaxLinkedProjects)});
+  TBusy busy(*this);
+  return Told(FList.ProjectInc(aProjectName, aMark));
+}
+
+TfrmManager::TBusy::TBusy(TfrmManager& aManager) : FManager(aManager) {
+  ++FManager.FBusy;
+}
+
+TfrmManager::TBusy::~TBusy() {
+  if (--FManager.FBusy > 0) return;
+  if (FManager.FCloseOwed) {
+    // A close asked for while the call ran: carried out now that nothing of it is on the
+    // stack but its caller, which finds the manager closed.
+    FManager.FCloseOwed = false;
+    FManager.FormClose();
+  }
+  emit FManager.Idle();
 }
 
 // The list has dropped a project it could not open, with its files, before the user is told
@@ -269,6 +302,11 @@ void TfrmManager::ViewerClosed() {
 
 void TfrmManager::FormClose() {
   if (FClosed) return;
+  if (FBusy > 0) {
+    // An opening is under way (its long read lets events through): the close waits for it.
+    FCloseOwed = true;
+    return;
+  }
   FClosed = true;
   FList.FormClose();
   FreeAll();

@@ -34,7 +34,13 @@ public:
   // Closes every open project (their working copies go) and releases the windows.
   ~TfrmManager() override;
 
-  // The open projects: push, push with one mark, pop (TMarkProjectList).
+  // Projects opened on top of one another by mark links, the first one included. Each holds a
+  // working copy and a player state; a lesson linking deeper than this is refused.
+  static constexpr int MaxLinkedProjects = 8;
+
+  // The open projects: push, push with one mark, pop (TMarkProjectList). A push with a mark
+  // (a mark link) is refused, and the user told, for a project open already and past
+  // MaxLinkedProjects.
   bool ProjectInc(const QString& aProjectName);
   bool ProjectInc(const QString& aProjectName, const QString& aMark) override;
   void ProjectDec(int aProjectID) override;
@@ -61,7 +67,8 @@ public:
   void PutOnGridAcompanhaMarks(const QStringList& aList);
 
   // Ends the presentation: every open project is closed and the windows are released. Closed
-  // follows. Nothing happens once closed.
+  // follows. Nothing happens once closed. Asked for during an opening (isBusy), it happens
+  // when the opening returns.
   void FormClose();
   // Releases the three windows (the viewer's player stopped first).
   void FreeAll();
@@ -73,6 +80,8 @@ public:
   bool FHasPlayList() const { return FList.FHasPlayList(); }
   TMarkProjectList& ProjectList() { return FList; }
   bool isClosed() const { return FClosed; }
+  // An opening is under way.
+  bool isBusy() const { return FBusy > 0; }
 
   bool HasProject(const TMarkProject* aProject) const override;
   TfrmAcompanhamento* Acompanhamento() const override { return frmAcompanhamento; }
@@ -86,6 +95,8 @@ public:
 signals:
   // The presentation has closed: every project closed, the windows on their way out.
   void Closed();
+  // The last opening under way has returned.
+  void Idle();
 
 private:
   // Shows why an opening failed; true when it did not.
@@ -95,9 +106,18 @@ private:
   void CreateViewer();
   void StartEntry(int aIndex, bool aRestart);
 
+  // Counts the openings under way; a close asked for meanwhile is owed until the last returns.
+  struct TBusy {
+    explicit TBusy(TfrmManager& aManager);
+    ~TBusy();
+    TfrmManager& FManager;
+  };
+
   TMarkProjectList FList;
   int FLanguageIndex = 0;
   bool FClosed = false;
+  int FBusy = 0;
+  bool FCloseOwed = false;
   // Windows released with deleteLater, deleted at once should the manager go first.
   QList<QPointer<QWidget>> FReleased;
 };

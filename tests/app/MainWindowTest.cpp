@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -128,6 +129,11 @@ protected:
     });
     poll.start();
     aAction();
+    // A window shown without an event loop of its own is there once the action has returned.
+    QElapsedTimer wait;
+    wait.start();
+    while (!seen && wait.elapsed() < 300)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     poll.stop();
     if (!seen) aOnModal(nullptr);
   }

@@ -61,7 +61,6 @@ int main(int argc, char** argv) {
   TLanguages::SetFolder(QStringLiteral(OD_LANGS_DIR));
   QTemporaryDir folder;
   CopyDemo(folder.path());
-  TfrmViewer::SetModalShow([](QDialog* aDialog) { aDialog->show(); });
 
   TfrmManager manager(language);
   manager.ProjectInc(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));

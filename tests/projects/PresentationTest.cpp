@@ -157,11 +157,6 @@ protected:
     ASSERT_TRUE(FConfig.isValid());
     FOldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
-    FOldModal = TfrmViewer::SetModalShow([this](QDialog* aDialog) {
-      auto* slides = qobject_cast<TfrmSlideView*>(aDialog);
-      FModal << (slides ? slides->iFolder() + " " + QString::number(slides->iCount()) : "?");
-      FPlayingAtModal << (manager.frmViewer && manager.frmViewer->Player()->IsPlay());
-    });
     QLoggingCategory::setFilterRules("od.playback.debug=true");
     gLog = &FLog;
     gPreviousHandler = qInstallMessageHandler(CaptureLog);
@@ -172,7 +167,6 @@ protected:
     QLoggingCategory::setFilterRules("od.playback.debug=false");
     manager.FormClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    TfrmViewer::SetModalShow(FOldModal);
     qputenv("XDG_CONFIG_HOME", FOldConfig);
   }
 
@@ -210,7 +204,6 @@ protected:
   QTemporaryDir FDir;
   QTemporaryDir FConfig;
   QByteArray FOldConfig;
-  TfrmViewer::TModalShow FOldModal;
   TMessageRecorder FRecorder;
   QStringList& FMessages = FRecorder.texts;
   QStringList FShell;
@@ -220,8 +213,6 @@ protected:
     FShell << aRequest.arguments.join(' ');
     FPlayingAtShell << (manager.frmViewer && manager.frmViewer->Player()->IsPlay());
   }};
-  QStringList FModal;
-  QList<bool> FPlayingAtModal;
   QStringList FLog;
   TfrmManager manager;
 };
@@ -634,21 +625,62 @@ TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   ASSERT_TRUE(WaitPlaying());
 
   manager.frmViewer->PointNoteShow(0);
-  EXPECT_EQ(FModal, QStringList{slides + " 2"});
-  EXPECT_EQ(FPlayingAtModal, QList<bool>{false});
-  EXPECT_EQ(manager.frmViewer->frmSlideView, nullptr);
+  // Shown over the paused viewer, without waiting for it to close.
+  QPointer<TfrmSlideView> view = manager.frmViewer->frmSlideView;
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->iFolder(), slides);
+  EXPECT_EQ(view->iCount(), 2);
+  EXPECT_FALSE(Player()->IsPlay());
   EXPECT_EQ(LogLines("link"),
             QStringList{"link kind=folder result=followed target=\"" + slides + "\""});
-
-  // A folder that is not there: the user is told, nothing is shown, and the slide viewer made
-  // for it stays for the next jump.
-  manager.frmViewer->DoJumpFolder(FDir.filePath("Missing"));
-  EXPECT_EQ(FModal.size(), 1);
-  EXPECT_EQ(FMessages.size(), 1);
-  EXPECT_NE(manager.frmViewer->frmSlideView, nullptr);
-  manager.frmViewer->DoJumpFolder(slides);
-  EXPECT_EQ(FModal.size(), 2);
+  // Closed, it is released.
+  view->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(view.isNull());
   EXPECT_EQ(manager.frmViewer->frmSlideView, nullptr);
+
+  // A folder that is not there: the user is told, nothing is shown.
+  manager.frmViewer->DoJumpFolder(FDir.filePath("Missing"));
+  EXPECT_EQ(FMessages.size(), 1);
+  ASSERT_NE(manager.frmViewer->frmSlideView, nullptr);
+  EXPECT_FALSE(manager.frmViewer->frmSlideView->isVisible());
+  manager.frmViewer->DoJumpFolder(slides);
+  EXPECT_TRUE(manager.frmViewer->frmSlideView->isVisible());
+}
+
+// A note's automatic links open in their order, a folder's slide show holding back the ones
+// after it until it closes; no more than three open, and refusals come in one message.
+TEST_F(Presentation, AutomaticLinksOpenInTurnAtMostThreeWithRefusalsInOneMessage) {
+  const QString slides = FDir.filePath("Slides");
+  QDir().mkpath(slides);
+  QImage picture(32, 24, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(slides + "/one.png"));
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note",
+                 2000,
+                 3000,
+                 {{"Bad1", "javascript:alert(1)", "", "URL", true},
+                  {"Slides", "Slides", "", "FOLDER", true},
+                  {"Bad2", "file:///etc/passwd", "", "URL", true},
+                  {"Web", "https://example.org/a", "", "URL", true},
+                  {"Web2", "https://example.org/b", "", "URL", true}}}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  manager.frmViewer->PointNoteShow(0);
+  ASSERT_TRUE(manager.frmViewer->frmSlideView);
+  // The slide show is on: the links after it wait.
+  EXPECT_EQ(LogLines("link").size(), 2);
+  EXPECT_TRUE(FMessages.isEmpty());
+  manager.frmViewer->frmSlideView->reject();
+  // Three opened (a refusal counts), the last two left listed; one message for both refusals.
+  EXPECT_EQ(LogLines("link").size(), 3);
+  EXPECT_TRUE(FShell.isEmpty());
+  EXPECT_EQ(LogLines("links"), QStringList{"links note=0 opened=3 left=2"});
+  ASSERT_EQ(FMessages.size(), 1);
+  EXPECT_EQ(FMessages[0].count(u'\n'), 1) << FMessages[0].toStdString();
 }
 
 // ---- The panel's double click, Page Up / Page Down ------------------------------------------
