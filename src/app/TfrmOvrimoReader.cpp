@@ -641,7 +641,8 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
   ClearProject();
   // A project that cannot be opened has been explained to the user by the manager; nothing
   // of it is read.
-  if (!FManager->ProjectInc(FFMMRKName)) return;
+  // A close asked for during the opening is carried out instead of the presentation.
+  if (!FManager->ProjectInc(FFMMRKName) || FCloseOwed) return;
   FManager->ProjectShow(0, chkProjectAutoPlay->isChecked());
   ShowProject();
   pgc1->setCurrentWidget(tsProjeto);

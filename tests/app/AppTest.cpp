@@ -1,9 +1,13 @@
 // ovrimo-dezire run as a separate process on Qt's offscreen platform (libvlc's dummy outputs).
 
+#include "marks/MarkProject.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -116,6 +120,143 @@ TEST(Program, PresentsTheDemoAndEndsCleanlyOnATerminationSignal) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), before);
+}
+
+// ---- Ended at an awkward moment ---------------------------------------------------------------
+
+// The program presenting aProject with the playback trace on; the signal comes once the trace
+// holds aWhen (at once when empty, after aDelayMs).
+struct TAwkward {
+  QProcess FProgram;
+  QString FLog;
+  void Start(const QString& aProject) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_LOGGING_RULES", "od.playback.debug=true");
+    FProgram.setProcessEnvironment(env);
+    FProgram.start(OD_PROGRAM, {aProject});
+    ASSERT_TRUE(FProgram.waitForStarted(10000));
+  }
+  bool WaitFor(const QString& aText, int aMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!FLog.contains(aText) && clock.elapsed() < aMs) {
+      FProgram.waitForReadyRead(50);
+      FLog += QString::fromUtf8(FProgram.readAllStandardError());
+    }
+    return FLog.contains(aText);
+  }
+  void Terminate() {
+    ::kill(pid_t(FProgram.processId()), SIGTERM);
+    ASSERT_TRUE(FProgram.waitForFinished(30000));
+    FLog += QString::fromUtf8(FProgram.readAllStandardError());
+  }
+};
+
+QStringList FilesIn(const QString& aFolder) {
+  return QDir(aFolder).entryList(QDir::Files, QDir::Name);
+}
+
+// A project of the demo's media with aMarks marks of aTextChars characters each, and a note at
+// 0.3 s with links aLinks (kind, target, automatic).
+struct TLink {
+  const char* FKind;
+  QString FTarget;
+};
+QString WriteProject(const QString& aFolder, int aMarks, int aTextChars,
+                     const QList<TLink>& aLinks = {}) {
+  EXPECT_TRUE(QFile::copy(OD_SOURCE_DIR "/demo/Aula 1.mp4", aFolder + "/Aula.mp4"));
+  const QString path = aFolder + "/Aula@Teste.mmrk";
+  TMarkProject project(path);
+  project.SetiMediaFileExt("mp4");
+  const QString text(aTextChars, u'x');
+  for (int i = 0; i < aMarks; ++i) {
+    project.InsertMark(QString("M%1").arg(i));
+    project.iMark()->SetiPointIni(i * 10);
+    project.iMark()->SetiPointFim(i * 10 + 5000);
+    project.iMark()->SetiText({text});
+  }
+  if (!aLinks.isEmpty()) {
+    project.InsertPointNote("N");
+    project.iPointNote()->SetiPointIni(300);
+    project.iPointNote()->SetiPointFim(900);
+    int n = 0;
+    for (const TLink& link : aLinks) {
+      project.InsertPointNoteLink("N", QString("L%1").arg(n++), nullptr);
+      project.iPointNote()->iLink()->SetType(link.FKind);
+      project.iPointNote()->iLink()->SetiLink(link.FTarget);
+      project.iPointNote()->iLink()->SetiAutoOpen(true);
+    }
+  }
+  EXPECT_TRUE(project.MFWrite());
+  return path;
+}
+
+// A termination signal while a large project is being read: the reading finishes, then the
+// program ends as a close does; nothing is left beside the project.
+TEST(Program, EndsCleanlyWhenTerminatedWhileOpeningALargeProject) {
+  QTemporaryDir folder;
+  const QString project = WriteProject(folder.path(), 12000, 2000);
+  const QStringList before = FilesIn(folder.path());
+  TAwkward run;
+  run.Start(project);
+  // The working copies appear as the opening begins.
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(project + ".jv001") && clock.elapsed() < 20000)
+    QThread::msleep(10);
+  ASSERT_TRUE(QFile::exists(project + ".jv001"));
+  run.Terminate();
+  EXPECT_FALSE(run.FLog.contains("show entry")) << "the signal came after the opening";
+  EXPECT_EQ(run.FProgram.exitStatus(), QProcess::NormalExit) << run.FLog.toStdString();
+  EXPECT_EQ(run.FProgram.exitCode(), 0) << run.FLog.toStdString();
+  EXPECT_EQ(FilesIn(folder.path()), before);
+}
+
+// A termination signal while a box or the slide viewer is up over the viewer.
+TEST(Program, EndsCleanlyWhenTerminatedWithABoxOrTheSlideViewerOpen) {
+  struct TCase {
+    const char* FName;
+    QList<TLink> FLinks;
+    QString FWhen;
+  };
+  const TCase cases[] = {
+      {"a refused automatic link", {{"URL", "javascript:alert(1)"}}, "result=refused"},
+      {"the slide viewer", {{"FOLDER", "Slides"}}, "link kind=folder result=followed"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir("Slides");
+    QFile::copy(OD_SOURCE_DIR "/demo/Slides/slide1.png", folder.filePath("Slides/slide1.png"));
+    const QString project = WriteProject(folder.path(), 1, 10, c.FLinks);
+    const QStringList before = FilesIn(folder.path());
+    TAwkward run;
+    run.Start(project);
+    ASSERT_TRUE(run.WaitFor(c.FWhen, 20000)) << run.FLog.toStdString();
+    QThread::msleep(300);
+    run.Terminate();
+    EXPECT_EQ(run.FProgram.exitStatus(), QProcess::NormalExit) << run.FLog.toStdString();
+    EXPECT_EQ(run.FProgram.exitCode(), 0) << run.FLog.toStdString();
+    EXPECT_TRUE(run.FLog.contains("od.playback: closed")) << run.FLog.toStdString();
+    EXPECT_EQ(FilesIn(folder.path()), before);
+  }
+}
+
+// Media that is not a regular file is told, and a termination signal with that box up ends
+// the program cleanly.
+TEST(Program, EndsCleanlyWhenTerminatedWithAMediaBoxOpen) {
+  QTemporaryDir folder;
+  const QString project = WriteProject(folder.path(), 1, 10);
+  ASSERT_TRUE(QFile::remove(folder.filePath("Aula.mp4")));
+  ASSERT_TRUE(QDir(folder.path()).mkdir("Aula.mp4"));
+  const QStringList before = FilesIn(folder.path());
+  TAwkward run;
+  run.Start(project);
+  QThread::msleep(2500);
+  run.Terminate();
+  EXPECT_EQ(run.FProgram.exitStatus(), QProcess::NormalExit) << run.FLog.toStdString();
+  EXPECT_EQ(run.FProgram.exitCode(), 0) << run.FLog.toStdString();
+  EXPECT_EQ(FilesIn(folder.path()), before);
 }
 
 } // namespace
