@@ -378,6 +378,17 @@
     </message>
 </context>
 <context>
+    <name>od::TfrmManager</name>
+    <message>
+        <source>O projeto &quot;%1&quot; já está aberto: um link não o abre de novo.</source>
+        <translation>The project &quot;%1&quot; is open already: a link does not open it again.</translation>
+    </message>
+    <message>
+        <source>Já há %1 projetos abertos por links: feche algum para abrir outro.</source>
+        <translation>%1 projects are open through links already: close one to open another.</translation>
+    </message>
+</context>
+<context>
     <name>od::TfrmOvrimoReader</name>
     <message>
         <source>Péssimo</source>
@@ -636,6 +647,12 @@ Double click: full screen (F; Esc to leave)</translation>
     <message>
         <source>Repetir a marca (L)</source>
         <translation>Repeat the mark (L)</translation>
+    </message>
+    <message>
+        <source>O sistema não conseguiu abrir o link:
+%1</source>
+        <translation>The system could not open the link:
+%1</translation>
     </message>
 </context>
 </TS>

@@ -371,6 +371,17 @@
     </message>
 </context>
 <context>
+    <name>od::TfrmManager</name>
+    <message>
+        <source>O projeto &quot;%1&quot; já está aberto: um link não o abre de novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Já há %1 projetos abertos por links: feche algum para abrir outro.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>od::TfrmOvrimoReader</name>
     <message>
         <source>Péssimo</source>
@@ -622,6 +633,11 @@ Duplo clique: tela cheia (F; Esc para sair)</source>
     </message>
     <message>
         <source>Repetir a marca (L)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O sistema não conseguiu abrir o link:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
