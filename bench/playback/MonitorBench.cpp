@@ -100,6 +100,7 @@ double LatenessOf(int aFrame, int aBoundary) {
 
 // The monitor's trace is where the decisions are seen as they are taken.
 void OnTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText) {
+  if (qEnvironmentVariableIsSet("OD_BENCH_TRACE")) std::fprintf(stderr, "%s\n", qPrintable(aText));
   if (!gRound || QByteArray(aContext.category) != "od.playback") return;
   const int shown = gShown;
   if (gRound->FAdjacent) {
@@ -273,7 +274,9 @@ int main(int aArgc, char** aArgv) {
 
   QTemporaryDir dir;
   if (!QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
-                   dir.filePath(QStringLiteral("Quadros.mp4")))) {
+                   dir.filePath(QStringLiteral("Quadros.mp4"))) ||
+      !QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
+                   dir.filePath(QStringLiteral("Bordas.mp4")))) {
     std::printf("cannot copy the test media\n");
     return 1;
   }
