@@ -310,16 +310,20 @@
         <translation>Notes</translation>
     </message>
     <message>
-        <source>Clique duas vezes numa marca para tocá-la</source>
-        <translation>Double-click a mark to play it</translation>
-    </message>
-    <message>
-        <source>Clique duas vezes num link para abri-lo</source>
-        <translation>Double-click a link to open it</translation>
-    </message>
-    <message>
         <source>Unable to write to %1</source>
         <translation>Unable to write to %1</translation>
+    </message>
+    <message>
+        <source>Clique duas vezes numa marca (ou Enter) para tocá-la
+Espaço: pausa ou continua</source>
+        <translation>Double-click a mark (or Enter) to play it
+Space: pause or resume</translation>
+    </message>
+    <message>
+        <source>Clique duas vezes num link (ou Enter) para abri-lo
+Espaço: pausa ou continua</source>
+        <translation>Double-click a link (or Enter) to open it
+Space: pause or resume</translation>
     </message>
 </context>
 <context>

@@ -303,15 +303,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Clique duas vezes numa marca para tocá-la</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clique duas vezes num link para abri-lo</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unable to write to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clique duas vezes numa marca (ou Enter) para tocá-la
+Espaço: pausa ou continua</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clique duas vezes num link (ou Enter) para abri-lo
+Espaço: pausa ou continua</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

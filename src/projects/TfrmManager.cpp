@@ -290,6 +290,9 @@ void TfrmManager::CreateAcompanhamento() {
             if (frmViewer) frmViewer->OpenListedLink(aName);
           });
   connect(frmAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, &TfrmManager::FormClose);
+  connect(frmAcompanhamento, &TfrmAcompanhamento::PauseRequested, this, [this] {
+    if (frmViewer) frmViewer->TogglePause();
+  });
 }
 
 void TfrmManager::CreateViewer() {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -41,6 +42,17 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* aEvent) override {
     QTableWidget::mouseDoubleClickEvent(aEvent);
     if (aEvent->button() == Qt::LeftButton) emit FGrid->DblClick();
+  }
+
+  // Enter on the current row does what a double click does, for the keyboard.
+  void keyPressEvent(QKeyEvent* aEvent) override {
+    if ((aEvent->key() == Qt::Key_Return || aEvent->key() == Qt::Key_Enter) &&
+        aEvent->modifiers() == Qt::NoModifier) {
+      aEvent->accept();
+      emit FGrid->DblClick();
+      return;
+    }
+    QTableWidget::keyPressEvent(aEvent);
   }
 
   void mousePressEvent(QMouseEvent* aEvent) override {

@@ -72,7 +72,7 @@ public:
   QTableWidget* Table() const { return FTable; }
 
 signals:
-  // A double click anywhere in the rows area; read Row() for the row.
+  // A double click anywhere in the rows area, or Enter; read Row() for the row.
   void DblClick();
   // The user dragged row aFrom to aTo (both from 1).
   void RowMoved(int aFrom, int aTo);

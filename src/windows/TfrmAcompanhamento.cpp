@@ -11,9 +11,11 @@
 #include <QEvent>
 #include <QFont>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -155,6 +157,9 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
           &TfrmAcompanhamento::jvstrngrdAcompanhaMarkDblClick);
   connect(jvstrngrdAcompanhaPNLinks, &TStringGrid::DblClick, this,
           &TfrmAcompanhamento::jvstrngrdAcompanhaPNLinksDblClick);
+  // Space pauses and resumes from here as from the viewer.
+  auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+  connect(space, &QShortcut::activated, this, &TfrmAcompanhamento::PauseRequested);
 
   RetranslateUi();
   resize(ScaledX(241, this), ScaledY(580, this));
@@ -170,8 +175,10 @@ void TfrmAcompanhamento::RetranslateUi() {
   setWindowTitle(tr("Acompanhamento"));
   pgcAcompanha->setTabText(0, tr("Marcas"));
   pgcAcompanha->setTabText(1, tr("Notas"));
-  jvstrngrdAcompanhaMark->setToolTip(tr("Clique duas vezes numa marca para tocá-la"));
-  jvstrngrdAcompanhaPNLinks->setToolTip(tr("Clique duas vezes num link para abri-lo"));
+  jvstrngrdAcompanhaMark->setToolTip(
+      tr("Clique duas vezes numa marca (ou Enter) para tocá-la\nEspaço: pausa ou continua"));
+  jvstrngrdAcompanhaPNLinks->setToolTip(
+      tr("Clique duas vezes num link (ou Enter) para abri-lo\nEspaço: pausa ou continua"));
 }
 
 void TfrmAcompanhamento::changeEvent(QEvent* aEvent) {

@@ -41,10 +41,10 @@ public:
   // Brings the "Marcas" page to the front, scrolls the first row whose name equals aName
   // exactly to the top of the list (the selection does not move; no such row, no scrolling),
   // and shows the name and the lines of aText.
+  void ShowMark(const QString& aName, const QString& aText);
   // Highlights play-list entry aIndex (0-based; its row is aIndex + 1) as the one played and
   // scrolls it into view.
   void SetCurrentEntry(int aIndex);
-  void ShowMark(const QString& aName, const QString& aText);
 
   // Brings the "Notas" page to the front and shows the note's name and the lines of aText.
   void ShowPointNote(const QString& aName, const QString& aText);
@@ -72,10 +72,12 @@ public:
   bool SavePosition();
 
 signals:
-  // A double click on mark row aRow (from 1) that holds a name.
+  // A double click (or Enter) on mark row aRow (from 1) that holds a name.
   void MarkRowActivated(int aRow);
-  // A double click on a link row that holds a display name.
+  // A double click (or Enter) on a link row that holds a display name.
   void LinkActivated(const QString& aDisplayName);
+  // Space, wherever the focus is in the panel: pause or resume.
+  void PauseRequested();
   // The user closed the panel; its position has been written (or the failure reported).
   void CloseRequested();
 

@@ -212,6 +212,39 @@ TEST_F(Panel, DoubleClicksReportFilledRowsOnly) {
   EXPECT_EQ(2, marks.count());
 }
 
+// From the keyboard: Enter on a row does what a double click does; Space pauses wherever the
+// focus is in the panel.
+TEST_F(Panel, EnterActivatesTheCurrentRowAndSpaceAsksToPause) {
+  TfrmAcompanhamento panel;
+  panel.SetPlayList({"A", "B"});
+  panel.SetLinks({{false, "Site"}});
+  panel.show();
+  panel.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  QSignalSpy marks(&panel, &TfrmAcompanhamento::MarkRowActivated);
+  QSignalSpy links(&panel, &TfrmAcompanhamento::LinkActivated);
+  QSignalSpy pauses(&panel, &TfrmAcompanhamento::PauseRequested);
+
+  QTableWidget* markTable = panel.MarkGrid().Table();
+  markTable->setFocus();
+  markTable->setCurrentCell(1, 0);
+  QTest::keyClick(markTable, Qt::Key_Return);
+  ASSERT_EQ(marks.count(), 1);
+  EXPECT_EQ(marks[0][0].toInt(), 2);
+  QTest::keyClick(markTable, Qt::Key_Space);
+  EXPECT_EQ(pauses.count(), 1);
+
+  panel.ShowPointNote("Nota", "");
+  QTableWidget* linkTable = panel.LinkGrid().Table();
+  linkTable->setFocus();
+  linkTable->setCurrentCell(0, 1);
+  QTest::keyClick(linkTable, Qt::Key_Enter);
+  ASSERT_EQ(links.count(), 1);
+  EXPECT_EQ(links[0][0].toString(), QString("Site"));
+  QTest::keyClick(linkTable, Qt::Key_Space);
+  EXPECT_EQ(pauses.count(), 2);
+}
+
 TEST_F(Panel, ClosingWritesThePositionAndAsksToEnd) {
   {
     TfrmAcompanhamento panel;
