@@ -256,12 +256,12 @@ void TMarkMonitor::MoveTo(TMarkInfo* aInfo, qint64 aPosition) {
   FFreeHi = -1;
   const QPointer<TMarkMonitor> alive(this);
   FOwnSeek = true;
-  if (FMediaEnded || !FPlayer->HasMedia()) {
+  if (FMediaEnded && !FPlayer->HasMedia()) {
     // libvlc cannot seek in a media that has ended: it is opened again.
-    FMediaEnded = false;
     FPlayer->Play(aInfo->iMediaFullName());
     if (!alive) return;
   }
+  FMediaEnded = false;
   FSeekTarget = aPosition;
   FSeekNs = FClock();
   Anchor(aPosition, FPlayer->IsPlay() || FPlayer->HasMedia());

@@ -4,6 +4,7 @@
 #include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
+#include "playback/TFullScreenOverlay.h"
 #include "playback/TMarkCheck.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
@@ -45,6 +46,8 @@ constexpr int kVolumeStep = 5;  // percent
 // Automatic links opened by one note: a page and a slide show together are a lesson; more
 // windows at once bury the player, and a project could otherwise start any number of them.
 constexpr int kMaxAutoLinks = 3;
+// In full screen the controls hide after this long without the mouse moving.
+constexpr int kControlsIdleMs = 2500;
 
 QString KindName(TPointNoteLinkType aType) {
   switch (aType) {
@@ -111,6 +114,13 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   stack->addWidget(vlcMP1, 0, 0);
   vlcMP1->raise();
   root->addWidget(video, 1);
+  // Mouse movement over the picture brings the controls back in full screen.
+  video->setMouseTracking(true);
+  video->installEventFilter(this);
+  for (QWidget* child : video->findChildren<QWidget*>()) {
+    child->setMouseTracking(true);
+    if (child != jvGifAnim1) child->installEventFilter(this);
+  }
 
   // The bottom panel: track bar, times, then the sound and the six buttons.
   pnl1 = new QWidget(this);
@@ -204,6 +214,15 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     advTrckBrMediaTrack->SetPosition(Low32(at));
     lblTrackPositionTime->setText(FormatTime(at, kTimeFormat));
   });
+  // Full screen: the note and the mark over the video, the controls out of the way when idle.
+  FNoteOverlay = new TFullScreenOverlay(this, true);
+  FMarkBanner = new TFullScreenOverlay(this, false);
+  connect(FNoteOverlay, &TFullScreenOverlay::LinkActivated, this, &TfrmViewer::OpenListedLink);
+  connect(FNoteOverlay, &TFullScreenOverlay::PauseRequested, this, &TfrmViewer::TogglePause);
+  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerResumed, FNoteOverlay, &QWidget::hide);
+  FControlsIdle = new QTimer(this);
+  FControlsIdle->setSingleShot(true);
+  connect(FControlsIdle, &QTimer::timeout, this, &TfrmViewer::HideControlsWhenIdle);
   connect(btnRepeat, &QToolButton::toggled, this,
           [this](bool aOn) { FMarkCheck->SetiRepeat(aOn); });
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
@@ -310,6 +329,7 @@ void TfrmViewer::changeEvent(QEvent* aEvent) {
 
 bool TfrmViewer::eventFilter(QObject* aWatched, QEvent* aEvent) {
   const QEvent::Type type = aEvent->type();
+  if (type == QEvent::MouseMove) ControlsWanted();
   if (aWatched == jvGifAnim1 &&
       (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
     // A mouse event only: any other event is not one.
@@ -357,6 +377,7 @@ void TfrmViewer::MarkShow(int aMark) {
     panel->ShowMark(mark->iNome(), mark->iText().join(u'\n'));
     panel->SetCurrentEntry(aMark);
   }
+  if (isFullScreen()) FMarkBanner->ShowMark(mark->iNome(), VideoArea());
 }
 
 void TfrmViewer::PointNoteShow(int aPointNote) {
@@ -377,6 +398,7 @@ void TfrmViewer::PointNoteShow(int aPointNote) {
     panel->ShowPointNote(note->iName(), note->iText().join(u'\n'));
   PutOnGridAcompanhaLinks(note);
   if (vlcMP1->IsPlay()) vlcMP1->Pause();
+  if (isFullScreen()) ShowNoteOverlay();
   FAutoLinks = {project, aPointNote, 0, 0, 0, {}};
   OpenAutoLinks();
 }
@@ -632,10 +654,42 @@ void TfrmViewer::SetPlayerVisible(bool aVisible) {
 }
 
 void TfrmViewer::ToggleFullScreen() {
-  if (isFullScreen())
+  if (isFullScreen()) {
     showNormal();
-  else
-    showFullScreen();
+    FControlsIdle->stop();
+    pnl1->show();
+    FNoteOverlay->hide();
+    FMarkBanner->hide();
+    return;
+  }
+  showFullScreen();
+  FControlsIdle->start(kControlsIdleMs);
+  // Paused at a note: it shows over the video.
+  if (!vlcMP1->IsPlay() && FListedProject && FHost->HasProject(FListedProject)) ShowNoteOverlay();
+}
+
+QRect TfrmViewer::VideoArea() const {
+  const QWidget* video = vlcMP1->parentWidget();
+  return QRect(video->mapToGlobal(QPoint(0, 0)), video->size());
+}
+
+void TfrmViewer::ShowNoteOverlay() {
+  if (!FListedProject || !FListedProject->GetPointNote(FListedNote)) return;
+  const TPointNote* note = FListedProject->iPointNote();
+  QStringList links;
+  for (int i = 0; i < note->iLinkCount(); ++i)
+    links << note->LinkAt(i)->iNomeExibicao();
+  FNoteOverlay->ShowNote(note->iName(), note->iText().join(u'\n'), links, VideoArea());
+}
+
+void TfrmViewer::HideControlsWhenIdle() {
+  if (isFullScreen()) pnl1->hide();
+}
+
+void TfrmViewer::ControlsWanted() {
+  if (!isFullScreen()) return;
+  pnl1->show();
+  FControlsIdle->start(kControlsIdleMs);
 }
 
 void TfrmViewer::SetMuted(bool aMute) {

@@ -36,6 +36,7 @@ class TPasLibVlcPlayer;
 class TPointNote;
 class TfrmAcompanhamento;
 class TfrmSlideView;
+class TFullScreenOverlay;
 
 // What the viewer needs of its owner: the open projects and the follow-along panel, and the
 // actions the user's requests lead to. Every call is synchronous, on the UI thread.
@@ -105,6 +106,12 @@ public:
   // Whether the player is shown (media with video) or the stand-in animation.
   void SetPlayerVisible(bool aVisible);
   void ToggleFullScreen();
+  // Full screen: the mouse moved, the controls show again for a while; they hide when idle.
+  void ControlsWanted();
+  void HideControlsWhenIdle();
+  // What shows over the video in full screen.
+  TFullScreenOverlay* NoteOverlay() const { return FNoteOverlay; }
+  TFullScreenOverlay* MarkBanner() const { return FMarkBanner; }
   // Space: pause or resume. Left/Right: seek by aDelta ms.
   void TogglePause();
   void SeekBy(int aDelta);
@@ -151,6 +158,9 @@ private:
   // caller to show.
   QString JumpLink(TPointNote* aPointNote, int aLinkIndex);
   void OpenAutoLinks();
+  // The video area, in global coordinates.
+  QRect VideoArea() const;
+  void ShowNoteOverlay();
   void ReadPosition();
   bool SavePosition();
   void ReadSound();
@@ -178,6 +188,9 @@ private:
     QStringList FRefusals;
   };
   TAutoLinks FAutoLinks;
+  TFullScreenOverlay* FNoteOverlay;
+  TFullScreenOverlay* FMarkBanner;
+  QTimer* FControlsIdle;
   std::unique_ptr<TMarkMonitor> FMarkCheck;
 };
 

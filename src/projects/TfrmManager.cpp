@@ -149,7 +149,8 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
     frmViewer->SetPlayerVisible(IsMediaFile(media));
     if (info->iLastPoint() != 0)
       frmViewer->MarkCheck()->ResumeAt(info->iLastPoint() - kResumeMargin);
-    else if (FHasPlayList())
+    else if (FHasPlayList() && player->HasMedia())
+      // (A media that could not start has been reported; starting it again would say so twice.)
       PlayNextTrecho(0);
   }
   info->SetiPlaying(true);

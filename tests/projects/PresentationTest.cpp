@@ -8,6 +8,7 @@
 #include "common/Shell.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
+#include "playback/TFullScreenOverlay.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TfrmViewer.h"
@@ -681,6 +682,55 @@ TEST_F(Presentation, AutomaticLinksOpenInTurnAtMostThreeWithRefusalsInOneMessage
   EXPECT_EQ(LogLines("links"), QStringList{"links note=0 opened=3 left=2"});
   ASSERT_EQ(FMessages.size(), 1);
   EXPECT_EQ(FMessages[0].count(u'\n'), 1) << FMessages[0].toStdString();
+}
+
+// In full screen the panel is hidden behind the viewer: the note paused at shows over the
+// video with its links, the mark entered shows for a moment, and the controls hide when idle.
+TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"<b>Nota</b>", 2000, 3000, {{"Site", "https://example.org/a", "", "URL", false}}}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  TfrmViewer* viewer = manager.frmViewer;
+  viewer->ToggleFullScreen();
+  ASSERT_TRUE(viewer->isFullScreen());
+
+  viewer->MarkShow(1);
+  EXPECT_TRUE(viewer->MarkBanner()->isVisible());
+  EXPECT_EQ(viewer->MarkBanner()->Name(), "B");
+
+  viewer->PointNoteShow(0);
+  TFullScreenOverlay* note = viewer->NoteOverlay();
+  ASSERT_TRUE(note->isVisible());
+  EXPECT_EQ(note->Name(), "<b>Nota</b>");
+  for (const QLabel* label : note->findChildren<QLabel*>())
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+  EXPECT_EQ(note->Links(), QStringList{"Site"});
+  emit note->LinkActivated("Site");
+  ASSERT_EQ(FShell.size(), 1);
+  EXPECT_TRUE(FShell[0].contains("https://example.org/a"));
+  // Space on the box goes on playing, and the box goes with the play.
+  emit note->PauseRequested();
+  EXPECT_TRUE(Player()->IsPlay());
+  EXPECT_FALSE(note->isVisible());
+
+  viewer->HideControlsWhenIdle();
+  EXPECT_FALSE(viewer->pnl1->isVisible());
+  viewer->ControlsWanted();
+  EXPECT_TRUE(viewer->pnl1->isVisible());
+  viewer->HideControlsWhenIdle();
+
+  // Out of full screen: nothing over the video, the controls back.
+  viewer->ToggleFullScreen();
+  EXPECT_FALSE(viewer->isFullScreen());
+  EXPECT_TRUE(viewer->pnl1->isVisible());
+  EXPECT_FALSE(viewer->MarkBanner()->isVisible());
+  ASSERT_TRUE(Info()->iProject()->GetPointNote(0));
+  Info()->iProject()->iPointNote()->SetisShowing(false);
+  viewer->PointNoteShow(0);
+  EXPECT_EQ(Panel()->PointNoteName(), "<b>Nota</b>");
+  EXPECT_FALSE(note->isVisible());
 }
 
 // ---- The panel's double click, Page Up / Page Down ------------------------------------------
