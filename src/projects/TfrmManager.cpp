@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
+#include "playback/MediaKind.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "windows/TLanguages.h"
@@ -110,7 +111,7 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   if (aShow) {
     TPasLibVlcPlayer* player = frmViewer->Player();
     player->Play(media);
-    frmViewer->SetPlayerVisible(IsMediaFile(media));
+    frmViewer->SetPlayerVisible(HasVideo(media));
     if (info->iLastPoint() != 0)
       player->SetVideoPosInMs(info->iLastPoint() - kResumeMargin);
     else if (FHasPlayList())

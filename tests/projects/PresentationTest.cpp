@@ -19,6 +19,7 @@
 #include "windows/TfrmSlideView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDialog>
 #include <QImageReader>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace od {
 
@@ -291,6 +293,67 @@ TEST_F(Presentation, TheMediaBesideTheProjectPlaysNotTheRecordedFolder) {
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
   EXPECT_EQ(Info()->iProject()->iMediaFilePath(), "C:\\Aulas\\");
+}
+
+// Whether the viewer shows the picture or the stand-in animation is decided by what the media
+// holds; its extension decides only when the content says neither video nor audio.
+TEST_F(Presentation, ThePictureOrTheStandInIsChosenByTheMediaItself) {
+  struct TCase {
+    const char* name;
+    const char* ext;
+    const char* media; // copied from the test media under the project's name
+    bool picture;
+  };
+  const TCase cases[] = {
+      {"Webm", "webm", "clip10.mp4", true},      // an extension outside the video list
+      {"VideoAsMp3", "mp3", "clip10.mp4", true}, // content beats the name
+      {"AudioAsMp4", "mp4", "audio.mp3", false},
+      {"TextAsMkv", "mkv", "notmedia.mp4", true}, // content says nothing: the extension decides
+      {"TextAsOgg", "ogg", "notmedia.mp4", false},
+  };
+  int index = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProjectSpec spec = ThreeMarks();
+    spec.ext = c.ext;
+    ASSERT_TRUE(manager.ProjectInc(Project(c.name, spec, c.media)));
+    manager.ProjectShow(index++, true);
+    // The player hidden uncovers the stand-in animation beneath it.
+    EXPECT_EQ(!Player()->isHidden(), c.picture);
+  }
+}
+
+// Media beside the project that is there but is no regular file: the user hears what it is,
+// and nothing opens it (a pipe would never answer).
+TEST_F(Presentation, MediaThatIsNoRegularFileIsNamedForWhatItIs) {
+  struct TCase {
+    const char* name;
+    std::function<bool(const QString&)> make;
+    QString message;
+  };
+  const TCase cases[] = {
+      {"Pasta", [](const QString& aPath) { return QDir().mkdir(aPath); },
+       "A mídia é uma pasta, não um arquivo:\n%1"},
+      {"Fila", [](const QString& aPath) { return ::mkfifo(QFile::encodeName(aPath), 0600) == 0; },
+       "A mídia é um pipe (FIFO), não um arquivo comum:\n%1"},
+      {"Vazio", [](const QString& aPath) { return WriteFileAtomic(aPath, {}); },
+       "O arquivo de mídia está vazio:\n%1"},
+  };
+  int index = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString media = FDir.filePath(QString(c.name) + ".mp4");
+    ASSERT_TRUE(c.make(media));
+    ASSERT_TRUE(manager.ProjectInc(Project(c.name, ThreeMarks())));
+    FMessages.clear();
+    manager.ProjectShow(index++, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait));
+    // The show and the start of its first mark each ask the player to play: each is told.
+    const QString expected = QString(c.message).arg(media);
+    EXPECT_EQ(FMessages.first(), expected);
+    EXPECT_EQ(FMessages.count(expected), FMessages.size());
+    EXPECT_FALSE(Player()->IsPlay());
+  }
 }
 
 // The open-project list hands a failed opening back; the manager tells the user, once the
