@@ -16,6 +16,7 @@ void InstallMessageBoxes() {
     if (title.isEmpty()) title = QStringLiteral("Ovrimo Dezire");
     QMessageBox box(icon, title, aMessage.text, QMessageBox::Ok,
                     qobject_cast<QWidget*>(aMessage.parent));
+    box.setTextFormat(Qt::PlainText); // messages quote names and paths from projects
     box.exec();
   });
 }

@@ -186,6 +186,7 @@ TEST_F(MainWindow, APathArgumentOpensAndPlaysTheProjectInTheFirstManager) {
   EXPECT_TRUE(w->mmoProjectText->toPlainText().startsWith("Demonstração do Ovrimo Dezire"))
       << w->mmoProjectText->toPlainText().toStdString();
   EXPECT_EQ(w->lblProjectMidiaExt->text(), "mp4");
+  EXPECT_EQ(w->lblProjectMidiaExt->textFormat(), Qt::PlainText); // the project's, as written
   EXPECT_TRUE(Manager()->frmAcompanhamento->isVisible());
   EXPECT_TRUE(Manager()->frmViewer->isVisible());
   // The project details window is filled and kept hidden.

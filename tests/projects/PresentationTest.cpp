@@ -30,6 +30,8 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -985,6 +987,33 @@ TEST(TrackBar, SpansAndTicksAreNamedWhereTheyLie) {
   EXPECT_EQ(track.CurrentSpan(), 1);
   track.SetMarks({}, {});
   EXPECT_EQ(track.CurrentSpan(), -1);
+}
+
+// The names under the pointer come from the project: the tooltip shows them as written, never
+// as rich text (an <img> in a name would be loaded from a local file).
+TEST(TrackBar, TheTooltipShowsTheNamesAsWritten) {
+  const QString mark = "<img src=\"/dev/zero\"><b>x</b>";
+  const QString note = "a < b & c";
+  TMediaTrackBar track;
+  track.resize(400, 24);
+  track.setMaximum(10000);
+  track.SetMarks({{0, 10000, mark}}, {{5000, note}});
+  track.show();
+  int x = 0;
+  while (x < 400 && track.ValueAt(x) < 5000)
+    ++x;
+  ASSERT_EQ(track.NamesAt(x), mark + "\n" + note);
+  QHelpEvent help(QEvent::ToolTip, QPoint(x, 12), track.mapToGlobal(QPoint(x, 12)));
+  QApplication::sendEvent(&track, &help);
+  ASSERT_TRUE(QToolTip::isVisible());
+  // Qt shows a tooltip as rich text when it might be: what it displays is the text read so.
+  QTextDocument displayed;
+  if (Qt::mightBeRichText(QToolTip::text()))
+    displayed.setHtml(QToolTip::text());
+  else
+    displayed.setPlainText(QToolTip::text());
+  EXPECT_EQ(displayed.toPlainText(), mark + "\n" + note);
+  QToolTip::hideText();
 }
 
 TEST(StandIn, TheAnimationIsAnAnimatedPicture) {
