@@ -78,11 +78,21 @@ QString EscapeControls(const QString& aText) {
       continue;
     }
     switch (c) {
-    case u'\t': out += QLatin1String("\\t"); break;
-    case u'\n': out += QLatin1String("\\n"); break;
-    case u'\r': out += QLatin1String("\\r"); break;
-    case u'\b': out += QLatin1String("\\b"); break;
-    case u'\f': out += QLatin1String("\\f"); break;
+    case u'\t':
+      out += QLatin1String("\\t");
+      break;
+    case u'\n':
+      out += QLatin1String("\\n");
+      break;
+    case u'\r':
+      out += QLatin1String("\\r");
+      break;
+    case u'\b':
+      out += QLatin1String("\\b");
+      break;
+    case u'\f':
+      out += QLatin1String("\\f");
+      break;
     default:
       out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
     }

@@ -26,12 +26,13 @@ QString MediaFileProblem(const QString& aPath) {
         .arg(shown);
   if (S_ISREG(info.st_mode)) {
     if (info.st_size > 0) return {};
-    return PlayerText(QT_TRANSLATE_NOOP("od::TPasLibVlcPlayer", "O arquivo de mídia está vazio:\n%1"))
+    return PlayerText(
+               QT_TRANSLATE_NOOP("od::TPasLibVlcPlayer", "O arquivo de mídia está vazio:\n%1"))
         .arg(shown);
   }
   if (S_ISDIR(info.st_mode))
-    return PlayerText(
-               QT_TRANSLATE_NOOP("od::TPasLibVlcPlayer", "A mídia é uma pasta, não um arquivo:\n%1"))
+    return PlayerText(QT_TRANSLATE_NOOP("od::TPasLibVlcPlayer",
+                                        "A mídia é uma pasta, não um arquivo:\n%1"))
         .arg(shown);
   if (S_ISFIFO(info.st_mode))
     return PlayerText(QT_TRANSLATE_NOOP("od::TPasLibVlcPlayer",
@@ -41,7 +42,8 @@ QString MediaFileProblem(const QString& aPath) {
     return PlayerText(QT_TRANSLATE_NOOP("od::TPasLibVlcPlayer",
                                         "A mídia é um dispositivo, não um arquivo comum:\n%1"))
         .arg(shown);
-  return PlayerText(QT_TRANSLATE_NOOP("od::TPasLibVlcPlayer", "A mídia não é um arquivo comum:\n%1"))
+  return PlayerText(
+             QT_TRANSLATE_NOOP("od::TPasLibVlcPlayer", "A mídia não é um arquivo comum:\n%1"))
       .arg(shown);
 }
 
@@ -51,8 +53,7 @@ bool HasVideo(const QString& aPath) {
                        S_ISREG(info.st_mode) && info.st_size > 0;
   if (regular) {
     static const QMimeDatabase database;
-    const QString type =
-        database.mimeTypeForFile(aPath, QMimeDatabase::MatchContent).name();
+    const QString type = database.mimeTypeForFile(aPath, QMimeDatabase::MatchContent).name();
     if (type.startsWith(QLatin1String("video/"))) return true;
     if (type.startsWith(QLatin1String("audio/"))) return false;
   }

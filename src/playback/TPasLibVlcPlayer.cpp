@@ -10,9 +10,8 @@
 
 #include "playback/TPasLibVlcPlayer.h"
 
-#include "playback/MediaKind.h"
-
 #include "common/TimeFormat.h"
+#include "playback/MediaKind.h"
 
 #include <QCoreApplication>
 #include <QDir>

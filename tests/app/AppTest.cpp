@@ -76,8 +76,8 @@ TEST(Program, WithoutAProjectTheWindowComesUpAndEndsCleanly) {
     program.start(OD_PROGRAM, args);
     ASSERT_TRUE(program.waitForStarted(10000));
     QString log;
-    for (int i = 0; i < 300 && !log.contains("od.startup: shown") &&
-                    program.state() == QProcess::Running;
+    for (int i = 0;
+         i < 300 && !log.contains("od.startup: shown") && program.state() == QProcess::Running;
          ++i) {
       program.waitForReadyRead(100);
       log += QString::fromUtf8(program.readAllStandardError());

@@ -527,7 +527,8 @@ TEST(Mmrk, ShowAndCheckEscapeControlCharactersInNames) {
   for (const TRun* run : {&show, &check}) {
     const QString printed = run->Out();
     for (const QChar c : printed)
-      EXPECT_TRUE(c == u'\n' || (c >= u' ' && c != QChar(0x7f) && (c < QChar(0x80) || c > QChar(0x9f))))
+      EXPECT_TRUE(c == u'\n' ||
+                  (c >= u' ' && c != QChar(0x7f) && (c < QChar(0x80) || c > QChar(0x9f))))
           << "control character " << int(c.unicode());
   }
   const QStringList showLines = show.Out().split('\n');

@@ -19,8 +19,8 @@
 #include "windows/TfrmSlideView.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,8 +31,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextDocument>
-#include <QToolTip>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>

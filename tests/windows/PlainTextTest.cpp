@@ -2,9 +2,10 @@
 // an <img> in a note's name is shown as written, never loaded (<img src="/dev/zero"> would
 // read until memory runs out). Real windows on Qt's offscreen platform.
 
+#include "windows/PlainText.h"
+
 #include "common/Messages.h"
 #include "windows/MessageBoxes.h"
-#include "windows/PlainText.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
 #include "windows/TfrmSlideView.h"
