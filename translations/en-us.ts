@@ -115,6 +115,36 @@
         <translation>Unable to play the media file:
 %1</translation>
     </message>
+    <message>
+        <source>O arquivo de mídia está vazio:
+%1</source>
+        <translation>The media file is empty:
+%1</translation>
+    </message>
+    <message>
+        <source>A mídia é uma pasta, não um arquivo:
+%1</source>
+        <translation>The media is a folder, not a file:
+%1</translation>
+    </message>
+    <message>
+        <source>A mídia é um pipe (FIFO), não um arquivo comum:
+%1</source>
+        <translation>The media is a pipe (FIFO), not a regular file:
+%1</translation>
+    </message>
+    <message>
+        <source>A mídia é um dispositivo, não um arquivo comum:
+%1</source>
+        <translation>The media is a device, not a regular file:
+%1</translation>
+    </message>
+    <message>
+        <source>A mídia não é um arquivo comum:
+%1</source>
+        <translation>The media is not a regular file:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>od::TPictureView</name>

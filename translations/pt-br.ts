@@ -109,6 +109,31 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>O arquivo de mídia está vazio:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A mídia é uma pasta, não um arquivo:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A mídia é um pipe (FIFO), não um arquivo comum:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A mídia é um dispositivo, não um arquivo comum:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A mídia não é um arquivo comum:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>od::TPictureView</name>

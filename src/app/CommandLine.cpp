@@ -41,7 +41,39 @@ const QStringList kQtValueOptions = {"platform",
 const QStringList kQtFlagOptions = {"reverse", "widgetcount", "nograb",
                                     "dograb",  "sync",        "testability"};
 
+// The name of a Qt option written with one dash or two, without its "=value"; empty for an
+// argument that is no option.
+QString OptionName(const QString& aArg) {
+  if (!aArg.startsWith(u'-')) return {};
+  QString name = aArg.mid(aArg.startsWith(QLatin1String("--")) ? 2 : 1);
+  const qsizetype equals = name.indexOf(u'=');
+  if (equals >= 0) name.truncate(equals);
+  return name;
+}
+
 } // namespace
+
+TQtArguments::TQtArguments(int aArgc, const char* const* aArgv) {
+  bool options = true;
+  for (int i = 0; i < aArgc; ++i) {
+    const QByteArray arg(aArgv[i]);
+    const qsizetype equals = arg.indexOf('=');
+    if (i > 0 && options && arg == "--") options = false;
+    if (i > 0 && options && equals > 0 &&
+        kQtValueOptions.contains(OptionName(QFile::decodeName(arg)))) {
+      // Qt reads "-name value"; "--name" it reads as well, but one dash is its own form.
+      const qsizetype start = arg.startsWith("--") ? 2 : 1;
+      FArgs.push_back('-' + arg.mid(start, equals - start));
+      FArgs.push_back(arg.mid(equals + 1));
+      continue;
+    }
+    FArgs.push_back(arg);
+  }
+  for (QByteArray& arg : FArgs)
+    FPointers.push_back(arg.data());
+  FPointers.push_back(nullptr);
+  FArgc = int(FArgs.size());
+}
 
 TCommandLine ParseCommandLine(int aArgc, const char* const* aArgv) {
   TCommandLine line;
@@ -65,10 +97,8 @@ TCommandLine ParseCommandLine(int aArgc, const char* const* aArgv) {
       return line;
     }
     // Qt reads its options with one dash or two.
-    QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
-    const qsizetype equals = name.indexOf(u'=');
-    const bool inlineValue = equals >= 0;
-    if (inlineValue) name.truncate(equals);
+    const QString name = OptionName(arg);
+    const bool inlineValue = arg.contains(u'=');
     if (kQtValueOptions.contains(name)) {
       if (!inlineValue) ++i; // its value
       continue;

@@ -3,7 +3,9 @@
 // (-platform xcb, -display :1, -style ...), which pass to Qt. Read from argv before the
 // application object exists, so that help, version and a refusal need no display.
 
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace od {
 
@@ -15,6 +17,25 @@ struct TCommandLine {
 };
 
 TCommandLine ParseCommandLine(int aArgc, const char* const* aArgv);
+
+// The command line in the form Qt reads: Qt takes the value of its own options only as the
+// next argument ("-platform offscreen"), so "--platform=offscreen" or "-style=fusion" is
+// split into the option and its value; everything else is kept as it stands, and nothing after
+// "--". Build it before the QApplication and keep it alive as long as the application: Qt
+// holds on to argc and argv.
+class TQtArguments {
+public:
+  TQtArguments(int aArgc, const char* const* aArgv);
+  TQtArguments(const TQtArguments&) = delete;
+  TQtArguments& operator=(const TQtArguments&) = delete;
+  int& argc() { return FArgc; }
+  char** argv() { return FPointers.data(); }
+
+private:
+  std::vector<QByteArray> FArgs;
+  std::vector<char*> FPointers; // into FArgs, ending with a null pointer as argv does
+  int FArgc = 0;
+};
 
 // The texts printed for --help and --version, and the refusal's two lines.
 QString UsageText();

@@ -222,6 +222,7 @@ void TfrmOvrimoReader::BuildProjeto() {
   auto* right = new QVBoxLayout();
   right->setSpacing(ScaledY(6, this));
   lblProjectMidiaExt = Named(new QLabel(QStringLiteral(".EXT"), tsProjeto), "lblProjectMidiaExt");
+  lblProjectMidiaExt->setTextFormat(Qt::PlainText);
   SetPixelHeight(lblProjectMidiaExt, ScaledY(33, this));
   QPalette extPalette = lblProjectMidiaExt->palette();
   extPalette.setColor(QPalette::WindowText, Qt::black);

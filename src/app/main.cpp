@@ -28,9 +28,12 @@ int main(int argc, char** argv) {
     break;
   }
 
-  PrepareVideoPlatform(argc, argv);
+  // "--platform=offscreen" becomes "-platform offscreen", which Qt (and the choice of the
+  // video platform) reads.
+  TQtArguments qtArgs(argc, argv);
+  PrepareVideoPlatform(qtArgs.argc(), qtArgs.argv());
   PrepareWebEngine();
-  QApplication app(argc, argv);
+  QApplication app(qtArgs.argc(), qtArgs.argv());
   QApplication::setApplicationName(QStringLiteral("ovrimo-dezire"));
   QApplication::setApplicationDisplayName(QStringLiteral("Ovrimo Dezire"));
   QApplication::setApplicationVersion(QStringLiteral(OD_VERSION));

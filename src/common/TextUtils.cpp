@@ -1,5 +1,7 @@
 #include "TextUtils.h"
 
+#include <algorithm>
+
 namespace od {
 
 const QString MediaExtensions = QStringLiteral(
@@ -61,6 +63,41 @@ bool IsMediaFile(const QString& aFileName) {
   for (int i = 1; i <= count; ++i)
     if (SameTextAscii(ext, GetToken(MediaExtensions, i, sep))) return true;
   return false;
+}
+
+QString EscapeControls(const QString& aText) {
+  const auto isControl = [](char16_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); };
+  if (std::none_of(aText.cbegin(), aText.cend(), [&](QChar c) { return isControl(c.unicode()); }))
+    return aText;
+  QString out;
+  out.reserve(aText.size() + 16);
+  for (const QChar ch : aText) {
+    const char16_t c = ch.unicode();
+    if (!isControl(c)) {
+      out += ch;
+      continue;
+    }
+    switch (c) {
+    case u'\t':
+      out += QLatin1String("\\t");
+      break;
+    case u'\n':
+      out += QLatin1String("\\n");
+      break;
+    case u'\r':
+      out += QLatin1String("\\r");
+      break;
+    case u'\b':
+      out += QLatin1String("\\b");
+      break;
+    case u'\f':
+      out += QLatin1String("\\f");
+      break;
+    default:
+      out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    }
+  }
+  return out;
 }
 
 QString RatingWord(int aRating) {

@@ -22,6 +22,12 @@ QString TrailingDelimiter(const QString& aText, QChar aDelimiter, bool aInclude)
 bool IsMediaFile(const QString& aFileName);
 QString RatingWord(int aRating);
 
+// aText with every control character written as an escape, as JSON writes them: "\t", "\n",
+// "\r", "\b", "\f", and "\u001b" for the rest of C0, DEL ("\u007f") and C1 ("\u009b"). For
+// texts from a file bound for a terminal or a log, where ESC [2K and the like would act.
+// Printable characters, accented letters and backslashes are kept as they are.
+QString EscapeControls(const QString& aText);
+
 // ASCII-only upper-casing: letters a to z become A to Z, every other character is kept.
 QString AsciiUpper(const QString& aText);
 // True when both texts are equal once upper-cased with AsciiUpper.

@@ -1,5 +1,7 @@
 #include "playback/PlaybackLog.h"
 
+#include "common/TextUtils.h"
+
 namespace od {
 
 Q_LOGGING_CATEGORY(lcPlayback, "od.playback", QtInfoMsg)
@@ -8,7 +10,8 @@ QString LogQuoted(const QString& aText) {
   QString out = aText;
   out.replace(u'\\', QStringLiteral("\\\\"));
   out.replace(u'"', QStringLiteral("\\\""));
-  return u'"' + out + u'"';
+  // After the backslashes, so that an escape stays apart from a backslash of the text.
+  return u'"' + EscapeControls(out) + u'"';
 }
 
 } // namespace od

@@ -11,7 +11,9 @@ namespace od {
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlayback)
 
-// aText in double quotes, with a backslash before every quote and backslash inside.
+// aText in double quotes, with a backslash before every quote and backslash inside, and its
+// control characters escaped as EscapeControls does ("\t", "\u001b"): a name from a project
+// never acts on the terminal the trace goes to.
 QString LogQuoted(const QString& aText);
 
 } // namespace od

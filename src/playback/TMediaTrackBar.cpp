@@ -1,5 +1,7 @@
 #include "playback/TMediaTrackBar.h"
 
+#include "windows/PlainText.h"
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -126,7 +128,7 @@ bool TMediaTrackBar::event(QEvent* aEvent) {
     if (names.isEmpty())
       QToolTip::showText(help->globalPos(), toolTip(), this);
     else
-      QToolTip::showText(help->globalPos(), names, this);
+      QToolTip::showText(help->globalPos(), PlainToolTip(names), this);
     return true;
   }
   return QSlider::event(aEvent);

@@ -11,6 +11,7 @@
 #include "playback/TPasLibVlcPlayer.h"
 
 #include "common/TimeFormat.h"
+#include "playback/MediaKind.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -317,8 +318,8 @@ void TPasLibVlcPlayer::Play(const QString& aMrl) {
   FAsked = TPlayerState::NothingSpecial;
 
   const QFileInfo file(aMrl);
-  if (!file.isFile()) {
-    PostError(tr("O arquivo de mídia não foi encontrado:\n%1").arg(QDir::toNativeSeparators(aMrl)));
+  if (const QString problem = MediaFileProblem(aMrl); !problem.isEmpty()) {
+    PostError(problem);
     return;
   }
   QString error;

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
+#include "playback/MediaKind.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TMarkCheck.h"
 #include "playback/TPasLibVlcPlayer.h"
@@ -146,7 +147,7 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   if (aShow) {
     TPasLibVlcPlayer* player = frmViewer->Player();
     player->Play(media);
-    frmViewer->SetPlayerVisible(IsMediaFile(media));
+    frmViewer->SetPlayerVisible(HasVideo(media));
     if (info->iLastPoint() != 0)
       frmViewer->MarkCheck()->ResumeAt(info->iLastPoint() - kResumeMargin);
     else if (FHasPlayList() && player->HasMedia())

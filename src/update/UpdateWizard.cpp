@@ -6,6 +6,7 @@
 #include "update/UpdateApplier.h"
 #include "update/UpdateLog.h"
 #include "update/UpdateTransport.h"
+#include "windows/PlainText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -227,6 +228,10 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
           [this] { ShowInEditor(mmoWhatsNew->toPlainText(), QStringLiteral("novidades.txt")); });
   connect(actLicenseInEditor, &QAction::triggered, this,
           [this] { ShowInEditor(mmoLicense->toPlainText(), QStringLiteral("licenca.txt")); });
+  // Versions, file names and error texts come from the server: every text shows as it is.
+  setTitleFormat(Qt::PlainText);
+  setSubTitleFormat(Qt::PlainText);
+  MakeLabelsPlain(this);
   RetranslateUi();
 }
 

@@ -54,6 +54,7 @@ QVBoxLayout* FillLayout(QWidget* aWidget, int aMargin, int aSpacing) {
 QLabel* MakeNameLabel(QWidget* aPanel, const char* aName) {
   auto* label = new QLabel(aPanel);
   label->setObjectName(QString::fromLatin1(aName));
+  label->setTextFormat(Qt::PlainText); // a name from the project, shown as it is
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);

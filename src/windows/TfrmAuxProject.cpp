@@ -108,6 +108,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   lbl2->setBuddy(mmoProjectText);
 
   lblProjectMidiaExt = new QLabel(QStringLiteral(".EXT"), pnl6);
+  lblProjectMidiaExt->setTextFormat(Qt::PlainText); // the project's, shown as it is
   lblProjectMidiaExt->setObjectName(QStringLiteral("lblProjectMidiaExt"));
   QFont extFont = lblProjectMidiaExt->font();
   extFont.setPixelSize(ScaledY(33, this));

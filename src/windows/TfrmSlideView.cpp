@@ -2,6 +2,7 @@
 
 #include "common/TextUtils.h"
 #include "windows/DesignScale.h"
+#include "windows/PlainText.h"
 #include "windows/TPictureView.h"
 
 #include <QDir>
@@ -153,7 +154,7 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
 }
 
 void TfrmSlideView::RetranslateUi() {
-  setWindowTitle(tr("Slide View - ") + FCaption);
+  setWindowTitle(tr("Slide View - ") + PlainWindowTitle(FCaption));
   jvImgFirst->setToolTip(tr("Primeira imagem"));
   jvImgPrior->setToolTip(tr("Imagem anterior"));
   jvImgPlay->setToolTip(tr("Apresentar"));
@@ -171,7 +172,7 @@ void TfrmSlideView::changeEvent(QEvent* aEvent) {
 
 void TfrmSlideView::SetiCaption(const QString& aCaption) {
   FCaption = aCaption;
-  setWindowTitle(tr("Slide View - ") + aCaption);
+  setWindowTitle(tr("Slide View - ") + PlainWindowTitle(aCaption));
 }
 
 bool TfrmSlideView::SetiFolder(const QString& aFolder, QString* aError) {

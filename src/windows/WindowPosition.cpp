@@ -24,17 +24,18 @@ int ReadInt(const QSettings& aIni, const QString& aKey, int aDefault) {
   return ok ? number : aDefault;
 }
 
-// Whether enough of aRect lies on some screen for the user to reach the window and drag it
-// back: a corner of at least 40 x 40 pixels (less for smaller windows).
-bool OnSomeScreen(const QRect& aRect) {
-  const int needW = qMin(40, qMax(1, aRect.width()));
-  const int needH = qMin(40, qMax(1, aRect.height()));
-  const auto screens = QGuiApplication::screens();
-  for (const QScreen* screen : screens) {
-    const QRect common = screen->availableGeometry().intersected(aRect);
-    if (common.width() >= needW && common.height() >= needH) return true;
-  }
-  return false;
+// The part of the desktop a window placed at aPoint may use: the available geometry of the
+// screen aPoint falls on, else of the primary screen. Empty when there is no screen at all.
+QRect AvailableAt(const QPoint& aPoint) {
+  const QScreen* screen = QGuiApplication::screenAt(aPoint);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// aStart moved so that a span of aLength starting there lies within [aLow, aLow + aRoom); a
+// span longer than the room starts at aLow.
+int Fit(int aStart, int aLength, int aLow, int aRoom) {
+  return qMax(aLow, qMin(aStart, aLow + aRoom - aLength));
 }
 } // namespace
 
@@ -58,9 +59,19 @@ void ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
   int height = ReadInt(ini, QStringLiteral("Height"), size.height());
   if (width <= 0) width = size.width();
   if (height <= 0) height = size.height();
-  aWindow->resize(width, height);
-  // The size the window really took (its minimum may have raised it) decides what is seen.
-  if (OnSomeScreen(QRect(QPoint(left, top), aWindow->size()))) aWindow->move(left, top);
+  // What the file says is only a wish: a window larger than its screen (20000 pixels wide
+  // takes gigabytes of backing store; 16777215 is no size a window can be shown at) or
+  // beyond its edges is brought onto the screen its place falls on.
+  const QRect area = AvailableAt(QPoint(left, top));
+  if (area.isEmpty()) {
+    aWindow->resize(width, height);
+    return;
+  }
+  aWindow->resize(qMin(width, area.width()), qMin(height, area.height()));
+  // The size the window really took (its minimum may have raised it) decides where it fits.
+  const QSize taken = aWindow->size();
+  aWindow->move(Fit(left, taken.width(), area.left(), area.width()),
+                Fit(top, taken.height(), area.top(), area.height()));
 }
 
 bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {

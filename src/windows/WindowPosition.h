@@ -15,8 +15,10 @@ namespace od {
 QString ConfigFilePath(const QString& aFileName);
 
 // Applies what aIniPath holds to aWindow. A missing file, key or a key that is not an integer
-// keeps the window's present value for it; a place that would put the window off every screen
-// is not applied (its size still is).
+// keeps the window's present value for it. The place and size are then fitted to the available
+// geometry of the screen the place falls on (else the primary screen): a size larger than that
+// area is cut to it, and the window is moved until it lies wholly within it. So what the
+// window has after this call is what SaveWindowPosition writes back, never the refused values.
 void ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
 
 // Writes aWindow's place and size to aIniPath atomically (a temporary file, then a rename).

@@ -61,28 +61,39 @@ TEST(Program, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
 
 // No project: the window comes up (Qt's -platform passes) and a termination signal ends the
 // program as a close does, its settings written.
+// Every way of writing Qt's platform option works, with no display and no platform in the
+// environment: "--platform=offscreen" once let the program fall back to xcb and abort.
 TEST(Program, WithoutAProjectTheWindowComesUpAndEndsCleanly) {
-  QTemporaryDir config;
-  ASSERT_TRUE(config.isValid());
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("QT_QPA_PLATFORM");
-  env.insert("XDG_CONFIG_HOME", config.path());
-  env.insert("QT_LOGGING_RULES", "od.startup.debug=true");
-  program.setProcessEnvironment(env);
-  program.start(OD_PROGRAM, {"-platform", "offscreen"});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  QString log;
-  for (int i = 0; i < 300 && !log.contains("od.startup: shown"); ++i) {
-    program.waitForReadyRead(100);
-    log += QString::fromUtf8(program.readAllStandardError());
+  const QStringList platformArgs[] = {
+      {"-platform", "offscreen"}, {"--platform=offscreen"}, {"-platform=offscreen"}};
+  for (const QStringList& args : platformArgs) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      env.remove(name);
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("QT_LOGGING_RULES", "od.startup.debug=true");
+    program.setProcessEnvironment(env);
+    program.start(OD_PROGRAM, args);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QString log;
+    for (int i = 0;
+         i < 300 && !log.contains("od.startup: shown") && program.state() == QProcess::Running;
+         ++i) {
+      program.waitForReadyRead(100);
+      log += QString::fromUtf8(program.readAllStandardError());
+    }
+    EXPECT_TRUE(log.contains("od.startup: shown")) << log.toStdString();
+    // A program that already ended has no id: kill(0) would signal this whole process group.
+    if (program.state() == QProcess::Running) ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(config.filePath("ovrimo-dezire/VoziRadavu.ini")));
   }
-  EXPECT_TRUE(log.contains("od.startup: shown")) << log.toStdString();
-  ::kill(pid_t(program.processId()), SIGTERM);
-  ASSERT_TRUE(program.waitForFinished(20000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
-  EXPECT_TRUE(QFile::exists(config.filePath("ovrimo-dezire/VoziRadavu.ini")));
 }
 
 // The demo plays until the program is told to end; it ends as a close does, and the working

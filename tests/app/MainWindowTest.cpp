@@ -192,6 +192,7 @@ TEST_F(MainWindow, APathArgumentOpensAndPlaysTheProjectInTheFirstManager) {
   EXPECT_TRUE(w->mmoProjectText->toPlainText().startsWith("Demonstração do Ovrimo Dezire"))
       << w->mmoProjectText->toPlainText().toStdString();
   EXPECT_EQ(w->lblProjectMidiaExt->text(), "mp4");
+  EXPECT_EQ(w->lblProjectMidiaExt->textFormat(), Qt::PlainText); // the project's, as written
   EXPECT_TRUE(Manager()->frmAcompanhamento->isVisible());
   EXPECT_TRUE(Manager()->frmViewer->isVisible());
   // The project details window is filled and kept hidden.
@@ -613,6 +614,40 @@ TEST(CommandLine, OurOptionsQtsOptionsAndTheRest) {
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.project, c.project);
     EXPECT_EQ(line.wrongArgument, c.wrong);
+  }
+}
+
+// Qt reads the value of its options only as the next argument: an option written with "=" is
+// split, so that "--platform=offscreen" chooses the platform instead of being dropped.
+TEST(CommandLine, QtOptionsWithAnEqualsSignReachQtSplit) {
+  struct TCase {
+    QList<QByteArray> args;
+    QList<QByteArray> qt; // what Qt is given after the program's name
+  };
+  const TCase cases[] = {
+      {{"--platform=offscreen"}, {"-platform", "offscreen"}},
+      {{"-platform=offscreen", "p.mmrk"}, {"-platform", "offscreen", "p.mmrk"}},
+      {{"-platform", "offscreen"}, {"-platform", "offscreen"}},
+      {{"--style=fusion", "-display=:1"}, {"-style", "fusion", "-display", ":1"}},
+      {{"--platform="}, {"-platform", ""}},
+      {{"-platform=xcb:a=b"}, {"-platform", "xcb:a=b"}},
+      // Not Qt's value options, or after "--": kept as they stand.
+      {{"-reverse", "a=b.mmrk"}, {"-reverse", "a=b.mmrk"}},
+      {{"--", "--platform=x.mmrk"}, {"--", "--platform=x.mmrk"}},
+      {{"--help"}, {"--help"}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<const char*> argv{"ovrimo-dezire"};
+    for (const QByteArray& a : c.args)
+      argv.push_back(a.constData());
+    SCOPED_TRACE(QByteArrayList(c.args).join(' ').toStdString());
+    TQtArguments qt(int(argv.size()), argv.data());
+    QList<QByteArray> got;
+    for (int i = 1; i < qt.argc(); ++i)
+      got << QByteArray(qt.argv()[i]);
+    EXPECT_EQ(got, c.qt);
+    EXPECT_EQ(QByteArray(qt.argv()[0]), QByteArray("ovrimo-dezire"));
+    EXPECT_EQ(qt.argv()[qt.argc()], nullptr);
   }
 }
 

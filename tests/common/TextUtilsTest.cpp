@@ -94,6 +94,28 @@ TEST(TextUtils, IsMediaFile) {
   EXPECT_EQ(TokenCount(MediaExtensions, ";"), 32);
 }
 
+TEST(TextUtils, EscapeControlsWritesControlCharactersAsJsonDoes) {
+  struct TCase {
+    QString text;
+    QString escaped;
+  };
+  const TCase cases[] = {
+      {"", ""},
+      {"plain \"text\" C:\\Aulas\\", "plain \"text\" C:\\Aulas\\"},
+      {QString::fromUtf8("Exercício – ação ✓"), QString::fromUtf8("Exercício – ação ✓")},
+      {"\x1b[1A\x1b[2Kx", "\\u001b[1A\\u001b[2Kx"},
+      {"a\rb\nc\td\be\ff", "a\\rb\\nc\\td\\be\\ff"},
+      {"bell\a", "bell\\u0007"},
+      {QString(QChar(0)) + "nul", "\\u0000nul"},
+      {QString("del") + QChar(0x7f), "del\\u007f"},
+      {QString(QChar(0x9b)) + "2J" + QChar(0x85) + QChar(0xa0),
+       QString("\\u009b2J\\u0085") + QChar(0xa0)},
+      {QString(QChar(0x1f)), "\\u001f"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(EscapeControls(c.text), c.escaped);
+}
+
 TEST(TextUtils, RatingWord) {
   const std::pair<int, QString> cases[] = {
       {-1, ""},          {0, "Péssimo"},     {1, "Ruim"},       {20, "Ruim"},

@@ -489,6 +489,57 @@ TEST(Mmrk, ShowJsonNeverHoldsALoneSurrogate) {
   EXPECT_EQ(Mmrk({"normalize", again.fileName()}).out, once.out);
 }
 
+// Names from a file are printed with their control characters escaped, as the JSON output
+// writes them: an ESC [2K in a mark's name never reaches the terminal. Printable letters stay.
+TEST(Mmrk, ShowAndCheckEscapeControlCharactersInNames) {
+  struct TCase {
+    QString name;
+    QString printed;
+  };
+  const TCase cases[] = {
+      {QString("\x1b[1A\x1b[2KApagou"), "\\u001b[1A\\u001b[2KApagou"},
+      // A CR ends a line of the script format, so it never reaches a name from a file.
+      {"Sino\a", "Sino\\u0007"},
+      {QString("Del") + QChar(0x7f), "Del\\u007f"},
+      {"Com\ttab", "Com\\ttab"},
+      {QString("Csi") + QChar(0x9b) + "2J", "Csi\\u009b2J"},
+      {QString::fromUtf8("Exercício"), QString::fromUtf8("Exercício")},
+  };
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Aula@X.mmrk");
+  QString text = "<Section=Mark@Minhas Marcas>\r\n";
+  for (const TCase& c : cases)
+    text += "<Header=Mark@" + c.name + ">\r\n</Header>\r\n";
+  // A group that lists each name with " x" added: names of no mark, which check reports.
+  text += "<Header=Grupo@G>\r\n<Key=Nome>\r\nS|G\r\n</Key>\r\n<Mult=Texto>\r\n";
+  for (const TCase& c : cases)
+    text += c.name + " x\r\n";
+  text += "</Mult>\r\n</Header>\r\n</Section>\r\n";
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(EncodeText(text, TTextEncoding::Utf16LE));
+  out.close();
+
+  const TRun show = Mmrk({"show", file});
+  const TRun check = Mmrk({"check", file});
+  ASSERT_EQ(show.code, meOk) << show.err.toStdString();
+  ASSERT_EQ(check.code, meFindings);
+  for (const TRun* run : {&show, &check}) {
+    const QString printed = run->Out();
+    for (const QChar c : printed)
+      EXPECT_TRUE(c == u'\n' ||
+                  (c >= u' ' && c != QChar(0x7f) && (c < QChar(0x80) || c > QChar(0x9f))))
+          << "control character " << int(c.unicode());
+  }
+  const QStringList showLines = show.Out().split('\n');
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.printed.toStdString());
+    EXPECT_EQ(showLines.filter(". " + c.printed + "   ").size(), 1) << show.Out().toStdString();
+    EXPECT_TRUE(check.Out().contains("lists \"" + c.printed + " x\", which is no mark"))
+        << check.Out().toStdString();
+  }
+}
+
 TEST(Mmrk, CheckSaysWhenTheCopiesGoToTheCacheFolder) {
   QTemporaryDir dir;
   const QString name = QString(245, u'a');

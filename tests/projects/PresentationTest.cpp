@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,10 +31,13 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace od {
 
@@ -283,6 +287,67 @@ TEST_F(Presentation, TheMediaBesideTheProjectPlaysNotTheRecordedFolder) {
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
   EXPECT_EQ(Info()->iProject()->iMediaFilePath(), "C:\\Aulas\\");
+}
+
+// Whether the viewer shows the picture or the stand-in animation is decided by what the media
+// holds; its extension decides only when the content says neither video nor audio.
+TEST_F(Presentation, ThePictureOrTheStandInIsChosenByTheMediaItself) {
+  struct TCase {
+    const char* name;
+    const char* ext;
+    const char* media; // copied from the test media under the project's name
+    bool picture;
+  };
+  const TCase cases[] = {
+      {"Webm", "webm", "clip10.mp4", true},      // an extension outside the video list
+      {"VideoAsMp3", "mp3", "clip10.mp4", true}, // content beats the name
+      {"AudioAsMp4", "mp4", "audio.mp3", false},
+      {"TextAsMkv", "mkv", "notmedia.mp4", true}, // content says nothing: the extension decides
+      {"TextAsOgg", "ogg", "notmedia.mp4", false},
+  };
+  int index = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProjectSpec spec = ThreeMarks();
+    spec.ext = c.ext;
+    ASSERT_TRUE(manager.ProjectInc(Project(c.name, spec, c.media)));
+    manager.ProjectShow(index++, true);
+    // The player hidden uncovers the stand-in animation beneath it.
+    EXPECT_EQ(!Player()->isHidden(), c.picture);
+  }
+}
+
+// Media beside the project that is there but is no regular file: the user hears what it is,
+// and nothing opens it (a pipe would never answer).
+TEST_F(Presentation, MediaThatIsNoRegularFileIsNamedForWhatItIs) {
+  struct TCase {
+    const char* name;
+    std::function<bool(const QString&)> make;
+    QString message;
+  };
+  const TCase cases[] = {
+      {"Pasta", [](const QString& aPath) { return QDir().mkdir(aPath); },
+       "A mídia é uma pasta, não um arquivo:\n%1"},
+      {"Fila", [](const QString& aPath) { return ::mkfifo(QFile::encodeName(aPath), 0600) == 0; },
+       "A mídia é um pipe (FIFO), não um arquivo comum:\n%1"},
+      {"Vazio", [](const QString& aPath) { return WriteFileAtomic(aPath, {}); },
+       "O arquivo de mídia está vazio:\n%1"},
+  };
+  int index = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString media = FDir.filePath(QString(c.name) + ".mp4");
+    ASSERT_TRUE(c.make(media));
+    ASSERT_TRUE(manager.ProjectInc(Project(c.name, ThreeMarks())));
+    FMessages.clear();
+    manager.ProjectShow(index++, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait));
+    // The show and the start of its first mark each ask the player to play: each is told.
+    const QString expected = QString(c.message).arg(media);
+    EXPECT_EQ(FMessages.first(), expected);
+    EXPECT_EQ(FMessages.count(expected), FMessages.size());
+    EXPECT_FALSE(Player()->IsPlay());
+  }
 }
 
 // The open-project list hands a failed opening back; the manager tells the user, once the
@@ -1015,6 +1080,33 @@ TEST(TrackBar, SpansAndTicksAreNamedWhereTheyLie) {
   EXPECT_EQ(track.CurrentSpan(), 1);
   track.SetMarks({}, {});
   EXPECT_EQ(track.CurrentSpan(), -1);
+}
+
+// The names under the pointer come from the project: the tooltip shows them as written, never
+// as rich text (an <img> in a name would be loaded from a local file).
+TEST(TrackBar, TheTooltipShowsTheNamesAsWritten) {
+  const QString mark = "<img src=\"/dev/zero\"><b>x</b>";
+  const QString note = "a < b & c";
+  TMediaTrackBar track;
+  track.resize(400, 24);
+  track.setMaximum(10000);
+  track.SetMarks({{0, 10000, mark}}, {{5000, note}});
+  track.show();
+  int x = 0;
+  while (x < 400 && track.ValueAt(x) < 5000)
+    ++x;
+  ASSERT_EQ(track.NamesAt(x), mark + "\n" + note);
+  QHelpEvent help(QEvent::ToolTip, QPoint(x, 12), track.mapToGlobal(QPoint(x, 12)));
+  QApplication::sendEvent(&track, &help);
+  ASSERT_TRUE(QToolTip::isVisible());
+  // Qt shows a tooltip as rich text when it might be: what it displays is the text read so.
+  QTextDocument displayed;
+  if (Qt::mightBeRichText(QToolTip::text()))
+    displayed.setHtml(QToolTip::text());
+  else
+    displayed.setPlainText(QToolTip::text());
+  EXPECT_EQ(displayed.toPlainText(), mark + "\n" + note);
+  QToolTip::hideText();
 }
 
 TEST(StandIn, TheAnimationIsAnAnimatedPicture) {

@@ -404,6 +404,27 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
   }
 }
 
+// Versions, file names and error texts come from the server: every label of every page, and
+// the pages' titles, show their text as plain text, never as rich text.
+TEST_F(UpdateWizard, EveryTextOnThePagesIsShownAsPlainText) {
+  NewCase();
+  MakeUpdate("1.0.10");
+  Serve("http");
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+  EXPECT_EQ(wizard.titleFormat(), Qt::PlainText);
+  EXPECT_EQ(wizard.subTitleFormat(), Qt::PlainText);
+  EXPECT_EQ(wizard.lblNewVersion->text(), "Nova versão: 1.0.10");
+  for (int id : wizard.pageIds()) {
+    for (const QLabel* label : wizard.page(id)->findChildren<QLabel*>()) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText)
+          << "page " << id << ": " << label->objectName().toStdString() << " "
+          << label->text().toStdString();
+    }
+  }
+}
+
 TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
   struct Case {
     const char* name;

@@ -82,20 +82,26 @@ TEST(WindowPosition, MissingOrGarbageKeysKeepTheDesign) {
   EXPECT_EQ(QSize(300, 200), missing.window.size());
 }
 
-TEST(WindowPosition, APlaceOffEveryScreenIsNotApplied) {
+// A place partly or wholly off the screen moves the window until it lies wholly on it, at the
+// nearest such place; the size is kept.
+TEST(WindowPosition, APlaceOffTheScreenIsBroughtOntoIt) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const int rightmost = screen.right() - 319; // the left edge of a 320 wide window at the right
+  const int lowest = screen.bottom() - 239;
   struct Case {
     int left, top;
-    bool applied;
+    QPoint placed;
   };
   const Case cases[] = {
-      {screen.right() + 100, screen.top() + 10, false},    // beyond the right edge
-      {screen.left() - 5000, screen.top() + 10, false},    // far to the left
-      {screen.left() + 10, screen.bottom() + 1, false},    // just below the bottom
-      {screen.left() + 10, screen.top() - 1000, false},    // far above
-      {screen.right() - 100, screen.bottom() - 100, true}, // partly on the screen
-      {screen.left() - 250, screen.top(), true},           // a grip's width still on it
-      {screen.left() + 5, screen.top() + 5, true},
+      {screen.right() + 100, screen.top() + 10, {rightmost, screen.top() + 10}},
+      {screen.left() - 5000, screen.top() + 10, {screen.left(), screen.top() + 10}},
+      {screen.left() + 10, screen.bottom() + 1, {screen.left() + 10, lowest}},
+      {screen.left() + 10, screen.top() - 1000, {screen.left() + 10, screen.top()}},
+      {screen.right() - 100, screen.bottom() - 100, {rightmost, lowest}},
+      {screen.left() - 250, screen.top(), {screen.left(), screen.top()}},
+      {-2147483647, 2147483647, {screen.left(), lowest}},
+      {screen.left() + 5, screen.top() + 5, {screen.left() + 5, screen.top() + 5}},
+      {rightmost, lowest, {rightmost, lowest}}, // just fits: kept
   };
   QTemporaryDir dir;
   const QString ini = dir.filePath("pos.ini");
@@ -106,10 +112,66 @@ TEST(WindowPosition, APlaceOffEveryScreenIsNotApplied) {
                         .toUtf8());
     Designed read;
     ReadWindowPosition(&read.window, ini);
-    EXPECT_EQ(c.applied ? QPoint(c.left, c.top) : QPoint(10, 20), read.window.pos())
-        << c.left << "," << c.top;
+    EXPECT_EQ(c.placed, read.window.pos()) << c.left << "," << c.top;
     EXPECT_EQ(QSize(320, 240), read.window.size()); // the size is kept all the same
   }
+}
+
+// What a position file asks for is fitted to the screen, and what is written back is what the
+// window then has: a refused size or place never comes back from a save. A real file in a
+// temporary configuration folder, a real widget on the offscreen platform.
+TEST(WindowPosition, SizesAndPlacesBeyondTheScreenAreFittedAndNeverWrittenBack) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    int left, top, width, height;
+    QRect fitted;
+  };
+  const Case cases[] = {
+      {"huge", 10, 20, 20000, 20000, screen},
+      {"largest widget size", 10, 20, 16777215, 16777215, screen},
+      {"too wide", screen.left() + 50, screen.top() + 40, 20000, 300,
+       QRect(screen.left(), screen.top() + 40, screen.width(), 300)},
+      {"too tall, below the screen", screen.left() + 50, screen.bottom() + 500, 300,
+       screen.height() + 1, QRect(screen.left() + 50, screen.top(), 300, screen.height())},
+      {"negative place", -3000, -3000, 320, 240, QRect(screen.left(), screen.top(), 320, 240)},
+      {"off to the right and below", screen.right() + 4000, screen.bottom() + 4000, 320, 240,
+       QRect(screen.right() - 319, screen.bottom() - 239, 320, 240)},
+      {"sane", screen.left() + 35, screen.top() + 45, 420, 310,
+       QRect(screen.left() + 35, screen.top() + 45, 420, 310)},
+      {"the whole screen", screen.left(), screen.top(), screen.width(), screen.height(), screen},
+  };
+  QTemporaryDir config;
+  const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const QString ini = ConfigFilePath("ViewerPos.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(ini, QString("[Posicao]\nTop=%1\nLeft=%2\nWidth=%3\nHeight=%4\n")
+                        .arg(c.top)
+                        .arg(c.left)
+                        .arg(c.width)
+                        .arg(c.height)
+                        .toUtf8());
+    Designed read;
+    ReadWindowPosition(&read.window, ini);
+    EXPECT_EQ(c.fitted, QRect(read.window.pos(), read.window.size()));
+    read.window.show();
+    EXPECT_EQ(c.fitted.size(), read.window.size());
+
+    ASSERT_TRUE(SaveWindowPosition(&read.window, ini));
+    QSettings saved(ini, QSettings::IniFormat);
+    EXPECT_EQ(saved.value("Posicao/Left").toInt(), read.window.x());
+    EXPECT_EQ(saved.value("Posicao/Top").toInt(), read.window.y());
+    EXPECT_EQ(saved.value("Posicao/Width").toInt(), c.fitted.width());
+    EXPECT_EQ(saved.value("Posicao/Height").toInt(), c.fitted.height());
+    // Read again, the saved place is taken exactly as it stands.
+    Designed again;
+    ReadWindowPosition(&again.window, ini);
+    EXPECT_EQ(read.window.pos(), again.window.pos());
+    EXPECT_EQ(read.window.size(), again.window.size());
+  }
+  qputenv("XDG_CONFIG_HOME", old);
 }
 
 TEST(WindowPosition, AnUnwritablePlaceFailsAndKeepsTheOldFile) {

@@ -167,8 +167,12 @@ public:
   }
 
 private:
-  void Out(const QString& aLine) { FOut += (aLine + u'\n').toUtf8(); }
-  void Err(const QString& aLine) { FErr += (QStringLiteral("mmrk: ") + aLine + u'\n').toUtf8(); }
+  // Every readable line holds names and texts from a file: their control characters are
+  // escaped as the JSON output escapes them, so that none acts on the terminal.
+  void Out(const QString& aLine) { FOut += (EscapeControls(aLine) + u'\n').toUtf8(); }
+  void Err(const QString& aLine) {
+    FErr += (QStringLiteral("mmrk: ") + EscapeControls(aLine) + u'\n').toUtf8();
+  }
 
   int Usage(const QString& aWhy) {
     Err(aWhy + QStringLiteral(" (see mmrk --help)"));
