@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -43,15 +42,14 @@ TShown MessageBoxFor(const QString& aText) {
   const TMessageHandler previous = SetMessageHandler({});
   InstallMessageBoxes();
   TShown shown;
-  QTimer::singleShot(0, [&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (!box || !box->isVisible()) continue;
-      shown = {box->textFormat(), box->text()};
-      box->accept();
-    }
-  });
+  // The box is up once ShowMessage has returned.
   ShowMessage(nullptr, TMessageKind::Warning, aText);
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (!box || !box->isVisible()) continue;
+    shown = {box->textFormat(), box->text()};
+    delete box;
+  }
   SetMessageHandler(previous);
   return shown;
 }
