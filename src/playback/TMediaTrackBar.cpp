@@ -139,15 +139,23 @@ void TMediaTrackBar::paintEvent(QPaintEvent* aEvent) {
   if (FSpans.isEmpty() && FTicks.isEmpty()) return;
   QPainter painter(this);
   const int h = height();
-  const int band = qMax(3, h / 5);
+  // A third of the bar's height: seen at a glance, and still clear of the thumb's middle.
+  const int band = qMax(5, h / 3);
   const QColor highlight = palette().color(QPalette::Highlight);
   for (int i = 0; i < FSpans.size(); ++i) {
     const int x1 = XAt(FSpans[i].FIni);
-    const int x2 = qMax(x1 + 2, XAt(FSpans[i].FFim));
+    const int x2 = qMax(x1 + 3, XAt(FSpans[i].FFim));
+    const bool current = i == FCurrentSpan;
     QColor colour = highlight;
-    colour.setAlpha(i == FCurrentSpan ? 230 : 90);
-    // Along the bottom edge, clear of the thumb's middle; a hair of a gap between neighbours.
-    painter.fillRect(QRect(x1 + 1, h - band - 1, x2 - x1 - 1, band), colour);
+    colour.setAlpha(current ? 255 : 150);
+    // Along the bottom edge; a hair of a gap between neighbours. The mark played stands out
+    // by a dark edge as well as by its colour.
+    const QRect span(x1 + 1, h - band - 1, x2 - x1 - 1, band);
+    painter.fillRect(span, colour);
+    if (current) {
+      painter.setPen(QPen(highlight.darker(200), 1));
+      painter.drawRect(span.adjusted(0, 0, -1, -1));
+    }
   }
   painter.setPen(QPen(QColor(0xd0, 0x60, 0x10), 2));
   for (const TTick& tick : FTicks) {

@@ -177,6 +177,12 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   jvImgLast = makeButton("jvImgLast", QStyle::SP_MediaSkipForward);
   btnRepeat = makeButton("btnRepeat", QStyle::SP_BrowserReload);
   btnRepeat->setCheckable(true);
+  // On, the repeat and mute buttons stand out at a glance.
+  const QString checkedLook =
+      QStringLiteral("QToolButton:checked { background: #ffd54a; border: 1px solid #7a5c00; "
+                     "border-radius: 3px; }");
+  btnRepeat->setStyleSheet(checkedLook);
+  btnMute->setStyleSheet(checkedLook);
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(ScaledX(2, this));

@@ -78,8 +78,9 @@ QLabel* MakeNameLabel(QWidget* aPanel, const char* aName) {
   return label;
 }
 
-// The text of a mark or a note: teal on the inactive-border grey, in a typewriter face (the
-// design's OCR face is seldom installed; a monospaced face of the system stands in).
+// The text of a mark or a note: dark teal on the inactive-border grey (5.6:1, readable where the
+// design's lighter teal was not), in a typewriter face (the design's OCR face is seldom
+// installed; a monospaced face of the system stands in).
 QPlainTextEdit* MakeTextMemo(QWidget* aParent, const char* aName) {
   auto* memo = new QPlainTextEdit(aParent);
   memo->setObjectName(QString::fromLatin1(aName));
@@ -92,7 +93,7 @@ QPlainTextEdit* MakeTextMemo(QWidget* aParent, const char* aName) {
   memo->setFont(font);
   QPalette palette = memo->palette();
   palette.setColor(QPalette::Base, QColor(0xd4, 0xd0, 0xc8)); // the inactive-border colour
-  palette.setColor(QPalette::Text, QColor(0x00, 0x80, 0x80)); // teal
+  palette.setColor(QPalette::Text, QColor(0x00, 0x55, 0x55)); // dark teal
   memo->setPalette(palette);
   return memo;
 }
@@ -143,14 +144,16 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
   pnl15->setObjectName(QStringLiteral("pnl15"));
   lblAcompanhaPNName = MakeNameLabel(pnl15, "lblAcompanhaPNName");
   mmoAcompanhaPNText = MakeTextMemo(tsAcompanhaNotas, "mmoAcompanhaPNText");
-  mmoAcompanhaPNText->setFixedHeight(ScaledY(199, this));
+  // The note's text and its links share the page's height, so that a short panel still shows
+  // some of each.
+  mmoAcompanhaPNText->setMinimumHeight(ScaledY(60, this));
   // The name column starts narrower than the design's 204 pixels, which would not fit beside
   // the 54 of the first column in the panel's width; it stretches to what there is.
   jvstrngrdAcompanhaPNLinks = MakeGrid(tsAcompanhaNotas, "jvstrngrdAcompanhaPNLinks", {54, 160});
   auto* notes = FillLayout(tsAcompanhaNotas, gap, gap);
   notes->addWidget(pnl15);
-  notes->addWidget(mmoAcompanhaPNText);
-  notes->addWidget(jvstrngrdAcompanhaPNLinks, 1);
+  notes->addWidget(mmoAcompanhaPNText, 3);
+  notes->addWidget(jvstrngrdAcompanhaPNLinks, 2);
 
   pgcAcompanha->setCurrentIndex(0);
 

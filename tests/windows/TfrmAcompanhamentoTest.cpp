@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "windows/TStringGrid.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -78,6 +80,41 @@ TEST_F(Panel, HasItsCaptionPagesAndControls) {
   EXPECT_GE(panel.height(), 580);
   // No position file yet: the screen's top left corner.
   EXPECT_EQ(QPoint(0, 0), panel.pos());
+}
+
+// WCAG's relative luminance and contrast ratio.
+double Luminance(const QColor& aColour) {
+  auto channel = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(aColour.redF()) + 0.7152 * channel(aColour.greenF()) +
+         0.0722 * channel(aColour.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mark's and the note's texts are readable (at least 4.5:1), and in a short panel the
+// note's text and its links share the height.
+TEST_F(Panel, TextsAreReadableAndTheNoteSharesItsPageWithTheLinks) {
+  TfrmAcompanhamento panel;
+  for (const char* name : {"mmoAcompanhaMarkText", "mmoAcompanhaPNText"}) {
+    const auto* memo = panel.findChild<QPlainTextEdit*>(name);
+    ASSERT_NE(memo, nullptr);
+    EXPECT_GE(
+        Contrast(memo->palette().color(QPalette::Text), memo->palette().color(QPalette::Base)), 4.5)
+        << name;
+  }
+  panel.resize(panel.width(), 360);
+  panel.show();
+  panel.ShowPointNote("Nota", "texto");
+  QApplication::processEvents();
+  const auto* text = panel.findChild<QPlainTextEdit*>("mmoAcompanhaPNText");
+  const auto* links = panel.findChild<QWidget*>("jvstrngrdAcompanhaPNLinks");
+  EXPECT_GT(links->height(), 50);
+  EXPECT_GT(text->height(), links->height());
+  EXPECT_LE(links->mapTo(&panel, QPoint(0, links->height())).y(), panel.height());
 }
 
 TEST_F(Panel, ClearControlsEmptiesTheListsItsKeyNames) {
