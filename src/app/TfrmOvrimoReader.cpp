@@ -605,13 +605,6 @@ void TfrmOvrimoReader::cxtrckbrNotaPropertiesChange(int aPosition) {
 
 // ---- Opening projects ---------------------------------------------------------------------
 
-void TfrmOvrimoReader::NewManager() {
-  ReleaseManager();
-  FManager = std::make_unique<TfrmManager>(cbbLanguage->currentIndex());
-  FManager->SetLanguages(cbbLanguage->currentIndex());
-  WatchManager();
-}
-
 void TfrmOvrimoReader::WatchManager() {
   // A close that waited for the manager's opening is carried out once it has returned.
   connect(
@@ -637,13 +630,27 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
     return;
   }
   TBusy busy(*this);
-  if (!aReuse || !FManager || FManager->isClosed()) NewManager();
+  // A project that cannot be opened has been explained to the user by the manager; nothing
+  // of it is read. A close asked for during the opening is carried out instead of the
+  // presentation.
+  if (aReuse && FManager && !FManager->isClosed()) {
+    if (!FManager->ProjectInc(FFMMRKName) || FCloseOwed) return;
+  } else {
+    // The new project opens in a manager of its own: the lesson under way stays until the new
+    // one has opened, and stays for good when it cannot be.
+    auto fresh = std::make_unique<TfrmManager>(cbbLanguage->currentIndex());
+    if (!fresh->ProjectInc(FFMMRKName) || FCloseOwed) {
+      if (FManager && FManager->iProjectCount() > 0) FFMMRKName = FPresented;
+      return;
+    }
+    ReleaseManager();
+    FManager = std::move(fresh);
+    FManager->SetLanguages(cbbLanguage->currentIndex());
+    WatchManager();
+  }
   // Whatever showed before belongs to a project that is closed now.
   ClearProject();
-  // A project that cannot be opened has been explained to the user by the manager; nothing
-  // of it is read.
-  // A close asked for during the opening is carried out instead of the presentation.
-  if (!FManager->ProjectInc(FFMMRKName) || FCloseOwed) return;
+  FPresented = FFMMRKName;
   FManager->ProjectShow(0, chkProjectAutoPlay->isChecked());
   ShowProject();
   pgc1->setCurrentWidget(tsProjeto);

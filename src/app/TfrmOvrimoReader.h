@@ -151,7 +151,6 @@ private:
   void cbbLanguageChange(int aIndex);
   void cxtrckbrNotaPropertiesChange(int aPosition);
   void frameTopTFrameTop1TituloMouseDown();
-  void NewManager();
   void WatchManager();
   void ReleaseManager();
   void ApplyMakerSite();
@@ -168,6 +167,8 @@ private:
 
   QString FNotaIni;
   QString FFMMRKName;
+  // The project presented last (FFMMRKName goes back to it when a new one cannot be opened).
+  QString FPresented;
   QString FProjectArgument;
   std::unique_ptr<TfrmManager> FManager;
   bool FShown = false;

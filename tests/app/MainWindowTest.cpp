@@ -423,36 +423,49 @@ TEST_F(MainWindow, TheOpenDialogOpensTheChosenProject) {
   EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
 }
 
-TEST_F(MainWindow, AFailedOpeningShowsNothingOfTheProjectAndLeavesTheWindowUsable) {
+TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) {
   // The second project without its video, and a project that is not there at all.
   ASSERT_TRUE(QFile::remove(FDir.filePath("Anexo.mp4")));
   const QString failures[] = {Anexo(), FDir.filePath("Nada@Nenhum.mmrk")};
   TfrmOvrimoReader* w = Start(Demo());
   ASSERT_TRUE(WaitPlaying());
+  const QString shown = w->edtProjectName->text();
+  ASSERT_FALSE(shown.isEmpty());
+  const QPointer<TfrmViewer> viewer = Manager()->frmViewer;
   for (const QString& failure : failures) {
     SCOPED_TRACE(failure.toStdString());
     FMessages.clear();
-    ASSERT_TRUE(Drop(w->pgc1, {QUrl::fromLocalFile(Demo())}));
-    ASSERT_TRUE(WaitPlaying());
-    ASSERT_FALSE(w->edtProjectName->text().isEmpty());
     Drop(w->pgc1, {QUrl::fromLocalFile(failure)});
     EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
-    EXPECT_EQ(w->edtProjectName->text(), "");
-    EXPECT_EQ(w->mmoProjectText->toPlainText(), "");
-    EXPECT_EQ(w->lblProjectMidiaExt->text(), ".EXT");
-    EXPECT_EQ(Manager()->iProjectCount(), 0);
-    EXPECT_EQ(Manager()->frmViewer, nullptr);
-    EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
-    // "Opções do projeto" has nothing to show.
-    QString modal;
-    WithModal([&] { w->btnProjectOptions->click(); },
-              [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
-    EXPECT_EQ(modal, "none");
+    // The lesson under way goes on as it was.
+    EXPECT_EQ(w->edtProjectName->text(), shown);
+    EXPECT_EQ(Manager()->iProjectCount(), 1);
+    EXPECT_EQ(Manager()->frmViewer, viewer.data());
+    EXPECT_EQ(w->iFMMRKName(), Demo());
+    EXPECT_EQ(WorkingCopies(), QStringList{"Aula 1@Resumo.mmrk.jv001"})
+        << WorkingCopies().join(' ').toStdString();
   }
-  // Usable: the next opening works.
+  // Usable: the next opening works, and replaces the lesson.
   Drop(w->pgc1, {QUrl::fromLocalFile(Demo())});
   ASSERT_TRUE(WaitPlaying());
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  EXPECT_TRUE(viewer.isNull() || viewer != Manager()->frmViewer);
+}
+
+// With nothing presented, a failed opening shows nothing of the project.
+TEST_F(MainWindow, AFailedFirstOpeningShowsNothingOfTheProject) {
+  TfrmOvrimoReader* w = Start();
+  Drop(w->pgc1, {QUrl::fromLocalFile(FDir.filePath("Nada@Nenhum.mmrk"))});
+  EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
+  EXPECT_EQ(w->edtProjectName->text(), "");
+  EXPECT_EQ(w->mmoProjectText->toPlainText(), "");
+  EXPECT_EQ(Manager()->iProjectCount(), 0);
+  EXPECT_EQ(Manager()->frmViewer, nullptr);
+  EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
+  // "Opções do projeto" has nothing to show.
+  QString modal;
+  WithModal([&] { w->btnProjectOptions->click(); },
+            [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
+  EXPECT_EQ(modal, "none");
 }
 
 TEST_F(MainWindow, ProjectOptionsShowsTheDetailsWindowModallyOnceAProjectWasShown) {
