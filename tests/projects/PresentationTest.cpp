@@ -798,6 +798,45 @@ TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   EXPECT_FALSE(note->isVisible());
 }
 
+// Mark links that lead back into a project already open are refused (a cycle would stack
+// projects and working copies without end), and no more than eight projects stack up.
+TEST_F(Presentation, MarkLinksNeverReopenAProjectOnTheStackAndStackAtMostEight) {
+  TProjectSpec home = ThreeMarks();
+  home.notes = {{"Vai", 1000, 1500, {{"Volta", "Other@Set.mmrk", "B", "MARK", true}}}};
+  TProjectSpec other = ThreeMarks();
+  other.notes = {{"Volta", 3100, 3500, {{"Vai", "Home@Set.mmrk", "A", "MARK", true}}}};
+  const QString homePath = Project("Home", home);
+  Project("Other", other);
+  ASSERT_TRUE(manager.ProjectInc(homePath));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  // Home's note opens Other; Other's note would open Home again: refused, and said.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait));
+  EXPECT_EQ(manager.iProjectCount(), 2);
+  EXPECT_TRUE(FMessages[0].contains("Home@Set.mmrk")) << FMessages[0].toStdString();
+  EXPECT_EQ(QDir(FDir.path()).entryList({"Home@Set.mmrk.jv*"}, QDir::Files).size(), 1);
+
+  // Eight projects at most, the first one included.
+  FMessages.clear();
+  for (int i = manager.iProjectCount(); i < TfrmManager::MaxLinkedProjects + 1; ++i)
+    manager.ProjectInc(Project(QString("P%1").arg(i), ThreeMarks()), "A");
+  EXPECT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
+  EXPECT_EQ(FMessages.size(), 1);
+}
+
+// A play-list entry that names no mark is passed over: the first entry that names one plays.
+TEST_F(Presentation, AnEntryNamingNoMarkIsPassedOver) {
+  TProjectSpec spec = ThreeMarks();
+  spec.groups = {{"G", true, {"Abertur", "B", "C"}}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  EXPECT_EQ(Panel()->MarkName(), "B");
+  EXPECT_EQ(Info()->iPlayingIndex(), 1);
+  EXPECT_EQ(LogLines("mark").value(0).section(' ', 0, 1), "mark index=1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 3000; }, kWait));
+}
+
 // ---- The panel's double click, Page Up / Page Down ------------------------------------------
 
 TEST_F(Presentation, PlayingAnEntryMakesItCurrentAndSeeksToIt) {
