@@ -153,7 +153,7 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
 }
 
 void TfrmSlideView::RetranslateUi() {
-  setWindowTitle(tr("Slide View - ") + FCaption);
+  setWindowTitle(tr("Slides - %1").arg(FCaption));
   jvImgFirst->setToolTip(tr("Primeira imagem"));
   jvImgPrior->setToolTip(tr("Imagem anterior"));
   jvImgPlay->setToolTip(tr("Apresentar"));
@@ -171,7 +171,7 @@ void TfrmSlideView::changeEvent(QEvent* aEvent) {
 
 void TfrmSlideView::SetiCaption(const QString& aCaption) {
   FCaption = aCaption;
-  setWindowTitle(tr("Slide View - ") + aCaption);
+  setWindowTitle(tr("Slides - %1").arg(aCaption));
 }
 
 bool TfrmSlideView::SetiFolder(const QString& aFolder, QString* aError) {

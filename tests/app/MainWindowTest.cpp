@@ -169,7 +169,7 @@ TEST_F(MainWindow, WithoutArgumentThePublicityTabShowsAndNoProjectIsOpen) {
   EXPECT_EQ(Manager()->frmViewer, nullptr);
   EXPECT_EQ(Manager()->frmAcompanhamento, nullptr);
   EXPECT_EQ(w->edtProjectName->text(), "");
-  EXPECT_EQ(w->lblProjectMidiaExt->text(), ".EXT");
+  EXPECT_EQ(w->lblProjectMidiaExt->text(), ""); // nothing like ".EXT" without a project
   EXPECT_EQ(w->iFMMRKName(), "");
   EXPECT_EQ(TabCaptions(),
             QStringList({"Projeto", "Publicidade", "Configurações", "Doação", "Sobre"}));
@@ -187,8 +187,8 @@ TEST_F(MainWindow, APathArgumentOpensAndPlaysTheProjectInTheFirstManager) {
   EXPECT_TRUE(w->chkProjectAutoPlay->isChecked());
   EXPECT_EQ(Manager()->iProjectCount(), 1);
   EXPECT_EQ(w->iFMMRKName(), Demo());
-  // The working copy beside the project, its description and its media extension.
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  // The project's own path (never its working copy), its description and its media extension.
+  EXPECT_EQ(w->edtProjectName->text(), Demo());
   EXPECT_TRUE(w->mmoProjectText->toPlainText().startsWith("Demonstração do Ovrimo Dezire"))
       << w->mmoProjectText->toPlainText().toStdString();
   EXPECT_EQ(w->lblProjectMidiaExt->text(), "mp4");
@@ -327,7 +327,7 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   EXPECT_EQ(Manager()->iProjectCount(), 1);
-  EXPECT_EQ(w->edtProjectName->text(), Anexo() + ".jv001");
+  EXPECT_EQ(w->edtProjectName->text(), Anexo());
   EXPECT_EQ(w->pgc1->currentWidget(), w->tsProjeto);
   EXPECT_FALSE(QFile::exists(Demo() + ".jv001"));
 
@@ -341,7 +341,7 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   EXPECT_EQ(second, nullptr);
   EXPECT_FALSE(QFile::exists(Anexo() + ".jv001"));
   ASSERT_TRUE(WaitPlaying());
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  EXPECT_EQ(w->edtProjectName->text(), Demo());
 }
 
 // The project is only read: the window asks for a copy (else a link), never for a move that a
@@ -390,7 +390,7 @@ TEST_F(MainWindow, APlayImageClickDoesNothingWhileTheViewerIsOpenAndReopensTheLa
   EXPECT_EQ(first, nullptr); // a new manager
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Manager()->iProjectCount(), 1);
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  EXPECT_EQ(w->edtProjectName->text(), Demo());
 }
 
 TEST_F(MainWindow, APlayImageClickWithNoProjectEverNamedAsksForOne) {
@@ -419,7 +419,7 @@ TEST_F(MainWindow, TheOpenDialogOpensTheChosenProject) {
             });
   EXPECT_EQ(w->iFMMRKName(), Demo());
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  EXPECT_EQ(w->edtProjectName->text(), Demo());
 }
 
 TEST_F(MainWindow, AFailedOpeningShowsNothingOfTheProjectAndLeavesTheWindowUsable) {
@@ -438,7 +438,7 @@ TEST_F(MainWindow, AFailedOpeningShowsNothingOfTheProjectAndLeavesTheWindowUsabl
     EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
     EXPECT_EQ(w->edtProjectName->text(), "");
     EXPECT_EQ(w->mmoProjectText->toPlainText(), "");
-    EXPECT_EQ(w->lblProjectMidiaExt->text(), ".EXT");
+    EXPECT_EQ(w->lblProjectMidiaExt->text(), ""); // nothing like ".EXT" without a project
     EXPECT_EQ(Manager()->iProjectCount(), 0);
     EXPECT_EQ(Manager()->frmViewer, nullptr);
     EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
@@ -451,7 +451,7 @@ TEST_F(MainWindow, AFailedOpeningShowsNothingOfTheProjectAndLeavesTheWindowUsabl
   // Usable: the next opening works.
   Drop(w->pgc1, {QUrl::fromLocalFile(Demo())});
   ASSERT_TRUE(WaitPlaying());
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  EXPECT_EQ(w->edtProjectName->text(), Demo());
 }
 
 TEST_F(MainWindow, ProjectOptionsShowsTheDetailsWindowModallyOnceAProjectWasShown) {
