@@ -17,6 +17,9 @@
 #include "windows/TLanguages.h"
 #include "windows/TfrmAuxProject.h"
 
+#include "../support/VisibleTexts.h"
+#include <QDialogButtonBox>
+#include <QLibraryInfo>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -529,6 +532,55 @@ TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtO
   QApplication::processEvents();
   EXPECT_EQ(w->pgc1->tabText(0), "Projeto");
   EXPECT_EQ(Manager()->frmViewer->jvImgPlay->toolTip(), "Reproduzir (Espaço)");
+}
+
+// A Portuguese start speaks Portuguese in the open dialog too, Qt's own buttons included, from
+// the very first start; its filter follows the language.
+TEST_F(MainWindow, TheOpenDialogSpeaksTheLanguageFromTheFirstStart) {
+  const bool qtPortuguese =
+      QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm");
+  TfrmOvrimoReader* w = Start();
+  ASSERT_EQ(w->cbbLanguage->currentIndex(), 0);
+  struct Case {
+    int language;
+    QString filter, cancel;
+  };
+  const Case cases[] = {{0, "Arquivo MMRK (*.mmrk)", qtPortuguese ? "Cancelar" : "Cancel"},
+                        {1, "MMRK file (*.mmrk)", "Cancel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    w->cbbLanguage->setCurrentIndex(c.language);
+    QApplication::processEvents();
+    QStringList filters;
+    QString cancel;
+    WithModal([&] { w->btnOpenProject->click(); },
+              [&](QWidget* aModal) {
+                auto* dialog = qobject_cast<QFileDialog*>(aModal);
+                ASSERT_NE(dialog, nullptr);
+                filters = dialog->nameFilters();
+                auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                ASSERT_NE(buttons, nullptr);
+                cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+              });
+    EXPECT_EQ(filters, QStringList{c.filter});
+    EXPECT_EQ(cancel, c.cancel);
+  }
+}
+
+// No text of the main window stays in Portuguese, nor reads in English as it did in
+// Portuguese but names, numbers and addresses.
+TEST_F(MainWindow, EnglishIsCompleteOnScreen) {
+  TfrmOvrimoReader* w = Start();
+  const QMap<QString, QString> portuguese = VisibleTexts(w);
+  w->cbbLanguage->setCurrentIndex(1);
+  QApplication::processEvents();
+  const auto messages = EnglishMessages(QString(OD_SOURCE_DIR) + "/translations/en-us.ts");
+  ASSERT_GT(messages.size(), 30);
+  QStringList same{"Ovrimo Dezire", "R$", ",", "00", "100", w->edtURL->text(),
+                   w->jvLabelVersao->text()};
+  EXPECT_EQ(QStringList(), Untranslated(portuguese, VisibleTexts(w), messages, same));
+  EXPECT_EQ(w->lblParaODesenvolvedor->text(), "to the developer");
+  EXPECT_EQ(w->lbl3->text(), "Why donate?");
 }
 
 // ---- Donation and about ---------------------------------------------------------------------
