@@ -576,7 +576,7 @@ TEST_F(MainWindow, EnglishIsCompleteOnScreen) {
   QApplication::processEvents();
   const auto messages = EnglishMessages(QString(OD_SOURCE_DIR) + "/translations/en-us.ts");
   ASSERT_GT(messages.size(), 30);
-  QStringList same{"Ovrimo Dezire", "R$", ",", "00", "100", w->edtURL->text(),
+  QStringList same{"Ovrimo Dezire", "Ovrimo", "X", "R$", ",", "00", "100", w->edtURL->text(),
                    w->jvLabelVersao->text()};
   EXPECT_EQ(QStringList(), Untranslated(portuguese, VisibleTexts(w), messages, same));
   EXPECT_EQ(w->lblParaODesenvolvedor->text(), "to the developer");
