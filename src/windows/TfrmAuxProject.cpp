@@ -258,10 +258,10 @@ void TfrmAuxProject::RetranslateUi() {
   SetHeaders(jvstrngrdMarkMarks, {QString(), tr("Trilha"), tr("Nome"), tr("Início (ms)"),
                                   tr("Fim (ms)"), tr("Início"), tr("Fim"), tr("Duração")});
   SetHeaders(jvstrngrdMarkGroupItens, {tr("Marca")});
-  SetHeaders(jvstrngrdPointNoteALL, {QString(), tr("Nome"), tr("Início (ms)"), tr("Fim (ms)"),
-                                     tr("Início"), tr("Fim")});
-  SetHeaders(jvstrngrdPointNoteLinks, {QString(), tr("Tipo"), tr("Automático"), tr("Nome"),
-                                       tr("Marca"), tr("Destino")});
+  SetHeaders(jvstrngrdPointNoteALL,
+             {QString(), tr("Nome"), tr("Início (ms)"), tr("Fim (ms)"), tr("Início"), tr("Fim")});
+  SetHeaders(jvstrngrdPointNoteLinks,
+             {QString(), tr("Tipo"), tr("Automático"), tr("Nome"), tr("Marca"), tr("Destino")});
   // Texts the window wrote into the lists follow the language too.
   PutDefaultMarks();
   ShowNoteLinks(jvstrngrdPointNoteALL->Table()->currentRow() + 1);

@@ -169,9 +169,9 @@ private:
   TStringGrid* jvstrngrdPointNoteLinks;
 
   // What the dependent lists are filled from.
-  QList<TGroupRow> FGroups;                      // in the groups list's order, row r = r - 1
-  QHash<QString, QList<TLinkRow>> FNoteLinks;    // by note name, as the notes list is keyed
-  QString FShownNote;                            // whose links the links list holds
+  QList<TGroupRow> FGroups;                   // in the groups list's order, row r = r - 1
+  QHash<QString, QList<TLinkRow>> FNoteLinks; // by note name, as the notes list is keyed
+  QString FShownNote;                         // whose links the links list holds
 };
 
 } // namespace od

@@ -2,6 +2,7 @@
 // platform, and the demo project copied into temporary folders. Waits are bounded and
 // generous: the machine running the tests may be loaded.
 
+#include "../support/VisibleTexts.h"
 #include "app/CommandLine.h"
 #include "app/TFrameTop.h"
 #include "app/TMarqueeLabel.h"
@@ -17,18 +18,17 @@
 #include "windows/TLanguages.h"
 #include "windows/TfrmAuxProject.h"
 
-#include "../support/VisibleTexts.h"
-#include <QDialogButtonBox>
-#include <QLibraryInfo>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -576,8 +576,9 @@ TEST_F(MainWindow, EnglishIsCompleteOnScreen) {
   QApplication::processEvents();
   const auto messages = EnglishMessages(QString(OD_SOURCE_DIR) + "/translations/en-us.ts");
   ASSERT_GT(messages.size(), 30);
-  QStringList same{"Ovrimo Dezire", "Ovrimo", "X", "R$", ",", "00", "100", w->edtURL->text(),
-                   w->jvLabelVersao->text()};
+  QStringList same{
+      "Ovrimo Dezire",         "Ovrimo", "X", "R$", ",", "00", "100", w->edtURL->text(),
+      w->jvLabelVersao->text()};
   EXPECT_EQ(QStringList(), Untranslated(portuguese, VisibleTexts(w), messages, same));
   EXPECT_EQ(w->lblParaODesenvolvedor->text(), "to the developer");
   EXPECT_EQ(w->lbl3->text(), "Why donate?");

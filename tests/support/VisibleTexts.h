@@ -41,8 +41,8 @@ inline QMap<QString, QString> VisibleTexts(QWidget* aRoot) {
     put("tip", w->toolTip());
     for (int i = 0; const QAction* action : w->actions()) {
       put(QString("action%1").arg(i), action->text());
-      put(QString("actiontip%1").arg(i++), action->toolTip() == action->text() ? QString()
-                                                                                : action->toolTip());
+      put(QString("actiontip%1").arg(i++),
+          action->toolTip() == action->text() ? QString() : action->toolTip());
     }
     if (auto* label = qobject_cast<QLabel*>(w)) put("text", label->text());
     if (auto* button = qobject_cast<QAbstractButton*>(w)) put("text", button->text());
@@ -106,8 +106,7 @@ inline QStringList Untranslated(const QMap<QString, QString>& aPortuguese,
     bool portuguese = false;
     for (const QString& line : it.value().split('\n')) {
       const auto message = aMessages.constFind(line);
-      if (!line.isEmpty() && message != aMessages.constEnd() && *message != line)
-        portuguese = true;
+      if (!line.isEmpty() && message != aMessages.constEnd() && *message != line) portuguese = true;
     }
     const bool same = aPortuguese.value(it.key()) == it.value() && !aSame.contains(it.value());
     if (portuguese || same) found << it.key() + ": " + it.value();

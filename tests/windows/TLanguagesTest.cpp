@@ -48,11 +48,12 @@ const QStringList Portuguese = {
     "Nota de posição",   "Nome do projeto", "Grupos",
     "Slides - Aula",     "01 de N",         "Próxima imagem",
     "Carregar imagem..."};
-const QStringList English = {"Follow-along",      "Marks",        "Notes",
-                             "Dezire - Details",  "Projects",     "Marks of the project's segments",
-                             "Point notes",       "Project name", "Groups",
-                             "Slide viewer - Aula", "01 of N",    "Next picture",
-                             "Load picture..."};
+const QStringList English = {
+    "Follow-along",        "Marks",        "Notes",
+    "Dezire - Details",    "Projects",     "Marks of the project's segments",
+    "Point notes",         "Project name", "Groups",
+    "Slide viewer - Aula", "01 of N",      "Next picture",
+    "Load picture..."};
 
 class Languages : public ::testing::Test {
 protected:
@@ -159,10 +160,28 @@ TEST_F(Languages, EnglishIsCompleteOnScreen) {
   aux.findChild<TStringGrid*>("jvstrngrdMarkGroupGroups")->SetRow(1);
   TfrmSlideView slides;
   slides.SetiCaption("Aula");
-  const QStringList data = {"Abertura", "Final", "Aula 1@Resumo.mmrk", "/aulas", "Texto da aula",
-                            "mp4", "Principal", "Curto", "0", "1000", "500", "900", "00:00:00",
-                            "00:00:01", "Lembrete", "Site", "https://example.org/", "00 de 00",
-                            "01", "02", "1", "5 s"};
+  const QStringList data = {"Abertura",
+                            "Final",
+                            "Aula 1@Resumo.mmrk",
+                            "/aulas",
+                            "Texto da aula",
+                            "mp4",
+                            "Principal",
+                            "Curto",
+                            "0",
+                            "1000",
+                            "500",
+                            "900",
+                            "00:00:00",
+                            "00:00:01",
+                            "Lembrete",
+                            "Site",
+                            "https://example.org/",
+                            "00 de 00",
+                            "01",
+                            "02",
+                            "1",
+                            "5 s"};
   const QList<QWidget*> windows{&panel, &aux, &slides};
   QList<QMap<QString, QString>> portuguese;
   for (QWidget* window : windows)

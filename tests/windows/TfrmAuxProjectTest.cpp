@@ -412,7 +412,8 @@ TEST_F(AuxLanguages, EveryListHasHeadersAndTheirTextsFollowTheLanguage) {
 // and a refill empty them again.
 TEST(TfrmAuxProject, SelectingAGroupOrANoteFillsTheListThatDependsOnIt) {
   TfrmAuxProject form;
-  form.SetGroups({{true, "Padrão", {"Marca 1", "Marca 2", "Marca 3"}}, {false, "Curto", {"Marca 2"}}});
+  form.SetGroups(
+      {{true, "Padrão", {"Marca 1", "Marca 2", "Marca 3"}}, {false, "Curto", {"Marca 2"}}});
   PutNotesWithLinks(form);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -433,7 +434,8 @@ TEST(TfrmAuxProject, SelectingAGroupOrANoteFillsTheListThatDependsOnIt) {
   ClickRow(form.PointNoteGrid(), 1);
   EXPECT_EQ(QStringList({"Site", "Ver também", ""}), Column(form.LinkGrid(), 3));
   EXPECT_EQ(QStringList({"", "Marca 2", ""}), Column(form.LinkGrid(), 4));
-  EXPECT_EQ(QStringList({"https://example.org/", "Outra@Aula.mmrk", ""}), Column(form.LinkGrid(), 5));
+  EXPECT_EQ(QStringList({"https://example.org/", "Outra@Aula.mmrk", ""}),
+            Column(form.LinkGrid(), 5));
   ClickRow(form.PointNoteGrid(), 2); // a note without links
   EXPECT_EQ(2, form.LinkGrid().RowCount());
   ClickRow(form.PointNoteGrid(), 1);

@@ -48,7 +48,11 @@ void FillAux(TfrmAuxProject& aForm) {
   aForm.SetGroups({{true, "Resumo", {"Abertura", "Introdução ao tema", "Encerramento"}},
                    {false, "Exercícios", {"Primeiro exemplo", "Exercícios resolvidos"}}});
   using TKind = TfrmAuxProject::TLinkKind;
-  aForm.PutPointNote({"Ver os slides", 60000, 75000, "00:01:00", "00:01:15",
+  aForm.PutPointNote({"Ver os slides",
+                      60000,
+                      75000,
+                      "00:01:00",
+                      "00:01:15",
                       {{TKind::lkFolder, true, "Slides da aula", "", "Slides"},
                        {TKind::lkUrl, false, "Site da disciplina", "", "https://example.org/"},
                        {TKind::lkMark, false, "Revisão", "Revisão", "Aula 2@Resumo.mmrk"}}});
