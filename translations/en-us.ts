@@ -359,10 +359,6 @@ Space: pause or resume</translation>
 <context>
     <name>od::TfrmAuxProject</name>
     <message>
-        <source>Aux Dezire</source>
-        <translation>Aux Dezire</translation>
-    </message>
-    <message>
         <source>Projetos</source>
         <translation>Projects</translation>
     </message>
@@ -409,6 +405,66 @@ Space: pause or resume</translation>
     <message>
         <source>Padrão</source>
         <translation>Default</translation>
+    </message>
+    <message>
+        <source>Dezire - Detalhes</source>
+        <translation>Dezire - Details</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Trilha</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>Início (ms)</source>
+        <translation>Start (ms)</translation>
+    </message>
+    <message>
+        <source>Fim (ms)</source>
+        <translation>End (ms)</translation>
+    </message>
+    <message>
+        <source>Início</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Fim</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Duração</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Marca</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Automático</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Destino</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>Endereço web</source>
+        <translation>Web address</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Sim</source>
+        <translation>Yes</translation>
     </message>
 </context>
 <context>
@@ -481,10 +537,6 @@ Space: pause or resume</translation>
         <translation>Open the last project again</translation>
     </message>
     <message>
-        <source>Auto play</source>
-        <translation>Auto play</translation>
-    </message>
-    <message>
         <source>Opções do projeto</source>
         <translation>Project options</translation>
     </message>
@@ -505,10 +557,6 @@ Space: pause or resume</translation>
         <translation>English</translation>
     </message>
     <message>
-        <source>Porque doar?</source>
-        <translation>Why donate?</translation>
-    </message>
-    <message>
         <source>Este aplicativo é feito nas horas livres de quem o escreve. Uma doação, de qualquer valor, paga o tempo de corrigir falhas, acompanhar novas versões das bibliotecas de mídia e trazer as melhorias que os usuários pedem.
 
 Mova a barra abaixo para dar a sua nota ao aplicativo e, se quiser, clique em &quot;D O A R&quot;.</source>
@@ -526,7 +574,7 @@ Move the bar below to rate the application and, if you like, click &quot;D O N A
     </message>
     <message>
         <source>Para o Desenvolvedor</source>
-        <translation>To the Developer</translation>
+        <translation>to the developer</translation>
     </message>
     <message>
         <source>deste</source>
@@ -534,7 +582,7 @@ Move the bar below to rate the application and, if you like, click &quot;D O N A
     </message>
     <message>
         <source>Aplicativo</source>
-        <translation>Application</translation>
+        <translation>application</translation>
     </message>
     <message>
         <source>D O A R</source>
@@ -569,20 +617,28 @@ Open a mark project (.mmrk) in the &quot;Project&quot; tab, drag one onto this w
         <translation>I recommend saving your work before updating...</translation>
     </message>
     <message>
-        <source>Caso isto seja aplicável à este software</source>
+        <source>Atualizar</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Reprodução automática</source>
+        <translation>Autoplay</translation>
+    </message>
+    <message>
+        <source>Por que doar?</source>
+        <translation>Why donate?</translation>
+    </message>
+    <message>
+        <source>Caso isto seja aplicável a este software</source>
         <translation>Should this apply to this software</translation>
     </message>
     <message>
-        <source>Atualizar</source>
-        <translation>Update</translation>
+        <source>Arquivo MMRK (*.mmrk)</source>
+        <translation>MMRK file (*.mmrk)</translation>
     </message>
 </context>
 <context>
     <name>od::TfrmSlideView</name>
-    <message>
-        <source>Slide View - </source>
-        <translation>Slide View - </translation>
-    </message>
     <message>
         <source>Primeira imagem</source>
         <translation>First picture</translation>
@@ -626,6 +682,10 @@ Open a mark project (.mmrk) in the &quot;Project&quot; tab, drag one onto this w
     <message>
         <source>%1 de %2</source>
         <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Slides - %1</source>
+        <translation>Slide viewer - %1</translation>
     </message>
 </context>
 <context>
@@ -687,6 +747,10 @@ Double click: full screen (F; Esc to leave)</translation>
 %1</source>
         <translation>The system could not open the link:
 %1</translation>
+    </message>
+    <message>
+        <source>Dezire - Visualizador</source>
+        <translation>Dezire - Viewer</translation>
     </message>
 </context>
 </TS>

@@ -345,10 +345,6 @@ Espaço: pausa ou continua</source>
 <context>
     <name>od::TfrmAuxProject</name>
     <message>
-        <source>Aux Dezire</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Projetos</source>
         <translation type="unfinished"></translation>
     </message>
@@ -394,6 +390,66 @@ Espaço: pausa ou continua</source>
     </message>
     <message>
         <source>Padrão</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dezire - Detalhes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trilha</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Início (ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fim (ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Início</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duração</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marca</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automático</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Destino</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Endereço web</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sim</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -467,10 +523,6 @@ Espaço: pausa ou continua</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Auto play</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Opções do projeto</source>
         <translation type="unfinished"></translation>
     </message>
@@ -488,10 +540,6 @@ Espaço: pausa ou continua</source>
     </message>
     <message>
         <source>Inglês</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Porque doar?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -551,20 +599,28 @@ Abra um projeto de marcação (.mmrk) na aba &quot;Projeto&quot;, arraste um par
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Caso isto seja aplicável à este software</source>
+        <source>Atualizar</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Atualizar</source>
+        <source>Reprodução automática</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Por que doar?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caso isto seja aplicável a este software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arquivo MMRK (*.mmrk)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>od::TfrmSlideView</name>
-    <message>
-        <source>Slide View - </source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Primeira imagem</source>
         <translation type="unfinished"></translation>
@@ -607,6 +663,10 @@ Abra um projeto de marcação (.mmrk) na aba &quot;Projeto&quot;, arraste um par
     </message>
     <message>
         <source>%1 de %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slides - %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -665,6 +725,10 @@ Duplo clique: tela cheia (F; Esc para sair)</source>
     <message>
         <source>O sistema não conseguiu abrir o link:
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dezire - Visualizador</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -221,7 +221,7 @@ void TfrmOvrimoReader::BuildProjeto() {
 
   auto* right = new QVBoxLayout();
   right->setSpacing(ScaledY(6, this));
-  lblProjectMidiaExt = Named(new QLabel(QStringLiteral(".EXT"), tsProjeto), "lblProjectMidiaExt");
+  lblProjectMidiaExt = Named(new QLabel(tsProjeto), "lblProjectMidiaExt");
   lblProjectMidiaExt->setTextFormat(Qt::PlainText);
   SetPixelHeight(lblProjectMidiaExt, ScaledY(33, this));
   QPalette extPalette = lblProjectMidiaExt->palette();
@@ -425,7 +425,7 @@ void TfrmOvrimoReader::RetranslateUi() {
   lblProjectName->setText(tr("Nome do projeto"));
   lblProjectText->setText(tr("Descrição"));
   jvImgProjectPlay->setToolTip(tr("Abrir de novo o último projeto"));
-  chkProjectAutoPlay->setText(tr("Auto play"));
+  chkProjectAutoPlay->setText(tr("Reprodução automática"));
   btnProjectOptions->setText(tr("Opções do projeto"));
   btnOpenProject->setText(tr("Abrir projeto"));
 
@@ -433,7 +433,7 @@ void TfrmOvrimoReader::RetranslateUi() {
   cbbLanguage->setItemText(0, tr("Português"));
   cbbLanguage->setItemText(1, tr("Inglês"));
 
-  lbl3->setText(tr("Porque doar?"));
+  lbl3->setText(tr("Por que doar?"));
   mmoDoacao->setPlainText(
       tr("Este aplicativo é feito nas horas livres de quem o escreve. Uma doação, de qualquer "
          "valor, paga o tempo de corrigir falhas, acompanhar novas versões das bibliotecas de "
@@ -461,7 +461,7 @@ void TfrmOvrimoReader::RetranslateUi() {
   lblVersao->setText(tr("Versão"));
   lblAtualizacao->setText(tr("Atualização"));
   lblNotaAtualizacao->setText(tr("Recomendo salvar seu trabalho antes de atualizar...") + u'\n' +
-                              tr("Caso isto seja aplicável à este software"));
+                              tr("Caso isto seja aplicável a este software"));
   btnAtualizar->setText(tr("Atualizar"));
   QString whyNot;
   btnAtualizar->setEnabled(UpdatesConfigured(&whyNot));
@@ -668,13 +668,14 @@ void TfrmOvrimoReader::ShowProject() {
   if (!project) return;
   mmoProjectText->setPlainText(project->iText().join(u'\n'));
   lblProjectMidiaExt->setText(project->iMediaFileExt());
-  edtProjectName->setText(project->iMarkFile() ? project->iMarkFile()->FileName() : QString());
+  // The user's own file, never the working copy it is read from.
+  edtProjectName->setText(entry->iFullName());
   edtProjectName->setCursorPosition(0);
 }
 
 void TfrmOvrimoReader::ClearProject() {
   mmoProjectText->clear();
-  lblProjectMidiaExt->setText(QStringLiteral(".EXT"));
+  lblProjectMidiaExt->clear();
   edtProjectName->clear();
 }
 
@@ -684,7 +685,7 @@ void TfrmOvrimoReader::btnOpenProjectClick() {
   dlgOpen1.setFileMode(QFileDialog::ExistingFile);
   dlgOpen1.setAcceptMode(QFileDialog::AcceptOpen);
   dlgOpen1.setDefaultSuffix(QStringLiteral("mmrk"));
-  dlgOpen1.setNameFilter(QStringLiteral("MMRK File (*.mmrk)"));
+  dlgOpen1.setNameFilter(tr("Arquivo MMRK (*.mmrk)"));
   if (!FFMMRKName.isEmpty()) dlgOpen1.setDirectory(QFileInfo(FFMMRKName).absolutePath());
   {
     TBusy busy(*this);

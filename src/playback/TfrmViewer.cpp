@@ -83,7 +83,6 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     : QWidget(aParent, Qt::Window), FHost(aHost) {
   // FormCreate
   setObjectName(QStringLiteral("frmViewer"));
-  setWindowTitle(QStringLiteral("Dezire Viewer"));
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -312,6 +311,7 @@ TfrmViewer::~TfrmViewer() {
 }
 
 void TfrmViewer::RetranslateUi() {
+  setWindowTitle(tr("Dezire - Visualizador"));
   advTrckBrMediaTrack->setToolTip(
       tr("Controle do ponto de execução\n←/→: 5 segundos; PgUp/PgDn: marca anterior/seguinte"));
   vlcMP1->setToolTip(

@@ -123,7 +123,7 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   TMarkInfo* info = entry->iMarkInfo();
   if (info->iPlaying()) return;
 
-  if (!frmAuxProject) frmAuxProject = new TfrmAuxProject(nullptr);
+  if (!frmAuxProject) CreateAuxProject();
   PutOnAuxProject();
 
   if (!frmAcompanhamento) CreateAcompanhamento();
@@ -186,6 +186,31 @@ void TfrmManager::StartEntry(int aIndex, bool aRestart) {
     qCDebug(lcPlayback).noquote() << QStringLiteral("nothing to play from index=%1").arg(aIndex);
 }
 
+void TfrmManager::PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat) {
+  TMarkProjectLista* entry = iMarkProject();
+  if (FClosed || !entry || !frmViewer || aMarks.isEmpty()) return;
+  TMarkInfo* info = entry->iMarkInfo();
+  if (!info->iProject()) return;
+  info->iPlayList() = aMarks;
+  info->SetiPlayerWhat(aWhat);
+  info->SetiPlaying(true);
+  qCDebug(lcPlayback).noquote() << QStringLiteral("play list entries=%1 what=%2")
+                                       .arg(aMarks.size())
+                                       .arg(aWhat == pwGrupo ? "group" : "mark");
+  // The walk, the panel and the track bar all start again from the new list.
+  frmViewer->MarkCheck()->Reset();
+  PutOnGridAcompanhaMarks(aMarks);
+  frmViewer->PutOnTrackBarMarks();
+  PlayEntry(0);
+}
+
+void TfrmManager::PlayGroup(int aGroupIndex) {
+  TMarkProjectLista* entry = iMarkProject();
+  TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
+  if (FClosed || !project || !project->GetMarkGroup(aGroupIndex)) return;
+  PlayMarks(project->iMarkGroup()->iMarks(), pwGrupo);
+}
+
 void TfrmManager::StartPlayList() {
   TMarkProjectLista* entry = iMarkProject();
   if (FClosed || !entry || !frmViewer) return;
@@ -210,7 +235,8 @@ void TfrmManager::PutOnAuxProject() {
   frmAuxProject->ClearControls(QStringLiteral("PointNoteAll"));
   if (!project) return;
   if (project->iHasContent()) {
-    frmAuxProject->ShowProject(project->GetMarkFileName(), project->iText(),
+    // The user's own file, not the working copy the project is read from.
+    frmAuxProject->ShowProject(iMarkProject()->iFullName(), project->iText(),
                                project->iMediaFileExt());
   }
   if (project->iCountMarks() > 0) {
@@ -252,6 +278,30 @@ void TfrmManager::PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& a
   row.pointFim = aPointNote->iPointFim();
   row.timeIni = aPointNote->iTimeIni();
   row.timeFim = aPointNote->iTimeFim();
+  for (int i = 0; i < aPointNote->iLinkCount(); ++i) {
+    const TPointNoteLink* link = aPointNote->LinkAt(i);
+    if (link->isDeleted()) continue;
+    using TKind = TfrmAuxProject::TLinkKind;
+    TKind kind = TKind::lkNone;
+    switch (link->iType()) {
+    case pnltURL:
+      kind = TKind::lkUrl;
+      break;
+    case pnltFile:
+      kind = TKind::lkFile;
+      break;
+    case pnltMarca:
+      kind = TKind::lkMark;
+      break;
+    case pnltFolder:
+      kind = TKind::lkFolder;
+      break;
+    case pnltNone:
+      break;
+    }
+    row.links.append(
+        {kind, link->iAutoOpen(), link->iNomeExibicao(), link->iMarkName(), link->iLink()});
+  }
   frmAuxProject->PutPointNote(row, aOldName);
 }
 
@@ -262,7 +312,8 @@ void TfrmManager::PutOnGridGroups() {
   QList<TfrmAuxProject::TGroupRow> groups;
   for (int i = 0; i < project->iCountGroups(); ++i) {
     project->GetMarkGroup(i);
-    groups.append({project->iMarkGroup()->iDefault(), project->iMarkGroup()->iName()});
+    const TMarkGroup* group = project->iMarkGroup();
+    groups.append({group->iDefault(), group->iName(), group->iMarks()});
   }
   frmAuxProject->SetGroups(groups);
 }
@@ -277,11 +328,19 @@ void TfrmManager::PutOnGridAcompanhaMarks(const QStringList& aList) {
 
 void TfrmManager::SetLanguages(int aIndex) {
   if (aIndex != 0 && aIndex != 1) return;
-  // A language whose file cannot be loaded keeps the present one (and its index).
-  if (TLanguages::Current() == aIndex || TLanguages::Select(aIndex)) FLanguageIndex = aIndex;
+  // A language whose file cannot be loaded keeps the present one (and its index). Selecting
+  // the language in use installs nothing again, but a first selection is never skipped.
+  if (TLanguages::Select(aIndex)) FLanguageIndex = aIndex;
 }
 
 // ---- The windows --------------------------------------------------------------------------
+
+void TfrmManager::CreateAuxProject() {
+  frmAuxProject = new TfrmAuxProject(nullptr);
+  connect(frmAuxProject, &TfrmAuxProject::MarkActivated, this,
+          [this](const QString& aName) { PlayMarks({aName}, pwTrecho); });
+  connect(frmAuxProject, &TfrmAuxProject::GroupActivated, this, &TfrmManager::PlayGroup);
+}
 
 void TfrmManager::CreateAcompanhamento() {
   frmAcompanhamento = new TfrmAcompanhamento(nullptr);

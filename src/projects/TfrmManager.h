@@ -54,6 +54,12 @@ public:
   // Plays play-list entry aIndex from its start (the panel's double click on row aIndex + 1;
   // Page Up/Down).
   void PlayEntry(int aIndex) override;
+  // Makes aMarks the current project's play list (aWhat: one mark or a group's marks), shows
+  // it on the panel and the track bar, and plays its first entry; the details window's double
+  // click on a mark or a group. An empty list changes nothing.
+  void PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat);
+  // PlayMarks with the marks of group aGroupIndex (in the project's order of groups).
+  void PlayGroup(int aGroupIndex);
   // The media and the play list from the first mark (Play with no media under way).
   void StartPlayList() override;
   // Selects the interface language: 0 "pt-br", 1 "en-us"; any other index keeps the present
@@ -102,6 +108,7 @@ private:
   // Shows why an opening failed; true when it did not.
   bool Told(const TOpenResult& aResult);
   void PutOnAuxProject();
+  void CreateAuxProject();
   void CreateAcompanhamento();
   void CreateViewer();
   void StartEntry(int aIndex, bool aRestart);

@@ -18,6 +18,9 @@ namespace {
 QTranslator* FTranslator = nullptr;   // the program's texts, owned here
 QTranslator* FQtTranslator = nullptr; // Qt's own texts (dialog buttons, file dialog), owned here
 int FCurrent = 0;
+// Whether FCurrent's translators are installed. Portuguese is index 0 from the start, yet Qt's
+// own Portuguese texts come only with a selection: the first one is never skipped.
+bool FSelected = false;
 QString FFolder;
 
 QString WithSlash(const QString& aFolder) {
@@ -58,11 +61,19 @@ int TLanguages::Current() {
 
 void TLanguages::SetFolder(const QString& aFolder) {
   FFolder = aFolder;
+  // The next selection reads the files from there, even for the language in use.
+  FSelected = false;
+}
+
+bool TLanguages::isSelected() {
+  return FSelected;
 }
 
 bool TLanguages::Select(int aIndex) {
   const QString name = Name(aIndex);
   if (name.isEmpty()) return false;
+  // Installed already: loading the same files again would only retranslate every window.
+  if (FSelected && aIndex == FCurrent) return true;
   const QString folder = FFolder.isEmpty() ? LangsFolder() : WithSlash(FFolder);
   auto* translator = new QTranslator;
   const bool loaded = !folder.isEmpty() && translator->load(folder + name + QStringLiteral(".qm"));
@@ -100,6 +111,7 @@ bool TLanguages::Select(int aIndex) {
     }
   }
   FCurrent = aIndex;
+  FSelected = true;
   return true;
 }
 

@@ -16,8 +16,12 @@ class TLanguages {
 public:
   // 0 = "pt-br", 1 = "en-us". Any other index keeps the current language and returns false;
   // so does a language file that cannot be loaded. Portuguese needs no file: without one the
-  // source texts show.
+  // source texts show. The first selection always installs its translators (Qt's own
+  // Portuguese texts included), even for index 0, which Current() reports from the start; a
+  // later selection of the language in use does nothing and returns true.
   static bool Select(int aIndex);
+  // A selection has installed the current language's translators (SetFolder undoes it).
+  static bool isSelected();
   // The language in use: 0 or 1.
   static int Current();
   // The language file names, by index.

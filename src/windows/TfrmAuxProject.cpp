@@ -4,7 +4,9 @@
 #include "windows/DesignScale.h"
 #include "windows/TStringGrid.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <initializer_list>
@@ -20,8 +23,8 @@
 namespace od {
 
 namespace {
-// Every list of this window: no frame, 15-pixel rows, a text-less header row and one empty
-// row, left-aligned cells.
+// Every list of this window: no frame, 15-pixel rows, a header row (its texts come with the
+// window's other texts, in RetranslateUi) and one empty row, left-aligned cells.
 TStringGrid* MakeGrid(QWidget* aParent, const char* aName, std::initializer_list<int> aWidths,
                       bool aRowSelect, bool aRangeSelect) {
   auto* grid = new TStringGrid(aParent);
@@ -59,6 +62,12 @@ int RowFor(TStringGrid* aGrid, int aCol, const QString& aKey) {
   aGrid->SetRowCount(aGrid->RowCount() + 1);
   return aGrid->RowCount() - 2;
 }
+
+// Row 0 of aGrid: aTexts from column 0 on.
+void SetHeaders(TStringGrid* aGrid, const QStringList& aTexts) {
+  for (int c = 0; c < aGrid->ColCount(); ++c)
+    aGrid->SetCells(c, 0, aTexts.value(c));
+}
 } // namespace
 
 TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
@@ -88,6 +97,13 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   lbl1->setObjectName(QStringLiteral("lbl1"));
   lbl2 = new QLabel(pnl6);
   lbl2->setObjectName(QStringLiteral("lbl2"));
+  // The folder of the project file: the user's path, shown as it stands.
+  lblProjectFolder = new QLabel(pnl6);
+  lblProjectFolder->setObjectName(QStringLiteral("lblProjectFolder"));
+  lblProjectFolder->setTextFormat(Qt::PlainText);
+  lblProjectFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblProjectFolder->setMinimumWidth(ScaledX(361, this));
+  lblProjectFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   edtProjectName = new QLineEdit(pnl6);
   edtProjectName->setObjectName(QStringLiteral("edtProjectName"));
@@ -107,7 +123,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   mmoProjectText->setMinimumSize(ScaledX(300, this), ScaledY(120, this));
   lbl2->setBuddy(mmoProjectText);
 
-  lblProjectMidiaExt = new QLabel(QStringLiteral(".EXT"), pnl6);
+  lblProjectMidiaExt = new QLabel(pnl6);
   lblProjectMidiaExt->setTextFormat(Qt::PlainText); // the project's, shown as it is
   lblProjectMidiaExt->setObjectName(QStringLiteral("lblProjectMidiaExt"));
   QFont extFont = lblProjectMidiaExt->font();
@@ -128,7 +144,8 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   connect(jvImgProjectPlay, &QToolButton::clicked, this, &TfrmAuxProject::jvImgProjectPlayClick);
 
   const Qt::Alignment labelAlign = Qt::AlignRight | Qt::AlignVCenter;
-  form->addWidget(lblPastaDoProjeto, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  form->addWidget(lblPastaDoProjeto, 0, 0, labelAlign);
+  form->addWidget(lblProjectFolder, 0, 1);
   form->addWidget(lbl1, 1, 0, labelAlign);
   form->addWidget(edtProjectName, 1, 1);
   form->addWidget(lblProjectMidiaExt, 0, 2, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
@@ -201,6 +218,18 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
           &TfrmAuxProject::jvstrngrdMarkMarksDblClick);
   connect(jvstrngrdPointNoteALL, &TStringGrid::DblClick, this,
           &TfrmAuxProject::jvstrngrdPointNoteALLDblClick);
+  connect(jvstrngrdMarkGroupGroups, &TStringGrid::DblClick, this,
+          &TfrmAuxProject::jvstrngrdMarkGroupGroupsDblClick);
+  connect(jvstrngrdMarkGroupItens, &TStringGrid::DblClick, this,
+          &TfrmAuxProject::jvstrngrdMarkGroupItensDblClick);
+  // The dependent lists follow the current row, whether a click or the keyboard moved it.
+  connect(jvstrngrdMarkGroupGroups->Table(), &QTableWidget::currentCellChanged, this,
+          [this](int aRow) { ShowGroupMarks(aRow + 1); });
+  connect(jvstrngrdMarkGroupGroups->Table(), &QTableWidget::cellClicked, this, [this](int aRow) {
+    if (aRow >= 0 && aRow < FGroups.size()) pgcMarkGroupItens->setCurrentWidget(tsMarcasDoGrupo);
+  });
+  connect(jvstrngrdPointNoteALL->Table(), &QTableWidget::currentCellChanged, this,
+          [this](int aRow) { ShowNoteLinks(aRow + 1); });
 
   pgcEdit->setCurrentWidget(tsMarcasEGrupos);
   RetranslateUi();
@@ -210,7 +239,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
 }
 
 void TfrmAuxProject::RetranslateUi() {
-  setWindowTitle(tr("Aux Dezire"));
+  setWindowTitle(tr("Dezire - Detalhes"));
   const auto caption = [](QTabWidget* aPages, QWidget* aPage, const QString& aText) {
     aPages->setTabText(aPages->indexOf(aPage), aText);
   };
@@ -225,6 +254,18 @@ void TfrmAuxProject::RetranslateUi() {
   lbl1->setText(tr("Nome do projeto"));
   lbl2->setText(tr("Descrição"));
   grp1->setTitle(tr("Grupos"));
+
+  SetHeaders(jvstrngrdMarkGroupGroups, {QString(), tr("Padrão"), tr("Nome")});
+  SetHeaders(jvstrngrdMarkMarks, {QString(), tr("Trilha"), tr("Nome"), tr("Início (ms)"),
+                                  tr("Fim (ms)"), tr("Início"), tr("Fim"), tr("Duração")});
+  SetHeaders(jvstrngrdMarkGroupItens, {tr("Marca")});
+  SetHeaders(jvstrngrdPointNoteALL,
+             {QString(), tr("Nome"), tr("Início (ms)"), tr("Fim (ms)"), tr("Início"), tr("Fim")});
+  SetHeaders(jvstrngrdPointNoteLinks,
+             {QString(), tr("Tipo"), tr("Automático"), tr("Nome"), tr("Marca"), tr("Destino")});
+  // Texts the window wrote into the lists follow the language too.
+  PutDefaultMarks();
+  ShowNoteLinks(jvstrngrdPointNoteALL->Table()->currentRow() + 1);
 }
 
 void TfrmAuxProject::changeEvent(QEvent* aEvent) {
@@ -236,28 +277,37 @@ void TfrmAuxProject::ClearControls(const QString& aControls) {
   const QString key = AsciiUpper(aControls);
   if (key == QLatin1String("PROJECT") || key == QLatin1String("PROJECTALL")) {
     mmoProjectText->clear();
-    lblProjectMidiaExt->setText(QStringLiteral(".EXT"));
+    lblProjectMidiaExt->clear();
   } else if (key == QLatin1String("MARKGROUPS")) {
+    FGroups.clear();
     jvstrngrdMarkGroupGroups->ClearRows();
   } else if (key == QLatin1String("MARKGROUPITENS")) {
     jvstrngrdMarkGroupItens->ClearRows();
   } else if (key == QLatin1String("MARKMARKS")) {
     jvstrngrdMarkMarks->ClearRows();
   } else if (key == QLatin1String("MARKALL")) {
+    FGroups.clear();
     jvstrngrdMarkGroupGroups->ClearRows();
     jvstrngrdMarkGroupItens->ClearRows();
     jvstrngrdMarkMarks->ClearRows();
   } else if (key == QLatin1String("POINTNOTELINKS")) {
+    FShownNote.clear();
     jvstrngrdPointNoteLinks->ClearRows();
   } else if (key == QLatin1String("POINTNOTEALL")) {
+    FShownNote.clear();
+    FNoteLinks.clear();
     jvstrngrdPointNoteLinks->ClearRows();
     jvstrngrdPointNoteALL->ClearRows();
   }
 }
 
-void TfrmAuxProject::ShowProject(const QString& aFileName, const QStringList& aText,
+void TfrmAuxProject::ShowProject(const QString& aFullName, const QStringList& aText,
                                  const QString& aMediaExt) {
-  edtProjectName->setText(aFileName);
+  const QFileInfo file(aFullName);
+  edtProjectName->setText(file.fileName());
+  edtProjectName->setCursorPosition(0);
+  lblProjectFolder->setText(aFullName.isEmpty() ? QString()
+                                                : QDir::toNativeSeparators(file.absolutePath()));
   mmoProjectText->clear();
   for (const QString& line : aText)
     mmoProjectText->appendPlainText(line);
@@ -278,27 +328,89 @@ void TfrmAuxProject::PutMark(const TMarkRow& aRow, const QString& aOldName) {
 
 void TfrmAuxProject::PutPointNote(const TPointNoteRow& aRow, const QString& aOldName) {
   TStringGrid* grid = jvstrngrdPointNoteALL;
-  const int row = RowFor(grid, 1, aOldName.isEmpty() ? aRow.name : aOldName);
+  const QString key = aOldName.isEmpty() ? aRow.name : aOldName;
+  const int row = RowFor(grid, 1, key);
+  FNoteLinks.remove(key);
+  FNoteLinks.insert(aRow.name, aRow.links);
   grid->SetCells(1, row, aRow.name);
   grid->SetCells(2, row, QString::number(aRow.pointIni));
   grid->SetCells(3, row, QString::number(aRow.pointFim));
   grid->SetCells(4, row, aRow.timeIni);
   grid->SetCells(5, row, aRow.timeFim);
+  // The current note changed: its links list with it.
+  if (grid->Table()->currentRow() + 1 == row) ShowNoteLinks(row);
 }
 
 void TfrmAuxProject::SetGroups(const QList<TGroupRow>& aGroups) {
   TStringGrid* grid = jvstrngrdMarkGroupGroups;
+  FGroups.clear();
   grid->ClearRows();
-  for (qsizetype i = 0; i < aGroups.size(); ++i) {
+  FGroups = aGroups;
+  grid->SetRowCount(static_cast<int>(aGroups.size()) + 2);
+  for (qsizetype i = 0; i < aGroups.size(); ++i)
+    grid->SetCells(2, static_cast<int>(i) + 1, aGroups.at(i).name);
+  PutDefaultMarks();
+  jvstrngrdMarkGroupItens->ClearRows();
+}
+
+void TfrmAuxProject::PutDefaultMarks() {
+  for (qsizetype i = 0; i < FGroups.size(); ++i)
+    jvstrngrdMarkGroupGroups->SetCells(1, static_cast<int>(i) + 1,
+                                       FGroups.at(i).isDefault ? tr("Padrão") : QString());
+}
+
+void TfrmAuxProject::ShowGroupMarks(int aRow) {
+  TStringGrid* grid = jvstrngrdMarkGroupItens;
+  grid->ClearRows();
+  if (aRow < 1 || aRow > FGroups.size()) return;
+  const QStringList& marks = FGroups.at(aRow - 1).marks;
+  grid->SetRowCount(static_cast<int>(marks.size()) + 2);
+  for (qsizetype i = 0; i < marks.size(); ++i)
+    grid->SetCells(0, static_cast<int>(i) + 1, marks.at(i));
+}
+
+void TfrmAuxProject::ShowNoteLinks(int aRow) {
+  TStringGrid* grid = jvstrngrdPointNoteLinks;
+  grid->ClearRows();
+  FShownNote = aRow >= 1 ? jvstrngrdPointNoteALL->Cells(1, aRow) : QString();
+  const auto found = FNoteLinks.constFind(FShownNote);
+  if (aRow < 1 || FShownNote.isEmpty() || found == FNoteLinks.constEnd()) return;
+  const QList<TLinkRow>& links = *found;
+  grid->SetRowCount(static_cast<int>(links.size()) + 2);
+  for (qsizetype i = 0; i < links.size(); ++i) {
+    const TLinkRow& link = links.at(i);
     const int row = static_cast<int>(i) + 1;
-    grid->SetRowCount(grid->RowCount() + 1);
-    if (aGroups.at(i).isDefault) grid->SetCells(1, row, tr("Padrão"));
-    grid->SetCells(2, row, aGroups.at(i).name);
+    QString kind;
+    switch (link.kind) {
+    case TLinkKind::lkUrl:
+      kind = tr("Endereço web");
+      break;
+    case TLinkKind::lkFile:
+      kind = tr("Arquivo");
+      break;
+    case TLinkKind::lkMark:
+      kind = tr("Marca");
+      break;
+    case TLinkKind::lkFolder:
+      kind = tr("Pasta");
+      break;
+    case TLinkKind::lkNone:
+      break;
+    }
+    grid->SetCells(1, row, kind);
+    grid->SetCells(2, row, link.autoOpen ? tr("Sim") : QString());
+    grid->SetCells(3, row, link.name);
+    grid->SetCells(4, row, link.markName);
+    grid->SetCells(5, row, link.target);
   }
 }
 
 QString TfrmAuxProject::ProjectFileName() const {
   return edtProjectName->text();
+}
+
+QString TfrmAuxProject::ProjectFolder() const {
+  return lblProjectFolder->text();
 }
 
 QString TfrmAuxProject::ProjectText() const {
@@ -349,6 +461,19 @@ void TfrmAuxProject::jvstrngrdPointNoteALLDblClick() {
   const QString name = jvstrngrdPointNoteALL->Cells(1, row);
   if (row < 1 || name.isEmpty()) return;
   emit PointNoteActivated(name);
+}
+
+void TfrmAuxProject::jvstrngrdMarkGroupGroupsDblClick() {
+  const int row = jvstrngrdMarkGroupGroups->Row();
+  if (row < 1 || row > FGroups.size()) return;
+  emit GroupActivated(row - 1);
+}
+
+void TfrmAuxProject::jvstrngrdMarkGroupItensDblClick() {
+  const int row = jvstrngrdMarkGroupItens->Row();
+  const QString name = jvstrngrdMarkGroupItens->Cells(0, row);
+  if (row < 1 || name.isEmpty()) return;
+  emit MarkActivated(name);
 }
 
 } // namespace od

@@ -1,11 +1,14 @@
 #pragma once
-// The project details window: the project's name, description and media extension, all its
-// marks, its groups and all its point notes. It only shows what its owner (the project manager)
-// gives it and emits what the user asked for: the play image, a double click on a mark or a
-// point note. ClearControls empties groups of lists before a refill. Closing it hides it, and
-// the same window serves the next opening.
+// The project details window: the project's file name and folder, description and media
+// extension, all its marks, its groups and all its point notes. It only shows what its owner
+// (the project manager) gives it and emits what the user asked for: the play image, a double
+// click (or Enter) on a mark, a group or a point note. Each group comes with its marks and each
+// point note with its links, so that selecting one fills the list that depends on it
+// ("Marcas do grupo", the links list) without asking the owner. ClearControls empties groups
+// of lists before a refill. Closing it hides it, and the same window serves the next opening.
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,16 +32,18 @@ public:
   explicit TfrmAuxProject(QWidget* aParent = nullptr);
 
   // Empties the controls aControls names, compared without regard to letter case:
-  //   "PROJECT", "PROJECTALL": the description and the extension label (back to ".EXT");
-  //   "MARKGROUPS", "MARKGROUPITENS", "MARKMARKS": that one grid;
+  //   "PROJECT", "PROJECTALL": the description and the extension label (empty);
+  //   "MARKGROUPS" (with the groups' marks), "MARKGROUPITENS", "MARKMARKS": that one grid;
   //   "MARKALL": the groups, group-items and all-marks grids;
-  //   "POINTNOTELINKS": the links grid; "POINTNOTEALL": the links grid, then the notes grid.
+  //   "POINTNOTELINKS": the links grid; "POINTNOTEALL": the links grid, then the notes grid
+  //   (with the notes' links).
   // Any other key empties nothing.
   void ClearControls(const QString& aControls);
 
-  // Shows the project: the working copy's file name, the description (one line per entry) and
-  // the media extension.
-  void ShowProject(const QString& aFileName, const QStringList& aText, const QString& aMediaExt);
+  // Shows the project: aFullName is the path of the project file the user opened (never the
+  // working copy): its file name goes to "Nome do projeto", its folder beside "Pasta". Then the
+  // description (one line per entry) and the media extension.
+  void ShowProject(const QString& aFullName, const QStringList& aText, const QString& aMediaExt);
 
   // A row of the all-marks list: columns 1 to 7.
   struct TMarkRow {
@@ -54,27 +59,45 @@ public:
   // without such a row it takes the trailing empty row and one empty row follows it.
   void PutMark(const TMarkRow& aRow, const QString& aOldName = QString());
 
-  // A row of the all-notes list: columns 1 to 5.
+  // What a point note's link leads to, as the links list names it.
+  enum class TLinkKind { lkNone, lkUrl, lkFile, lkMark, lkFolder };
+  // A row of the links list: columns 1 to 5, kind, "Sim" when it opens by itself, the name it
+  // is shown with, the mark (mark links) and the target as the project holds it.
+  struct TLinkRow {
+    TLinkKind kind = TLinkKind::lkNone;
+    bool autoOpen = false;
+    QString name;
+    QString markName;
+    QString target;
+  };
+
+  // A row of the all-notes list: columns 1 to 5; its links fill the links list while the note
+  // is the selected one.
   struct TPointNoteRow {
     QString name;
     int pointIni = 0; // milliseconds
     int pointFim = 0;
     QString timeIni;
     QString timeFim;
+    QList<TLinkRow> links;
   };
   // As PutMark, for the all-notes list.
   void PutPointNote(const TPointNoteRow& aRow, const QString& aOldName = QString());
 
+  // A group; its marks (names, in play order) fill "Marcas do grupo" while it is selected.
   struct TGroupRow {
     bool isDefault = false;
     QString name;
+    QStringList marks;
   };
-  // Refills the groups list: row r (from 1) holds group r - 1, column 1 "Padrão" for the
-  // default group, column 2 its name; one empty row follows the last group.
+  // Refills the groups list: row r (from 1) holds group r - 1, column 1 "Padrão" (in the
+  // language in use) for the default group, column 2 its name; one empty row follows the last
+  // group. "Marcas do grupo" is emptied until a group is selected.
   void SetGroups(const QList<TGroupRow>& aGroups);
 
   // Read access for the owner and for tests.
   QString ProjectFileName() const;
+  QString ProjectFolder() const;
   QString ProjectText() const;
   QString MediaExt() const;
   const TStringGrid& GroupGrid() const;
@@ -87,8 +110,10 @@ public:
 signals:
   // The play image was clicked.
   void PlayRequested();
-  // A double click on a row of the all-marks list that holds a name.
+  // A double click on a row of the all-marks list, or of "Marcas do grupo", that holds a name.
   void MarkActivated(const QString& aName);
+  // A double click on a group's row: aIndex is the group's place in the list given to SetGroups.
+  void GroupActivated(int aIndex);
   // A double click on a row of the all-notes list that holds a name.
   void PointNoteActivated(const QString& aName);
 
@@ -100,6 +125,14 @@ private:
   void jvImgProjectPlayClick();
   void jvstrngrdMarkMarksDblClick();
   void jvstrngrdPointNoteALLDblClick();
+  void jvstrngrdMarkGroupGroupsDblClick();
+  void jvstrngrdMarkGroupItensDblClick();
+  // The lists that depend on the selected group or note; the user's selection also brings
+  // "Marcas do grupo" to the front.
+  void ShowGroupMarks(int aRow);
+  void ShowNoteLinks(int aRow);
+  // Column 1 of the groups list, in the language in use.
+  void PutDefaultMarks();
 
   // Pages and their holders.
   QTabWidget* pgcEdit;
@@ -120,6 +153,7 @@ private:
 
   // The project page.
   QLabel* lblPastaDoProjeto;
+  QLabel* lblProjectFolder;
   QLabel* lbl1;
   QLabel* lbl2;
   QLineEdit* edtProjectName;
@@ -133,6 +167,11 @@ private:
   TStringGrid* jvstrngrdMarkGroupItens;
   TStringGrid* jvstrngrdPointNoteALL;
   TStringGrid* jvstrngrdPointNoteLinks;
+
+  // What the dependent lists are filled from.
+  QList<TGroupRow> FGroups;                   // in the groups list's order, row r = r - 1
+  QHash<QString, QList<TLinkRow>> FNoteLinks; // by note name, as the notes list is keyed
+  QString FShownNote;                         // whose links the links list holds
 };
 
 } // namespace od

@@ -154,7 +154,7 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
 }
 
 void TfrmSlideView::RetranslateUi() {
-  setWindowTitle(tr("Slide View - ") + PlainWindowTitle(FCaption));
+  setWindowTitle(tr("Slides - %1").arg(PlainWindowTitle(FCaption)));
   jvImgFirst->setToolTip(tr("Primeira imagem"));
   jvImgPrior->setToolTip(tr("Imagem anterior"));
   jvImgPlay->setToolTip(tr("Apresentar"));
@@ -172,7 +172,7 @@ void TfrmSlideView::changeEvent(QEvent* aEvent) {
 
 void TfrmSlideView::SetiCaption(const QString& aCaption) {
   FCaption = aCaption;
-  setWindowTitle(tr("Slide View - ") + PlainWindowTitle(aCaption));
+  setWindowTitle(tr("Slides - %1").arg(PlainWindowTitle(aCaption)));
 }
 
 bool TfrmSlideView::SetiFolder(const QString& aFolder, QString* aError) {

@@ -30,7 +30,7 @@ public:
   explicit TfrmSlideView(QWidget* aParent = nullptr);
 
   QString iCaption() const { return FCaption; }
-  // The window's caption becomes "Slide View - " followed by aCaption.
+  // The window's caption becomes "Slides - " followed by aCaption (in the language in use).
   void SetiCaption(const QString& aCaption);
 
   QString iFolder() const { return FFolder; }

@@ -2,6 +2,7 @@
 // platform, and the demo project copied into temporary folders. Waits are bounded and
 // generous: the machine running the tests may be loaded.
 
+#include "../support/VisibleTexts.h"
 #include "app/CommandLine.h"
 #include "app/TFrameTop.h"
 #include "app/TMarqueeLabel.h"
@@ -20,12 +21,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -169,7 +172,7 @@ TEST_F(MainWindow, WithoutArgumentThePublicityTabShowsAndNoProjectIsOpen) {
   EXPECT_EQ(Manager()->frmViewer, nullptr);
   EXPECT_EQ(Manager()->frmAcompanhamento, nullptr);
   EXPECT_EQ(w->edtProjectName->text(), "");
-  EXPECT_EQ(w->lblProjectMidiaExt->text(), ".EXT");
+  EXPECT_EQ(w->lblProjectMidiaExt->text(), ""); // nothing like ".EXT" without a project
   EXPECT_EQ(w->iFMMRKName(), "");
   EXPECT_EQ(TabCaptions(),
             QStringList({"Projeto", "Publicidade", "Configurações", "Doação", "Sobre"}));
@@ -187,8 +190,8 @@ TEST_F(MainWindow, APathArgumentOpensAndPlaysTheProjectInTheFirstManager) {
   EXPECT_TRUE(w->chkProjectAutoPlay->isChecked());
   EXPECT_EQ(Manager()->iProjectCount(), 1);
   EXPECT_EQ(w->iFMMRKName(), Demo());
-  // The working copy beside the project, its description and its media extension.
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  // The project's own path (never its working copy), its description and its media extension.
+  EXPECT_EQ(w->edtProjectName->text(), Demo());
   EXPECT_TRUE(w->mmoProjectText->toPlainText().startsWith("Demonstração do Ovrimo Dezire"))
       << w->mmoProjectText->toPlainText().toStdString();
   EXPECT_EQ(w->lblProjectMidiaExt->text(), "mp4");
@@ -328,7 +331,7 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   EXPECT_EQ(Manager()->iProjectCount(), 1);
-  EXPECT_EQ(w->edtProjectName->text(), Anexo() + ".jv001");
+  EXPECT_EQ(w->edtProjectName->text(), Anexo());
   EXPECT_EQ(w->pgc1->currentWidget(), w->tsProjeto);
   EXPECT_FALSE(QFile::exists(Demo() + ".jv001"));
 
@@ -342,7 +345,7 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   EXPECT_EQ(second, nullptr);
   EXPECT_FALSE(QFile::exists(Anexo() + ".jv001"));
   ASSERT_TRUE(WaitPlaying());
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  EXPECT_EQ(w->edtProjectName->text(), Demo());
 }
 
 // The project is only read: the window asks for a copy (else a link), never for a move that a
@@ -391,7 +394,7 @@ TEST_F(MainWindow, APlayImageClickDoesNothingWhileTheViewerIsOpenAndReopensTheLa
   EXPECT_EQ(first, nullptr); // a new manager
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Manager()->iProjectCount(), 1);
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  EXPECT_EQ(w->edtProjectName->text(), Demo());
 }
 
 TEST_F(MainWindow, APlayImageClickWithNoProjectEverNamedAsksForOne) {
@@ -420,7 +423,7 @@ TEST_F(MainWindow, TheOpenDialogOpensTheChosenProject) {
             });
   EXPECT_EQ(w->iFMMRKName(), Demo());
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
-  EXPECT_EQ(w->edtProjectName->text(), Demo() + ".jv001");
+  EXPECT_EQ(w->edtProjectName->text(), Demo());
 }
 
 TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) {
@@ -458,6 +461,7 @@ TEST_F(MainWindow, AFailedFirstOpeningShowsNothingOfTheProject) {
   EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(w->edtProjectName->text(), "");
   EXPECT_EQ(w->mmoProjectText->toPlainText(), "");
+  EXPECT_EQ(w->lblProjectMidiaExt->text(), ""); // nothing like ".EXT" without a project
   EXPECT_EQ(Manager()->iProjectCount(), 0);
   EXPECT_EQ(Manager()->frmViewer, nullptr);
   EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
@@ -543,6 +547,56 @@ TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtO
   QApplication::processEvents();
   EXPECT_EQ(w->pgc1->tabText(0), "Projeto");
   EXPECT_EQ(Manager()->frmViewer->jvImgPlay->toolTip(), "Reproduzir (Espaço)");
+}
+
+// A Portuguese start speaks Portuguese in the open dialog too, Qt's own buttons included, from
+// the very first start; its filter follows the language.
+TEST_F(MainWindow, TheOpenDialogSpeaksTheLanguageFromTheFirstStart) {
+  const bool qtPortuguese =
+      QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm");
+  TfrmOvrimoReader* w = Start();
+  ASSERT_EQ(w->cbbLanguage->currentIndex(), 0);
+  struct Case {
+    int language;
+    QString filter, cancel;
+  };
+  const Case cases[] = {{0, "Arquivo MMRK (*.mmrk)", qtPortuguese ? "Cancelar" : "Cancel"},
+                        {1, "MMRK file (*.mmrk)", "Cancel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    w->cbbLanguage->setCurrentIndex(c.language);
+    QApplication::processEvents();
+    QStringList filters;
+    QString cancel;
+    WithModal([&] { w->btnOpenProject->click(); },
+              [&](QWidget* aModal) {
+                auto* dialog = qobject_cast<QFileDialog*>(aModal);
+                ASSERT_NE(dialog, nullptr);
+                filters = dialog->nameFilters();
+                auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                ASSERT_NE(buttons, nullptr);
+                cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+              });
+    EXPECT_EQ(filters, QStringList{c.filter});
+    EXPECT_EQ(cancel, c.cancel);
+  }
+}
+
+// No text of the main window stays in Portuguese, nor reads in English as it did in
+// Portuguese but names, numbers and addresses.
+TEST_F(MainWindow, EnglishIsCompleteOnScreen) {
+  TfrmOvrimoReader* w = Start();
+  const QMap<QString, QString> portuguese = VisibleTexts(w);
+  w->cbbLanguage->setCurrentIndex(1);
+  QApplication::processEvents();
+  const auto messages = EnglishMessages(QString(OD_SOURCE_DIR) + "/translations/en-us.ts");
+  ASSERT_GT(messages.size(), 30);
+  QStringList same{
+      "Ovrimo Dezire",         "Ovrimo", "X", "R$", ",", "00", "100", w->edtURL->text(),
+      w->jvLabelVersao->text()};
+  EXPECT_EQ(QStringList(), Untranslated(portuguese, VisibleTexts(w), messages, same));
+  EXPECT_EQ(w->lblParaODesenvolvedor->text(), "to the developer");
+  EXPECT_EQ(w->lbl3->text(), "Why donate?");
 }
 
 // ---- Donation and about ---------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // Qt's offscreen platform, and real project and media files in temporary folders. Waits are
 // bounded and generous: the machine running the tests may be loaded.
 
+#include "../support/GridClicks.h"
 #include "../support/Recorders.h"
 #include "ProjectFixture.h"
 #include "common/Messages.h"
@@ -245,7 +246,7 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   // The viewer plays the media, with the video shown and the marks on the track bar.
   ASSERT_NE(manager.frmViewer, nullptr);
   EXPECT_TRUE(manager.frmViewer->isVisible());
-  EXPECT_EQ(manager.frmViewer->windowTitle(), "Dezire Viewer");
+  EXPECT_EQ(manager.frmViewer->windowTitle(), "Dezire - Visualizador");
   ASSERT_TRUE(WaitPlaying());
   EXPECT_FALSE(Player()->isHidden());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoLenInMs() > 0; }, kWait));
@@ -259,7 +260,10 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   EXPECT_GT(Info()->iLastPoint(), 0);
   // The details window is filled and kept hidden.
   EXPECT_FALSE(manager.frmAuxProject->isVisible());
-  EXPECT_EQ(manager.frmAuxProject->ProjectFileName(), "Aula 1@Resumo.mmrk.jv001");
+  // The user's own file and folder, not the working copy.
+  EXPECT_EQ(manager.frmAuxProject->ProjectFileName(), "Aula 1@Resumo.mmrk");
+  EXPECT_EQ(manager.frmAuxProject->ProjectFolder(),
+            QFileInfo(manager.iMarkProject()->iFullName()).absolutePath());
   EXPECT_EQ(manager.frmAuxProject->MarkGrid().RowCount(), 6);
   EXPECT_EQ(manager.frmAuxProject->PointNoteGrid().RowCount(), 5);
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
@@ -508,7 +512,7 @@ const TShowCase kShowCases[] = {
        m.ProjectShow(0, false);
        EXPECT_EQ(m.frmAuxProject->ProjectFileName(), "as it was");
        EXPECT_EQ(m.frmAuxProject->ProjectText(), "");
-       EXPECT_EQ(m.frmAuxProject->MediaExt(), ".EXT");
+       EXPECT_EQ(m.frmAuxProject->MediaExt(), "");
      }},
     {"DuplicateNamesShareOneRow", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
@@ -1057,7 +1061,7 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
   EXPECT_EQ(manager.iLanguageIndex(), 1);
   EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Play (Space)");
   EXPECT_EQ(viewer->btnMute->toolTip(), "Mute (M)");
-  EXPECT_EQ(viewer->windowTitle(), "Dezire Viewer");
+  EXPECT_EQ(viewer->windowTitle(), "Dezire - Viewer");
   manager.SetLanguages(7);       // not a language: the present one stays
   QApplication::processEvents(); // the windows retranslate on the change event
   EXPECT_EQ(manager.iLanguageIndex(), 1);
@@ -1066,6 +1070,51 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
   QApplication::processEvents(); // the windows retranslate on the change event
   EXPECT_EQ(viewer->jvImgPrior->toolTip(), "Projeto anterior");
   TLanguages::SetFolder(QString());
+}
+
+// The details window plays what the user double-clicks: a group becomes the play list, a mark
+// a play list of its own, each on the panel and from its first entry. Selecting shows a
+// group's marks and a note's links.
+TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHolds) {
+  TProjectSpec spec = ThreeMarks();
+  spec.groups << TGroupFixture{"Curto", false, {"C", "A"}};
+  spec.notes = {{"Nota", 2000, 3000, {{"Site", "https://example.org/", "", "URL", false}}}};
+  const QString path = Project("P", spec);
+  ASSERT_TRUE(manager.ProjectInc(path));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  TfrmAuxProject* aux = manager.frmAuxProject;
+  EXPECT_EQ(aux->ProjectFileName(), "P@Set.mmrk");
+  EXPECT_EQ(aux->ProjectFolder(), QFileInfo(path).absolutePath());
+  aux->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(aux));
+
+  DoubleClickRow(aux->GroupGrid(), 2);
+  EXPECT_EQ(Column(aux->GroupItemGrid(), 0), QStringList({"C", "A", ""}));
+  EXPECT_EQ(Info()->iPlayList(), QStringList({"C", "A"}));
+  EXPECT_EQ(Info()->iPlayerWhat(), pwGrupo);
+  EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"C", "A", ""}));
+  EXPECT_EQ(Panel()->MarkName(), "C");
+  EXPECT_EQ(manager.frmViewer->advTrckBrMediaTrack->Spans().size(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 5000; }, kWait));
+
+  // A mark of the group's list, then one of all the marks.
+  DoubleClickRow(aux->GroupItemGrid(), 2);
+  EXPECT_EQ(Info()->iPlayList(), QStringList({"A"}));
+  EXPECT_EQ(Info()->iPlayerWhat(), pwTrecho);
+  DoubleClickRow(aux->MarkGrid(), 2);
+  EXPECT_EQ(Info()->iPlayList(), QStringList({"B"}));
+  EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"B", ""}));
+  EXPECT_EQ(Panel()->MarkName(), "B");
+  EXPECT_EQ(manager.frmViewer->advTrckBrMediaTrack->Spans().size(), 1);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Player()->GetVideoPosInMs() >= 3000 && Player()->GetVideoPosInMs() < 4500; },
+      kWait));
+
+  DoubleClickRow(aux->PointNoteGrid(), 1);
+  EXPECT_EQ(Column(aux->LinkGrid(), 3), QStringList({"Site", ""}));
+  EXPECT_EQ(Column(aux->LinkGrid(), 5), QStringList({"https://example.org/", ""}));
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
 }
 
 // ---- The track bar --------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "windows/TLanguages.h"
 
+#include "../support/VisibleTexts.h"
 #include "windows/TPictureView.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -42,15 +44,16 @@ QStringList Captions(const TfrmAcompanhamento& aPanel, const TfrmAuxProject& aAu
 
 const QStringList Portuguese = {
     "Acompanhamento",    "Marcas",          "Notas",
-    "Aux Dezire",        "Projetos",        "Marcas de trechos do projeto",
+    "Dezire - Detalhes", "Projetos",        "Marcas de trechos do projeto",
     "Nota de posição",   "Nome do projeto", "Grupos",
-    "Slide View - Aula", "01 de N",         "Próxima imagem",
+    "Slides - Aula",     "01 de N",         "Próxima imagem",
     "Carregar imagem..."};
-const QStringList English = {"Follow-along",      "Marks",        "Notes",
-                             "Aux Dezire",        "Projects",     "Marks of the project's segments",
-                             "Point notes",       "Project name", "Groups",
-                             "Slide View - Aula", "01 of N",      "Next picture",
-                             "Load picture..."};
+const QStringList English = {
+    "Follow-along",        "Marks",        "Notes",
+    "Dezire - Details",    "Projects",     "Marks of the project's segments",
+    "Point notes",         "Project name", "Groups",
+    "Slide viewer - Aula", "01 of N",      "Next picture",
+    "Load picture..."};
 
 class Languages : public ::testing::Test {
 protected:
@@ -135,6 +138,63 @@ TEST(LanguageFiles, EnglishIsComplete) {
   }
   EXPECT_GT(count, 30);
   EXPECT_EQ(QStringList(), untranslated);
+}
+
+// The language files cannot show a text built outside tr(), nor one that a window wrote once
+// and never again: every text the windows show, in every list cell, is compared between the
+// two languages. In English none is a Portuguese text of the language files, and none reads as
+// it did in Portuguese but the sample data put in here.
+TEST_F(Languages, EnglishIsCompleteOnScreen) {
+  TfrmAcompanhamento panel;
+  panel.SetPlayList({"Abertura", "Final"});
+  TfrmAuxProject aux;
+  aux.ShowProject("/aulas/Aula 1@Resumo.mmrk", {"Texto da aula"}, "mp4");
+  aux.SetGroups({{true, "Principal", {"Abertura", "Final"}}, {false, "Curto", {"Final"}}});
+  aux.PutMark({0, "Abertura", 0, 1000, "00:00:00", "00:00:01", "00:00:01"});
+  TfrmAuxProject::TPointNoteRow note{"Lembrete", 500, 900, "00:00:00", "00:00:01", {}};
+  note.links = {{TfrmAuxProject::TLinkKind::lkUrl, true, "Site", "", "https://example.org/"}};
+  aux.PutPointNote(note);
+  aux.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&aux));
+  aux.findChild<TStringGrid*>("jvstrngrdPointNoteALL")->SetRow(1);
+  aux.findChild<TStringGrid*>("jvstrngrdMarkGroupGroups")->SetRow(1);
+  TfrmSlideView slides;
+  slides.SetiCaption("Aula");
+  const QStringList data = {"Abertura",
+                            "Final",
+                            "Aula 1@Resumo.mmrk",
+                            "/aulas",
+                            "Texto da aula",
+                            "mp4",
+                            "Principal",
+                            "Curto",
+                            "0",
+                            "1000",
+                            "500",
+                            "900",
+                            "00:00:00",
+                            "00:00:01",
+                            "Lembrete",
+                            "Site",
+                            "https://example.org/",
+                            "00 de 00",
+                            "01",
+                            "02",
+                            "1",
+                            "5 s"};
+  const QList<QWidget*> windows{&panel, &aux, &slides};
+  QList<QMap<QString, QString>> portuguese;
+  for (QWidget* window : windows)
+    portuguese << VisibleTexts(window);
+  EXPECT_EQ(QString("Padrão"), portuguese[1].value("jvstrngrdMarkGroupGroups.1,1"));
+
+  ASSERT_TRUE(TLanguages::Select(1));
+  QApplication::processEvents();
+  const auto messages = EnglishMessages(QString(OD_SOURCE_DIR) + "/translations/en-us.ts");
+  ASSERT_GT(messages.size(), 30);
+  for (int i = 0; i < windows.size(); ++i)
+    EXPECT_EQ(QStringList(), Untranslated(portuguese[i], VisibleTexts(windows[i]), messages, data))
+        << windows[i]->objectName().toStdString();
 }
 
 } // namespace od

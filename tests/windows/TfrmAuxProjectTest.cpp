@@ -1,8 +1,10 @@
 #include "windows/TfrmAuxProject.h"
 
 #include "../support/GridClicks.h"
+#include "windows/TLanguages.h"
 #include "windows/TStringGrid.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,8 +61,8 @@ void Fill(TfrmAuxProject& aForm, const char* aName, int aRows) {
 }
 
 void FillAll(TfrmAuxProject& aForm) {
-  aForm.ShowProject("Aula 1@Resumo.mmrk.jv001", {"Descrição", "com duas linhas"}, "mp4");
-  aForm.SetGroups({{true, "Padrão"}, {false, "Extra"}});
+  aForm.ShowProject("/aulas/Aula 1@Resumo.mmrk", {"Descrição", "com duas linhas"}, "mp4");
+  aForm.SetGroups({{true, "Padrão", {"Marca 1", "Marca 2"}}, {false, "Extra", {"Marca 3"}}});
   Fill(aForm, "jvstrngrdMarkGroupItens", 2);
   for (int i = 1; i <= 3; ++i)
     aForm.PutMark(Mark(i));
@@ -80,7 +82,7 @@ template <class TWidget> TWidget* Control(TfrmAuxProject& aForm, const char* aNa
 
 TEST(TfrmAuxProject, HasItsPagesCaptionsAndControls) {
   TfrmAuxProject form;
-  EXPECT_EQ(QString("Aux Dezire"), form.windowTitle());
+  EXPECT_EQ(QString("Dezire - Detalhes"), form.windowTitle());
   QTabWidget* pgcEdit = Pages(form, "pgcEdit");
   ASSERT_NE(nullptr, pgcEdit);
   ASSERT_EQ(3, pgcEdit->count());
@@ -98,7 +100,7 @@ TEST(TfrmAuxProject, HasItsPagesCaptionsAndControls) {
   EXPECT_EQ(QString("Pasta"), Control<QLabel>(form, "lblPastaDoProjeto")->text());
   EXPECT_EQ(QString("Nome do projeto"), Control<QLabel>(form, "lbl1")->text());
   EXPECT_EQ(QString("Descrição"), Control<QLabel>(form, "lbl2")->text());
-  EXPECT_EQ(QString(".EXT"), form.MediaExt());
+  EXPECT_EQ(QString(), form.MediaExt()); // nothing like ".EXT" before a project
   auto* edtProjectName = Control<QLineEdit>(form, "edtProjectName");
   EXPECT_FALSE(edtProjectName->isEnabled());
   EXPECT_EQ(256, edtProjectName->maxLength());
@@ -191,8 +193,9 @@ TEST(TfrmAuxProject, ClearControlsEmptiesWhatTheKeyNames) {
     FillAll(form);
     form.ClearControls(c.key);
     EXPECT_EQ(c.project ? QString() : QString("Descrição\ncom duas linhas"), form.ProjectText());
-    EXPECT_EQ(c.project ? QString(".EXT") : QString("mp4"), form.MediaExt());
-    EXPECT_EQ(QString("Aula 1@Resumo.mmrk.jv001"), form.ProjectFileName()); // never cleared
+    EXPECT_EQ(c.project ? QString() : QString("mp4"), form.MediaExt());
+    EXPECT_EQ(QString("Aula 1@Resumo.mmrk"), form.ProjectFileName()); // never cleared
+    EXPECT_EQ(QString("/aulas"), form.ProjectFolder());
     EXPECT_EQ(c.groups ? 2 : 4, form.GroupGrid().RowCount());
     EXPECT_EQ(c.itens ? 2 : 4, form.GroupItemGrid().RowCount());
     EXPECT_EQ(c.marks ? 2 : 5, form.MarkGrid().RowCount());
@@ -215,8 +218,10 @@ TEST(TfrmAuxProject, RefillAfterClearingGivesHeaderRowsAndOneEmptyRow) {
 
 TEST(TfrmAuxProject, ListsShowTheRowsTheyAreGiven) {
   TfrmAuxProject form;
-  form.ShowProject("p.mmrk.jv002", {"uma", "", "três"}, "avi");
-  EXPECT_EQ(QString("p.mmrk.jv002"), form.ProjectFileName());
+  form.ShowProject("/home/ana/Aulas <b>novas</b>/p.mmrk", {"uma", "", "três"}, "avi");
+  EXPECT_EQ(QString("p.mmrk"), form.ProjectFileName());
+  EXPECT_EQ(QString("/home/ana/Aulas <b>novas</b>"), form.ProjectFolder());
+  EXPECT_EQ(Qt::PlainText, form.findChild<QLabel*>("lblProjectFolder")->textFormat());
   EXPECT_EQ(QString("uma\n\ntrês"), form.ProjectText());
   EXPECT_EQ(QString("avi"), form.MediaExt());
 
@@ -262,8 +267,8 @@ TEST(TfrmAuxProject, ListsShowTheRowsTheyAreGiven) {
   EXPECT_EQ(QStringList({"Nota 2", "200", "250", "ini 2", "fim 2"}), Row(form.PointNoteGrid(), 2));
 
   // Groups are refilled whole: the default one is marked "Padrão".
-  form.SetGroups({{false, "A"}, {true, "B"}, {false, "C"}});
-  form.SetGroups({{false, "D"}, {true, "E"}});
+  form.SetGroups({{false, "A", {}}, {true, "B", {}}, {false, "C", {}}});
+  form.SetGroups({{false, "D", {}}, {true, "E", {}}});
   EXPECT_EQ(4, form.GroupGrid().RowCount());
   EXPECT_EQ(QStringList({"", "D"}), Row(form.GroupGrid(), 1));
   EXPECT_EQ(QStringList({"Padrão", "E"}), Row(form.GroupGrid(), 2));
@@ -311,6 +316,170 @@ TEST(TfrmAuxProject, ClosingHidesAndKeepsTheWindow) {
   EXPECT_EQ(5, form->MarkGrid().RowCount());
   EXPECT_EQ(2, form->PageIndex());
   delete form;
+}
+
+namespace {
+// Row 0 of aGrid.
+QStringList Headers(const TStringGrid& aGrid) {
+  QStringList texts;
+  for (int c = 0; c < aGrid.ColCount(); ++c)
+    texts << aGrid.Cells(c, 0);
+  return texts;
+}
+
+// Column aCol of rows 1 on.
+QStringList Column(const TStringGrid& aGrid, int aCol) {
+  QStringList texts;
+  for (int r = 1; r < aGrid.RowCount(); ++r)
+    texts << aGrid.Cells(aCol, r);
+  return texts;
+}
+
+void ClickRow(const TStringGrid& aGrid, int aRow) {
+  QTableWidget* table = aGrid.Table();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                    table->visualRect(table->model()->index(aRow - 1, 0)).center());
+}
+
+// Two notes: the first with a web link that opens by itself and a mark link, the second with
+// none; a third note renamed later.
+void PutNotesWithLinks(TfrmAuxProject& aForm) {
+  using TKind = TfrmAuxProject::TLinkKind;
+  TfrmAuxProject::TPointNoteRow first = Note(1);
+  first.links = {{TKind::lkUrl, true, "Site", "", "https://example.org/"},
+                 {TKind::lkMark, false, "Ver também", "Marca 2", "Outra@Aula.mmrk"}};
+  aForm.PutPointNote(first);
+  aForm.PutPointNote(Note(2));
+}
+
+class AuxLanguages : public ::testing::Test {
+protected:
+  void SetUp() override { TLanguages::SetFolder(OD_LANGS_DIR); }
+  void TearDown() override {
+    TLanguages::Select(0);
+    TLanguages::SetFolder(QString());
+  }
+};
+} // namespace
+
+// Every list names its columns, in the language in use; texts the window wrote into the lists
+// ("Padrão", a link's kind) switch with it.
+TEST_F(AuxLanguages, EveryListHasHeadersAndTheirTextsFollowTheLanguage) {
+  TfrmAuxProject form;
+  form.SetGroups({{false, "Extra", {}}, {true, "Principal", {"Marca 1"}}});
+  PutNotesWithLinks(form);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ClickRow(form.PointNoteGrid(), 1);
+  struct Case {
+    const TStringGrid* grid;
+    QStringList portuguese, english;
+  };
+  const Case cases[] = {
+      {&form.GroupGrid(), {"", "Padrão", "Nome"}, {"", "Default", "Name"}},
+      {&form.MarkGrid(),
+       {"", "Trilha", "Nome", "Início (ms)", "Fim (ms)", "Início", "Fim", "Duração", ""},
+       {"", "Track", "Name", "Start (ms)", "End (ms)", "Start", "End", "Duration", ""}},
+      {&form.GroupItemGrid(), {"Marca"}, {"Mark"}},
+      {&form.PointNoteGrid(),
+       {"", "Nome", "Início (ms)", "Fim (ms)", "Início", "Fim"},
+       {"", "Name", "Start (ms)", "End (ms)", "Start", "End"}},
+      {&form.LinkGrid(),
+       {"", "Tipo", "Automático", "Nome", "Marca", "Destino"},
+       {"", "Kind", "Automatic", "Name", "Mark", "Target"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.portuguese, Headers(*c.grid)) << c.grid->objectName().toStdString();
+  EXPECT_EQ(QStringList({"", "Padrão", ""}), Column(form.GroupGrid(), 1));
+  EXPECT_EQ(QStringList({"Endereço web", "Marca", ""}), Column(form.LinkGrid(), 1));
+  EXPECT_EQ(QStringList({"Sim", "", ""}), Column(form.LinkGrid(), 2));
+
+  ASSERT_TRUE(TLanguages::Select(1));
+  QApplication::processEvents();
+  for (const Case& c : cases)
+    EXPECT_EQ(c.english, Headers(*c.grid)) << c.grid->objectName().toStdString();
+  EXPECT_EQ(QStringList({"", "Default", ""}), Column(form.GroupGrid(), 1));
+  EXPECT_EQ(QStringList({"Extra", "Principal", ""}), Column(form.GroupGrid(), 2));
+  EXPECT_EQ(QStringList({"Web address", "Mark", ""}), Column(form.LinkGrid(), 1));
+  EXPECT_EQ(QStringList({"Yes", "", ""}), Column(form.LinkGrid(), 2));
+
+  // Groups given while English is on are marked in English at once.
+  form.SetGroups({{true, "Outro", {}}});
+  EXPECT_EQ(QStringList({"Default", ""}), Column(form.GroupGrid(), 1));
+}
+
+// Selecting a group shows its marks; selecting a note shows its links; the row after the last
+// and a refill empty them again.
+TEST(TfrmAuxProject, SelectingAGroupOrANoteFillsTheListThatDependsOnIt) {
+  TfrmAuxProject form;
+  form.SetGroups(
+      {{true, "Padrão", {"Marca 1", "Marca 2", "Marca 3"}}, {false, "Curto", {"Marca 2"}}});
+  PutNotesWithLinks(form);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(2, form.GroupItemGrid().RowCount()); // nothing selected yet
+  EXPECT_EQ(2, form.LinkGrid().RowCount());
+
+  ClickRow(form.GroupGrid(), 2);
+  EXPECT_EQ(QStringList({"Marca 2", ""}), Column(form.GroupItemGrid(), 0));
+  // The click brings the group's marks to the front.
+  EXPECT_EQ(1, form.findChild<QTabWidget*>("pgcMarkGroupItens")->currentIndex());
+  // The keyboard moves the selection as well.
+  QTest::keyClick(form.GroupGrid().Table(), Qt::Key_Up);
+  EXPECT_EQ(QStringList({"Marca 1", "Marca 2", "Marca 3", ""}), Column(form.GroupItemGrid(), 0));
+  ClickRow(form.GroupGrid(), 3); // the empty row after the last group
+  EXPECT_EQ(QStringList({""}), Column(form.GroupItemGrid(), 0));
+
+  form.findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(2);
+  ClickRow(form.PointNoteGrid(), 1);
+  EXPECT_EQ(QStringList({"Site", "Ver também", ""}), Column(form.LinkGrid(), 3));
+  EXPECT_EQ(QStringList({"", "Marca 2", ""}), Column(form.LinkGrid(), 4));
+  EXPECT_EQ(QStringList({"https://example.org/", "Outra@Aula.mmrk", ""}),
+            Column(form.LinkGrid(), 5));
+  ClickRow(form.PointNoteGrid(), 2); // a note without links
+  EXPECT_EQ(2, form.LinkGrid().RowCount());
+  ClickRow(form.PointNoteGrid(), 1);
+  EXPECT_EQ(4, form.LinkGrid().RowCount());
+
+  // A note renamed keeps its links under the new name; the current one is shown anew.
+  TfrmAuxProject::TPointNoteRow renamed = Note(1);
+  renamed.name = "Nota renomeada";
+  renamed.links = {{TfrmAuxProject::TLinkKind::lkFolder, false, "Fotos", "", "fotos"}};
+  form.PutPointNote(renamed, "Nota 1");
+  EXPECT_EQ(QStringList({"Pasta", ""}), Column(form.LinkGrid(), 1));
+
+  form.ClearControls("PointNoteAll");
+  form.ClearControls("MarkAll");
+  EXPECT_EQ(2, form.LinkGrid().RowCount());
+  EXPECT_EQ(2, form.GroupItemGrid().RowCount());
+  form.PutPointNote(Note(5));
+  ClickRow(form.PointNoteGrid(), 1);
+  EXPECT_EQ(2, form.LinkGrid().RowCount()); // the old note's links went with it
+}
+
+// A double click (or Enter) on a group asks for that group, on one of its marks for that mark.
+TEST(TfrmAuxProject, AGroupOrOneOfItsMarksIsAskedForByDoubleClickOrEnter) {
+  TfrmAuxProject form;
+  FillAll(form);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QSignalSpy groups(&form, &TfrmAuxProject::GroupActivated);
+  QSignalSpy marks(&form, &TfrmAuxProject::MarkActivated);
+
+  DoubleClickRow(form.GroupGrid(), 2);
+  DoubleClickRow(form.GroupGrid(), 3); // the empty row after the last group
+  ASSERT_EQ(1, groups.count());
+  EXPECT_EQ(1, groups[0][0].toInt());
+  ClickRow(form.GroupGrid(), 1);
+  QTest::keyClick(form.GroupGrid().Table(), Qt::Key_Return);
+  ASSERT_EQ(2, groups.count());
+  EXPECT_EQ(0, groups[1][0].toInt());
+
+  // The first group's marks are on show now.
+  DoubleClickRow(form.GroupItemGrid(), 2);
+  DoubleClickRow(form.GroupItemGrid(), 3);
+  ASSERT_EQ(1, marks.count());
+  EXPECT_EQ(QString("Marca 2"), marks[0][0].toString());
 }
 
 } // namespace od

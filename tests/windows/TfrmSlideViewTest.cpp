@@ -112,7 +112,7 @@ TEST_F(SlideView, StartsEmptyWithItsCaptionAndCounter) {
 
   view.SetiCaption("C:\\Aula\\Slides");
   EXPECT_EQ(QString("C:\\Aula\\Slides"), view.iCaption());
-  EXPECT_EQ(QString("Slide View - C:\\Aula\\Slides"), view.windowTitle());
+  EXPECT_EQ(QString("Slides - C:\\Aula\\Slides"), view.windowTitle());
 }
 
 TEST_F(SlideView, ListsPicturesByNameAndShowsTheFirst) {

@@ -31,14 +31,8 @@ void Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
   std::printf("%s\n", qPrintable(path));
 }
 
-void AddRow(TStringGrid* aGrid, const QStringList& aTexts) {
-  aGrid->SetRowCount(aGrid->RowCount() + 1);
-  for (int c = 0; c < aTexts.size(); ++c)
-    aGrid->SetCells(c, aGrid->RowCount() - 2, aTexts[c]);
-}
-
 void FillAux(TfrmAuxProject& aForm) {
-  aForm.ShowProject("Aula 1@Resumo.mmrk.jv001",
+  aForm.ShowProject("/home/aluno/Aulas/Aula 1@Resumo.mmrk",
                     {"Resumo da primeira aula: introdução, exemplos e exercícios.",
                      "Os trechos marcados seguem a ordem da apresentação."},
                     "mp4");
@@ -51,12 +45,21 @@ void FillAux(TfrmAuxProject& aForm) {
   };
   for (const auto& mark : marks)
     aForm.PutMark(mark);
-  aForm.SetGroups({{true, "Resumo"}, {false, "Exercícios"}});
-  aForm.PutPointNote({"Ver os slides", 60000, 75000, "00:01:00", "00:01:15"});
-  aForm.PutPointNote({"Leitura complementar", 300000, 310000, "00:05:00", "00:05:10"});
-  // Nothing fills the links list of this window; a row shows how it looks.
-  AddRow(aForm.findChild<TStringGrid*>("jvstrngrdPointNoteLinks"),
-         {"", "Auto", "Pasta", "Slides da aula", "/home/aluno/Slides", ""});
+  aForm.SetGroups({{true, "Resumo", {"Abertura", "Introdução ao tema", "Encerramento"}},
+                   {false, "Exercícios", {"Primeiro exemplo", "Exercícios resolvidos"}}});
+  using TKind = TfrmAuxProject::TLinkKind;
+  aForm.PutPointNote({"Ver os slides",
+                      60000,
+                      75000,
+                      "00:01:00",
+                      "00:01:15",
+                      {{TKind::lkFolder, true, "Slides da aula", "", "Slides"},
+                       {TKind::lkUrl, false, "Site da disciplina", "", "https://example.org/"},
+                       {TKind::lkMark, false, "Revisão", "Revisão", "Aula 2@Resumo.mmrk"}}});
+  aForm.PutPointNote({"Leitura complementar", 300000, 310000, "00:05:00", "00:05:10", {}});
+  // A group and a note selected, as a user leaves them.
+  aForm.findChild<TStringGrid*>("jvstrngrdMarkGroupGroups")->SetRow(2);
+  aForm.findChild<TStringGrid*>("jvstrngrdPointNoteALL")->SetRow(1);
 }
 
 void FillPanel(TfrmAcompanhamento& aPanel) {
