@@ -125,6 +125,10 @@ void TFullScreenOverlay::Place(const QRect& aArea, bool aBottom) {
   move(x, y);
 }
 
+void TFullScreenOverlay::Follow(const QRect& aArea) {
+  if (isVisible()) Place(aArea, FNote);
+}
+
 QString TFullScreenOverlay::Name() const {
   return FName->text();
 }

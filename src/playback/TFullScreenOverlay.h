@@ -29,6 +29,9 @@ public:
   // The banner: shown at the top of aArea for BannerMs.
   void ShowMark(const QString& aName, const QRect& aArea);
 
+  // The viewer moved or changed size: shown, it takes its place again over aArea.
+  void Follow(const QRect& aArea);
+
   QString Name() const;
   QString Text() const;
   QStringList Links() const;

@@ -328,6 +328,13 @@ void TfrmViewer::RetranslateUi() {
   trkVolume->setToolTip(tr("Volume (↑/↓)"));
 }
 
+void TfrmViewer::resizeEvent(QResizeEvent* aEvent) {
+  QWidget::resizeEvent(aEvent);
+  // Full screen comes a little after it is asked for: what stands over the video follows.
+  FNoteOverlay->Follow(VideoArea());
+  FMarkBanner->Follow(VideoArea());
+}
+
 void TfrmViewer::changeEvent(QEvent* aEvent) {
   if (aEvent->type() == QEvent::LanguageChange) RetranslateUi();
   QWidget::changeEvent(aEvent);

@@ -149,6 +149,7 @@ public:
 protected:
   void closeEvent(QCloseEvent* aEvent) override;
   void changeEvent(QEvent* aEvent) override;
+  void resizeEvent(QResizeEvent* aEvent) override;
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:

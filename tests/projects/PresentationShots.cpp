@@ -76,6 +76,19 @@ int main(int argc, char** argv) {
   viewer->PointNoteShow(0);
   Save(panel, out, QStringLiteral("demo-panel-notes"));
 
+  // Full screen, paused at the note: the note over the video, the mark's banner, the controls.
+  viewer->ToggleFullScreen();
+  QTest::qWait(600);
+  viewer->ControlsWanted();
+  viewer->MarkShow(0);
+  QTest::qWait(400);
+  const QPixmap full = QGuiApplication::primaryScreen()->grabWindow(0);
+  const QString fullPath = QDir(out).filePath(QStringLiteral("viewer-fullscreen-note.png"));
+  full.save(fullPath);
+  std::printf("%s\n", qPrintable(fullPath));
+  viewer->ToggleFullScreen();
+  QTest::qWait(300);
+
   viewer->SetPlayerVisible(false);
   Save(viewer, out, QStringLiteral("viewer-animation"));
   manager.FormClose();
