@@ -125,6 +125,28 @@ void OnTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText
   }
 }
 
+// Writes aSpec to aPath and presents it to its end, the boundaries measured into aRound.
+bool Present(const QString& aPath, const TProjectSpec& aSpec, bool aTimer, TRound& aRound) {
+  QFile::remove(aPath);
+  WriteProject(aPath, aSpec);
+  TfrmManager manager(0);
+  bool closed = false;
+  QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
+  if (!manager.ProjectInc(aPath)) return false;
+  // Windows first, then the frame tap, then the media and the play list.
+  manager.ProjectShow(0, false);
+  TfrmViewer* viewer = manager.frmViewer;
+  viewer->Player()->SetFrameTap(TapFrame);
+  viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
+  aRound.FViewer = viewer;
+  gRound = &aRound;
+  gShown = -1;
+  manager.PlayNextTrecho(0);
+  const bool done = WaitUntil([&] { return closed; }, 30000, 300);
+  gRound = nullptr;
+  return done;
+}
+
 bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, std::vector<double>& aJumps,
                      std::vector<double>& aPauses, std::vector<double>& aStops) {
   // Two marks in time order, the second with a note inside; ends between pictures.
@@ -137,26 +159,8 @@ bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, std::vecto
   spec.FMarks = {{"Um", s, jumpEnd}, {"Dois", m2, stopEnd}};
   spec.FGroup = {"Um", "Dois"};
   spec.FNotes = {{"Nota", noteIni, noteIni + 40, {}}};
-  const QString path = aFolder + QStringLiteral("/Quadros@Bench.mmrk");
-  QFile::remove(path);
-  WriteProject(path, spec);
-
-  TfrmManager manager(0);
-  bool closed = false;
-  QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-  if (!manager.ProjectInc(path)) return false;
-  // Windows first, then the frame tap, then the media and the play list.
-  manager.ProjectShow(0, false);
-  TfrmViewer* viewer = manager.frmViewer;
-  viewer->Player()->SetFrameTap(TapFrame);
-  viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
-  TRound round{jumpEnd, noteIni, stopEnd, &aJumps, &aPauses, &aStops, viewer};
-  gRound = &round;
-  gShown = -1;
-  manager.PlayNextTrecho(0);
-  const bool done = WaitUntil([&] { return closed; }, 30000, 300);
-  gRound = nullptr;
-  return done;
+  TRound round{jumpEnd, noteIni, stopEnd, &aJumps, &aPauses, &aStops};
+  return Present(aFolder + QStringLiteral("/Quadros@Bench.mmrk"), spec, aTimer, round);
 }
 
 // Adjacent marks Um and Dois, then Tres to the end of the media (20 s).
@@ -169,29 +173,11 @@ bool RunEdges(const QString& aFolder, int aRound, bool aTimer, std::vector<doubl
                  {"Dois", adjacentEnd + 1, adjacentEnd + 800},
                  {"Tres", 18300 + 10 * aRound, 20000}};
   spec.FGroup = {"Um", "Dois", "Tres"};
-  const QString path = aFolder + QStringLiteral("/Bordas@Bench.mmrk");
-  QFile::remove(path);
-  WriteProject(path, spec);
-
-  TfrmManager manager(0);
-  bool closed = false;
-  QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-  if (!manager.ProjectInc(path)) return false;
-  manager.ProjectShow(0, false);
-  TfrmViewer* viewer = manager.frmViewer;
-  viewer->Player()->SetFrameTap(TapFrame);
-  viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
   TRound round;
   round.FJumpEnd = adjacentEnd;
-  round.FViewer = viewer;
   round.FAdjacent = &aAdjacent;
   round.FMediaEnds = &aMediaEnds;
-  gRound = &round;
-  gShown = -1;
-  manager.PlayNextTrecho(0);
-  const bool done = WaitUntil([&] { return closed; }, 30000, 300);
-  gRound = nullptr;
-  return done;
+  return Present(aFolder + QStringLiteral("/Bordas@Bench.mmrk"), spec, aTimer, round);
 }
 
 // ---- Pass cost -------------------------------------------------------------------------------

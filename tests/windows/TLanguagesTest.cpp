@@ -1,6 +1,7 @@
 #include "windows/TLanguages.h"
 
 #include "../support/VisibleTexts.h"
+#include "LanguageFixture.h"
 #include "windows/TPictureView.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
@@ -55,14 +56,7 @@ const QStringList English = {
     "Slide viewer - Aula", "01 of N",      "Next picture",
     "Load picture..."};
 
-class Languages : public ::testing::Test {
-protected:
-  void SetUp() override { TLanguages::SetFolder(OD_LANGS_DIR); }
-  void TearDown() override {
-    TLanguages::Select(0);
-    TLanguages::SetFolder(QString());
-  }
-};
+using Languages = TLanguageFixture;
 } // namespace
 
 TEST_F(Languages, SwitchingRetranslatesEveryOpenWindowAtOnce) {

@@ -1,6 +1,7 @@
 #include "windows/TfrmAuxProject.h"
 
 #include "../support/GridClicks.h"
+#include "LanguageFixture.h"
 #include "windows/TLanguages.h"
 #include "windows/TStringGrid.h"
 
@@ -352,14 +353,7 @@ void PutNotesWithLinks(TfrmAuxProject& aForm) {
   aForm.PutPointNote(Note(2));
 }
 
-class AuxLanguages : public ::testing::Test {
-protected:
-  void SetUp() override { TLanguages::SetFolder(OD_LANGS_DIR); }
-  void TearDown() override {
-    TLanguages::Select(0);
-    TLanguages::SetFolder(QString());
-  }
-};
+using AuxLanguages = TLanguageFixture;
 } // namespace
 
 // Every list names its columns, in the language in use; texts the window wrote into the lists
