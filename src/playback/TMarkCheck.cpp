@@ -64,6 +64,8 @@ void TMarkCheck::ReadPoint() {
   TMarkMonitor& monitor = *FMonitor;
   TMonitorPlayer* player = monitor.FPlayer;
   FInfo = monitor.FPlayState();
+  // Opened again since (Play after the end): the end is over.
+  if (monitor.FMediaEnded && player->HasMedia()) monitor.FMediaEnded = false;
   if (monitor.FMediaEnded) {
     // Played to its end: the position stands past every mark that reaches the end.
     FAtEnd = true;

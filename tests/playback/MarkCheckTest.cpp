@@ -498,6 +498,17 @@ TEST_F(TMonitorFixture, TheEndOfTheMediaEndsTheMarkThatReachesIt) {
   }
 }
 
+// Without a play list the end of the media ends nothing; played again, the notes pause again.
+TEST_F(TMonitorFixture, AfterTheEndOfTheMediaPlayedAgainNotesPauseAgain) {
+  Load(ThreeMarks({{"N", 1000, 1200, {}}}), {});
+  Report(900);
+  MediaEnds(6000);
+  EXPECT_EQ(FWalkEnds, 0);
+  FPlayer.Play(FInfo->iMediaFullName());
+  Report(1100);
+  EXPECT_EQ(FNotesShown, (std::vector<int>{0}));
+}
+
 // A seek by the user is followed, never undone: the mark holding the new position becomes
 // current; in a gap the walk waits for the next mark after it; past every mark it ends.
 TEST_F(TMonitorFixture, TheWalkFollowsTheUsersSeek) {
