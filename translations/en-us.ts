@@ -35,6 +35,20 @@
         <translation>The project exceeds the 64 MB limit and will not be opened:
 </translation>
     </message>
+    <message>
+        <source>O arquivo não é um projeto de marcas (.mmrk):
+%1</source>
+        <translation>The file is not a mark project (.mmrk):
+%1</translation>
+    </message>
+    <message>
+        <source>Procurado: &quot;%1&quot; na pasta %2</source>
+        <translation>Looked for: &quot;%1&quot; in the folder %2</translation>
+    </message>
+    <message>
+        <source>O nome de um projeto é base@marcas.mmrk (uma arroba, uma extensão): &quot;%1&quot;</source>
+        <translation>A project is named base@marks.mmrk (one at sign, one extension): &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>TPointNoteLink</name>

@@ -31,6 +31,19 @@
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>O arquivo não é um projeto de marcas (.mmrk):
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Procurado: &quot;%1&quot; na pasta %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O nome de um projeto é base@marcas.mmrk (uma arroba, uma extensão): &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TPointNoteLink</name>

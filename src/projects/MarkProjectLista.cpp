@@ -6,6 +6,7 @@
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -104,9 +105,26 @@ bool TMarkProjectLista::OpenProject() {
   TMarkProject* project = FMarkInfo->iProject();
   project->MFread();
   project->GetMarcas();
+  // A file with no media type, no text and nothing marked holds no project at all (random
+  // bytes, a picture renamed): said so, rather than that its media is missing.
+  if (project->iMediaFileExt().trimmed().isEmpty() && !project->iHasContent() &&
+      project->iText().isEmpty()) {
+    FOpenResult =
+        TOpenResult(TMessageKind::Warning,
+                    QCoreApplication::translate("TMarkProjectLista",
+                                                "O arquivo não é um projeto de marcas (.mmrk):\n%1")
+                        .arg(QDir::toNativeSeparators(FFullName)));
+    FMarkInfo->SetiProject(nullptr);
+    return false;
+  }
   FMarkInfo->SetiMediaFullName(MediaFullNameFor(FFullName, project->iMediaFileExt()));
   if (!QFileInfo::exists(FMarkInfo->iMediaFullName())) {
-    FOpenResult = TOpenResult(TMessageKind::Warning, MediaNotFoundMessage());
+    const QFileInfo media(FMarkInfo->iMediaFullName());
+    FOpenResult = TOpenResult(
+        TMessageKind::Warning,
+        MediaNotFoundMessage() + u'\n' +
+            QCoreApplication::translate("TMarkProjectLista", "Procurado: \"%1\" na pasta %2")
+                .arg(media.fileName(), QDir::toNativeSeparators(media.absolutePath())));
     FMarkInfo->SetiProject(nullptr);
     return false;
   }
@@ -116,7 +134,13 @@ bool TMarkProjectLista::OpenProject() {
 bool TMarkProjectLista::CheckProjectName() {
   FListToDel.clear();
   if (!ProjectNameOk(FFullName)) {
-    FOpenResult = TOpenResult(TMessageKind::Warning, ProjectNameMessage());
+    FOpenResult = TOpenResult(
+        TMessageKind::Warning,
+        ProjectNameMessage() + u'\n' +
+            QCoreApplication::translate(
+                "TMarkProjectLista",
+                "O nome de um projeto é base@marcas.mmrk (uma arroba, uma extensão): \"%1\"")
+                .arg(QFileInfo(FFullName).fileName()));
     return false;
   }
   const qsizetype slash = FFullName.lastIndexOf(u'/');

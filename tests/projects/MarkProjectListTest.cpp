@@ -141,8 +141,14 @@ TEST_F(ProjectsTest, NameCheckLooksAtTheFileNameOnly) {
     {
       TMarkProjectLista entry(p);
       EXPECT_EQ(entry.isOpened(), c.opens) << c.path.toStdString();
-      EXPECT_EQ(entry.iOpenResult().iMessage(), c.opens ? QString() : ProjectNameMessage())
+      // A refused name is told with the rule and the name given.
+      EXPECT_EQ(entry.iOpenResult().iMessage().section(u'\n', 0, 0),
+                c.opens ? QString() : ProjectNameMessage())
           << c.path.toStdString();
+      if (!c.opens) {
+        EXPECT_TRUE(entry.iOpenResult().iMessage().contains(QFileInfo(p).fileName()))
+            << entry.iOpenResult().iMessage().toStdString();
+      }
       EXPECT_EQ(entry.iOpenResult().isOk(), c.opens) << c.path.toStdString();
     }
     EXPECT_EQ(Snapshot(folder), before) << c.path.toStdString();
@@ -157,7 +163,9 @@ TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
   const TOpenResult result = list.ProjectInc(p);
   EXPECT_FALSE(result.isOk());
   EXPECT_EQ(result.iKind(), TMessageKind::Warning);
-  EXPECT_EQ(result.iMessage(), MediaNotFoundMessage());
+  // Says which file it looked for, and where.
+  EXPECT_EQ(result.iMessage(), MediaNotFoundMessage() + "\nProcurado: \"Aula 1.mp4\" na pasta " +
+                                   QDir::toNativeSeparators(dir.path()));
   EXPECT_EQ(list.iProjectCount(), 0);
   EXPECT_EQ(list.iMarkProject(), nullptr);
   EXPECT_FALSE(list.FHasPlayList());

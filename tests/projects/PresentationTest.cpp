@@ -362,16 +362,33 @@ TEST_F(Presentation, AFailedOpeningIsShownByTheManagerWithNothingLeftBehind) {
   const QString badName = FDir.filePath("a@b@c.mmrk");
   WriteBytes(badName, ProjectBytes("a", ThreeMarks()));
   const QString missing = FDir.filePath("Nada@Set.mmrk");
+  // Random bytes, and a picture, under a project's name: no project at all.
+  const QString random = FDir.filePath("Ruido@Set.mmrk");
+  QByteArray noise;
+  for (int i = 0; i < 4096; ++i)
+    noise.append(char((i * 7919 + 13) % 251));
+  WriteBytes(random, noise);
+  const QString picture = FDir.filePath("Foto@Set.mmrk");
+  QImage(16, 16, QImage::Format_RGB32).save(picture, "PNG");
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Ruido.mp4"));
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Foto.mp4"));
+  const QString kLookedFor = "\nProcurado: \"Sem.mp4\" na pasta " + FDir.path();
   const struct {
     QString path;
     const char* mark; // nullptr: the push without a mark
     TMessageKind kind;
     QString message;
   } cases[] = {
-      {noMedia, nullptr, TMessageKind::Warning, MediaNotFoundMessage()},
-      {noMedia, "A", TMessageKind::Warning, MediaNotFoundMessage()},
-      {badName, nullptr, TMessageKind::Warning, ProjectNameMessage()},
+      {noMedia, nullptr, TMessageKind::Warning, MediaNotFoundMessage() + kLookedFor},
+      {noMedia, "A", TMessageKind::Warning, MediaNotFoundMessage() + kLookedFor},
+      {badName, nullptr, TMessageKind::Warning,
+       ProjectNameMessage() +
+           "\nO nome de um projeto é base@marcas.mmrk (uma arroba, uma extensão): \"a@b@c.mmrk\""},
       {missing, "A", TMessageKind::Error, MsgProjectNotFound() + missing},
+      {random, nullptr, TMessageKind::Warning,
+       "O arquivo não é um projeto de marcas (.mmrk):\n" + random},
+      {picture, nullptr, TMessageKind::Warning,
+       "O arquivo não é um projeto de marcas (.mmrk):\n" + picture},
   };
   const QStringList before = Snapshot(FDir.path());
   for (const auto& c : cases) {
