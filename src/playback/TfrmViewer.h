@@ -15,10 +15,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
-class QDialog;
 class QLabel;
 class QMovie;
 class QSlider;
