@@ -649,8 +649,10 @@ void TfrmViewer::PutOnTrackBarMarks() {
   QList<TMediaTrackBar::TTick> ticks;
   TMarkInfo* info = CurrentPlayState();
   if (TMarkProject* project = info ? info->iProject() : nullptr) {
-    for (const QString& name : info->iPlayList()) {
-      if (!project->GetMark(name)) continue;
+    // One span per entry the walk plays (entries naming no mark have none), in its order, so
+    // that span i is the walk's entry i.
+    for (const int entry : FMarkCheck->ResolvedEntries()) {
+      if (!project->GetMark(info->iPlayList().at(entry))) continue;
       const TMark* mark = project->iMark();
       spans.append({mark->iPointIni(), mark->iPointFim(), mark->iNome()});
     }
