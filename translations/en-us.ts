@@ -49,6 +49,18 @@
         <source>O nome de um projeto é base@marcas.mmrk (uma arroba, uma extensão): &quot;%1&quot;</source>
         <translation>A project is named base@marks.mmrk (one at sign, one extension): &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>O projeto está danificado: a leitura parou na linha %1 de %2.
+%3</source>
+        <translation>The project is damaged: reading stopped at line %1 of %2.
+%3</translation>
+    </message>
+    <message>
+        <source>O projeto está incompleto: a leitura parou na linha %1 de %2; as marcas, grupos e notas depois dela não foram lidos.
+%3</source>
+        <translation>The project is incomplete: reading stopped at line %1 of %2; the marks, groups and notes after it were not read.
+%3</translation>
+    </message>
 </context>
 <context>
     <name>TPointNoteLink</name>

@@ -44,6 +44,16 @@
         <source>O nome de um projeto é base@marcas.mmrk (uma arroba, uma extensão): &quot;%1&quot;</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>O projeto está danificado: a leitura parou na linha %1 de %2.
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O projeto está incompleto: a leitura parou na linha %1 de %2; as marcas, grupos e notas depois dela não foram lidos.
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TPointNoteLink</name>

@@ -33,7 +33,7 @@ TOpenResult TMarkProjectList::ProjectInc(const QString& aProjectName) {
   }
   FMarkProject = entry.get();
   FMarkProjectList.push_back(std::move(entry));
-  return {};
+  return FMarkProject->iOpenResult();
 }
 
 TOpenResult TMarkProjectList::ProjectInc(const QString& aProjectName, const QString& aMark) {
@@ -43,7 +43,7 @@ TOpenResult TMarkProjectList::ProjectInc(const QString& aProjectName, const QStr
   info->iPlayList() = QStringList{aMark};
   info->SetiPlayerWhat(pwTrecho);
   FHasPlayListFlag = true;
-  return {};
+  return result;
 }
 
 void TMarkProjectList::ProjectDec(int aProjectID) {

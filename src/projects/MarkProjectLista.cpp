@@ -5,6 +5,7 @@
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
+#include "script/TManager.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -105,29 +106,43 @@ bool TMarkProjectLista::OpenProject() {
   TMarkProject* project = FMarkInfo->iProject();
   project->MFread();
   project->GetMarcas();
-  // A file with no media type, no text and nothing marked holds no project at all (random
-  // bytes, a picture renamed): said so, rather than that its media is missing.
-  if (project->iMediaFileExt().trimmed().isEmpty() && !project->iHasContent() &&
-      project->iText().isEmpty()) {
-    FOpenResult =
-        TOpenResult(TMessageKind::Warning,
-                    QCoreApplication::translate("TMarkProjectLista",
-                                                "O arquivo não é um projeto de marcas (.mmrk):\n%1")
-                        .arg(QDir::toNativeSeparators(FFullName)));
+  const QString path = QDir::toNativeSeparators(FFullName);
+  // Reading that stopped before the file's end: the file was cut short (a copy or a download
+  // broken off), and what came after the place it stopped is missing.
+  const TReadStop stop = project->iMarkFile()->ReadStop();
+  auto refuse = [this](const QString& aMessage) {
+    FOpenResult = TOpenResult(TMessageKind::Warning, aMessage);
     FMarkInfo->SetiProject(nullptr);
     return false;
+  };
+  // A file with no media type, no text and nothing marked holds no project at all (random
+  // bytes, a picture renamed), or one damaged before any of it: said so, rather than that its
+  // media is missing.
+  if (project->iMediaFileExt().trimmed().isEmpty() && !project->iHasContent() &&
+      project->iText().isEmpty()) {
+    if (stop.isShort())
+      return refuse(tr("O projeto está danificado: a leitura parou na linha %1 de %2.\n%3")
+                        .arg(stop.FLine)
+                        .arg(stop.FLineCount)
+                        .arg(path));
+    return refuse(tr("O arquivo não é um projeto de marcas (.mmrk):\n%1").arg(path));
   }
   FMarkInfo->SetiMediaFullName(MediaFullNameFor(FFullName, project->iMediaFileExt()));
   if (!QFileInfo::exists(FMarkInfo->iMediaFullName())) {
     const QFileInfo media(FMarkInfo->iMediaFullName());
-    FOpenResult = TOpenResult(
-        TMessageKind::Warning,
-        MediaNotFoundMessage() + u'\n' +
-            QCoreApplication::translate("TMarkProjectLista", "Procurado: \"%1\" na pasta %2")
-                .arg(media.fileName(), QDir::toNativeSeparators(media.absolutePath())));
-    FMarkInfo->SetiProject(nullptr);
-    return false;
+    return refuse(MediaNotFoundMessage() + u'\n' +
+                  tr("Procurado: \"%1\" na pasta %2")
+                      .arg(media.fileName(), QDir::toNativeSeparators(media.absolutePath())));
   }
+  // What was read plays; the user hears that the rest is missing.
+  if (stop.isShort())
+    FOpenResult = TOpenResult::OpenedWith(
+        TMessageKind::Warning,
+        tr("O projeto está incompleto: a leitura parou na linha %1 de %2; as marcas, grupos e "
+           "notas depois dela não foram lidos.\n%3")
+            .arg(stop.FLine)
+            .arg(stop.FLineCount)
+            .arg(path));
   return true;
 }
 
@@ -137,9 +152,7 @@ bool TMarkProjectLista::CheckProjectName() {
     FOpenResult = TOpenResult(
         TMessageKind::Warning,
         ProjectNameMessage() + u'\n' +
-            QCoreApplication::translate(
-                "TMarkProjectLista",
-                "O nome de um projeto é base@marcas.mmrk (uma arroba, uma extensão): \"%1\"")
+            tr("O nome de um projeto é base@marcas.mmrk (uma arroba, uma extensão): \"%1\"")
                 .arg(QFileInfo(FFullName).fileName()));
     return false;
   }

@@ -29,20 +29,32 @@ namespace od {
 // asked to show. The core shows nothing itself.
 class TOpenResult {
 public:
+  // Opened, with nothing to say.
   TOpenResult() = default;
-  TOpenResult(TMessageKind aKind, const QString& aMessage) : FKind(aKind), FMessage(aMessage) {}
-  bool isOk() const { return FMessage.isEmpty(); }
+  // Not opened, for the reason given.
+  TOpenResult(TMessageKind aKind, const QString& aMessage)
+      : FOk(false), FKind(aKind), FMessage(aMessage) {}
+  // Opened, with something the user should still hear (a project read only in part).
+  static TOpenResult OpenedWith(TMessageKind aKind, const QString& aMessage) {
+    TOpenResult result(aKind, aMessage);
+    result.FOk = true;
+    return result;
+  }
+  bool isOk() const { return FOk; }
   explicit operator bool() const { return isOk(); }
   TMessageKind iKind() const { return FKind; }
-  // Empty when the opening succeeded.
+  // Why the opening failed, or what to say of one that succeeded; empty when there is nothing.
   QString iMessage() const { return FMessage; }
 
 private:
+  bool FOk = true;
   TMessageKind FKind = TMessageKind::Information;
   QString FMessage;
 };
 
 class TMarkProjectLista {
+  Q_DECLARE_TR_FUNCTIONS(TMarkProjectLista)
+
 public:
   // Opens the project; see isOpened and iOpenResult for the outcome.
   explicit TMarkProjectLista(const QString& aFullName);
@@ -62,7 +74,8 @@ public:
   TMarkInfo* iMarkInfo() const { return FMarkInfo.get(); }
   // True when the project was read and its media found: the entry can be shown.
   bool isOpened() const { return FMarkInfo->iProject() != nullptr; }
-  // Why the project could not be opened; ok when it was.
+  // Why the project could not be opened; ok when it was (with a warning when it was read in
+  // part).
   const TOpenResult& iOpenResult() const { return FOpenResult; }
 
 private:

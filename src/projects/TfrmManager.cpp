@@ -93,9 +93,9 @@ TfrmManager::TBusy::~TBusy() {
 }
 
 // The list has dropped a project it could not open, with its files, before the user is told
-// why: the message box's event loop finds the list as it was.
+// why; one it opened in part is told of as well. The box does not hold the caller up.
 bool TfrmManager::Told(const TOpenResult& aResult) {
-  if (!aResult) ShowMessage(nullptr, aResult.iKind(), aResult.iMessage());
+  if (!aResult.iMessage().isEmpty()) ShowMessage(nullptr, aResult.iKind(), aResult.iMessage());
   return aResult.isOk();
 }
 

@@ -135,6 +135,7 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
   }
   FScript.clear();
   FUnreadKeys.clear();
+  FReadStop = {};
   if (QFileInfo::exists(FFileName)) {
     if (!ReadTextLines(FFileName, FScripts)) {
       // The file is there but cannot be read: keep what we have, and never save over it.
@@ -178,6 +179,9 @@ void TManager::ParseScript() {
   // The section and header lines a key stands under, as the file spells them, for naming the
   // keys that are left out. A header line counts until a line that closes a header.
   QString fileSection, fileHeader;
+  // A section line read and no line closing it yet: a file that ends so was cut short.
+  bool sectionOpen = false;
+  auto stopShort = [&](int aLine) { FReadStop = {aLine + 1, n}; };
 
   // A block or comment: the lines up to the first that contains aCloser. Returns the index of
   // the closing line, or n when the file ends first.
@@ -207,6 +211,7 @@ void TManager::ParseScript() {
     case oSection: {
       fileSection = TagName(line);
       fileHeader.clear();
+      sectionOpen = true;
       const int count = doc.CountSections();
       const int pos = count > 0 ? doc.Section(count - 1)->EndPos() + 1
                                 : (FLines->Count() == 0 ? 0 : FLines->Count() - 1);
@@ -241,6 +246,7 @@ void TManager::ParseScript() {
         break;
       }
       if (i + 1 >= n) { // no value line: the key is dropped
+        stopShort(i);
         i = n;
         break;
       }
@@ -265,6 +271,7 @@ void TManager::ParseScript() {
       const int closing =
           blockEnd(i, mult ? QLatin1StringView("</Mult") : QLatin1StringView("</Comment"));
       if (closing >= n) { // no closing line: the block is dropped and reading ends
+        stopShort(i);
         i = n;
         break;
       }
@@ -297,6 +304,7 @@ void TManager::ParseScript() {
       }
       if (line.contains(QLatin1StringView("</Section"))) {
         header = nullptr;
+        sectionOpen = false;
         if (lastElement == oKey || lastElement == oHeader)
           ReportProgress(FOnProgress, i, 100, [] { return QStringLiteral("Wait, Please!"); });
       }
@@ -304,6 +312,7 @@ void TManager::ParseScript() {
       break;
     }
   }
+  if (sectionOpen && !FReadStop.isShort()) stopShort(last);
   if (FOnProgress) DoProgress(FOnProgress, n, 100, QStringLiteral("Wait, Please!"));
 }
 

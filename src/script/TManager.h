@@ -37,6 +37,15 @@ struct TUnreadKey {
   QString FValue; // the value part of its value line
 };
 
+// Where reading a file stopped short of its end: the file ends inside an element (a text block
+// or comment with no closing line, a key with no value line, a section never closed), as a file
+// cut short does. Lines count from 1; FLine is 0 when the file was read to its end.
+struct TReadStop {
+  int FLine = 0;
+  int FLineCount = 0;
+  bool isShort() const { return FLine > 0; }
+};
+
 // X11's Xlib.h defines Status as a macro (for int). This header declares Status() all the same
 // when X11 came first; a file that includes X11 and calls Status() itself must #undef it.
 #pragma push_macro("Status")
@@ -129,6 +138,8 @@ public:
   // The keys of the last Load from a file that were left out because their value did not
   // convert, in file order.
   const std::vector<TUnreadKey>& UnreadKeys() const { return FUnreadKeys; }
+  // Where the last Load from a file stopped short of the file's end, if it did.
+  const TReadStop& ReadStop() const { return FReadStop; }
 
 private:
   class TBusy;
@@ -166,6 +177,7 @@ private:
   int FBusy = 0;
   QString FUnreadable; // a file that exists but could not be read: never saved over
   std::vector<TUnreadKey> FUnreadKeys;
+  TReadStop FReadStop;
 };
 
 // The headers of the section named exactly aSection (letter case included) in a script's

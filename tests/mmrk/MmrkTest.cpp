@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -313,6 +314,25 @@ TEST(Mmrk, CheckLooksAtTheNameAsTheProjectListDoes) {
       EXPECT_TRUE(run.Out().contains(c.finding)) << run.Out().toStdString();
     }
   }
+}
+
+// The demo lesson cut short, as a broken-off copy leaves it: check says where reading stopped,
+// and the file itself is not touched.
+TEST(Mmrk, CheckReportsAFileCutShort) {
+  QTemporaryDir dir;
+  const QString project = dir.filePath("Aula 1@Resumo.mmrk");
+  const QByteArray whole = ReadBytes(DemoProject);
+  ASSERT_GT(whole.size(), 1500);
+  WriteBytes(project, whole.left(1500));
+  WriteBytes(dir.filePath("Aula 1.mp4"), "media");
+  const QStringList before = Listing(dir.path());
+  const TRun run = Mmrk({"check", project});
+  EXPECT_EQ(run.code, meFindings);
+  const QRegularExpression said("the file is cut short: reading stopped at line (\\d+) of (\\d+)");
+  const QRegularExpressionMatch match = said.match(run.Out());
+  ASSERT_TRUE(match.hasMatch()) << run.Out().toStdString();
+  EXPECT_LE(match.captured(1).toInt(), match.captured(2).toInt());
+  EXPECT_EQ(Listing(dir.path()), before);
 }
 
 TEST(Mmrk, CommandLineAndUnreadableFiles) {

@@ -370,6 +370,11 @@ TEST_F(Presentation, AFailedOpeningIsShownByTheManagerWithNothingLeftBehind) {
   WriteBytes(random, noise);
   const QString picture = FDir.filePath("Foto@Set.mmrk");
   QImage(16, 16, QImage::Format_RGB32).save(picture, "PNG");
+  // A project cut short before anything of it could be read: damaged, not "no project".
+  const QString damaged = FDir.filePath("Cortado@Set.mmrk");
+  const QByteArray whole = ProjectBytes("Cortado", ThreeMarks());
+  WriteBytes(damaged, whole.left(whole.indexOf("S|Cortado")));
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Cortado.mp4"));
   QFile::copy(Media("clip10.mp4"), FDir.filePath("Ruido.mp4"));
   QFile::copy(Media("clip10.mp4"), FDir.filePath("Foto.mp4"));
   const QString kLookedFor = "\nProcurado: \"Sem.mp4\" na pasta " + FDir.path();
@@ -389,6 +394,8 @@ TEST_F(Presentation, AFailedOpeningIsShownByTheManagerWithNothingLeftBehind) {
        "O arquivo não é um projeto de marcas (.mmrk):\n" + random},
       {picture, nullptr, TMessageKind::Warning,
        "O arquivo não é um projeto de marcas (.mmrk):\n" + picture},
+      {damaged, nullptr, TMessageKind::Warning,
+       "O projeto está danificado: a leitura parou na linha 2 de 2.\n" + damaged},
   };
   const QStringList before = Snapshot(FDir.path());
   for (const auto& c : cases) {
@@ -408,6 +415,26 @@ TEST_F(Presentation, AFailedOpeningIsShownByTheManagerWithNothingLeftBehind) {
     EXPECT_EQ(filesAtShow, before);
     EXPECT_EQ(manager.iProjectCount(), 0);
   }
+}
+
+// A project cut short opens with what was read, and the user is told it is incomplete.
+TEST_F(Presentation, AProjectCutShortOpensWithAWarning) {
+  const QString path = FDir.filePath("Curto@Set.mmrk");
+  const QByteArray whole = ProjectBytes("Curto", ThreeMarks());
+  WriteBytes(path, whole.left(whole.indexOf("Text of B")));
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Curto.mp4"));
+  QList<TMessage> shown;
+  const TMessageHandler previous =
+      SetMessageHandler([&](const TMessage& aMessage) { shown << aMessage; });
+  const bool opened = manager.ProjectInc(path);
+  SetMessageHandler(previous);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].kind, TMessageKind::Warning);
+  EXPECT_TRUE(shown[0].text.startsWith("O projeto está incompleto: a leitura parou na linha "))
+      << shown[0].text.toStdString();
+  EXPECT_TRUE(shown[0].text.endsWith(path)) << shown[0].text.toStdString();
+  EXPECT_EQ(Info()->iProject()->iMarcas(), QStringList({"A", "B"}));
 }
 
 // ---- ProjectShow and PlayNextTrecho: the edge cases ----------------------------------------

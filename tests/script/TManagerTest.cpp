@@ -556,6 +556,43 @@ TEST_F(Manager, KeysLeftOutAreListedWithTheLinesTheyStoodUnder) {
   EXPECT_TRUE(manager.UnreadKeys().empty());
 }
 
+// A file cut short ends inside an element; reading says where it stopped. A file whose
+// sections all close was read to its end, whatever it holds.
+TEST_F(Manager, ReadingSaysWhereAFileCutShortStopped) {
+  const QStringList whole =
+      L({"<Section=S>", "<Header=H>", "<Key=K>", "I|1", "</Key>", "<Mult=Texto>", "linha 1",
+         "linha 2", "</Mult>", "</Header>", "</Section>", "Script gravado pelo Ovrimo Dezire."});
+  struct Case {
+    const char* name;
+    qsizetype keep; // lines of the whole file kept
+    int line;       // where reading stopped, 0 for nowhere
+  };
+  const Case cases[] = {
+      {"whole", whole.size(), 0},           {"without its trailer", 11, 0},
+      {"inside a text block", 7, 6},        {"after a block, before the section closes", 10, 10},
+      {"key line without its value", 3, 3}, {"just after the section line", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(whole.mid(0, c.keep));
+    TManager manager(Path());
+    manager.SetiSaveOnFree(false);
+    EXPECT_EQ(manager.ReadStop().FLine, c.line);
+    EXPECT_EQ(manager.ReadStop().isShort(), c.line > 0);
+    if (c.line > 0) {
+      EXPECT_EQ(manager.ReadStop().FLineCount, int(c.keep));
+    }
+  }
+  // What came before the stop is read; loading a whole file again clears the stop.
+  Write(whole.mid(0, 7));
+  TManager manager(Path());
+  manager.SetiSaveOnFree(false);
+  EXPECT_EQ(manager.ReadInt("S", "K", 0, "H"), 1);
+  Write(whole);
+  manager.Load(QStringLiteral("Self"));
+  EXPECT_FALSE(manager.ReadStop().isShort());
+}
+
 } // namespace
 
 } // namespace od

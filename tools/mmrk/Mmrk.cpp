@@ -34,9 +34,10 @@ Usage:
 
 mmrk never writes beside FILE: it reads the project from a private copy.
 
-check looks at: the project's file name (as the player checks it when opening), the
-project section its name calls for, the media file beside the project, a folder where
-no working copy can be made (the player then uses the cache folder), group entries
+check looks at: a file cut short (where reading stopped), the project's file name (as
+the player checks it when opening), the project section its name calls for, the media
+file beside the project, a folder where no working copy can be made (the player then uses
+the cache folder), group entries
 that name no mark, marks of the default group and point notes that end before they
 start, marks and notes at negative times, numbers that do not fit (the player reads
 them as 0), links the player skips, and link targets (web addresses and files the
@@ -340,6 +341,13 @@ private:
     const QString folder = QFileInfo(path).absolutePath();
     QStringList findings;
 
+    const TReadStop stop = project.iMarkFile()->ReadStop();
+    if (stop.isShort())
+      findings << QStringLiteral("the file is cut short: reading stopped at line %1 of %2, and "
+                                 "nothing after it was read (the player warns that the project "
+                                 "is incomplete)")
+                      .arg(stop.FLine)
+                      .arg(stop.FLineCount);
     if (!ProjectNameOk(path))
       findings << QStringLiteral("file name %1 fails the player's name check: \"%2\"")
                       .arg(Quoted(QFileInfo(path).fileName()), ProjectNameMessage());
