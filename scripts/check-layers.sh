@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The layers, from the
-# bottom: common < script < marks < projects core < windows < playback < presentation
-# (projects/TfrmManager) < update < app; tools/mmrk stands on the core. Includes are the
-# quoted ones that name a folder of src/ ("script/TManager.h"); a file may include its own
-# layer and any below it.
+# bottom: common < script < marks < projects (the open-project list) < windows < playback <
+# presentation < update < app; the updater itself uses only common and windows, and tools/mmrk
+# stands on the core. Includes are the quoted ones that name a folder of src/
+# ("script/TManager.h"); a file may include its own layer and any below it.
 #
 #   scripts/check-layers.sh [ROOT]     ROOT: the tree to look at (default: this repository)
 set -euo pipefail
@@ -17,10 +17,10 @@ find src tools -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.in' \) -print
       if (p ~ /^common\//) return 0
       if (p ~ /^script\//) return 1
       if (p ~ /^marks\//) return 2
-      if (p ~ /^projects\/TfrmManager\./) return 6
       if (p ~ /^projects\//) return 3
       if (p ~ /^windows\//) return 4
       if (p ~ /^playback\//) return 5
+      if (p ~ /^presentation\//) return 6
       if (p ~ /^update\//) return 7
       if (p ~ /^app\//) return 8
       if (p ~ /^mmrk\//) return 3 # over the core: up to the open-project list

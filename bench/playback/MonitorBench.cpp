@@ -28,7 +28,7 @@
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TfrmViewer.h"
 #include "projects/MarkInfo.h"
-#include "projects/TfrmManager.h"
+#include "presentation/TfrmManager.h"
 
 #include <QApplication>
 #include <QDir>

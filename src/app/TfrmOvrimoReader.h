@@ -11,7 +11,7 @@
 //
 // Everything here runs on the UI thread.
 
-#include "projects/TfrmManager.h"
+#include "presentation/TfrmManager.h"
 
 #include <QPointer>
 #include <QString>

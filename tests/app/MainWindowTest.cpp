@@ -13,7 +13,7 @@
 #include "common/VersionInfo.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TfrmViewer.h"
-#include "projects/TfrmManager.h"
+#include "presentation/TfrmManager.h"
 #include "update/UpdateWizard.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAuxProject.h"

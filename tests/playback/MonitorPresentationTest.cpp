@@ -9,7 +9,7 @@
 #include "playback/TMarkCheck.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
-#include "projects/TfrmManager.h"
+#include "presentation/TfrmManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

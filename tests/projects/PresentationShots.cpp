@@ -6,7 +6,7 @@
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/VideoPlatform.h"
-#include "projects/TfrmManager.h"
+#include "presentation/TfrmManager.h"
 #include "windows/TLanguages.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TfrmViewer.h"
-#include "projects/TfrmManager.h"
+#include "presentation/TfrmManager.h"
 #include "windows/TLanguages.h"
 #include "windows/TStringGrid.h"
 #include "windows/TfrmAcompanhamento.h"

@@ -1,4 +1,4 @@
-#include "projects/TfrmManager.h"
+#include "presentation/TfrmManager.h"
 
 #include "common/Messages.h"
 #include "common/TextUtils.h"
