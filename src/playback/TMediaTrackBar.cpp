@@ -9,10 +9,22 @@
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolTip>
+#include <chrono>
 
 namespace od {
 
-TMediaTrackBar::TMediaTrackBar(QWidget* aParent) : QSlider(Qt::Horizontal, aParent) {
+namespace {
+
+qint64 SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+} // namespace
+
+TMediaTrackBar::TMediaTrackBar(QWidget* aParent)
+    : QSlider(Qt::Horizontal, aParent), FClock(SteadyMs) {
   setRange(0, 10000000);
   setValue(9000000);
   setPageStep(5000);
@@ -84,7 +96,7 @@ void TMediaTrackBar::mousePressEvent(QMouseEvent* aEvent) {
   setSliderDown(true);
   setValue(ValueAt(aEvent->position().toPoint().x()));
   FPendingSeek->stop();
-  FLastSeek.start();
+  FLastSeekAt = FClock();
   emit SeekRequested(value());
   aEvent->accept();
 }
@@ -95,10 +107,11 @@ void TMediaTrackBar::mouseMoveEvent(QMouseEvent* aEvent) {
     return;
   }
   setValue(ValueAt(aEvent->position().toPoint().x()));
-  if (!FLastSeek.isValid() || FLastSeek.elapsed() >= kDragSeekInterval)
+  const qint64 since = FClock() - FLastSeekAt;
+  if (FLastSeekAt < 0 || since >= kDragSeekInterval)
     DragSeek();
   else if (!FPendingSeek->isActive())
-    FPendingSeek->start(int(kDragSeekInterval - FLastSeek.elapsed()));
+    FPendingSeek->start(int(kDragSeekInterval - since));
   aEvent->accept();
 }
 
@@ -117,7 +130,7 @@ void TMediaTrackBar::mouseReleaseEvent(QMouseEvent* aEvent) {
 
 void TMediaTrackBar::DragSeek() {
   if (!FDragging) return;
-  FLastSeek.start();
+  FLastSeekAt = FClock();
   emit SeekRequested(value());
 }
 

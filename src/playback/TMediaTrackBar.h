@@ -6,10 +6,10 @@
 // seeks at most every ~100 ms, so the picture follows; the release asks for one exact seek.
 // While the user drags, positions set from outside (time reports) do not move the thumb.
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QSlider>
 #include <QString>
+#include <functional>
 
 class QTimer;
 
@@ -49,6 +49,10 @@ public:
   // The least time between two seeks while dragging, in ms.
   static constexpr int kDragSeekInterval = 100;
 
+  // Milliseconds of a steady clock, which spaces the seeks of a drag; replaceable in tests.
+  using TClock = std::function<qint64()>;
+  void SetClock(TClock aClock) { FClock = std::move(aClock); }
+
 signals:
   // The user asks to play from aPosition (ms).
   void SeekRequested(int aPosition);
@@ -76,7 +80,9 @@ private:
   QList<TTick> FTicks;
   int FCurrentSpan = -1;
   bool FDragging = false;
-  QElapsedTimer FLastSeek;
+  TClock FClock;
+  // The clock when the last seek of a drag was asked for; -1 before the first.
+  qint64 FLastSeekAt = -1;
   QTimer* FPendingSeek;
 };
 
