@@ -156,9 +156,9 @@ bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, std::vecto
   const int m2 = s + 1700;
   const int noteIni = m2 + 250 + 620 + 11 * aRound + 3;
   const int stopEnd = noteIni + 900 + 17 * aRound + 9;
-  spec.FMarks = {{"Um", s, jumpEnd}, {"Dois", m2, stopEnd}};
-  spec.FGroup = {"Um", "Dois"};
-  spec.FNotes = {{"Nota", noteIni, noteIni + 40, {}}};
+  spec.marks = {{"Um", s, jumpEnd}, {"Dois", m2, stopEnd}};
+  spec.groups = {PlayList({"Um", "Dois"})};
+  spec.notes = {{"Nota", noteIni, noteIni + 40}};
   TRound round{jumpEnd, noteIni, stopEnd, &aJumps, &aPauses, &aStops};
   return Present(aFolder + QStringLiteral("/Quadros@Bench.mmrk"), spec, aTimer, round);
 }
@@ -169,10 +169,10 @@ bool RunEdges(const QString& aFolder, int aRound, bool aTimer, std::vector<doubl
   const int s = 1500 + 650 * (aRound % 10);
   const int adjacentEnd = s + 900 + 13 * aRound + 7;
   TProjectSpec spec;
-  spec.FMarks = {{"Um", s, adjacentEnd},
-                 {"Dois", adjacentEnd + 1, adjacentEnd + 800},
-                 {"Tres", 18300 + 10 * aRound, 20000}};
-  spec.FGroup = {"Um", "Dois", "Tres"};
+  spec.marks = {{"Um", s, adjacentEnd},
+                {"Dois", adjacentEnd + 1, adjacentEnd + 800},
+                {"Tres", 18300 + 10 * aRound, 20000}};
+  spec.groups = {PlayList({"Um", "Dois", "Tres"})};
   TRound round;
   round.FJumpEnd = adjacentEnd;
   round.FAdjacent = &aAdjacent;

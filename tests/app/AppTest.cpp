@@ -1,6 +1,6 @@
 // ovrimo-dezire run as a separate process on Qt's offscreen platform (libvlc's dummy outputs).
 
-#include "marks/MarkProject.h"
+#include "../support/ProjectBuilder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,40 +173,28 @@ struct TLink {
   const char* FKind;
   QString FTarget;
 };
-QString WriteProject(const QString& aFolder, int aMarks, int aTextChars,
-                     const QList<TLink>& aLinks = {}) {
+QString LessonProject(const QString& aFolder, int aMarks, int aTextChars,
+                      const QList<TLink>& aLinks = {}) {
   EXPECT_TRUE(QFile::copy(OD_SOURCE_DIR "/demo/Aula 1.mp4", aFolder + "/Aula.mp4"));
-  const QString path = aFolder + "/Aula@Teste.mmrk";
-  TMarkProject project(path);
-  project.SetiMediaFileExt("mp4");
+  TProjectSpec spec;
   const QString text(aTextChars, u'x');
-  for (int i = 0; i < aMarks; ++i) {
-    project.InsertMark(QString("M%1").arg(i));
-    project.iMark()->SetiPointIni(i * 10);
-    project.iMark()->SetiPointFim(i * 10 + 5000);
-    project.iMark()->SetiText({text});
-  }
+  for (int i = 0; i < aMarks; ++i)
+    spec.marks << TMarkSpec{QString("M%1").arg(i), i * 10, i * 10 + 5000, text};
   if (!aLinks.isEmpty()) {
-    project.InsertPointNote("N");
-    project.iPointNote()->SetiPointIni(300);
-    project.iPointNote()->SetiPointFim(900);
-    int n = 0;
-    for (const TLink& link : aLinks) {
-      project.InsertPointNoteLink("N", QString("L%1").arg(n++), nullptr);
-      project.iPointNote()->iLink()->SetType(link.FKind);
-      project.iPointNote()->iLink()->SetiLink(link.FTarget);
-      project.iPointNote()->iLink()->SetiAutoOpen(true);
-    }
+    TNoteSpec note{"N", 300, 900};
+    for (const TLink& link : aLinks)
+      note.links << TLinkSpec{
+          QString("L%1").arg(note.links.size()), link.FTarget, {}, link.FKind, true};
+    spec.notes << note;
   }
-  EXPECT_TRUE(project.MFWrite());
-  return path;
+  return WriteProject(aFolder + "/Aula@Teste.mmrk", spec);
 }
 
 // A termination signal while a large project is being read: the reading finishes, then the
 // program ends as a close does; nothing is left beside the project.
 TEST(Program, EndsCleanlyWhenTerminatedWhileOpeningALargeProject) {
   QTemporaryDir folder;
-  const QString project = WriteProject(folder.path(), 12000, 2000);
+  const QString project = LessonProject(folder.path(), 12000, 2000);
   const QStringList before = FilesIn(folder.path());
   TAwkward run;
   run.Start(project);
@@ -239,7 +227,7 @@ TEST(Program, EndsCleanlyWhenTerminatedWithABoxOrTheSlideViewerOpen) {
     QTemporaryDir folder;
     QDir(folder.path()).mkdir("Slides");
     QFile::copy(OD_SOURCE_DIR "/demo/Slides/slide1.png", folder.filePath("Slides/slide1.png"));
-    const QString project = WriteProject(folder.path(), 1, 10, c.FLinks);
+    const QString project = LessonProject(folder.path(), 1, 10, c.FLinks);
     const QStringList before = FilesIn(folder.path());
     TAwkward run;
     run.Start(project);
@@ -257,7 +245,7 @@ TEST(Program, EndsCleanlyWhenTerminatedWithABoxOrTheSlideViewerOpen) {
 // the program cleanly.
 TEST(Program, EndsCleanlyWhenTerminatedWithAMediaBoxOpen) {
   QTemporaryDir folder;
-  const QString project = WriteProject(folder.path(), 1, 10);
+  const QString project = LessonProject(folder.path(), 1, 10);
   ASSERT_TRUE(QFile::remove(folder.filePath("Aula.mp4")));
   ASSERT_TRUE(QDir(folder.path()).mkdir("Aula.mp4"));
   const QStringList before = FilesIn(folder.path());

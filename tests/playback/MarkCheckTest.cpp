@@ -85,17 +85,17 @@ struct TFakeClock {
 };
 
 // Marks A 1000-2000, B 3000-4000, C 5000-6000; notes given per case.
-TProjectSpec ThreeMarks(std::vector<TNoteSpec> aNotes = {}) {
+TProjectSpec ThreeMarks(const QList<TNoteSpec>& aNotes = {}) {
   TProjectSpec spec;
-  spec.FMarks = {{"A", 1000, 2000}, {"B", 3000, 4000}, {"C", 5000, 6000}};
-  spec.FNotes = std::move(aNotes);
+  spec.marks = {{"A", 1000, 2000}, {"B", 3000, 4000}, {"C", 5000, 6000}};
+  spec.notes = aNotes;
   return spec;
 }
 
 // Marks that follow one another without a gap: A 1000-2000, B 2000-3000, C 3001-4000.
 TProjectSpec Adjacent() {
   TProjectSpec spec;
-  spec.FMarks = {{"A", 1000, 2000}, {"B", 2000, 3000}, {"C", 3001, 4000}};
+  spec.marks = {{"A", 1000, 2000}, {"B", 2000, 3000}, {"C", 3001, 4000}};
   return spec;
 }
 

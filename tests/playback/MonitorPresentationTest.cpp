@@ -62,9 +62,9 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
                           dir.filePath(QStringLiteral("Aula.mp4"))));
   const QString path = dir.filePath(QStringLiteral("Aula@Teste.mmrk"));
   TProjectSpec spec;
-  spec.FMarks = {{"A", 1000, 2000}, {"B", 3000, 4000}, {"C", 5000, 6000}};
-  spec.FGroup = {"C", "A", "B"};
-  spec.FNotes = {{"Dica", 1500, 1600, "https://example.org/dica"}};
+  spec.marks = {{"A", 1000, 2000}, {"B", 3000, 4000}, {"C", 5000, 6000}};
+  spec.groups = {PlayList({"C", "A", "B"})};
+  spec.notes = {{"Dica", 1500, 1600, {{"Site", "https://example.org/dica", "", "URL", true}}}};
   WriteProject(path, spec);
   const QStringList before = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
 
@@ -184,7 +184,7 @@ struct TWalkCase {
   const char* FName;
   TProjectSpec FSpec;
   // A second project beside the first, "Anexo@Extra.mmrk" on the same media; none when empty.
-  std::vector<TMarkSpec> FLinked;
+  QList<TMarkSpec> FLinked;
   // Started by a click on Play, as with "Auto play" off; else as a presentation starts.
   bool FByPlayClick = false;
   bool FRepeat = false;
@@ -198,12 +198,12 @@ void PrintTo(const TWalkCase& aCase, std::ostream* aOut) {
   *aOut << aCase.FName;
 }
 
-TProjectSpec Lesson(std::vector<TMarkSpec> aMarks, QStringList aGroup,
-                    std::vector<TNoteSpec> aNotes = {}) {
+TProjectSpec Lesson(const QList<TMarkSpec>& aMarks, const QStringList& aPlayList,
+                    const QList<TNoteSpec>& aNotes = {}) {
   TProjectSpec spec;
-  spec.FMarks = std::move(aMarks);
-  spec.FGroup = std::move(aGroup);
-  spec.FNotes = std::move(aNotes);
+  spec.marks = aMarks;
+  spec.groups = {PlayList(aPlayList)};
+  spec.notes = aNotes;
   return spec;
 }
 
@@ -237,7 +237,7 @@ const TWalkCase kWalkCases[] = {
       "closed"}},
     {"LinkedMarkToTheEndOfItsMedia",
      Lesson({{"A", 1000, 3000}}, {"A"},
-            {{"N", 1500, 1600, {}, QStringLiteral("Anexo@Extra.mmrk"), QStringLiteral("Z")}}),
+            {{"N", 1500, 1600, {{"Marca", "Anexo@Extra.mmrk", "Z", "MARK", true}}}}),
      {{"Z", 18500, 20000}},
      false,
      false,
@@ -293,7 +293,7 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
   if (!c.FLinked.empty()) {
     ASSERT_TRUE(QFile::copy(media, dir.filePath(QStringLiteral("Anexo.mp4"))));
     TProjectSpec linked;
-    linked.FMarks = c.FLinked;
+    linked.marks = c.FLinked;
     WriteProject(dir.filePath(QStringLiteral("Anexo@Extra.mmrk")), linked);
   }
   const QStringList before = QDir(dir.path()).entryList(QDir::Files, QDir::Name);

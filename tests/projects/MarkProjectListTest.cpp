@@ -42,7 +42,7 @@ protected:
   QTemporaryDir dir;
   TMessageRecorder recorder;
   QStringList& messages = recorder.texts;
-  const QList<TGroupFixture> lesson{
+  const QList<TGroupSpec> lesson{
       {"Todas", false, {"A", "B", "C"}}, {"Resumo", true, {"C", "A"}}, {"Outro", true, {"B"}}};
 
   void TearDown() override {
@@ -51,12 +51,9 @@ protected:
   }
 
   // A project P with its media beside it; returns P.
-  QString Make(const QString& aRelPath, const QList<TGroupFixture>& aGroups, bool aMedia = true,
+  QString Make(const QString& aRelPath, const QList<TGroupSpec>& aGroups, bool aMedia = true,
                const QString& aMediaName = "Aula 1.mp4") {
-    const QString path = dir.filePath(aRelPath);
-    // The project section is named after the file, up to its first "." and first "@".
-    const QString section = QFileInfo(path).fileName().section('.', 0, 0).section('@', 0, 0);
-    WriteBytes(path, ProjectText(section, "mp4", aGroups));
+    const QString path = WriteProject(dir.filePath(aRelPath), WithMarksOfGroups(aGroups));
     if (aMedia) WriteBytes(QFileInfo(path).absolutePath() + "/" + aMediaName, "media");
     return path;
   }
@@ -84,7 +81,7 @@ TEST_F(ProjectsTest, FirstOpeningMakesBackupAndCopyAndLeavesNothingBehind) {
 
 TEST_F(ProjectsTest, OldBackupStaysAndTheCopyShowsTheFileAsItIsNow) {
   const QString p = Make("Aula 1.mmrk", lesson);
-  WriteBytes(p + ".jBKP", ProjectText("Aula 1", "mp4", {{"Velho", true, {"X"}}}));
+  WriteBytes(p + ".jBKP", ProjectBytes("Aula 1", WithMarksOfGroups({{"Velho", true, {"X"}}})));
   const THeld heldBackup(p + ".jBKP"); // the backup of an opening still alive
   ASSERT_GE(heldBackup.fd, 0);
   const QStringList before = Snapshot(dir.path());
@@ -390,7 +387,7 @@ TEST_F(ProjectsTest, CopiesNoOpeningHoldsAreRemovedAtTheNextOpening) {
   const QStringList before = Snapshot(dir.path());
   // What killed openings leave: a backup from another day, copies up to the end of the
   // numbering. An unrelated file that looks alike stays.
-  WriteBytes(p + ".jBKP", ProjectText("Aula 1", "mp4", {{"Velho", true, {"X"}}}));
+  WriteBytes(p + ".jBKP", ProjectBytes("Aula 1", WithMarksOfGroups({{"Velho", true, {"X"}}})));
   for (const char* n : {".jv001", ".jv002", ".jv100", ".jv101"})
     WriteBytes(p + n, "stale");
   WriteBytes(p + ".jvx", "not a copy");
@@ -463,17 +460,11 @@ TEST_F(ProjectsTest, SimultaneousStartsTakeDistinctCopies) {
 
 TEST_F(ProjectsTest, ANameTooLongForItsCopiesOpensFromTheCacheFolder) {
   // 250 bytes with ".mmrk": ".jv001" takes it past the limit of a name.
-  const QString name = QString(245, u'a') + ".mmrk";
-  const QString p = Make(name, lesson, true, QString(245, u'a') + ".mp4");
-  const QString link = "Link@L";
-  WriteBytes(p, ReadBytes(p) +
-                    QStringList({"<Section=PointNote@N>", "<Header=Info>", "<Key=Nome>", "S|N",
-                                 "</Key>", "</Header>", "<Header=" + link + ">", "<Key=Nome>",
-                                 "S|L", "</Key>", "<Key=Link>", "S|notas.txt", "</Key>",
-                                 "<Key=Tipo>", "S|FILE", "</Key>", "</Header>", "</Section>"})
-                        .join("\r\n")
-                        .toUtf8() +
-                    "\r\n");
+  const QString name = QString(245, u'a');
+  TProjectSpec spec = WithMarksOfGroups(lesson);
+  spec.notes = {{"N", 0, 0, {{"L", "notas.txt", "", "FILE", false}}}};
+  const QString p = WriteProject(dir.filePath(name + ".mmrk"), spec);
+  WriteBytes(dir.filePath(name + ".mp4"), "media");
   const QStringList before = Snapshot(dir.path());
   {
     TMarkProjectLista entry(p);
@@ -494,7 +485,7 @@ TEST_F(ProjectsTest, AReadOnlyDiscOpensFromTheCacheFolder) {
   TSmallDisk disk(1 << 20);
   OD_SKIP_WITHOUT_SMALL_DISK(disk);
   const QString p = disk.Path("Aula 1@Resumo.mmrk");
-  WriteBytes(p, ProjectText("Aula 1", "mp4", lesson));
+  WriteProject(p, WithMarksOfGroups(lesson));
   WriteBytes(disk.Path("Aula 1.mp4"), "media");
   ASSERT_TRUE(disk.MakeReadOnly());
   const QStringList before = Snapshot(QFileInfo(p).absolutePath());

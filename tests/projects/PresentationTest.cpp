@@ -3,6 +3,7 @@
 // bounded and generous: the machine running the tests may be loaded.
 
 #include "../support/GridClicks.h"
+#include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
 #include "ProjectFixture.h"
 #include "common/Messages.h"
@@ -46,81 +47,6 @@ namespace {
 
 constexpr int kWait = 15000; // ms; far beyond what any step takes on an idle machine
 using TState = TPasLibVlcPlayer::TPlayerState;
-
-// ---- Project files --------------------------------------------------------------------------
-
-struct TMarkSpec {
-  QString name;
-  int ini;
-  int fim;
-};
-struct TLinkSpec {
-  QString name;
-  QString target;
-  QString markName;
-  QString type; // URL, FILE, MARK, FOLDER
-  bool autoOpen;
-};
-struct TNoteSpec {
-  QString name;
-  int ini;
-  int fim;
-  QList<TLinkSpec> links;
-};
-struct TProjectSpec {
-  QString ext = "mp4";
-  QString mediaPath;
-  QList<TMarkSpec> marks;
-  QList<TGroupFixture> groups;
-  QList<TNoteSpec> notes;
-  QString text;
-};
-
-QStringList Key(const QString& aName, const QString& aValue) {
-  return {"<Key=" + aName + ">", aValue, "</Key>"};
-}
-
-// A project file as the authoring tool writes it (ASCII texts only: the file is Windows-1252).
-QByteArray ProjectBytes(const QString& aName, const TProjectSpec& aSpec) {
-  QStringList l{"<Section=Project@" + aName + ">"};
-  l << Key("MediaFileName", "S|" + aName) << Key("MediaFileExt", "S|" + aSpec.ext)
-    << Key("MediaFilePath", "S|" + aSpec.mediaPath);
-  l << "<Mult=Texto>";
-  if (!aSpec.text.isEmpty()) l << aSpec.text;
-  l << "</Mult>"
-    << "</Section>";
-  if (!aSpec.marks.isEmpty() || !aSpec.groups.isEmpty()) {
-    l << "<Section=Mark@Minhas Marcas>";
-    int track = 0;
-    for (const TMarkSpec& m : aSpec.marks)
-      l << "<Header=Mark@" + m.name + ">" << Key("Track", "I|" + QString::number(track++))
-        << Key("Nome", "S|" + m.name) << Key("PointIni", "I|" + QString::number(m.ini))
-        << Key("PointFim", "I|" + QString::number(m.fim)) << Key("TimeIni", "S|00:00:00")
-        << Key("TimeFim", "S|00:00:01") << Key("Duration", "S|00:00:01") << "<Mult=Texto>"
-        << "Text of " + m.name << "</Mult>"
-        << "</Header>";
-    for (const TGroupFixture& g : aSpec.groups)
-      l << "<Header=Grupo@" + g.name + ">" << Key("Nome", "S|" + g.name)
-        << Key("Default", g.isDefault ? "B|1" : "B|0") << "<Mult=Texto>" << g.marks << "</Mult>"
-        << "</Header>";
-    l << "</Section>";
-  }
-  for (const TNoteSpec& n : aSpec.notes) {
-    l << "<Section=PointNote@" + n.name + ">"
-      << "<Header=Info>" << Key("Nome", "S|" + n.name)
-      << Key("PointIni", "I|" + QString::number(n.ini))
-      << Key("PointFim", "I|" + QString::number(n.fim)) << Key("TimeIni", "S|00:00:00")
-      << Key("TimeFim", "S|00:00:01") << "<Mult=Texto>"
-      << "Text of " + n.name << "</Mult>"
-      << "</Header>";
-    for (const TLinkSpec& k : n.links)
-      l << "<Header=Link@" + k.name + ">" << Key("Nome", "S|" + k.name)
-        << Key("Link", "S|" + k.target) << Key("MarkName", "S|" + k.markName)
-        << Key("Tipo", "S|" + k.type) << Key("AutoOpen", k.autoOpen ? "B|1" : "B|0") << "</Header>";
-    l << "</Section>";
-  }
-  return l.join("\r\n").toLatin1() + "\r\n";
-}
 
 QString Media(const char* aName) {
   return QString(OD_TEST_DATA "/media/") + aName;
@@ -180,8 +106,7 @@ protected:
   // into the temporary folder; returns the project's path.
   QString Project(const QString& aName, const TProjectSpec& aSpec,
                   const char* aMedia = "clip10.mp4") {
-    const QString path = FDir.filePath(aName + "@Set.mmrk");
-    WriteBytes(path, ProjectBytes(aName, aSpec));
+    const QString path = WriteProject(FDir.filePath(aName + "@Set.mmrk"), aSpec);
     const QString media = FDir.filePath(aName + "." + aSpec.ext);
     if (!QFile::exists(media)) QFile::copy(Media(aMedia), media);
     return path;
@@ -1121,7 +1046,7 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
 // group's marks and a note's links.
 TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHolds) {
   TProjectSpec spec = ThreeMarks();
-  spec.groups << TGroupFixture{"Curto", false, {"C", "A"}};
+  spec.groups << TGroupSpec{"Curto", false, {"C", "A"}};
   spec.notes = {{"Nota", 2000, 3000, {{"Site", "https://example.org/", "", "URL", false}}}};
   const QString path = Project("P", spec);
   ASSERT_TRUE(manager.ProjectInc(path));
