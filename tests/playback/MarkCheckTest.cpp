@@ -3,13 +3,13 @@
 // says are current are recorded from its signals. The project and its play state are real,
 // read from files in a temporary folder.
 
+#include "../support/PlaybackTrace.h"
 #include "MonitorFixture.h"
 #include "playback/TMarkCheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,26 +55,6 @@ struct TScriptedPlayer : TMonitorPlayer {
     FPlaying = true;
     FMedia = true;
     FPos = 0;
-  }
-};
-
-// Trace lines of od.playback, while the object lives.
-struct TTrace {
-  static inline QStringList* FLines = nullptr;
-  static inline QtMessageHandler FPrevious = nullptr;
-  QStringList FOwn;
-  TTrace() {
-    FLines = &FOwn;
-    QLoggingCategory::setFilterRules(QStringLiteral("od.playback.debug=true"));
-    FPrevious = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext& aContext, const QString& aText) {
-          if (FLines && QByteArray(aContext.category) == "od.playback") FLines->append(aText);
-        });
-  }
-  ~TTrace() {
-    qInstallMessageHandler(FPrevious);
-    QLoggingCategory::setFilterRules(QString());
-    FLines = nullptr;
   }
 };
 
@@ -425,7 +405,7 @@ TEST_F(TPassTable, OnePassDecidesAsTheWalkSays) {
 // The walk over a list played to its end announces each entry once, in list order, jumps to
 // each next entry and stops after the last, whatever listed mark follows it in time.
 TEST_F(TMonitorFixture, PlaysTheListInListOrderToTheEnd) {
-  TTrace trace;
+  TPlaybackTrace trace;
   Load(ThreeMarks(), {"B", "A", "C"});
   for (int pos : {3000, 3500, 4001, 1300, 2001, 5250, 5900, 6001, 6300}) {
     if (!FPlayer.FPlaying) break;
@@ -436,20 +416,20 @@ TEST_F(TMonitorFixture, PlaysTheListInListOrderToTheEnd) {
   EXPECT_EQ(FPlayer.FStops, 1);
   EXPECT_EQ(FWalkEnds, 1);
   EXPECT_TRUE(FInfo->iStoped());
-  EXPECT_EQ(trace.FOwn,
+  EXPECT_EQ(trace.Lines(),
             (QStringList{"jump from=4001 end=4000 to=1250 index=1",
                          "jump from=2001 end=2000 to=5250 index=2", "end at=6001 end=6000"}));
 }
 
 // Adjacent marks in time order: the walk plays through without a seek, announcing each.
 TEST_F(TMonitorFixture, AdjacentMarksPlayThroughWithoutSeeking) {
-  TTrace trace;
+  TPlaybackTrace trace;
   Load(Adjacent(), {"A", "B", "C"});
   for (int pos : {1000, 1600, 2001, 2600, 3001, 3600, 4001})
     Report(pos);
   EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1, 2}));
   EXPECT_TRUE(FPlayer.FSeeks.empty());
-  EXPECT_EQ(trace.FOwn,
+  EXPECT_EQ(trace.Lines(),
             (QStringList{"jump from=2001 end=2000 to=2001 index=1",
                          "jump from=3001 end=3000 to=3001 index=2", "end at=4001 end=4000"}));
 }
@@ -479,19 +459,19 @@ TEST_F(TMonitorFixture, TheEndOfTheMediaEndsTheMarkThatReachesIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FName);
-    TTrace trace;
+    TPlaybackTrace trace;
     FPlayer = TScriptedPlayer();
     FWalkEnds = 0;
     Load(ThreeMarks(), c.FPlayList, c.FPlayList.indexOf("C"));
     FMonitor->SetiRepeat(c.FRepeat);
     Report(5900);
-    trace.FOwn.clear();
+    trace.Clear();
     MediaEnds(6000);
     EXPECT_EQ(FPlayer.FSeeks, c.FSeeks);
     EXPECT_EQ(FPlayer.FPlays.size(), c.FPlays);
     EXPECT_EQ(FWalkEnds, c.FEnds ? 1 : 0);
     EXPECT_EQ(FInfo->iStoped(), c.FEnds);
-    EXPECT_EQ(trace.FOwn, QStringList{c.FTrace});
+    EXPECT_EQ(trace.Lines(), QStringList{c.FTrace});
     if (c.FPlays) {
       EXPECT_EQ(FPlayer.FPlays.at(0), FInfo->iMediaFullName());
     }
@@ -552,13 +532,13 @@ TEST_F(TMonitorFixture, ASeekWhilePausedIsFollowedOnResume) {
 }
 
 TEST_F(TMonitorFixture, NoteTracePausesAndAResumedNoteDoesNotPauseAgain) {
-  TTrace trace;
+  TPlaybackTrace trace;
   Load(ThreeMarks({{"N", 10000, 12000, {}}}), {});
   Report(10100);
   EXPECT_EQ(FNotesShown, (std::vector<int>{0}));
   EXPECT_EQ(FPlayer.FPauses, 1);
   EXPECT_EQ(FInfo->iHeldNote(), 0);
-  EXPECT_EQ(trace.FOwn, (QStringList{"pause at=10100 note=0"}));
+  EXPECT_EQ(trace.Lines(), (QStringList{"pause at=10100 note=0"}));
 
   // Reports while paused change nothing.
   Report(10100);
@@ -648,7 +628,7 @@ TEST_F(TMonitorFixture, TimerDoesNotSpinOnABoundaryLeftInPlace) {
 // for a moment. Started at C (list C, A, B) by a seek to 5001 that lands at 4991, the walk must
 // not take the position for one past A and jump to B.
 TEST_F(TMonitorFixture, ASeekLandingShortOfAMarkCountsAsLandedInIt) {
-  TTrace trace;
+  TPlaybackTrace trace;
   Load(ThreeMarks(), {"C", "A", "B"});
   ASSERT_TRUE(FMonitor->StartEntry(0, true));
   EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{5001}));
@@ -658,7 +638,7 @@ TEST_F(TMonitorFixture, ASeekLandingShortOfAMarkCountsAsLandedInIt) {
   Report(5200);
   EXPECT_EQ(FPlayer.FSeeks.size(), 1u);
   EXPECT_EQ(FMarksShown, (std::vector<int>{0}));
-  EXPECT_TRUE(trace.FOwn.isEmpty()) << trace.FOwn.join('\n').toStdString();
+  EXPECT_TRUE(trace.Lines().isEmpty()) << trace.Text();
 }
 
 // An entry started on request that names no mark is passed over for the next that does.
@@ -673,7 +653,7 @@ TEST_F(TMonitorFixture, StartingAnEntryThatNamesNoMarkStartsTheNext) {
 }
 
 TEST_F(TMonitorFixture, RepeatReturnsToTheStartOfTheMarkInsteadOfMovingOn) {
-  TTrace trace;
+  TPlaybackTrace trace;
   Load(ThreeMarks(), {"A", "B"});
   FMonitor->SetiRepeat(true);
   Report(1500);
@@ -688,8 +668,8 @@ TEST_F(TMonitorFixture, RepeatReturnsToTheStartOfTheMarkInsteadOfMovingOn) {
   EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{1001, 3001}));
   EXPECT_EQ(FPlayer.FStops, 0);
   EXPECT_FALSE(FInfo->iStoped());
-  EXPECT_EQ(trace.FOwn, (QStringList{"repeat from=2001 end=2000 to=1001 index=0",
-                                     "repeat from=4100 end=4000 to=3001 index=1"}));
+  EXPECT_EQ(trace.Lines(), (QStringList{"repeat from=2001 end=2000 to=1001 index=0",
+                                        "repeat from=4100 end=4000 to=3001 index=1"}));
   // Off again, the walk moves on.
   FMonitor->SetiRepeat(false);
   Report(4100);
@@ -822,7 +802,7 @@ TEST_F(TMonitorFixture, TimerPointsAtTheNextNoteBetweenMarks) {
 // When the timer fires, the pass takes the position predicted from the latest report: libvlc's
 // time stands still between reports.
 TEST_F(TMonitorFixture, TimerFiresAPassAtTheBoundary) {
-  TTrace trace;
+  TPlaybackTrace trace;
   Load(ThreeMarks(), {"A", "B"});
   bool fromTimer = false;
   QObject::connect(FMonitor.get(), &TMarkMonitor::PassDone, [&](bool aTimer) {
@@ -838,7 +818,7 @@ TEST_F(TMonitorFixture, TimerFiresAPassAtTheBoundary) {
   ASSERT_TRUE(fromTimer);
   EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{3250}));
   EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1}));
-  EXPECT_EQ(trace.FOwn, (QStringList{"jump from=2005 end=2000 to=3250 index=1"}));
+  EXPECT_EQ(trace.Lines(), (QStringList{"jump from=2005 end=2000 to=3250 index=1"}));
   // From the jump on, the prediction starts at the target.
   EXPECT_EQ(FMonitor->iNextBoundary(), 4001);
   EXPECT_EQ(FMonitor->iArmedDelay(), 4001 - 3250);

@@ -1,6 +1,7 @@
 // The monitor end to end: a project opened by the project manager and played by the viewer
 // through real libvlc (dummy outputs), its play list walked to the end.
 
+#include "../support/PlaybackTrace.h"
 #include "../support/Recorders.h"
 #include "FrameBars.h"
 #include "MonitorFixture.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -25,12 +25,6 @@
 namespace od {
 
 namespace {
-
-QStringList* gTrace = nullptr;
-
-void CollectTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText) {
-  if (gTrace && QByteArray(aContext.category) == "od.playback") gTrace->append(aText);
-}
 
 bool WaitFor(const std::function<bool()>& aDone, int aMs) {
   QElapsedTimer clock;
@@ -68,10 +62,7 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
   WriteProject(path, spec);
   const QStringList before = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
 
-  QStringList trace;
-  gTrace = &trace;
-  QLoggingCategory::setFilterRules(QStringLiteral("od.playback.debug=true"));
-  const QtMessageHandler previousLog = qInstallMessageHandler(CollectTrace);
+  TPlaybackTrace trace;
   TShellRecorder shell;
   const QList<TShellRequest>& opened = shell.requests;
   TMessageRecorder recorder;
@@ -95,12 +86,11 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     EXPECT_FALSE(manager.frmViewer->MarkCheck()->iRepeat());
 
     // C, then A: the note inside A pauses the player and opens its web link.
-    ASSERT_TRUE(WaitFor([&] { return !Matching(trace, "^pause ").isEmpty(); }, 20000))
-        << trace.join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !trace.Lines("pause").isEmpty(); }, 20000)) << trace.Text();
     EXPECT_TRUE(WaitFor([&] { return !player->IsPlay(); }, 2000));
     // The bar shows where the picture stopped, not the last report before it.
     EXPECT_GE(manager.frmViewer->advTrckBrMediaTrack->Position(),
-              Field(Matching(trace, "^pause ").at(0), "at") - 40);
+              Field(trace.Lines("pause").at(0), "at") - 40);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].arguments.contains(QStringLiteral("https://example.org/dica")))
         << opened[0].arguments.join(' ').toStdString();
@@ -109,28 +99,25 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     idle.start();
     WaitFor([&] { return idle.elapsed() > 700; }, 2000);
     EXPECT_FALSE(player->IsPlay());
-    EXPECT_EQ(Matching(trace, "^pause ").size(), 1);
+    EXPECT_EQ(trace.Lines("pause").size(), 1);
 
     // Resumed inside the note's window, it plays on through A and B to the end.
     manager.frmViewer->jvImgPlayClick();
-    ASSERT_TRUE(WaitFor([&] { return closed; }, 20000)) << trace.join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return closed; }, 20000)) << trace.Text();
     EXPECT_EQ(opened.size(), 1);
   }
   QCoreApplication::processEvents();
 
-  qInstallMessageHandler(previousLog);
-  QLoggingCategory::setFilterRules(QString());
-  gTrace = nullptr;
-
-  const QString all = trace.join('\n');
+  const QStringList lines = trace.Lines();
+  const QString all = lines.join('\n');
   SCOPED_TRACE(all.toStdString());
   // Marks announced in play-list order.
-  const QStringList marks = Matching(trace, "^mark ");
+  const QStringList marks = Matching(lines, "^mark ");
   ASSERT_EQ(marks.size(), 3);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(Field(marks[i], "index"), i);
   // The jumps: from the end of C to A, from the end of A to B, each announcing the next entry.
-  const QStringList jumps = Matching(trace, "^jump ");
+  const QStringList jumps = Matching(lines, "^jump ");
   ASSERT_EQ(jumps.size(), 2);
   EXPECT_EQ(Field(jumps[0], "end"), 6000);
   EXPECT_EQ(Field(jumps[0], "to"), 1250);
@@ -140,13 +127,13 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
   EXPECT_EQ(Field(jumps[1], "to"), 3250);
   EXPECT_EQ(Field(jumps[1], "index"), 2);
   // One pause, at the note, inside its window.
-  const QStringList pauses = Matching(trace, "^pause ");
+  const QStringList pauses = Matching(lines, "^pause ");
   ASSERT_EQ(pauses.size(), 1);
   EXPECT_EQ(Field(pauses[0], "note"), 0);
   EXPECT_GE(Field(pauses[0], "at"), 1500);
   EXPECT_LE(Field(pauses[0], "at"), 1850);
   // The end after B, then the entry handed back and the manager closed.
-  const QStringList ends = Matching(trace, "^end ");
+  const QStringList ends = Matching(lines, "^end ");
   ASSERT_EQ(ends.size(), 1);
   EXPECT_EQ(Field(ends[0], "end"), 4000);
   EXPECT_GT(all.indexOf(QRegularExpression("^pop ", QRegularExpression::MultilineOption)),
@@ -298,14 +285,9 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
   }
   const QStringList before = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
 
-  QStringList trace;
+  TPlaybackTrace trace;
   // The picture shown when each boundary line was traced.
   QList<int> pictures;
-  gTrace = &trace;
-  QLoggingCategory::setFilterRules(QStringLiteral("od.playback.debug=true"));
-  const QtMessageHandler previousLog =
-      qInstallMessageHandler([](QtMsgType aType, const QMessageLogContext& aContext,
-                                const QString& aText) { CollectTrace(aType, aContext, aText); });
   TShellRecorder shell;
   TMessageRecorder messages;
   {
@@ -330,8 +312,9 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
     int seen = 0;
     const bool done = WaitFor(
         [&] {
-          for (; seen < trace.size(); ++seen) {
-            const QString& line = trace.at(seen);
+          const QStringList lines = trace.Lines();
+          for (; seen < lines.size(); ++seen) {
+            const QString& line = lines.at(seen);
             if (line.startsWith("jump") || line.startsWith("end") || line.startsWith("repeat"))
               pictures << gShown * 40;
             if (!acted && line.startsWith(c.FWhen) && manager.frmViewer) {
@@ -342,18 +325,15 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
           return closed;
         },
         30000);
-    ASSERT_TRUE(done) << trace.join('\n').toStdString();
+    ASSERT_TRUE(done) << trace.Text();
   }
   QCoreApplication::processEvents();
-  qInstallMessageHandler(previousLog);
-  QLoggingCategory::setFilterRules(QString());
-  gTrace = nullptr;
 
-  SCOPED_TRACE(trace.join('\n').toStdString());
-  EXPECT_EQ(Walk(trace), c.FWalk);
+  SCOPED_TRACE(trace.Text());
+  EXPECT_EQ(Walk(trace.Lines()), c.FWalk);
   // At each boundary the picture is the one at the end of the mark (the end of the media for a
   // mark that reaches it), within a few pictures.
-  const QStringList boundaries = Matching(trace, "^(jump|end|repeat) ");
+  const QStringList boundaries = Matching(trace.Lines(), "^(jump|end|repeat) ");
   ASSERT_EQ(boundaries.size(), pictures.size());
   for (int i = 0; i < boundaries.size(); ++i) {
     const int end = std::min(Field(boundaries[i], "end"), 20000 - 40);

@@ -3,6 +3,7 @@
 // bounded and generous: the machine running the tests may be loaded.
 
 #include "../support/GridClicks.h"
+#include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
 #include "ProjectFixture.h"
@@ -27,7 +28,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -67,19 +67,6 @@ QStringList Column(const TStringGrid& aGrid, int aCol) {
   return texts;
 }
 
-// ---- The od.playback lines ----------------------------------------------------------------
-
-QStringList* gLog = nullptr;
-QtMessageHandler gPreviousHandler = nullptr;
-
-void CaptureLog(QtMsgType aType, const QMessageLogContext& aContext, const QString& aText) {
-  if (gLog && aContext.category && QByteArray(aContext.category) == "od.playback") {
-    gLog->append(aText);
-    return;
-  }
-  if (gPreviousHandler) gPreviousHandler(aType, aContext, aText);
-}
-
 // ---- The fixture --------------------------------------------------------------------------
 
 class Presentation : public testing::Test {
@@ -89,14 +76,8 @@ protected:
     ASSERT_TRUE(FConfig.isValid());
     FOldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
-    QLoggingCategory::setFilterRules("od.playback.debug=true");
-    gLog = &FLog;
-    gPreviousHandler = qInstallMessageHandler(CaptureLog);
   }
   void TearDown() override {
-    qInstallMessageHandler(gPreviousHandler);
-    gLog = nullptr;
-    QLoggingCategory::setFilterRules("od.playback.debug=false");
     manager.FormClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qputenv("XDG_CONFIG_HOME", FOldConfig);
@@ -121,12 +102,7 @@ protected:
     return QTest::qWaitFor([&] { return Player()->IsPlay() && Player()->GetVideoPosInMs() > 0; },
                            kWait);
   }
-  QStringList LogLines(const QString& aEvent) const {
-    QStringList lines;
-    for (const QString& line : FLog)
-      if (line.startsWith(aEvent + " ") || line == aEvent) lines << line;
-    return lines;
-  }
+  QStringList LogLines(const QString& aEvent) const { return FTrace.Lines(aEvent); }
   TMark* MarkNamed(const QString& aName) {
     TMarkProject* project = Info()->iProject();
     return project->GetMark(aName) ? project->iMark() : nullptr;
@@ -144,7 +120,7 @@ protected:
     FShell << aRequest.arguments.join(' ');
     FPlayingAtShell << (manager.frmViewer && manager.frmViewer->Player()->IsPlay());
   }};
-  QStringList FLog;
+  TPlaybackTrace FTrace;
   TfrmManager manager;
 };
 
