@@ -231,8 +231,9 @@ TEST(Program, EndsCleanlyWhenTerminatedWithABoxOrTheSlideViewerOpen) {
     const QStringList before = FilesIn(folder.path());
     TAwkward run;
     run.Start(project);
+    // The line is written as the box opens (its own event loop takes the signal) or once the
+    // slide viewer is on the screen.
     ASSERT_TRUE(run.WaitFor(c.FWhen, 20000)) << run.FLog.toStdString();
-    QThread::msleep(300);
     run.Terminate();
     EXPECT_EQ(run.FProgram.exitStatus(), QProcess::NormalExit) << run.FLog.toStdString();
     EXPECT_EQ(run.FProgram.exitCode(), 0) << run.FLog.toStdString();
@@ -251,7 +252,9 @@ TEST(Program, EndsCleanlyWhenTerminatedWithAMediaBoxOpen) {
   const QStringList before = FilesIn(folder.path());
   TAwkward run;
   run.Start(project);
-  QThread::msleep(2500);
+  // The player is asked to play the media right after this line; what it has to say comes
+  // before the signal is taken.
+  ASSERT_TRUE(run.WaitFor("od.playback: show entry=0", 20000)) << run.FLog.toStdString();
   run.Terminate();
   EXPECT_EQ(run.FProgram.exitStatus(), QProcess::NormalExit) << run.FLog.toStdString();
   EXPECT_EQ(run.FProgram.exitCode(), 0) << run.FLog.toStdString();

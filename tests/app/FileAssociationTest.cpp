@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -105,9 +106,20 @@ TEST_F(FileAssociation, LaterStartsChangeOnlyWhatIsOutOfDate) {
   if (!HasDesktopTools()) GTEST_SKIP() << "xdg-utils, shared-mime-info or desktop-file-utils";
   ASSERT_TRUE(RegisterFileTypeFor(FProgram, TToolRun::trWait).FOk) << Log().toStdString();
   const auto before = Stamps();
-  for (const auto& [path, stamp] : before)
+  QDateTime newest;
+  for (const auto& [path, stamp] : before) {
     EXPECT_TRUE(stamp.isValid()) << path.toStdString();
-  QTest::qWait(20); // so that a rewrite would show in the times
+    newest = std::max(newest, stamp);
+  }
+  // Until a file written now is stamped later than all of them, so that a rewrite would show.
+  const QString probe = FFolder.filePath("probe");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QFile file(probe);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1 && file.flush() &&
+               QFileInfo(probe).lastModified() > newest;
+      },
+      5000));
 
   const TFileTypeRegistration again = RegisterFileTypeFor(FProgram, TToolRun::trWait);
   EXPECT_TRUE(again.FOk);
@@ -145,15 +157,15 @@ TEST_F(FileAssociation, InTheBackgroundTheToolsFinishWhileTheEventLoopRuns) {
   const TFileTypeRegistration started = RegisterFileTypeFor(FProgram, TToolRun::trBackground);
   EXPECT_EQ(started.FTools,
             QStringList({"update-mime-database", "update-desktop-database", "xdg-mime"}));
+  // Until the last tool has made this program the default.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         return QFileInfo::exists(FConfig + "/mimeapps.list") &&
-               QFileInfo::exists(FData + "/mime/mime.cache");
+               QFileInfo::exists(FData + "/mime/mime.cache") &&
+               RunTool("xdg-mime", {"query", "default", "application/x-mmrk"}).FOut ==
+                   DesktopEntryName();
       },
       30000));
-  QTest::qWait(100);
-  EXPECT_EQ(RunTool("xdg-mime", {"query", "default", "application/x-mmrk"}).FOut,
-            DesktopEntryName());
   EXPECT_EQ(Log(), QString());
 }
 

@@ -3,6 +3,7 @@
 // generous: the machine running the tests may be loaded.
 
 #include "../support/VisibleTexts.h"
+#include "../support/Waits.h"
 #include "app/CommandLine.h"
 #include "app/TFrameTop.h"
 #include "app/TMarqueeLabel.h"
@@ -23,7 +24,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -89,7 +89,7 @@ protected:
     FWindow = std::make_unique<TfrmOvrimoReader>(aArgument);
     FWindow->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
-    QTest::qWait(50); // the opening queued for once the window is on the screen
+    EXPECT_TRUE(RunQueued()); // the opening queued for once the window is on the screen
     return FWindow.get();
   }
   TfrmManager* Manager() { return FWindow->frmManager(); }
@@ -132,12 +132,15 @@ protected:
     });
     poll.start();
     aAction();
-    // A window shown without an event loop of its own is there once the action has returned.
-    QElapsedTimer wait;
-    wait.start();
-    while (!seen && wait.elapsed() < 300)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // A window shown without an event loop of its own is there once the action, and what it
+    // queued, has run.
+    EXPECT_TRUE(RunQueued());
     poll.stop();
+    if (QWidget* modal = seen ? nullptr : QApplication::activeModalWidget()) {
+      seen = true;
+      aOnModal(modal);
+      modal->close();
+    }
     if (!seen) aOnModal(nullptr);
   }
   QStringList TabCaptions() const {

@@ -1,5 +1,6 @@
 // The publicity view with the real web engine on Qt's offscreen platform, against a loopback
 // HTTP server of the test's own.
+#include "../support/Waits.h"
 #include "app/TPublicityView.h"
 #include "common/Shell.h"
 #include "windows/TLanguages.h"
@@ -121,7 +122,7 @@ TEST(PublicityView, TheEngineStartsOnlyWhenTheViewIsFirstShown) {
   ASSERT_TRUE(server.isListening());
   TPublicityView view;
   view.SetAddress(server.Url("127.0.0.1", "/"));
-  QTest::qWait(50);
+  ASSERT_TRUE(RunQueued()); // anything the address set going
   EXPECT_EQ(view.WebView(), nullptr);
   EXPECT_EQ(view.findChild<QWebEngineView*>(), nullptr);
   EXPECT_EQ(server.FPaths, QStringList());
@@ -156,7 +157,6 @@ TEST(PublicityView, LinksThatLeaveTheSiteGoToTheBrowser) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() == 1; }, 10000));
   ClickAt(web, QPoint(20, 100)); // "new window"
   EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() == 2; }, 10000));
-  QTest::qWait(300);
   EXPECT_EQ(shell.Targets(), QStringList({other.toString(), other.toString() + "?new"}));
   if (!shell.FRequests.isEmpty()) {
     EXPECT_EQ(shell.FRequests.first().program, DesktopOpener);
@@ -167,7 +167,9 @@ TEST(PublicityView, LinksThatLeaveTheSiteGoToTheBrowser) {
 
   ClickAt(web, QPoint(20, 20)); // "two", on the same host
   EXPECT_TRUE(WaitForTitle(web, "Segunda"));
+  // The clicks before were taken before this one: none of them went anywhere else since.
   EXPECT_EQ(shell.FRequests.size(), 2);
+  EXPECT_FALSE(server.FPaths.contains("/elsewhere"));
 }
 
 TEST(PublicityView, APageThatCannotBeLoadedShowsAShortText) {

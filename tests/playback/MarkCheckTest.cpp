@@ -8,9 +8,9 @@
 #include "playback/TMarkCheck.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -616,12 +616,11 @@ TEST_F(TMonitorFixture, TimerDoesNotSpinOnABoundaryLeftInPlace) {
   EXPECT_EQ(FMonitor->iArmedDelay(), 11);
   FCurrent = nullptr;
   FClock.Advance(20);
-  QElapsedTimer wait;
-  wait.start();
-  while (wait.elapsed() < 150)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  EXPECT_EQ(timerPasses, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return timerPasses > 0; }, 2000));
+  // Not armed again: no pass can follow.
   EXPECT_EQ(FMonitor->iArmedDelay(), -1);
+  Settle();
+  EXPECT_EQ(timerPasses, 1);
 }
 
 // libvlc lands a seek a little short of its target, and reports the time from before the seek
@@ -811,11 +810,7 @@ TEST_F(TMonitorFixture, TimerFiresAPassAtTheBoundary) {
   Report(1985);
   EXPECT_EQ(FMonitor->iArmedDelay(), 16);
   FClock.Advance(20); // the player's own time stays at 1985
-  QElapsedTimer wait;
-  wait.start();
-  while (!fromTimer && wait.elapsed() < 2000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  ASSERT_TRUE(fromTimer);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fromTimer; }, 2000));
   EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{3250}));
   EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1}));
   EXPECT_EQ(trace.Lines(), (QStringList{"jump from=2005 end=2000 to=3250 index=1"}));

@@ -2,9 +2,10 @@
 // through real libvlc (dummy outputs), its play list walked to the end.
 
 #include "../support/PlaybackTrace.h"
+#include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
 #include "FrameBars.h"
-#include "MonitorFixture.h"
+#include "MediaClock.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
 #include "playback/TMarkCheck.h"
@@ -14,10 +15,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -25,16 +26,6 @@
 namespace od {
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& aDone, int aMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!aDone()) {
-    if (clock.elapsed() > aMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 QStringList Matching(const QStringList& aLines, const QString& aPattern) {
   QStringList out;
@@ -86,8 +77,9 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     EXPECT_FALSE(manager.frmViewer->MarkCheck()->iRepeat());
 
     // C, then A: the note inside A pauses the player and opens its web link.
-    ASSERT_TRUE(WaitFor([&] { return !trace.Lines("pause").isEmpty(); }, 20000)) << trace.Text();
-    EXPECT_TRUE(WaitFor([&] { return !player->IsPlay(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !trace.Lines("pause").isEmpty(); }, 20000))
+        << trace.Text();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player->IsPlay(); }, 2000));
     // The bar shows where the picture stopped, not the last report before it.
     EXPECT_GE(manager.frmViewer->advTrckBrMediaTrack->Position(),
               Field(trace.Lines("pause").at(0), "at") - 40);
@@ -95,15 +87,14 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     EXPECT_TRUE(opened[0].arguments.contains(QStringLiteral("https://example.org/dica")))
         << opened[0].arguments.join(' ').toStdString();
     // Paused, the player stays paused: reports while paused do not pause it again.
-    QElapsedTimer idle;
-    idle.start();
-    WaitFor([&] { return idle.elapsed() > 700; }, 2000);
+    TMediaClock clock;
+    ASSERT_TRUE(clock.Wait(700));
     EXPECT_FALSE(player->IsPlay());
     EXPECT_EQ(trace.Lines("pause").size(), 1);
 
     // Resumed inside the note's window, it plays on through A and B to the end.
     manager.frmViewer->jvImgPlayClick();
-    ASSERT_TRUE(WaitFor([&] { return closed; }, 20000)) << trace.Text();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << trace.Text();
     EXPECT_EQ(opened.size(), 1);
   }
   QCoreApplication::processEvents();
@@ -310,7 +301,7 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
     }
     bool acted = c.FWhen.isEmpty();
     int seen = 0;
-    const bool done = WaitFor(
+    const bool done = QTest::qWaitFor(
         [&] {
           const QStringList lines = trace.Lines();
           for (; seen < lines.size(); ++seen) {

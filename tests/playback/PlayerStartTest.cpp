@@ -1,6 +1,7 @@
 // A libvlc that cannot start (here: made with an argument it refuses, as it refuses to start
 // without its plugins): the program says so and goes on; nothing hangs.
 
+#include "../support/Waits.h"
 #include "playback/TPasLibVlcPlayer.h"
 
 #include <QSignalSpy>
@@ -27,7 +28,7 @@ TEST(PlayerStart, ALibVlcThatCannotStartIsReportedOnEveryPlay) {
   player.Resume();
   player.Stop();
   player.SetVideoPosInMs(1000);
-  QTest::qWait(100);
+  ASSERT_TRUE(RunQueued()); // whatever these could have owed
   EXPECT_EQ(stopped.size(), 0);
 }
 

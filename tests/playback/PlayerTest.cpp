@@ -1,7 +1,9 @@
 // The media player control with the real libvlc (dummy outputs), on Qt's offscreen platform.
 // Waits are bounded and generous: the machine running the tests may be loaded.
 
+#include "../support/Waits.h"
 #include "FrameBars.h"
+#include "MediaClock.h"
 #include "playback/TPasLibVlcPlayer.h"
 
 #include <QSignalSpy>
@@ -106,12 +108,13 @@ TEST_F(PlayerTest, PauseAndResumeActOnlyInTheirStatesAndIsPlayFollows) {
   EXPECT_EQ(player.State(), TState::Paused);
   player.Pause(); // already paused: nothing happens
   EXPECT_EQ(player.State(), TState::Paused);
-  // Once libvlc has paused, the time stands still.
+  // Once libvlc has carried out the pause, the time stands still while other media plays on.
+  TMediaClock clock;
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
-  QTest::qWait(800);
+  ASSERT_TRUE(clock.Wait(800));
   times.clear();
   const qint64 pausedAt = player.GetVideoPosInMs();
-  QTest::qWait(700);
+  ASSERT_TRUE(clock.Wait(700));
   EXPECT_EQ(player.GetVideoPosInMs(), pausedAt);
   EXPECT_EQ(times.size(), 0);
 
@@ -137,7 +140,7 @@ TEST_F(PlayerTest, StopReturnsStoppedAndTheStoppedReportFollowsOnce) {
   EXPECT_EQ(stopped.size(), 0); // follows: raised from the event loop
   ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
   player.Stop();
-  QTest::qWait(300);
+  ASSERT_TRUE(RunQueued()); // what the second stop could have owed
   EXPECT_EQ(stopped.size(), 1);
   EXPECT_EQ(times.size(), 0); // nothing is reported about a media that has stopped
 }
@@ -154,7 +157,7 @@ TEST_F(PlayerTest, MediaPlayedToItsEndReportsTheEndThenStoppedOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
   EXPECT_FALSE(player.IsPlay());
   player.Stop(); // after the end: no second report
-  QTest::qWait(300);
+  ASSERT_TRUE(RunQueued());
   EXPECT_EQ(order, std::vector<int>({1, 2}));
   EXPECT_EQ(errors.size(), 0);
 }
@@ -210,7 +213,7 @@ TEST_F(PlayerTest, PlayOfAnotherFileWhilePlayingStopsTheFirstAndStartsTheSecond)
   QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged, [&] { order += 'L'; });
   player.Play(Media("frames.mp4"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay() && times.size() >= 2; }, kWait));
-  QTest::qWait(300);
+  ASSERT_TRUE(RunQueued());
   // The first file's stop comes first, once; then only the second file is reported.
   EXPECT_TRUE(order.startsWith("S")) << order.toStdString();
   EXPECT_EQ(order.count('S'), 1) << order.toStdString();
@@ -266,7 +269,7 @@ TEST_P(PlayFailure, IsReportedOnceAndThePlayerGoesOn) {
   EXPECT_FALSE(player.IsPlay());
   EXPECT_EQ(player.GetVideoPosInMs(), 0);
   PlayAndWait("clip10.mp4");
-  QTest::qWait(200);
+  ASSERT_TRUE(RunQueued());
   EXPECT_EQ(errors.size(), 1);
 }
 
@@ -301,8 +304,9 @@ TEST_P(DestroyPlayer, WhilePlayingLeavesNoReportBehind) {
   if (GetParam().FPaused) player->Pause();
   delete player;
   const int framesAtDeath = frames;
-  // Reports posted before the player went must not reach it; nothing is drawn any more.
-  QTest::qWait(300);
+  // Reports posted before the player went must not reach it; nothing is drawn any more (libvlc's
+  // video thread has ended with the player).
+  ASSERT_TRUE(RunQueued());
   EXPECT_EQ(frames, framesAtDeath);
 }
 

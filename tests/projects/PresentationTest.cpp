@@ -6,6 +6,7 @@
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
+#include "../support/Waits.h"
 #include "ProjectFixture.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
@@ -870,7 +871,6 @@ TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
   Player()->SetVideoPosInMs(4000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iLastPoint() >= 4000; }, kWait));
   Player()->Pause();
-  QTest::qWait(300);
   const int last = Info()->iLastPoint();
   viewer->jvImgLast->click();
   EXPECT_EQ(Info()->iLastPoint(), last - 250);
@@ -885,8 +885,10 @@ TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   // A stop while the entry still plays (a new media, say) changes nothing.
+  QSignalSpy stopped(Player(), &TPasLibVlcPlayer::OnMediaPlayerStopped);
   Player()->Stop();
-  QTest::qWait(300);
+  ASSERT_TRUE(stopped.wait(kWait));
+  ASSERT_TRUE(RunQueued()); // what the stop report set going
   EXPECT_EQ(closed.size(), 0);
   // With no media under way, Play starts the play list again from its first mark.
   manager.frmViewer->jvImgPlayClick();

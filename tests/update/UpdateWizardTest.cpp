@@ -3,6 +3,7 @@
 // scripts/make-update.sh and signed by update-sign.
 #include "update/UpdateWizard.h"
 
+#include "../support/Waits.h"
 #include "common/Shell.h"
 
 #include <QAbstractButton>
@@ -492,7 +493,9 @@ TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_NE(wizard.State(), TUpdateWizard::TState::Applied);
   EXPECT_TRUE(Log().contains("Cancelado")) << Log().toStdString();
-  QTest::qWait(50);
+  // The download folder goes; nothing the cancel left queued brings anything back.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Snapshot(Prefix) == before; }, 10000));
+  ASSERT_TRUE(RunQueued());
   EXPECT_EQ(Snapshot(Prefix), before);
   EXPECT_TRUE(Restarted.isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "../support/Files.h"
 #include "../support/Recorders.h"
+#include "../support/Waits.h"
 #include "common/Messages.h"
 #include "windows/TPictureView.h"
 
@@ -486,7 +487,9 @@ TEST_F(SlideView, ALaterLoadWinsOverOneStillRunning) {
   view.Load(Path("a.png"), true);
   view.Load(Path("b.png"), true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isLoading(); }, 5000));
-  QTest::qWait(50); // give the superseded result time to arrive, and be dropped
+  // The superseded load has ended and its result, queued, has arrived and been dropped.
+  QThreadPool::globalInstance()->waitForDone();
+  ASSERT_TRUE(RunQueued());
   EXPECT_EQ(QString("blue"), Tone(view.Picture()));
   EXPECT_EQ(1, finished.count());
   EXPECT_EQ(Path("b.png"), view.PictureFile());

@@ -1,0 +1,22 @@
+#pragma once
+// Waiting in tests: on something that happens, never on the clock alone.
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTest>
+#include <memory>
+
+namespace od {
+
+// Runs what the event loop of this thread holds queued now (posted events, queued calls,
+// timers of no delay), in order, and returns once it has: what was queued before the call has
+// been carried out. False when the loop did not get there within aMs.
+inline bool RunQueued(int aMs = 10000) {
+  // Shared: a wait that gives up must not leave the call writing into a frame that is gone.
+  const auto ran = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+  return QTest::qWaitFor([&] { return *ran; }, aMs);
+}
+
+} // namespace od
