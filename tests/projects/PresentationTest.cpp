@@ -35,10 +35,12 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -1066,13 +1068,24 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
 
 // ---- The track bar --------------------------------------------------------------------------
 
+// A click seeks; dragging seeks as it goes, at most once an interval of the bar's clock (the
+// test's own here), and the last place of an interval is sought once it is over; the release
+// seeks exactly where it is, and nothing left pending follows it.
 TEST(TrackBar, AClickSeeksDraggingSeeksAtMostEvery100MsAndTheReleaseSeeksExactly) {
+  constexpr int kInterval = TMediaTrackBar::kDragSeekInterval;
   TMediaTrackBar track;
+  qint64 now = 1000;
+  track.SetClock([&now] { return now; });
   track.resize(400, 24);
   track.setMaximum(10000);
   track.show();
   QSignalSpy seeks(&track, &TMediaTrackBar::SeekRequested);
   const int y = 12;
+  const auto moveTo = [&](int aX) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(aX, y), track.mapToGlobal(QPointF(aX, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&track, &move);
+  };
   QTest::mousePress(&track, Qt::LeftButton, {}, QPoint(100, y));
   ASSERT_EQ(seeks.size(), 1);
   EXPECT_EQ(seeks[0][0].toInt(), track.ValueAt(100));
@@ -1080,20 +1093,35 @@ TEST(TrackBar, AClickSeeksDraggingSeeksAtMostEvery100MsAndTheReleaseSeeksExactly
   // Positions reported meanwhile do not move the thumb under the user's hand.
   track.SetPosition(9000);
   EXPECT_EQ(track.Position(), track.ValueAt(100));
-  for (int x = 110; x <= 200; x += 10) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), track.mapToGlobal(QPointF(x, y)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&track, &move);
+
+  // Moves within the interval after the press: none is sought at once...
+  for (int x = 110; x <= 190; x += 10) {
+    now += 10;
+    moveTo(x);
   }
-  EXPECT_EQ(seeks.size(), 1); // all within 100 ms of the press
+  EXPECT_EQ(seeks.size(), 1);
+  // ...the last one is, once the interval is over.
   ASSERT_TRUE(QTest::qWaitFor([&] { return seeks.size() == 2; }, 2000));
-  EXPECT_EQ(seeks[1][0].toInt(), track.ValueAt(200));
-  QTest::mouseRelease(&track, Qt::LeftButton, {}, QPoint(250, y));
+  EXPECT_EQ(seeks[1][0].toInt(), track.ValueAt(190));
+  // A move a whole interval after the last seek is sought at once.
+  now += kInterval;
+  moveTo(220);
   ASSERT_EQ(seeks.size(), 3);
-  EXPECT_EQ(seeks[2][0].toInt(), track.ValueAt(250));
-  EXPECT_FALSE(track.isDragging());
-  QTest::qWait(200);
+  EXPECT_EQ(seeks[2][0].toInt(), track.ValueAt(220));
+
+  // A move just inside the next interval leaves a seek pending for a millisecond; the release
+  // seeks where it is and drops it: a timer due after it fires with no seek before it.
+  now += kInterval - 1;
+  moveTo(240);
   EXPECT_EQ(seeks.size(), 3);
+  QTest::mouseRelease(&track, Qt::LeftButton, {}, QPoint(250, y));
+  ASSERT_EQ(seeks.size(), 4);
+  EXPECT_EQ(seeks[3][0].toInt(), track.ValueAt(250));
+  EXPECT_FALSE(track.isDragging());
+  const auto later = std::make_shared<bool>(false);
+  QTimer::singleShot(5, Qt::PreciseTimer, [later] { *later = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return *later; }, 2000));
+  EXPECT_EQ(seeks.size(), 4);
 }
 
 TEST(TrackBar, SpansAndTicksAreNamedWhereTheyLie) {
