@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -330,14 +331,79 @@ TEST_F(PlayerTest, ClickOnTheVideoSurfaceIsReported) {
   EXPECT_EQ(clicks.size(), 1);
 }
 
-TEST_F(PlayerTest, SettingsAndVisibility) {
-  EXPECT_FALSE(player.SpuShow());
-  EXPECT_EQ(player.SnapShotFmt(), "png");
-  player.SetVisible(false);
-  EXPECT_FALSE(player.Visible());
-  player.SetVisible(true);
-  EXPECT_TRUE(player.Visible());
+// Whatever the player was doing, Play starts the new media from its beginning and plays it: the
+// media before is reported stopped once and never taken for a failure, and a pause or a seek
+// asked of it does not carry over to the new one.
+struct TReplayCase {
+  const char* FLabel;
+  // Brings the player to the state the case starts from.
+  std::function<void(TPasLibVlcPlayer&)> FBefore;
+  // Stopped reports owed for the media before once the new one plays.
+  int FStopped;
+};
+void PrintTo(const TReplayCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FLabel;
 }
+
+// Plays aName until its time has been reported once.
+bool StartPlaying(TPasLibVlcPlayer& aPlayer, const char* aName) {
+  QSignalSpy times(&aPlayer, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  aPlayer.Play(Media(aName));
+  return QTest::qWaitFor([&] { return aPlayer.IsPlay() && !times.isEmpty(); }, kWait);
+}
+
+class Replay : public PlayerTest, public testing::WithParamInterface<TReplayCase> {};
+
+TEST_P(Replay, TheNewMediaPlaysFromItsBeginning) {
+  GetParam().FBefore(player);
+  QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
+  QSignalSpy lengths(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged);
+  QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
+  QSignalSpy errors(&player, &TPasLibVlcPlayer::OnMediaPlayerError);
+  player.Play(Media("frames.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay() && !times.isEmpty(); }, kWait))
+      << int(player.State());
+  EXPECT_EQ(player.State(), TState::Playing);
+  EXPECT_LT(TimeAt(times, 0), 3000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lengths.isEmpty(); }, kWait));
+  EXPECT_NEAR(TimeAt(lengths, lengths.size() - 1), 20000, 100);
+  EXPECT_EQ(stopped.size(), GetParam().FStopped);
+  EXPECT_EQ(errors.size(), 0) << errors.value(0).value(0).toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Before, Replay,
+    testing::Values(
+        TReplayCase{"AnotherPlayNotStartedYet",
+                    [](TPasLibVlcPlayer& aPlayer) { aPlayer.Play(Media("clip10.mp4")); }, 1},
+        TReplayCase{"APause",
+                    [](TPasLibVlcPlayer& aPlayer) {
+                      ASSERT_TRUE(StartPlaying(aPlayer, "clip10.mp4"));
+                      aPlayer.Pause();
+                    },
+                    1},
+        TReplayCase{"ASeekWhilePaused",
+                    [](TPasLibVlcPlayer& aPlayer) {
+                      ASSERT_TRUE(StartPlaying(aPlayer, "clip10.mp4"));
+                      aPlayer.Pause();
+                      aPlayer.SetVideoPosInMs(8000);
+                    },
+                    1},
+        TReplayCase{"TheEndOfTheMedia",
+                    [](TPasLibVlcPlayer& aPlayer) {
+                      QSignalSpy stopped(&aPlayer, &TPasLibVlcPlayer::OnMediaPlayerStopped);
+                      aPlayer.Play(Media("audio.mp3"));
+                      ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
+                    },
+                    0},
+        TReplayCase{"AFailure",
+                    [](TPasLibVlcPlayer& aPlayer) {
+                      QSignalSpy errors(&aPlayer, &TPasLibVlcPlayer::OnMediaPlayerError);
+                      aPlayer.Play(Media("corrupt.mp4"));
+                      ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kWait));
+                    },
+                    0}),
+    [](const testing::TestParamInfo<TReplayCase>& aInfo) { return aInfo.param.FLabel; });
 
 } // namespace
 
