@@ -589,19 +589,23 @@ TEST_F(Presentation, ANoteWithoutLinksClearsTheLinksListAndOutOfRangeNotesDoNoth
   EXPECT_EQ(Panel()->PointNoteName(), "Bare");
 }
 
+// The monitor pauses at a note and the user follows its mark link from the panel: the linked
+// project opens on top and plays its one mark, the monitor ends that mark and hands the project
+// back, and the one below goes on from a little before where it paused, through the note
+// without pausing there again.
 TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
-  TProjectSpec target = ThreeMarks();
-  const QString targetPath = Project("Target", target);
+  const QString targetPath = Project("Target", ThreeMarks());
   TProjectSpec spec = ThreeMarks();
   spec.notes = {{"Note", 2000, 3000, {{"Jump", "Target@Set.mmrk", "B", "MARK", false}}}};
-  const QString home = Project("Home", spec);
-  ASSERT_TRUE(manager.ProjectInc(home));
+  ASSERT_TRUE(manager.ProjectInc(Project("Home", spec)));
   manager.ProjectShow(0, true);
-  ASSERT_TRUE(WaitPlaying());
-  manager.frmViewer->PointNoteShow(0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iLastPoint() > 0; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines("pause").isEmpty(); }, kWait))
+      << FTrace.Text();
+  EXPECT_FALSE(Player()->IsPlay());
+  EXPECT_EQ(Panel()->PointNoteName(), "Note");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
 
-  emit Panel()->LinkActivated("Jump");
+  DoubleClickRow(Panel()->LinkGrid(), 1);
   ASSERT_EQ(manager.iProjectCount(), 2);
   EXPECT_EQ(manager.iProjectIndex(), 1);
   EXPECT_EQ(Info()->iPlayList(), QStringList{"B"});
@@ -615,9 +619,12 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   const QString targetCopy = manager.iMarkProject()->iNameOpened();
   EXPECT_TRUE(QFile::exists(targetCopy));
 
-  // The mark plays to its end: the monitor ends the walk of the pushed entry, which is handed
-  // back, and the project below resumes.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.iProjectCount() == 1; }, kWait));
+  // B plays to its end, where the monitor ends the walk of the pushed entry, which is handed
+  // back; the project below is shown again.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.iProjectCount() == 1; }, kWait))
+      << FTrace.Text();
+  ASSERT_EQ(LogLines("end").size(), 1) << FTrace.Text();
+  EXPECT_TRUE(LogLines("end")[0].endsWith(" end=4000")) << LogLines("end")[0].toStdString();
   EXPECT_EQ(LogLines("pop"), QStringList{"pop id=1"});
   EXPECT_FALSE(QFile::exists(targetCopy));
   EXPECT_EQ(manager.iProjectIndex(), 0);
@@ -625,6 +632,10 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"A", "B", "C", ""}));
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(LogLines("show").size(), 3);
+  // It plays on from before the note, through it, to the jump from A into B.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iPlayingIndex() == 1; }, kWait))
+      << FTrace.Text();
+  EXPECT_EQ(LogLines("pause").size(), 1) << FTrace.Text();
   EXPECT_FALSE(manager.isClosed());
 }
 
