@@ -27,8 +27,8 @@
 #include "playback/TMarkCheck.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TfrmViewer.h"
-#include "projects/MarkInfo.h"
 #include "presentation/TfrmManager.h"
+#include "projects/MarkInfo.h"
 
 #include <QApplication>
 #include <QDir>
