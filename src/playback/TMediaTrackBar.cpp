@@ -130,6 +130,8 @@ void TMediaTrackBar::mouseReleaseEvent(QMouseEvent* aEvent) {
 
 void TMediaTrackBar::DragSeek() {
   if (!FDragging) return;
+  // A seek made now overtakes one left pending: it would follow within the interval.
+  FPendingSeek->stop();
   FLastSeekAt = FClock();
   emit SeekRequested(value());
 }

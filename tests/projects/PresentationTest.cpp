@@ -1119,20 +1119,35 @@ TEST(TrackBar, AClickSeeksDraggingSeeksAtMostEvery100MsAndTheReleaseSeeksExactly
   moveTo(220);
   ASSERT_EQ(seeks.size(), 3);
   EXPECT_EQ(seeks[2][0].toInt(), track.ValueAt(220));
+  // Waits until a timer started now, due after anything pending, has fired.
+  const auto passed = [](int aMs) {
+    const auto fired = std::make_shared<bool>(false);
+    QTimer::singleShot(aMs, Qt::PreciseTimer, [fired] { *fired = true; });
+    return QTest::qWaitFor([&] { return *fired; }, 2000);
+  };
+
+  // A seek left pending and overtaken by a move sought at once is dropped: nothing follows
+  // the prompt seek within its interval.
+  now += 10;
+  moveTo(225);
+  now += kInterval;
+  moveTo(230);
+  ASSERT_EQ(seeks.size(), 4);
+  EXPECT_EQ(seeks[3][0].toInt(), track.ValueAt(230));
+  ASSERT_TRUE(passed(kInterval + 20));
+  EXPECT_EQ(seeks.size(), 4);
 
   // A move just inside the next interval leaves a seek pending for a millisecond; the release
   // seeks where it is and drops it: a timer due after it fires with no seek before it.
   now += kInterval - 1;
   moveTo(240);
-  EXPECT_EQ(seeks.size(), 3);
-  QTest::mouseRelease(&track, Qt::LeftButton, {}, QPoint(250, y));
-  ASSERT_EQ(seeks.size(), 4);
-  EXPECT_EQ(seeks[3][0].toInt(), track.ValueAt(250));
-  EXPECT_FALSE(track.isDragging());
-  const auto later = std::make_shared<bool>(false);
-  QTimer::singleShot(5, Qt::PreciseTimer, [later] { *later = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return *later; }, 2000));
   EXPECT_EQ(seeks.size(), 4);
+  QTest::mouseRelease(&track, Qt::LeftButton, {}, QPoint(250, y));
+  ASSERT_EQ(seeks.size(), 5);
+  EXPECT_EQ(seeks[4][0].toInt(), track.ValueAt(250));
+  EXPECT_FALSE(track.isDragging());
+  ASSERT_TRUE(passed(5));
+  EXPECT_EQ(seeks.size(), 5);
 }
 
 TEST(TrackBar, SpansAndTicksAreNamedWhereTheyLie) {
