@@ -10,6 +10,7 @@
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
+#include "windows/WindowLayout.h"
 
 #include <QFileInfo>
 
@@ -126,12 +127,14 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   if (!frmAuxProject) CreateAuxProject();
   PutOnAuxProject();
 
+  const bool fresh = !frmAcompanhamento || !frmViewer;
   if (!frmAcompanhamento) CreateAcompanhamento();
   frmAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
   PutOnGridAcompanhaMarks(info->iPlayList());
+  if (!frmViewer) CreateViewer();
+  if (fresh) PlaceWindows();
   frmAcompanhamento->show();
 
-  if (!frmViewer) CreateViewer();
   // The media that opening found beside the project. The folder recorded inside the project
   // is the author's (often a Windows path such as C:\Aulas\) and is not looked at.
   const QString media = info->iMediaFullName();
@@ -364,6 +367,24 @@ void TfrmManager::ViewerClosed() {
   FormClose();
 }
 
+void TfrmManager::PlaceWindows() {
+  QWidget* main = FMainWindow.data();
+  QWidget* reference = main ? main : static_cast<QWidget*>(frmAcompanhamento.data());
+  const QRect area = AvailableArea(reference);
+  if (area.isEmpty()) return;
+  // The windows not shown yet will be framed as the main window is.
+  const QMargins frame = FrameMargins(reference);
+  TLayoutRequest request{area, frame, {}, WishOf(frmAcompanhamento), WishOf(frmViewer)};
+  if (main) request.main = {main->size(), main->size()};
+  const TWindowLayout layout = LayOutWindows(request);
+  if (!frmAcompanhamento->isPlaceSaved()) PlaceWindow(frmAcompanhamento, layout.panel, frame);
+  if (!frmViewer->isPlaceSaved()) PlaceWindow(frmViewer, layout.viewer, frame);
+  if (main && layout.minimiseMain && main->isVisible() && !main->isMinimized()) {
+    main->showMinimized();
+    FMainMinimised = true;
+  }
+}
+
 void TfrmManager::FormClose() {
   if (FClosed) return;
   if (FBusy > 0) {
@@ -374,6 +395,8 @@ void TfrmManager::FormClose() {
   FClosed = true;
   FList.FormClose();
   FreeAll();
+  if (FMainMinimised && FMainWindow && FMainWindow->isVisible()) FMainWindow->showNormal();
+  FMainMinimised = false;
   qCDebug(lcPlayback).noquote() << QStringLiteral("closed");
   emit Closed();
 }
