@@ -739,6 +739,13 @@ bool TfrmViewer::SavePosition() {
   return SaveWindowPosition(this, FIniName);
 }
 
+bool TfrmViewer::SavePlace() {
+  // The position file is written whole: the sound goes back into it after.
+  if (!SavePosition()) return false;
+  SaveSound();
+  return true;
+}
+
 void TfrmViewer::ReadSound() {
   QSettings ini(FIniName, QSettings::IniFormat);
   ini.beginGroup(kSoundSection);
@@ -780,11 +787,8 @@ void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
   if (vlcMP1->IsPlay()) vlcMP1->Stop();
   // A position that cannot be written is reported, and the window closes all the same: a
   // read-only configuration folder must not keep the user from closing it.
-  // The position file is written whole: the sound goes back into it after.
-  if (!SavePosition())
+  if (!SavePlace())
     ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
-  else
-    SaveSound();
   aEvent->accept();
   // The host releases this window later, once this handling has returned.
   FHost->ViewerClosed();

@@ -128,6 +128,9 @@ public:
   QString IniName() const { return FIniName; }
   // Whether the position file gave the viewer its place (else its owner lays it out).
   bool isPlaceSaved() const { return FPlaceSaved; }
+  // Writes the place and size, then the sound, to ViewerPos.ini, as closing the viewer does;
+  // false (nothing of the sound written) when the place cannot be written.
+  bool SavePlace();
   bool isAnimationRunning() const;
   // The designed size.
   QSize sizeHint() const override;

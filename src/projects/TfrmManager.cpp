@@ -1,5 +1,6 @@
 #include "projects/TfrmManager.h"
 
+#include "common/ErrorLog.h"
 #include "common/Messages.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
@@ -353,7 +354,10 @@ void TfrmManager::CreateAcompanhamento() {
           [this](const QString& aName) {
             if (frmViewer) frmViewer->OpenListedLink(aName);
           });
-  connect(frmAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, &TfrmManager::FormClose);
+  connect(frmAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, [this] {
+    FClosedBy = frmAcompanhamento.data();
+    FormClose();
+  });
   connect(frmAcompanhamento, &TfrmAcompanhamento::PauseRequested, this, [this] {
     if (frmViewer) frmViewer->TogglePause();
   });
@@ -364,6 +368,7 @@ void TfrmManager::CreateViewer() {
 }
 
 void TfrmManager::ViewerClosed() {
+  FClosedBy = frmViewer.data();
   FormClose();
 }
 
@@ -385,6 +390,15 @@ void TfrmManager::PlaceWindows() {
   }
 }
 
+void TfrmManager::SavePlaces() {
+  const auto failed = [](const QString& aFile) {
+    ExceptionLog.Log(QStringLiteral("Manager - FormClose - erro ao gravar ") + aFile);
+  };
+  if (frmAcompanhamento && frmAcompanhamento != FClosedBy && !frmAcompanhamento->SavePosition())
+    failed(frmAcompanhamento->IniName());
+  if (frmViewer && frmViewer != FClosedBy && !frmViewer->SavePlace()) failed(frmViewer->IniName());
+}
+
 void TfrmManager::FormClose() {
   if (FClosed) return;
   if (FBusy > 0) {
@@ -393,6 +407,8 @@ void TfrmManager::FormClose() {
     return;
   }
   FClosed = true;
+  // However the presentation ends, the windows keep their places for the next one.
+  SavePlaces();
   FList.FormClose();
   FreeAll();
   if (FMainMinimised && FMainWindow && FMainWindow->isVisible()) FMainWindow->showNormal();

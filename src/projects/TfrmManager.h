@@ -73,8 +73,9 @@ public:
   void PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName);
   void PutOnGridAcompanhaMarks(const QStringList& aList);
 
-  // Ends the presentation: every open project is closed, the windows are released and a main
-  // window minimised for the presentation is shown again. Closed follows. Nothing happens once
+  // Ends the presentation: the panel's and the viewer's places are written (AcompanhaPos.ini,
+  // ViewerPos.ini), every open project is closed, the windows are released and a main window
+  // minimised for the presentation is shown again. Closed follows. Nothing happens once
   // closed. Asked for during an opening (isBusy), it happens when the opening returns.
   void FormClose();
   // Releases the three windows (the viewer's player stopped first).
@@ -123,6 +124,9 @@ private:
   // Lays out the panel and the viewer that no position file placed, and minimises the main
   // window when the screen cannot hold the three apart.
   void PlaceWindows();
+  // Writes the places of the panel and the viewer, but for the one the user closed (it has
+  // written its own); a failure goes to the error log.
+  void SavePlaces();
   void StartEntry(int aIndex, bool aRestart);
 
   // Counts the openings under way; a close asked for meanwhile is owed until the last returns.
@@ -142,6 +146,8 @@ private:
   QPointer<QWidget> FMainWindow;
   // The main window was minimised for the presentation.
   bool FMainMinimised = false;
+  // The window whose close ends the presentation, which has written its place itself.
+  QPointer<QWidget> FClosedBy;
 };
 
 } // namespace od

@@ -273,4 +273,46 @@ TEST_F(ScreenLayout, TheDetailsWindowAndTheSlideViewerOpenCentredOnTheMainWindow
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(u'|').toStdString();
 }
 
+// However the presentation ends, the main window comes back as it was and the panel and the
+// viewer keep their places for the next one.
+TEST_F(ScreenLayout, EndingThePresentationBringsTheMainWindowBackAndKeepsBothPlaces) {
+  const TScreenCase screen = ScreenCase();
+  const struct {
+    const char* how;
+    std::function<void(TfrmOvrimoReader*)> end;
+  } endings[] = {
+      {"the panel closed",
+       [](TfrmOvrimoReader* aWindow) { aWindow->frmManager()->frmAcompanhamento->close(); }},
+      {"the viewer closed",
+       [](TfrmOvrimoReader* aWindow) { aWindow->frmManager()->frmViewer->close(); }},
+      {"the main window closed", [](TfrmOvrimoReader* aWindow) { aWindow->close(); }},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.how);
+    QFile::remove(PlaceFile("AcompanhaPos.ini"));
+    QFile::remove(PlaceFile("ViewerPos.ini"));
+    TfrmOvrimoReader* w = Start(Demo());
+    ASSERT_NE(Manager()->frmViewer, nullptr);
+    EXPECT_EQ(w->isMinimized(), screen.minimised);
+    const QPoint panelAt = Manager()->frmAcompanhamento->pos();
+    const QPoint viewerAt = Manager()->frmViewer->pos();
+    const bool mainClosed = QString(ending.how) == "the main window closed";
+
+    ending.end(w);
+    if (!mainClosed) {
+      EXPECT_TRUE(Manager()->isClosed());
+      EXPECT_FALSE(w->isMinimized());
+      EXPECT_TRUE(w->isVisible());
+    }
+    for (const auto& [file, at] :
+         {std::pair{"AcompanhaPos.ini", panelAt}, std::pair{"ViewerPos.ini", viewerAt}}) {
+      const QSettings ini(PlaceFile(file), QSettings::IniFormat);
+      EXPECT_EQ(ini.value("Posicao/Left").toInt(), at.x()) << file;
+      EXPECT_EQ(ini.value("Posicao/Top").toInt(), at.y()) << file;
+    }
+    FWindow.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 } // namespace od
