@@ -8,9 +8,14 @@
 # into a window of its own) and with the stand-in animation, and the panel on both pages. Its
 # settings go to a folder of their own. mainwin_shots draws the main window's five tabs with the
 # demo project open.
+#
+# layout_shots starts the main window on the demo project as a user does, on a 1366x768 screen
+# with a window manager (openbox) framing the windows and no position files, and pictures the
+# whole screen: the presentation as laid out, the details window, the slide viewer and the main
+# window back after the end (build/shots/1366x768-144dpi-pt-br, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh xvfb x11-xserver-utils
+scripts/deps.sh xvfb x11-xserver-utils x11-utils openbox
 out="${1:-build/shots}"
 # Qt takes the screen density from the X resource Xft.dpi, as a desktop sets it; Xvfb has none
 # (and -noreset keeps the resource once xrdb has gone).
@@ -24,6 +29,25 @@ for dpi in 96 144; do
              build/tests/windows/windows_shots "$2" "$3" &&
              build/tests/app/mainwin_shots "$2" "$3" &&
              exec build/tests/projects/presentation_shots "$2" "$3"' \
+      shots "$dpi" "$dir" "${lang%%:*}"
+  done
+done
+
+# The layout on a laptop's screen, framed by a window manager.
+for dpi in 96 144; do
+  for lang in 0:pt-br 1:en-us; do
+    dir="$out/1366x768-${dpi}dpi-${lang#*:}"
+    mkdir -p "$dir"
+    XDG_CONFIG_HOME="$(mktemp -d)" QT_QPA_PLATFORM=xcb \
+      xvfb-run -a -s "-noreset -dpi $dpi -screen 0 1366x768x24" \
+      sh -c 'echo "Xft.dpi: $1" | xrdb -nocpp -merge || exit 1
+             openbox & wm=$!
+             for i in $(seq 50); do
+               xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+               sleep 0.1
+             done
+             build/tests/app/layout_shots "$2" "$3"; status=$?
+             kill "$wm"; exit "$status"' \
       shots "$dpi" "$dir" "${lang%%:*}"
   done
 done

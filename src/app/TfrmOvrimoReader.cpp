@@ -17,6 +17,7 @@
 #include "update/UpdateWizard.h"
 #include "windows/DesignScale.h"
 #include "windows/TLanguages.h"
+#include "windows/WindowLayout.h"
 #include "windows/WindowPosition.h"
 
 #include <QApplication>
@@ -176,9 +177,10 @@ TfrmOvrimoReader::TfrmOvrimoReader(const QString& aProjectArgument, QWidget* aPa
   connect(frameTop->btnCloseForm, &QToolButton::clicked, this, &QWidget::close);
 
   RetranslateUi();
-  // The design's client area, as large as the texts of either language need; the border is
-  // fixed.
-  setFixedSize(QSize(ScaledX(685, this), ScaledY(392, this)).expandedTo(minimumSizeHint()));
+  // The design's client area, as large as the texts of either language need, never larger
+  // than the screen (the texts scroll then); the border is fixed.
+  FDesignSize = QSize(ScaledX(685, this), ScaledY(392, this)).expandedTo(minimumSizeHint());
+  PlaceOnScreen();
   FormCreate();
 }
 
@@ -210,7 +212,8 @@ void TfrmOvrimoReader::BuildProjeto() {
   lblProjectText = Named(new QLabel(tsProjeto), "lblProjectText");
   mmoProjectText = Named(new QPlainTextEdit(tsProjeto), "mmoProjectText");
   ShowOnly(mmoProjectText);
-  mmoProjectText->setMinimumSize(ScaledX(529, this), ScaledY(209, this));
+  // The design gives it 529x209 pixels; on a small screen it gives way and scrolls.
+  mmoProjectText->setMinimumSize(ScaledX(160, this), ScaledY(40, this));
   lblProjectText->setBuddy(mmoProjectText);
   left->addWidget(lblProjectName);
   left->addWidget(edtProjectName);
@@ -473,11 +476,12 @@ void TfrmOvrimoReader::changeEvent(QEvent* aEvent) {
   QWidget::changeEvent(aEvent);
 }
 
-void TfrmOvrimoReader::CenterOnScreen() {
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  move(area.center() - QPoint(width() / 2, height() / 2));
+void TfrmOvrimoReader::PlaceOnScreen() {
+  const QRect area = AvailableArea(this);
+  if (area.isEmpty()) return;
+  FPlacedFrame = FrameMargins(this);
+  setFixedSize(FDesignSize.boundedTo(ClientRoom(area, FPlacedFrame)));
+  move(MainWindowFrame(area, size(), FPlacedFrame).topLeft());
 }
 
 // ---- Life cycle ---------------------------------------------------------------------------
@@ -492,6 +496,7 @@ void TfrmOvrimoReader::FormCreate() {
   wb1->SetAddress(QUrl(edtURL->text()));
   if (!FManager) {
     FManager = std::make_unique<TfrmManager>(0);
+    FManager->SetMainWindow(this);
     WatchManager();
   }
   FNotaIni = ConfigFilePath(QStringLiteral("VoziRadavu.ini"));
@@ -504,9 +509,8 @@ void TfrmOvrimoReader::showEvent(QShowEvent* aEvent) {
   QWidget::showEvent(aEvent);
   if (FShown) return;
   FShown = true;
+  // The project opens once the window is on the screen (eventFilter).
   if (QWindow* window = windowHandle()) window->installEventFilter(this);
-  // The project opens once the window is on the screen.
-  QTimer::singleShot(0, this, &TfrmOvrimoReader::FormShow);
 }
 
 void TfrmOvrimoReader::FormShow() {
@@ -551,6 +555,8 @@ void TfrmOvrimoReader::FormClose() {
   jvbLabelProject->Stop();
   // A settings file that cannot be written is in the error log; the window closes anyway.
   SaveSettings();
+  // The presentation ends with the window: nothing to show again.
+  if (FManager) FManager->SetMainWindow(nullptr);
   ReleaseManager();
 }
 
@@ -639,6 +645,7 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
     // The new project opens in a manager of its own: the lesson under way stays until the new
     // one has opened, and stays for good when it cannot be.
     auto fresh = std::make_unique<TfrmManager>(cbbLanguage->currentIndex());
+    fresh->SetMainWindow(this);
     if (!fresh->ProjectInc(FFMMRKName) || FCloseOwed) {
       if (FManager && FManager->iProjectCount() > 0) FFMMRKName = FPresented;
       return;
@@ -716,9 +723,11 @@ void TfrmOvrimoReader::jvImgProjectPlayClick() {
 
 void TfrmOvrimoReader::btnProjectOptionsClick() {
   if (!FManager || !FManager->frmAuxProject) return;
+  TfrmAuxProject* details = FManager->frmAuxProject;
+  if (!details->isVisible()) CentreOnWindow(details, this);
   // Without an event loop of its own: the presentation (and the window with it) may close
   // while it is open.
-  FManager->frmAuxProject->open();
+  details->open();
 }
 
 void TfrmOvrimoReader::btnadvglass1Click() {
@@ -791,6 +800,10 @@ bool TfrmOvrimoReader::eventFilter(QObject* aWatched, QEvent* aEvent) {
     // The window paints on this expose; the marker follows the paint.
     windowHandle()->removeEventFilter(this);
     QTimer::singleShot(0, this, [] { qCDebug(lcStartup) << "shown"; });
+    // Framed now: placed again when the frame is not the one its place was worked out with,
+    // before the presentation is laid out around it.
+    if (FrameMargins(this) != FPlacedFrame) PlaceOnScreen();
+    QTimer::singleShot(0, this, &TfrmOvrimoReader::FormShow);
   }
   return QWidget::eventFilter(aWatched, aEvent);
 }

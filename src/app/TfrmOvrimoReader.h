@@ -13,7 +13,9 @@
 
 #include "presentation/TfrmManager.h"
 
+#include <QMargins>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -54,8 +56,10 @@ public:
   // The path of the last project named (command line, dialog, drop).
   QString iFMMRKName() const { return FFMMRKName; }
   TfrmManager* frmManager() const { return FManager.get(); }
-  // Places the window in the middle of its screen.
-  void CenterOnScreen();
+  // Gives the window its design size cut to its screen's available area, and its place at the
+  // bottom right of that area, where the presentation's layout expects it (see
+  // windows/WindowLayout.h). Done when the window is made and again once it is framed.
+  void PlaceOnScreen();
 
   // The handlers, callable as the user's actions.
   void btnOpenProjectClick();
@@ -176,6 +180,9 @@ private:
   bool FPictureNoted = false;
   int FBusy = 0;
   bool FCloseOwed = false;
+  // The client size of the design, and the frame the window's place was worked out with.
+  QSize FDesignSize;
+  QMargins FPlacedFrame;
 };
 
 } // namespace od

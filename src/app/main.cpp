@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
   QuitOnTerminationSignals([&frmOvrimoReader] { frmOvrimoReader.close(); });
   QObject::connect(&frmOvrimoReader, &TfrmOvrimoReader::Closed, &app, &QApplication::quit,
                    Qt::QueuedConnection);
-  frmOvrimoReader.CenterOnScreen();
   frmOvrimoReader.show();
   return app.exec();
 }

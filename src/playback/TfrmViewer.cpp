@@ -12,6 +12,7 @@
 #include "windows/DesignScale.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
+#include "windows/WindowLayout.h"
 #include "windows/WindowPosition.h"
 
 #include <QApplication>
@@ -113,6 +114,9 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   stack->addWidget(jvGifAnim1, 0, 0);
   stack->addWidget(vlcMP1, 0, 0);
   vlcMP1->raise();
+  // The least picture worth watching (16:9), small enough that the viewer still stands beside
+  // the follow-along panel on a 1366x768 screen at twice the density.
+  video->setMinimumSize(ScaledX(260, this), ScaledY(146, this));
   root->addWidget(video, 1);
   // Mouse movement over the picture brings the controls back in full screen.
   video->setMouseTracking(true);
@@ -168,7 +172,10 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   trkVolume->setRange(0, 100);
   trkVolume->setValue(100);
   trkVolume->setFocusPolicy(Qt::NoFocus);
-  trkVolume->setFixedWidth(ScaledX(90, this));
+  // The volume gives way first when the window is narrow: the buttons and the times stay whole.
+  trkVolume->setMinimumWidth(ScaledX(40, this));
+  trkVolume->setMaximumWidth(ScaledX(90, this));
+  trkVolume->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   jvImgFirst = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward);
   jvImgPrior = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward);
   jvImgPlay = makeButton("jvImgPlay", QStyle::SP_MediaPlay);
@@ -187,7 +194,7 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(ScaledX(2, this));
   buttons->addWidget(btnMute);
-  buttons->addWidget(trkVolume);
+  buttons->addWidget(trkVolume, 1);
   buttons->addStretch(1);
   for (QToolButton* button :
        {jvImgFirst, jvImgPrior, jvImgPlay, jvImgPause, jvImgNext, jvImgLast, btnRepeat})
@@ -296,9 +303,10 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   RetranslateUi();
 
   // The designed size and place, then what the position file says.
-  resize(ScaledX(681, this), ScaledY(466, this));
+  resize(sizeHint());
   // Without a position file the viewer stands to the right of the follow-along panel, which
-  // then sits at the screen's top left corner, so that neither hides the other.
+  // then sits at the screen's top left corner, so that neither hides the other (its owner may
+  // lay them out otherwise).
   move(ScaledX(241 + 16, this), 0);
   FIniName = ConfigFilePath(QStringLiteral("ViewerPos.ini"));
   ReadPosition();
@@ -309,6 +317,10 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
 TfrmViewer::~TfrmViewer() {
   // The sound is the user's choice, kept however the presentation ends.
   if (FSoundChanged) SaveSound();
+}
+
+QSize TfrmViewer::sizeHint() const {
+  return QSize(ScaledX(681, this), ScaledY(466, this));
 }
 
 void TfrmViewer::RetranslateUi() {
@@ -546,6 +558,8 @@ void TfrmViewer::DoJumpFolder(const QString& aFolder) {
   // while it is open (it goes with the viewer). Once closed it is released, and the note's
   // automatic links go on.
   TfrmSlideView* view = frmSlideView;
+  // Over the main window rather than over the video.
+  if (!view->isVisible()) CentreOnWindow(view, FHost->MainWindow());
   connect(view, &QDialog::finished, this, [this, view] {
     if (frmSlideView == view) frmSlideView = nullptr;
     view->deleteLater();
@@ -718,11 +732,18 @@ void TfrmViewer::SetMuted(bool aMute) {
 // ---- Settings -----------------------------------------------------------------------------
 
 void TfrmViewer::ReadPosition() {
-  ReadWindowPosition(this, FIniName);
+  FPlaceSaved = ReadWindowPosition(this, FIniName);
 }
 
 bool TfrmViewer::SavePosition() {
   return SaveWindowPosition(this, FIniName);
+}
+
+bool TfrmViewer::SavePlace() {
+  // The position file is written whole: the sound goes back into it after.
+  if (!SavePosition()) return false;
+  SaveSound();
+  return true;
 }
 
 void TfrmViewer::ReadSound() {
@@ -766,11 +787,8 @@ void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
   if (vlcMP1->IsPlay()) vlcMP1->Stop();
   // A position that cannot be written is reported, and the window closes all the same: a
   // read-only configuration folder must not keep the user from closing it.
-  // The position file is written whole: the sound goes back into it after.
-  if (!SavePosition())
+  if (!SavePlace())
     ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
-  else
-    SaveSound();
   aEvent->accept();
   // The host releases this window later, once this handling has returned.
   FHost->ViewerClosed();

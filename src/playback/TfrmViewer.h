@@ -61,12 +61,16 @@ public:
   virtual void StartPlayList() = 0;
   // The user closed the viewer: the presentation ends.
   virtual void ViewerClosed() = 0;
+  // The window the viewer's dialogs (the slide viewer) open centred on: the program's main
+  // window. None leaves them where Qt puts them, over the viewer.
+  virtual const QWidget* MainWindow() const { return nullptr; }
 };
 
 class TfrmViewer : public QWidget {
   Q_OBJECT
 public:
-  // A top-level window, placed where ViewerPos.ini says (else the screen's top left).
+  // A top-level window, placed where ViewerPos.ini says (else right of the panel's default
+  // place, at the screen's top; its owner lays it out then).
   explicit TfrmViewer(TViewerHost* aHost, QWidget* aParent = nullptr);
   ~TfrmViewer() override;
 
@@ -122,7 +126,14 @@ public:
   // The current entry's play state; none when no project is open.
   TMarkInfo* CurrentPlayState() const;
   QString IniName() const { return FIniName; }
+  // Whether the position file gave the viewer its place (else its owner lays it out).
+  bool isPlaceSaved() const { return FPlaceSaved; }
+  // Writes the place and size, then the sound, to ViewerPos.ini, as closing the viewer does;
+  // false (nothing of the sound written) when the place cannot be written.
+  bool SavePlace();
   bool isAnimationRunning() const;
+  // The designed size.
+  QSize sizeHint() const override;
 
   // Controls, by their names.
   QLabel* jvGifAnim1;
@@ -170,6 +181,7 @@ private:
 
   TViewerHost* FHost;
   QString FIniName;
+  bool FPlaceSaved = false;
   QMovie* FMovie;
   QTimer* FClickTimer;
   // The note whose links the panel lists, and its project; none until one is listed.

@@ -1,5 +1,6 @@
 #include "presentation/TfrmManager.h"
 
+#include "common/ErrorLog.h"
 #include "common/Messages.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
@@ -10,6 +11,7 @@
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
+#include "windows/WindowLayout.h"
 
 #include <QFileInfo>
 
@@ -126,12 +128,14 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   if (!frmAuxProject) CreateAuxProject();
   PutOnAuxProject();
 
+  const bool fresh = !frmAcompanhamento || !frmViewer;
   if (!frmAcompanhamento) CreateAcompanhamento();
   frmAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
   PutOnGridAcompanhaMarks(info->iPlayList());
+  if (!frmViewer) CreateViewer();
+  if (fresh) PlaceWindows();
   frmAcompanhamento->show();
 
-  if (!frmViewer) CreateViewer();
   // The media that opening found beside the project. The folder recorded inside the project
   // is the author's (often a Windows path such as C:\Aulas\) and is not looked at.
   const QString media = info->iMediaFullName();
@@ -350,7 +354,10 @@ void TfrmManager::CreateAcompanhamento() {
           [this](const QString& aName) {
             if (frmViewer) frmViewer->OpenListedLink(aName);
           });
-  connect(frmAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, &TfrmManager::FormClose);
+  connect(frmAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, [this] {
+    FClosedBy = frmAcompanhamento.data();
+    FormClose();
+  });
   connect(frmAcompanhamento, &TfrmAcompanhamento::PauseRequested, this, [this] {
     if (frmViewer) frmViewer->TogglePause();
   });
@@ -361,7 +368,35 @@ void TfrmManager::CreateViewer() {
 }
 
 void TfrmManager::ViewerClosed() {
+  FClosedBy = frmViewer.data();
   FormClose();
+}
+
+void TfrmManager::PlaceWindows() {
+  QWidget* main = FMainWindow.data();
+  QWidget* reference = main ? main : static_cast<QWidget*>(frmAcompanhamento.data());
+  const QRect area = AvailableArea(reference);
+  if (area.isEmpty()) return;
+  // The windows not shown yet will be framed as the main window is.
+  const QMargins frame = FrameMargins(reference);
+  TLayoutRequest request{area, frame, {}, WishOf(frmAcompanhamento), WishOf(frmViewer)};
+  if (main) request.main = {main->size(), main->size()};
+  const TWindowLayout layout = LayOutWindows(request);
+  if (!frmAcompanhamento->isPlaceSaved()) PlaceWindow(frmAcompanhamento, layout.panel, frame);
+  if (!frmViewer->isPlaceSaved()) PlaceWindow(frmViewer, layout.viewer, frame);
+  if (main && layout.minimiseMain && main->isVisible() && !main->isMinimized()) {
+    main->showMinimized();
+    FMainMinimised = true;
+  }
+}
+
+void TfrmManager::SavePlaces() {
+  const auto failed = [](const QString& aFile) {
+    ExceptionLog.Log(QStringLiteral("Manager - FormClose - erro ao gravar ") + aFile);
+  };
+  if (frmAcompanhamento && frmAcompanhamento != FClosedBy && !frmAcompanhamento->SavePosition())
+    failed(frmAcompanhamento->IniName());
+  if (frmViewer && frmViewer != FClosedBy && !frmViewer->SavePlace()) failed(frmViewer->IniName());
 }
 
 void TfrmManager::FormClose() {
@@ -372,8 +407,12 @@ void TfrmManager::FormClose() {
     return;
   }
   FClosed = true;
+  // However the presentation ends, the windows keep their places for the next one.
+  SavePlaces();
   FList.FormClose();
   FreeAll();
+  if (FMainMinimised && FMainWindow && FMainWindow->isVisible()) FMainWindow->showNormal();
+  FMainMinimised = false;
   qCDebug(lcPlayback).noquote() << QStringLiteral("closed");
   emit Closed();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The project manager: the open projects (TMarkProjectList) and the windows that present them.
 // It is never shown. It owns the project details window, the follow-along panel and the
-// viewer, creates them on the first ProjectShow, wires what they ask for in one place, and
-// releases them when the presentation closes.
+// viewer, creates them on the first ProjectShow, lays out those that no position file placed
+// (windows/WindowLayout.h), wires what they ask for in one place, and releases them when the
+// presentation closes.
 //
 // The windows do not know this class: the viewer reaches it through TViewerHost, the panel
 // through its signals. A window released from inside its own close handling or a player report
@@ -72,9 +73,10 @@ public:
   void PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName);
   void PutOnGridAcompanhaMarks(const QStringList& aList);
 
-  // Ends the presentation: every open project is closed and the windows are released. Closed
-  // follows. Nothing happens once closed. Asked for during an opening (isBusy), it happens
-  // when the opening returns.
+  // Ends the presentation: the panel's and the viewer's places are written (AcompanhaPos.ini,
+  // ViewerPos.ini), every open project is closed, the windows are released and a main window
+  // minimised for the presentation is shown again. Closed follows. Nothing happens once
+  // closed. Asked for during an opening (isBusy), it happens when the opening returns.
   void FormClose();
   // Releases the three windows (the viewer's player stopped first).
   void FreeAll();
@@ -92,6 +94,14 @@ public:
   bool HasProject(const TMarkProject* aProject) const override;
   TfrmAcompanhamento* Acompanhamento() const override { return frmAcompanhamento; }
   void ViewerClosed() override;
+
+  // The program's main window, which the presentation's windows are laid out around (see
+  // windows/WindowLayout.h) and its dialogs centred on. When the screen cannot hold it beside
+  // the panel and the viewer it is minimised while the presentation shows, and shown again
+  // when the presentation ends. None (the default): the panel and the viewer are laid out
+  // alone.
+  void SetMainWindow(QWidget* aWindow) { FMainWindow = aWindow; }
+  const QWidget* MainWindow() const override { return FMainWindow; }
 
   // The windows; null while they do not exist.
   QPointer<TfrmAuxProject> frmAuxProject;
@@ -111,6 +121,12 @@ private:
   void CreateAuxProject();
   void CreateAcompanhamento();
   void CreateViewer();
+  // Lays out the panel and the viewer that no position file placed, and minimises the main
+  // window when the screen cannot hold the three apart.
+  void PlaceWindows();
+  // Writes the places of the panel and the viewer, but for the one the user closed (it has
+  // written its own); a failure goes to the error log.
+  void SavePlaces();
   void StartEntry(int aIndex, bool aRestart);
 
   // Counts the openings under way; a close asked for meanwhile is owed until the last returns.
@@ -127,6 +143,11 @@ private:
   bool FCloseOwed = false;
   // Windows released with deleteLater, deleted at once should the manager go first.
   QList<QPointer<QWidget>> FReleased;
+  QPointer<QWidget> FMainWindow;
+  // The main window was minimised for the presentation.
+  bool FMainMinimised = false;
+  // The window whose close ends the presentation, which has written its place itself.
+  QPointer<QWidget> FClosedBy;
 };
 
 } // namespace od

@@ -126,13 +126,17 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
   tsAcompanhaMarcas->setObjectName(QStringLiteral("tsAcompanhaMarcas"));
   pgcAcompanha->addTab(tsAcompanhaMarcas, QString());
   jvstrngrdAcompanhaMark = MakeGrid(tsAcompanhaMarcas, "jvstrngrdAcompanhaMark", {210});
-  jvstrngrdAcompanhaMark->setFixedHeight(ScaledY(217, this));
+  // The designed 217 pixels when the screen has them; on a short screen the list gives way
+  // down to a few rows, so that the whole panel, and the note page with it, fits.
+  jvstrngrdAcompanhaMark->setMinimumHeight(ScaledY(64, this));
+  jvstrngrdAcompanhaMark->setMaximumHeight(ScaledY(217, this));
+  jvstrngrdAcompanhaMark->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   pnl8 = new QWidget(tsAcompanhaMarcas);
   pnl8->setObjectName(QStringLiteral("pnl8"));
   lblAcompanhaMarkName = MakeNameLabel(pnl8, "lblAcompanhaMarkName");
   mmoAcompanhaMarkText = MakeTextMemo(tsAcompanhaMarcas, "mmoAcompanhaMarkText");
   auto* marks = FillLayout(tsAcompanhaMarcas, gap, gap);
-  marks->addWidget(jvstrngrdAcompanhaMark);
+  marks->addWidget(jvstrngrdAcompanhaMark, 1);
   marks->addWidget(pnl8);
   marks->addWidget(mmoAcompanhaMarkText, 1);
 
@@ -166,11 +170,16 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
   connect(space, &QShortcut::activated, this, &TfrmAcompanhamento::PauseRequested);
 
   RetranslateUi();
-  resize(ScaledX(241, this), ScaledY(580, this));
-  // Without a position file the panel sits at the screen's top left corner.
+  resize(sizeHint());
+  // Without a position file the panel sits at the screen's top left corner (its owner may lay
+  // it out otherwise).
   move(0, 0);
   FIniName = ConfigFilePath(QStringLiteral("AcompanhaPos.ini"));
   ReadPosition();
+}
+
+QSize TfrmAcompanhamento::sizeHint() const {
+  return QSize(ScaledX(241, this), ScaledY(580, this));
 }
 
 TfrmAcompanhamento::~TfrmAcompanhamento() = default;
@@ -273,7 +282,7 @@ QString TfrmAcompanhamento::PointNoteText() const {
 }
 
 void TfrmAcompanhamento::ReadPosition() {
-  ReadWindowPosition(this, FIniName);
+  FPlaceSaved = ReadWindowPosition(this, FIniName);
 }
 
 bool TfrmAcompanhamento::SavePosition() {

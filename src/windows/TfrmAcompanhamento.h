@@ -25,7 +25,8 @@ class TStringGrid;
 class TfrmAcompanhamento : public QWidget {
   Q_OBJECT
 public:
-  // A top-level window, placed where AcompanhaPos.ini says (else the screen's top left).
+  // A top-level window, placed where AcompanhaPos.ini says (else the screen's top left; its
+  // owner lays it out then).
   explicit TfrmAcompanhamento(QWidget* aParent = nullptr);
   ~TfrmAcompanhamento() override;
 
@@ -66,8 +67,13 @@ public:
   QString PointNoteName() const;
   QString PointNoteText() const;
 
+  // The designed size.
+  QSize sizeHint() const override;
+
   // Full path of the position file.
   QString IniName() const { return FIniName; }
+  // Whether the position file gave the panel its place (else its owner lays it out).
+  bool isPlaceSaved() const { return FPlaceSaved; }
   // Writes the panel's place and size to AcompanhaPos.ini; false when it cannot be written.
   bool SavePosition();
 
@@ -92,6 +98,7 @@ private:
   void jvstrngrdAcompanhaPNLinksDblClick();
 
   QString FIniName;
+  bool FPlaceSaved = false;
 
   QWidget* pnlAcompanhamento;
   QTabWidget* pgcAcompanha;

@@ -63,6 +63,14 @@ int RowFor(TStringGrid* aGrid, int aCol, const QString& aKey) {
   return aGrid->RowCount() - 2;
 }
 
+// A list designed aHeight pixels high: that high where the window has the room, down to a few
+// rows on a short screen.
+void GiveWay(TStringGrid* aGrid, int aHeight) {
+  aGrid->setMinimumHeight(qMin(aHeight, ScaledY(64, aGrid)));
+  aGrid->setMaximumHeight(aHeight);
+  aGrid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+}
+
 // Row 0 of aGrid: aTexts from column 0 on.
 void SetHeaders(TStringGrid* aGrid, const QStringList& aTexts) {
   for (int c = 0; c < aGrid->ColCount(); ++c)
@@ -102,14 +110,15 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   lblProjectFolder->setObjectName(QStringLiteral("lblProjectFolder"));
   lblProjectFolder->setTextFormat(Qt::PlainText);
   lblProjectFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  lblProjectFolder->setMinimumWidth(ScaledX(361, this));
+  // The design gives the folder and the name 361 pixels; a narrow screen gets less.
+  lblProjectFolder->setMinimumWidth(ScaledX(200, this));
   lblProjectFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   edtProjectName = new QLineEdit(pnl6);
   edtProjectName->setObjectName(QStringLiteral("edtProjectName"));
   edtProjectName->setEnabled(false);
   edtProjectName->setMaxLength(256);
-  edtProjectName->setMinimumWidth(ScaledX(361, this));
+  edtProjectName->setMinimumWidth(ScaledX(200, this));
   // Disabled, as nothing may be typed there, yet the name must stay readable.
   QPalette namePalette = edtProjectName->palette();
   namePalette.setColor(QPalette::Disabled, QPalette::Text,
@@ -186,10 +195,10 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   tsMarcasDoGrupo = MakePage(pgcMarkGroupItens, "tsMarcasDoGrupo");
   jvstrngrdMarkGroupItens =
       MakeGrid(tsMarcasDoGrupo, "jvstrngrdMarkGroupItens", {614}, false, true);
-  jvstrngrdMarkGroupItens->setFixedHeight(ScaledY(217, this));
+  GiveWay(jvstrngrdMarkGroupItens, ScaledY(217, this));
   auto* itensLayout = FillLayout(tsMarcasDoGrupo, 0);
-  itensLayout->addWidget(jvstrngrdMarkGroupItens);
-  itensLayout->addStretch(1);
+  itensLayout->addWidget(jvstrngrdMarkGroupItens, 1);
+  itensLayout->addStretch(0);
   pgcMarkGroupItens->setCurrentWidget(tsMarcasTodas);
 
   jvspltr3->addWidget(pnl11);
@@ -206,12 +215,12 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   tsPointNoteAll = MakePage(pgcPointNote, "tsPointNoteAll");
   jvstrngrdPointNoteALL =
       MakeGrid(tsPointNoteAll, "jvstrngrdPointNoteALL", {63, 295, 64, 64, 64, 72}, true, true);
-  jvstrngrdPointNoteALL->setFixedHeight(ScaledY(225, this));
+  GiveWay(jvstrngrdPointNoteALL, ScaledY(225, this));
   jvstrngrdPointNoteLinks =
       MakeGrid(tsPointNoteAll, "jvstrngrdPointNoteLinks", {63, 69, 70, 214, 203, 260}, true, true);
   auto* notesLayout = FillLayout(tsPointNoteAll, 0);
   notesLayout->setSpacing(ScaledY(3, this));
-  notesLayout->addWidget(jvstrngrdPointNoteALL);
+  notesLayout->addWidget(jvstrngrdPointNoteALL, 2);
   notesLayout->addWidget(jvstrngrdPointNoteLinks, 1);
 
   connect(jvstrngrdMarkMarks, &TStringGrid::DblClick, this,

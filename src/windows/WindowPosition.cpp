@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
+#include <limits>
 
 namespace od {
 
@@ -48,10 +49,13 @@ QString ConfigFilePath(const QString& aFileName) {
   return folder + aFileName;
 }
 
-void ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
-  if (!aWindow || !QFileInfo::exists(aIniPath)) return;
+bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
+  if (!aWindow || !QFileInfo::exists(aIniPath)) return false;
   const QSettings ini(aIniPath, QSettings::IniFormat);
   const QPoint pos = aWindow->pos();
+  constexpr int kMissing = std::numeric_limits<int>::min();
+  const bool placed = ReadInt(ini, QStringLiteral("Top"), kMissing) != kMissing &&
+                      ReadInt(ini, QStringLiteral("Left"), kMissing) != kMissing;
   const QSize size = aWindow->size();
   const int top = ReadInt(ini, QStringLiteral("Top"), pos.y());
   const int left = ReadInt(ini, QStringLiteral("Left"), pos.x());
@@ -65,13 +69,14 @@ void ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
   const QRect area = AvailableAt(QPoint(left, top));
   if (area.isEmpty()) {
     aWindow->resize(width, height);
-    return;
+    return placed;
   }
   aWindow->resize(qMin(width, area.width()), qMin(height, area.height()));
   // The size the window really took (its minimum may have raised it) decides where it fits.
   const QSize taken = aWindow->size();
   aWindow->move(Fit(left, taken.width(), area.left(), area.width()),
                 Fit(top, taken.height(), area.top(), area.height()));
+  return placed;
 }
 
 bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {

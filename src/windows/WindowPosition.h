@@ -19,7 +19,9 @@ QString ConfigFilePath(const QString& aFileName);
 // geometry of the screen the place falls on (else the primary screen): a size larger than that
 // area is cut to it, and the window is moved until it lies wholly within it. So what the
 // window has after this call is what SaveWindowPosition writes back, never the refused values.
-void ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
+// True when the file gave the window a place (both "Top" and "Left"); false leaves the place
+// to whoever lays the windows out.
+bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
 
 // Writes aWindow's place and size to aIniPath atomically (a temporary file, then a rename).
 // False when the file cannot be written; the old file is then left whole.

@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
   TfrmOvrimoReader window(folder.filePath("Aula 1@Resumo.mmrk"));
   window.chkProjectAutoPlay->setChecked(false);
   window.cbbLanguage->setCurrentIndex(lang);
-  window.CenterOnScreen();
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) std::fprintf(stderr, "window not exposed\n");
   QTest::qWait(500);

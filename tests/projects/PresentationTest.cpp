@@ -6,8 +6,10 @@
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
+#include "../support/Restore.h"
 #include "../support/Waits.h"
 #include "ProjectFixture.h"
+#include "common/ErrorLog.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
 #include "marks/MarkProject.h"
@@ -31,6 +33,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -43,6 +47,7 @@
 #include <memory>
 #include <ostream>
 #include <sys/stat.h>
+#include <utility>
 
 namespace od {
 
@@ -997,15 +1002,73 @@ TEST_F(Presentation, AViewerWhosePlaceCannotBeWrittenSaysSoOnceAndClosesAnyway) 
   EXPECT_EQ(manager.frmViewer, nullptr);
 }
 
-TEST_F(Presentation, ClosingThePanelEndsThePresentationWithoutWritingTheViewersPlace) {
+// However the presentation ends, the panel and the viewer keep their places for the next one,
+// and a main window minimised for it (the screen could not hold the three) comes back.
+TEST_F(Presentation, EveryEndingWritesBothPlacesAndBringsTheMainWindowBack) {
+  const struct {
+    const char* how;
+    std::function<void(TfrmManager&)> end;
+  } endings[] = {
+      {"the panel closed", [](TfrmManager& aManager) { aManager.frmAcompanhamento->close(); }},
+      {"the viewer closed", [](TfrmManager& aManager) { aManager.frmViewer->close(); }},
+      {"the end of the walk",
+       [](TfrmManager& aManager) { aManager.frmViewer->Player()->SetVideoPosInMs(5700); }},
+      {"closed by its owner", [](TfrmManager& aManager) { aManager.FormClose(); }},
+  };
+  // A main window as large as the screen leaves no room beside it.
+  QWidget main;
+  main.setFixedSize(QGuiApplication::primaryScreen()->availableGeometry().size());
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  const QString project = Project("P", ThreeMarks());
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.how);
+    TfrmManager presentation;
+    presentation.SetMainWindow(&main);
+    ASSERT_TRUE(presentation.ProjectInc(project));
+    QSignalSpy closed(&presentation, &TfrmManager::Closed);
+    presentation.ProjectShow(0, true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return presentation.frmViewer->Player()->GetVideoPosInMs() > 0; }, kWait));
+    EXPECT_TRUE(main.isMinimized());
+    const QString panelIni = presentation.frmAcompanhamento->IniName();
+    const QString viewerIni = presentation.frmViewer->IniName();
+    const QPoint panelAt = presentation.frmAcompanhamento->pos();
+    const QPoint viewerAt = presentation.frmViewer->pos();
+    QFile::remove(panelIni);
+    QFile::remove(viewerIni);
+
+    ending.end(presentation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closed.isEmpty(); }, kWait));
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(main.isVisible());
+    for (const auto& [ini, at] : {std::pair{panelIni, panelAt}, std::pair{viewerIni, viewerAt}}) {
+      const QSettings place(ini, QSettings::IniFormat);
+      EXPECT_EQ(place.value("Posicao/Left").toInt(), at.x()) << ini.toStdString();
+      EXPECT_EQ(place.value("Posicao/Top").toInt(), at.y()) << ini.toStdString();
+      EXPECT_TRUE(place.contains("Posicao/Width")) << ini.toStdString();
+    }
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(u'|').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Closing the panel, the user asked for nothing about the viewer: a viewer's place that cannot
+// be written goes to the error log, and the presentation ends all the same.
+TEST_F(Presentation, AViewersPlaceTheEndCannotWriteGoesToTheErrorLog) {
+  const TRestore<QString> log(LogFileName, FConfig.filePath("errors.log"));
   ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
   QSignalSpy closed(&manager, &TfrmManager::Closed);
-  manager.ProjectShow(0, true);
-  ASSERT_TRUE(WaitPlaying());
+  manager.ProjectShow(0, false);
   const QString ini = manager.frmViewer->IniName();
+  ASSERT_TRUE(QDir().mkpath(ini));
   EXPECT_TRUE(Panel()->close());
   EXPECT_EQ(closed.size(), 1);
-  EXPECT_FALSE(QFile::exists(ini));
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(u'|').toStdString();
+  const QString logged = QString::fromUtf8(ReadBytes(LogFileName));
+  EXPECT_TRUE(logged.contains(ini)) << logged.toStdString();
+  // The panel's own place was written by its close.
+  EXPECT_TRUE(QFile::exists(FConfig.filePath("ovrimo-dezire/AcompanhaPos.ini")));
 }
 
 // ---- Languages ------------------------------------------------------------------------------

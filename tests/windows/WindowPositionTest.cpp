@@ -57,27 +57,33 @@ TEST(WindowPosition, MissingOrGarbageKeysKeepTheDesign) {
     const char* text;
     QPoint pos;
     QSize size;
+    bool placed; // the file gave the window its place: nobody else lays it out
   };
   const Case cases[] = {
-      {"", {10, 20}, {300, 200}},
-      {"[Outra]\nTop=100\nLeft=100\n", {10, 20}, {300, 200}},
-      {"[Posicao]\nTop=100\n", {10, 100}, {300, 200}},
-      {"[Posicao]\nLeft=abc\nTop=12x\nWidth=\nHeight=250\n", {10, 20}, {300, 250}},
-      {"[Posicao]\nTop=30\nLeft=40\nWidth=0\nHeight=-5\n", {40, 30}, {300, 200}},
-      {"[Posicao]\nTop= 30 \nLeft=40.5\nWidth=99999999999\nHeight=260\n", {10, 30}, {300, 260}},
-      {"\xff\xfe garbage \x01\x02\nTop=50\n", {10, 20}, {300, 200}},
+      {"", {10, 20}, {300, 200}, false},
+      {"[Outra]\nTop=100\nLeft=100\n", {10, 20}, {300, 200}, false},
+      {"[Posicao]\nTop=100\n", {10, 100}, {300, 200}, false},
+      {"[Posicao]\nLeft=abc\nTop=12x\nWidth=\nHeight=250\n", {10, 20}, {300, 250}, false},
+      {"[Posicao]\nTop=30\nLeft=40\nWidth=0\nHeight=-5\n", {40, 30}, {300, 200}, true},
+      {"[Posicao]\nTop= 30 \nLeft=40.5\nWidth=99999999999\nHeight=260\n",
+       {10, 30},
+       {300, 260},
+       false},
+      {"\xff\xfe garbage \x01\x02\nTop=50\n", {10, 20}, {300, 200}, false},
+      {"[Som]\nVolume=40\n", {10, 20}, {300, 200}, false},
+      {"[Posicao]\nTop=0\nLeft=0\n", {0, 0}, {300, 200}, true},
   };
   QTemporaryDir dir;
   const QString ini = dir.filePath("pos.ini");
   for (const Case& c : cases) {
     WriteBytes(ini, c.text);
     Designed read;
-    ReadWindowPosition(&read.window, ini);
+    EXPECT_EQ(c.placed, ReadWindowPosition(&read.window, ini)) << c.text;
     EXPECT_EQ(c.pos, read.window.pos()) << c.text;
     EXPECT_EQ(c.size, read.window.size()) << c.text;
   }
   Designed missing;
-  ReadWindowPosition(&missing.window, dir.filePath("absent.ini"));
+  EXPECT_FALSE(ReadWindowPosition(&missing.window, dir.filePath("absent.ini")));
   EXPECT_EQ(QPoint(10, 20), missing.window.pos());
   EXPECT_EQ(QSize(300, 200), missing.window.size());
 }

@@ -1,0 +1,103 @@
+// Starts the program's main window on the demo project, as a user does, under a real X server
+// with a window manager, and saves pictures of the whole screen: the presentation as laid out,
+// with the details window, with the slide viewer, and after the presentation has ended.
+// scripts/screenshots.sh runs it under Xvfb and openbox. Not a test: nothing is compared.
+//
+//   layout_shots FOLDER LANGUAGE-INDEX
+#include "app/TPublicityView.h"
+#include "app/TfrmOvrimoReader.h"
+#include "common/Messages.h"
+#include "playback/TPasLibVlcPlayer.h"
+#include "playback/TfrmViewer.h"
+#include "playback/VideoPlatform.h"
+#include "presentation/TfrmManager.h"
+#include "windows/TLanguages.h"
+#include "windows/TfrmAcompanhamento.h"
+#include "windows/TfrmAuxProject.h"
+#include "windows/TfrmSlideView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace od {
+
+namespace {
+
+void CopyDemo(const QString& aTo) {
+  const QDir demo(QStringLiteral(OD_SOURCE_DIR "/demo"));
+  for (const QString& name : demo.entryList(QDir::Files))
+    QFile::copy(demo.filePath(name), aTo + u'/' + name);
+  QDir(aTo).mkdir(QStringLiteral("Slides"));
+  const QDir slides(demo.filePath(QStringLiteral("Slides")));
+  for (const QString& name : slides.entryList(QDir::Files))
+    QFile::copy(slides.filePath(name), aTo + QStringLiteral("/Slides/") + name);
+}
+
+// The whole screen, window frames included.
+void Save(const QString& aFolder, const QString& aName) {
+  QTest::qWait(700);
+  const QString path = QDir(aFolder).filePath(aName + QStringLiteral(".png"));
+  QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+  std::printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+} // namespace od
+
+using namespace od;
+
+int main(int argc, char** argv) {
+  PrepareVideoPlatform(argc, argv);
+  PrepareWebEngine();
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (argc < 3) {
+    std::fprintf(stderr, "Usage: layout_shots FOLDER LANGUAGE-INDEX\n");
+    return 64;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  TLanguages::SetFolder(QStringLiteral(OD_LANGS_DIR));
+  SetMessageHandler([](const TMessage& aMessage) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(aMessage.text));
+  });
+  QTemporaryDir folder;
+  CopyDemo(folder.path());
+
+  TfrmOvrimoReader window(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
+  window.cbbLanguage->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
+  window.show();
+  const bool started = QTest::qWaitFor(
+      [&] {
+        TfrmManager* manager = window.frmManager();
+        return manager && manager->frmViewer &&
+               manager->frmViewer->Player()->GetVideoPosInMs() > 1500;
+      },
+      20000);
+  if (!started) std::fprintf(stderr, "the presentation did not start\n");
+  TfrmManager* manager = window.frmManager();
+  if (manager && manager->frmViewer) manager->frmViewer->Player()->Pause();
+  Save(out, QStringLiteral("layout-1-presentation"));
+
+  window.btnProjectOptionsClick();
+  Save(out, QStringLiteral("layout-2-details"));
+  if (manager && manager->frmAuxProject) manager->frmAuxProject->close();
+
+  if (manager && manager->frmViewer) {
+    manager->frmViewer->DoJumpFolder(folder.filePath(QStringLiteral("Slides")));
+    Save(out, QStringLiteral("layout-3-slides"));
+    if (manager->frmViewer->frmSlideView) manager->frmViewer->frmSlideView->close();
+  }
+
+  // The presentation ends: the main window is back where it was.
+  if (manager && manager->frmAcompanhamento) manager->frmAcompanhamento->close();
+  Save(out, QStringLiteral("layout-4-ended"));
+  window.close();
+  return 0;
+}
