@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/TPublicityView.h"
 #include "app/TfrmOvrimoReader.h"
+#include "common/Log.h"
 #include "common/Termination.h"
 #include "playback/VideoPlatform.h"
 #include "script/Progress.h"
@@ -13,6 +14,7 @@
 using namespace od;
 
 int main(int argc, char** argv) {
+  InstallLogHandler();
   const TCommandLine line = ParseCommandLine(argc, argv);
   switch (line.action) {
   case TCommandLine::Help:
