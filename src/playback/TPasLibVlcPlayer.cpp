@@ -27,9 +27,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <utility>
 #include <vector>
 #include <vlc/vlc.h>
@@ -419,17 +417,13 @@ void TPasLibVlcPlayer::Resume() {
 
 void TPasLibVlcPlayer::Stop() {
   if (!FPlayer) return;
-  // libvlc 3 stops synchronously: it joins the thread that plays. The wait below guards
-  // against a libvlc that does not, without ever waiting for long.
+  // libvlc 3 stops synchronously: it joins the thread that plays and sends its stopped report
+  // before it returns, so nothing about the media stopped can be reported after this call.
   libvlc_media_player_stop(FPlayer);
-  using namespace std::chrono_literals;
-  for (int i = 0; i < 300; ++i) {
-    const libvlc_state_t state = libvlc_media_player_get_state(FPlayer);
-    if (state != libvlc_Playing && state != libvlc_Paused && state != libvlc_Opening &&
-        state != libvlc_Buffering)
-      break;
-    std::this_thread::sleep_for(10ms);
-  }
+  const libvlc_state_t state = libvlc_media_player_get_state(FPlayer);
+  if (state == libvlc_Playing || state == libvlc_Paused || state == libvlc_Opening ||
+      state == libvlc_Buffering)
+    qCWarning(lcVlc, "the media player still plays after its stop (state %d)", int(state));
   FAsked = TPlayerState::NothingSpecial;
   // The reports not yet handled are about the media just stopped: its times are stale now,
   // and its end is reported from the event loop, after the caller has returned, ahead of
