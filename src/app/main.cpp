@@ -6,6 +6,7 @@
 #include "common/Termination.h"
 #include "playback/VideoPlatform.h"
 #include "script/Progress.h"
+#include "update/UpdateWizard.h"
 #include "windows/MessageBoxes.h"
 
 #include <QApplication>
@@ -51,5 +52,9 @@ int main(int argc, char** argv) {
                    Qt::QueuedConnection);
   frmOvrimoReader.CenterOnScreen();
   frmOvrimoReader.show();
-  return app.exec();
+  const int code = app.exec();
+  // An update check or download left behind has had its transfer cancelled and ends by itself;
+  // its thread gets a moment for that before the program's globals go.
+  WaitForUpdateWorkers(10000);
+  return code;
 }
