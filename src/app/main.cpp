@@ -2,9 +2,11 @@
 #include "app/CommandLine.h"
 #include "app/TPublicityView.h"
 #include "app/TfrmOvrimoReader.h"
+#include "common/Log.h"
 #include "common/Termination.h"
 #include "playback/VideoPlatform.h"
 #include "script/Progress.h"
+#include "update/UpdateWizard.h"
 #include "windows/MessageBoxes.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 using namespace od;
 
 int main(int argc, char** argv) {
+  InstallLogHandler();
   const TCommandLine line = ParseCommandLine(argc, argv);
   switch (line.action) {
   case TCommandLine::Help:
@@ -48,5 +51,9 @@ int main(int argc, char** argv) {
   QObject::connect(&frmOvrimoReader, &TfrmOvrimoReader::Closed, &app, &QApplication::quit,
                    Qt::QueuedConnection);
   frmOvrimoReader.show();
-  return app.exec();
+  const int code = app.exec();
+  // An update check or download left behind has had its transfer cancelled and ends by itself;
+  // its thread gets a moment for that before the program's globals go.
+  WaitForUpdateWorkers(10000);
+  return code;
 }

@@ -5,6 +5,7 @@
 namespace od {
 
 Q_LOGGING_CATEGORY(lcPlayback, "od.playback", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcVlc, "od.vlc", QtWarningMsg)
 
 QString LogQuoted(const QString& aText) {
   QString out = aText;

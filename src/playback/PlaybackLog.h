@@ -11,6 +11,11 @@ namespace od {
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlayback)
 
+// The "od.vlc" logging category: libvlc's own messages, "<module>: <text>", from libvlc's
+// threads. Its errors (critical) and warnings are on by default, its notices (info) and debug
+// messages off (QT_LOGGING_RULES="od.vlc.debug=true" turns on everything).
+Q_DECLARE_LOGGING_CATEGORY(lcVlc)
+
 // aText in double quotes, with a backslash before every quote and backslash inside, and its
 // control characters escaped as EscapeControls does ("\t", "\u001b"): a name from a project
 // never acts on the terminal the trace goes to.

@@ -10,8 +10,11 @@
 
 #include "playback/TPasLibVlcPlayer.h"
 
+#include "common/Log.h"
+#include "common/TextUtils.h"
 #include "common/TimeFormat.h"
 #include "playback/MediaKind.h"
+#include "playback/PlaybackLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,9 +27,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <utility>
 #include <vector>
 #include <vlc/vlc.h>
@@ -74,6 +75,46 @@ TLibVlc& LibVlc() {
   return lib;
 }
 
+// libvlc's messages, on libvlc's threads (or the caller's, inside a call), into "od.vlc". Only
+// what the category lets through is formatted: a bounded text with its control characters
+// escaped, since a message may carry a media's own names.
+void OnLibVlcLog(void*, int aLevel, const libvlc_log_t* aContext, const char* aFormat,
+                 va_list aArgs) {
+  QtMsgType type = QtDebugMsg;
+  switch (aLevel) {
+  case LIBVLC_ERROR:
+    type = QtCriticalMsg;
+    break;
+  case LIBVLC_WARNING:
+    type = QtWarningMsg;
+    break;
+  case LIBVLC_NOTICE:
+    type = QtInfoMsg;
+    break;
+  default:
+    break;
+  }
+  if (!lcVlc().isEnabled(type)) return;
+  const char* module = nullptr;
+  libvlc_log_get_context(aContext, &module, nullptr, nullptr);
+  QString text = EscapeControls(FormatLogText(aFormat, aArgs));
+  if (module) text = EscapeControls(QString::fromUtf8(module)) + QStringLiteral(": ") + text;
+  switch (type) {
+  case QtCriticalMsg:
+    qCCritical(lcVlc).noquote().nospace() << text;
+    break;
+  case QtWarningMsg:
+    qCWarning(lcVlc).noquote().nospace() << text;
+    break;
+  case QtInfoMsg:
+    qCInfo(lcVlc).noquote().nospace() << text;
+    break;
+  default:
+    qCDebug(lcVlc).noquote().nospace() << text;
+    break;
+  }
+}
+
 void ReleaseLibVlc() {
   TLibVlc& lib = LibVlc();
   if (lib.FInstance) libvlc_release(lib.FInstance);
@@ -98,9 +139,10 @@ libvlc_instance_t* SharedInstance() {
          << "--no-disable-screensaver";
     break;
   case TVideoMode::NoVideo:
-    qWarning("libvlc cannot draw into windows of the Qt platform \"%s\": the video is not "
-             "shown. Start the program on X11 (QT_QPA_PLATFORM=xcb).",
-             qPrintable(QGuiApplication::platformName()));
+    qCWarning(lcVlc,
+              "libvlc cannot draw into windows of the Qt platform \"%s\": the video is not "
+              "shown. Start the program on X11 (QT_QPA_PLATFORM=xcb).",
+              qPrintable(QGuiApplication::platformName()));
     args << "--vout=vdummy";
     break;
   }
@@ -112,7 +154,10 @@ libvlc_instance_t* SharedInstance() {
   for (const QByteArray& arg : bytes)
     argv.push_back(arg.constData());
   lib.FInstance = libvlc_new(int(argv.size()), argv.data());
-  if (lib.FInstance) qAddPostRoutine(ReleaseLibVlc);
+  if (!lib.FInstance) return nullptr;
+  // From here on libvlc's messages go to "od.vlc" instead of the error output.
+  libvlc_log_set(lib.FInstance, &OnLibVlcLog, nullptr);
+  qAddPostRoutine(ReleaseLibVlc);
   return lib.FInstance;
 }
 
@@ -372,17 +417,13 @@ void TPasLibVlcPlayer::Resume() {
 
 void TPasLibVlcPlayer::Stop() {
   if (!FPlayer) return;
-  // libvlc 3 stops synchronously: it joins the thread that plays. The wait below guards
-  // against a libvlc that does not, without ever waiting for long.
+  // libvlc 3 stops synchronously: it joins the thread that plays and sends its stopped report
+  // before it returns, so nothing about the media stopped can be reported after this call.
   libvlc_media_player_stop(FPlayer);
-  using namespace std::chrono_literals;
-  for (int i = 0; i < 300; ++i) {
-    const libvlc_state_t state = libvlc_media_player_get_state(FPlayer);
-    if (state != libvlc_Playing && state != libvlc_Paused && state != libvlc_Opening &&
-        state != libvlc_Buffering)
-      break;
-    std::this_thread::sleep_for(10ms);
-  }
+  const libvlc_state_t state = libvlc_media_player_get_state(FPlayer);
+  if (state == libvlc_Playing || state == libvlc_Paused || state == libvlc_Opening ||
+      state == libvlc_Buffering)
+    qCWarning(lcVlc, "the media player still plays after its stop (state %d)", int(state));
   FAsked = TPlayerState::NothingSpecial;
   // The reports not yet handled are about the media just stopped: its times are stale now,
   // and its end is reported from the event loop, after the caller has returned, ahead of

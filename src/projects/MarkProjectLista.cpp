@@ -9,10 +9,13 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,6 +36,39 @@ QByteArray Native(const QString& aPath) {
 
 bool TryLock(int aFd) {
   return flock(aFd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Takes the lock of aFd (the project file) when another opening of the project holds it,
+// waiting up to 2 s for that opening to finish claiming its copies; past that the opening goes
+// on without it. On the application's thread the wait runs the event loop, trying again every
+// 10 ms from a timer, so that the windows keep answering meanwhile (the callers are ready for
+// that, as for the message boxes an opening may show); elsewhere it sleeps between the tries.
+// False when the lock was not taken.
+bool WaitForTurn(int aFd) {
+  constexpr int kWaitMs = 2000;
+  constexpr int kRetryMs = 10;
+  if (TryLock(aFd)) return true;
+  if (errno != EWOULDBLOCK) return false;
+  const QDeadlineTimer deadline(kWaitMs);
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) {
+    while (!deadline.hasExpired()) {
+      QThread::msleep(kRetryMs);
+      if (TryLock(aFd)) return true;
+      if (errno != EWOULDBLOCK) return false;
+    }
+    return false;
+  }
+  QEventLoop loop;
+  QTimer retry;
+  bool locked = false;
+  QObject::connect(&retry, &QTimer::timeout, &loop, [&] {
+    locked = TryLock(aFd);
+    if (locked || errno != EWOULDBLOCK || deadline.hasExpired()) loop.quit();
+  });
+  retry.start(kRetryMs);
+  loop.exec();
+  return locked;
 }
 
 // Writes the whole content and forces it to the disk, so that a full disk shows here.
@@ -171,8 +207,7 @@ bool TMarkProjectLista::CheckProjectName() {
   }
   // Openings of the same project take turns in claiming their copies (a short wait at most),
   // so that one never removes as stale what another has just made.
-  for (int waited = 0; !TryLock(fd) && errno == EWOULDBLOCK && waited < 200; ++waited)
-    QThread::msleep(10);
+  WaitForTurn(fd);
   QByteArray bytes;
   const TFileCheck read = ReadRegularFile(fd, bytes);
   if (read != TFileCheck::fcOk) {

@@ -28,6 +28,9 @@
 #include <QVBoxLayout>
 #include <QWizardPage>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace od {
 
@@ -79,6 +82,90 @@ QPixmap Billboard() {
   return picture;
 }
 } // namespace
+
+// A check or a download under way on a thread of its own, shared by the thread and the wizard.
+// The thread touches nothing of the wizard: what it has to tell goes through Post, delivered on
+// the wizard's thread while the wizard holds the job. A wizard letting go (Release: a new step,
+// a cancel, its end) cancels the transfer and never waits; the thread then ends by itself, its
+// log lines still written and its staging folder still removed.
+class TUpdateJob : public std::enable_shared_from_this<TUpdateJob> {
+public:
+  TUpdateJob(const TUpdateSettings& aSettings, TUpdateWizard* aWizard)
+      : Transport(aSettings), FWizard(aWizard) {}
+  TUpdateTransport Transport;
+
+  // Any thread: aCall runs on the wizard's thread, unless by then the wizard has let go of this
+  // job or is gone (Qt drops the events of an object destroyed).
+  void Post(std::function<void(TUpdateWizard&)> aCall) {
+    const std::lock_guard lock(FMutex);
+    if (!FWizard) return;
+    QMetaObject::invokeMethod(
+        FWizard,
+        [wizard = FWizard, job = shared_from_this(), call = std::move(aCall)] {
+          if (wizard->FJob == job) call(*wizard);
+        },
+        Qt::QueuedConnection);
+  }
+  // The wizard's thread: nothing posted from now on reaches the wizard, and the transfer stops.
+  void Release() {
+    {
+      const std::lock_guard lock(FMutex);
+      FWizard = nullptr;
+    }
+    Transport.Cancel();
+  }
+
+private:
+  std::mutex FMutex;
+  TUpdateWizard* FWizard; // guarded by FMutex
+};
+
+namespace {
+// The workers' threads still running.
+struct TWorkers {
+  std::mutex Mutex;
+  std::condition_variable Ended;
+  int Running = 0;
+};
+
+TWorkers& Workers() {
+  // Never destroyed: a worker may end while the program does.
+  static auto* workers = new TWorkers;
+  return *workers;
+}
+
+void StartWorker(std::function<void()> aWork) {
+  TWorkers& workers = Workers();
+  {
+    const std::lock_guard lock(workers.Mutex);
+    ++workers.Running;
+  }
+  std::thread([aWork = std::move(aWork)]() mutable {
+    {
+      // What the work holds (the job, the settings) goes before the thread counts as ended.
+      const std::function<void()> work = std::move(aWork);
+      work();
+    }
+    TWorkers& all = Workers();
+    const std::lock_guard lock(all.Mutex);
+    --all.Running;
+    all.Ended.notify_all();
+  }).detach();
+}
+} // namespace
+
+int UpdateWorkersRunning() {
+  TWorkers& workers = Workers();
+  const std::lock_guard lock(workers.Mutex);
+  return workers.Running;
+}
+
+bool WaitForUpdateWorkers(int aTimeoutMs) {
+  TWorkers& workers = Workers();
+  std::unique_lock lock(workers.Mutex);
+  return workers.Ended.wait_for(lock, std::chrono::milliseconds(aTimeoutMs),
+                                [&workers] { return workers.Running == 0; });
+}
 
 TRestartHandler SetRestartHandler(TRestartHandler aHandler) {
   TRestartHandler old = std::move(RestartHandler());
@@ -359,8 +446,16 @@ void TUpdateWizard::RefreshButtons() {
 }
 
 void TUpdateWizard::StopWorker() {
-  if (FTransport) FTransport->Cancel();
-  if (FWorker.joinable()) FWorker.join();
+  if (!FJob) return;
+  FJob->Release();
+  FJob.reset();
+}
+
+void TUpdateWizard::StartJob(std::function<void(const std::shared_ptr<TUpdateJob>&)> aWork) {
+  StopWorker();
+  const auto job = std::make_shared<TUpdateJob>(FSettings, this);
+  FJob = job;
+  StartWorker([job, work = std::move(aWork)] { work(job); });
 }
 
 void TUpdateWizard::StartCheck() {
@@ -368,16 +463,13 @@ void TUpdateWizard::StartCheck() {
   FControl = {};
   FDetail.clear();
   SetState(TState::Checking);
-  auto transport = std::make_shared<TUpdateTransport>(FSettings);
-  FTransport = transport;
-  const TUpdateSettings settings = FSettings;
-  const std::shared_ptr<TUpdateLog> log = FLog;
-  FWorker = std::thread([this, transport, settings, log] {
-    const auto done = [this](TState aState, const TUpdateControl& aControl,
-                             const QString& aDetail) {
-      QMetaObject::invokeMethod(
-          this, [this, aState, aControl, aDetail] { CheckDone(aState, aControl, aDetail); },
-          Qt::QueuedConnection);
+  StartJob([settings = FSettings, log = FLog](const std::shared_ptr<TUpdateJob>& aJob) {
+    TUpdateTransport* transport = &aJob->Transport;
+    const auto done = [&aJob](TState aState, const TUpdateControl& aControl,
+                              const QString& aDetail) {
+      aJob->Post([aState, aControl, aDetail](TUpdateWizard& aWizard) {
+        aWizard.CheckDone(aState, aControl, aDetail);
+      });
     };
     log->Write(QStringLiteral("Verificando %1").arg(transport->UrlFor(settings.ControlFile)));
     QByteArray bytes, signature;
@@ -411,7 +503,7 @@ void TUpdateWizard::StartCheck() {
 
 void TUpdateWizard::CheckDone(TState aState, const TUpdateControl& aControl,
                               const QString& aDetail) {
-  if (FWorker.joinable()) FWorker.join();
+  FJob.reset(); // its thread has nothing left to do
   FControl = aControl;
   FDetail = aDetail;
   mmoWhatsNew->setPlainText(FControl.WhatsNew);
@@ -430,75 +522,87 @@ void TUpdateWizard::StartDownload() {
   pbTotal->setRange(0, 1000);
   pbTotal->setValue(0);
   SetState(TState::Downloading);
-  auto transport = std::make_shared<TUpdateTransport>(FSettings);
-  FTransport = transport;
-  FWorker = std::thread([this, transport, settings = FSettings, control = FControl, log = FLog] {
-    const auto done = [this](TState aState, const QString& aDetail) {
-      QMetaObject::invokeMethod(
-          this, [this, aState, aDetail] { DownloadDone(aState, aDetail); }, Qt::QueuedConnection);
+  StartJob([settings = FSettings, control = FControl,
+            log = FLog](const std::shared_ptr<TUpdateJob>& aJob) {
+    TUpdateTransport* transport = &aJob->Transport;
+    TState outcome = TState::Idle;
+    QString outcomeDetail;
+    const auto done = [&](TState aState, const QString& aDetail) {
+      outcome = aState;
+      outcomeDetail = aDetail;
     };
-    TUpdateStaging staging;
-    if (settings.InstallPrefix.isEmpty() || !staging.Create(settings.InstallPrefix)) {
-      log->Write(QStringLiteral("A pasta de instalação %1 não pode ser alterada")
-                     .arg(settings.InstallPrefix));
-      return done(TState::ReadOnly, {});
-    }
-    qint64 before = 0;
-    for (int i = 0; i < control.Files.size(); ++i) {
-      const TUpdateFile& file = control.Files[i];
-      log->Write(QStringLiteral("Download %1").arg(transport->UrlFor(file.Path)));
-      int lastPosted = -1;
-      const auto progress = [&](qint64 aDone) {
-        // At most one report per thousandth of the file.
-        const int step = file.Size > 0 ? int(aDone * 1000 / file.Size) : 1000;
-        if (step == lastPosted) return;
-        lastPosted = step;
-        QMetaObject::invokeMethod(
-            this, [this, i, aDone, total = before + aDone] { DownloadProgress(i, aDone, total); },
-            Qt::QueuedConnection);
-      };
-      QString error;
-      if (!transport->FetchToFile(file.Path, staging.NewFile(i), file.Size, progress, &error)) {
-        if (transport->Cancelled()) {
-          log->Write(QStringLiteral("Cancelado; nada foi alterado"));
-          return done(TState::Idle, {});
+    {
+      TUpdateStaging staging;
+      [&] {
+        if (settings.InstallPrefix.isEmpty() || !staging.Create(settings.InstallPrefix)) {
+          log->Write(QStringLiteral("A pasta de instalação %1 não pode ser alterada")
+                         .arg(settings.InstallPrefix));
+          return done(TState::ReadOnly, {});
         }
-        log->Write(QStringLiteral("Falha no download de %1: %2").arg(file.Path, error));
-        return done(TState::Failed,
-                    error == QLatin1String("larger than expected")
-                        ? tr("O arquivo %1 não confere com a atualização.").arg(file.Path)
-                        : error);
-      }
-      if (!VerifyUpdateFile(staging.NewFile(i), file)) {
-        log->Write(QStringLiteral("O arquivo %1 não confere (tamanho ou SHA-256)").arg(file.Path));
-        return done(TState::Failed,
-                    tr("O arquivo %1 não confere com a atualização.").arg(file.Path));
-      }
-      before += file.Size;
+        qint64 before = 0;
+        for (int i = 0; i < control.Files.size(); ++i) {
+          const TUpdateFile& file = control.Files[i];
+          log->Write(QStringLiteral("Download %1").arg(transport->UrlFor(file.Path)));
+          int lastPosted = -1;
+          const auto progress = [&](qint64 aDone) {
+            // At most one report per thousandth of the file.
+            const int step = file.Size > 0 ? int(aDone * 1000 / file.Size) : 1000;
+            if (step == lastPosted) return;
+            lastPosted = step;
+            aJob->Post([i, aDone, total = before + aDone](TUpdateWizard& aWizard) {
+              aWizard.DownloadProgress(i, aDone, total);
+            });
+          };
+          QString error;
+          if (!transport->FetchToFile(file.Path, staging.NewFile(i), file.Size, progress, &error)) {
+            if (transport->Cancelled()) {
+              log->Write(QStringLiteral("Cancelado; nada foi alterado"));
+              return done(TState::Idle, {});
+            }
+            log->Write(QStringLiteral("Falha no download de %1: %2").arg(file.Path, error));
+            return done(TState::Failed,
+                        error == QLatin1String("larger than expected")
+                            ? tr("O arquivo %1 não confere com a atualização.").arg(file.Path)
+                            : error);
+          }
+          if (!VerifyUpdateFile(staging.NewFile(i), file)) {
+            log->Write(
+                QStringLiteral("O arquivo %1 não confere (tamanho ou SHA-256)").arg(file.Path));
+            return done(TState::Failed,
+                        tr("O arquivo %1 não confere com a atualização.").arg(file.Path));
+          }
+          before += file.Size;
+        }
+        if (transport->Cancelled()) return done(TState::Idle, {});
+        // From here on the files move into place: too late to cancel.
+        aJob->Post([](TUpdateWizard& aWizard) {
+          aWizard.button(QWizard::CancelButton)->setEnabled(false);
+        });
+        QString error;
+        int code = 0;
+        if (!ApplyUpdate(settings.InstallPrefix, staging, control.Files, &error, &code)) {
+          if (staging.HoldsOldFiles()) {
+            // Something kept an old file from going back: it stays where it is, never deleted.
+            log->Write(QStringLiteral(
+                           "Falha ao aplicar a atualização: %1; os arquivos antigos ficam em %2")
+                           .arg(error, staging.Path()));
+            staging.Keep();
+            return done(TState::Failed, error);
+          }
+          log->Write(
+              QStringLiteral("Falha ao aplicar a atualização, nada foi alterado: %1").arg(error));
+          if (code == EACCES || code == EROFS || code == EPERM) return done(TState::ReadOnly, {});
+          return done(TState::Failed, error);
+        }
+        log->Write(QStringLiteral("Versão %1 instalada em %2")
+                       .arg(control.Version, settings.InstallPrefix));
+        done(TState::Applied, {});
+      }();
     }
-    if (transport->Cancelled()) return done(TState::Idle, {});
-    // From here on the files move into place: too late to cancel.
-    QMetaObject::invokeMethod(
-        this, [this] { button(QWizard::CancelButton)->setEnabled(false); }, Qt::QueuedConnection);
-    QString error;
-    int code = 0;
-    if (!ApplyUpdate(settings.InstallPrefix, staging, control.Files, &error, &code)) {
-      if (staging.HoldsOldFiles()) {
-        // Something kept an old file from going back: it stays where it is, never deleted.
-        log->Write(
-            QStringLiteral("Falha ao aplicar a atualização: %1; os arquivos antigos ficam em %2")
-                .arg(error, staging.Path()));
-        staging.Keep();
-        return done(TState::Failed, error);
-      }
-      log->Write(
-          QStringLiteral("Falha ao aplicar a atualização, nada foi alterado: %1").arg(error));
-      if (code == EACCES || code == EROFS || code == EPERM) return done(TState::ReadOnly, {});
-      return done(TState::Failed, error);
-    }
-    log->Write(
-        QStringLiteral("Versão %1 instalada em %2").arg(control.Version, settings.InstallPrefix));
-    done(TState::Applied, {});
+    // Told once the staging folder has gone (or been kept): the prefix is then as the outcome says.
+    aJob->Post([outcome, outcomeDetail](TUpdateWizard& aWizard) {
+      aWizard.DownloadDone(outcome, outcomeDetail);
+    });
   });
 }
 
@@ -511,7 +615,7 @@ void TUpdateWizard::DownloadProgress(int aIndex, qint64 aFileDone, qint64 aTotal
 }
 
 void TUpdateWizard::DownloadDone(TState aState, const QString& aDetail) {
-  if (FWorker.joinable()) FWorker.join();
+  FJob.reset(); // its thread has nothing left to do
   FDetail = aDetail;
   button(QWizard::CancelButton)->setEnabled(true);
   if (aState == TState::Applied) {
@@ -543,8 +647,8 @@ void TUpdateWizard::accept() {
 }
 
 void TUpdateWizard::reject() {
-  // Cancelling stops a transfer at once; the staging folder goes with the worker, and nothing
-  // of the install prefix has changed before every file is in.
+  // Cancelling stops a transfer without waiting for it; the staging folder goes with the
+  // worker, and nothing of the install prefix has changed before every file is in.
   StopWorker();
   QWizard::reject();
 }

@@ -9,7 +9,6 @@
 #include <QWizard>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QLabel;
 class QPlainTextEdit;
@@ -20,8 +19,8 @@ class QWidget;
 
 namespace od {
 
+class TUpdateJob;
 class TUpdateLog;
-class TUpdateTransport;
 
 // True when this build names an update server. Otherwise aWhyNot (when given) receives the
 // user's explanation, for the tooltip of the disabled button.
@@ -29,6 +28,14 @@ bool UpdatesConfigured(QString* aWhyNot = nullptr);
 
 // Runs the wizard modally, centred on aParent.
 void RunUpdateWizard(QWidget* aParent);
+
+// The wizard's checks and downloads run on threads of their own, which a wizard never waits
+// for: one it lets go of (a cancel, its end) has its transfer cancelled and ends by itself.
+// The threads still running.
+int UpdateWorkersRunning();
+// Waits up to aTimeoutMs for every such thread to end (the program's end, after its windows);
+// true when none runs.
+bool WaitForUpdateWorkers(int aTimeoutMs);
 
 // What "Reiniciar" does with the updated program's path. The default starts it detached and
 // closes this one; tests install a recorder.
@@ -98,11 +105,15 @@ protected:
 
 private:
   friend class TUpdatePage;
+  friend class TUpdateJob;
   void StartCheck();
   void StartDownload();
   void CheckDone(TState aState, const TUpdateControl& aControl, const QString& aDetail);
   void DownloadProgress(int aIndex, qint64 aFileDone, qint64 aTotalDone);
   void DownloadDone(TState aState, const QString& aDetail);
+  // Starts aWork on a thread of its own as this wizard's job: what it posts reaches the wizard
+  // while the job is the wizard's, and is dropped afterwards.
+  void StartJob(std::function<void(const std::shared_ptr<TUpdateJob>& aJob)> aWork);
   void SetState(TState aState);
   void StopWorker();
   void RefreshButtons();
@@ -112,8 +123,8 @@ private:
 
   TUpdateSettings FSettings;
   std::shared_ptr<TUpdateLog> FLog;
-  std::shared_ptr<TUpdateTransport> FTransport;
-  std::thread FWorker;
+  // The check or download under way; null when none is.
+  std::shared_ptr<TUpdateJob> FJob;
   TState FState = TState::Idle;
   TUpdateControl FControl;
   QString FDetail;

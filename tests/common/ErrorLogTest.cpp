@@ -1,13 +1,19 @@
 #include "common/ErrorLog.h"
 
+#include "../support/Files.h"
 #include "../support/Restore.h"
 #include "../support/SmallDisk.h"
+#include "common/Log.h"
 #include "common/TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace od {
 
@@ -32,45 +38,63 @@ protected:
   }
 };
 
-TEST_F(ErrorLogTest, NewestDayAndNewestEntryFirst) {
+TEST_F(ErrorLogTest, EntriesFollowEachOtherUnderTheirDay) {
   ASSERT_TRUE(ExceptionLog.Log("MarkProject - Destroy - erro ao Escrever"));
   EXPECT_EQ(Lines(), QStringList({"[5/3/2013]", "14:03:22-Exception=Ocorreu uma exceção",
-                                  "MarkProject - Destroy - erro ao Escrever", ""}));
+                                  "MarkProject - Destroy - erro ao Escrever"}));
   now = now.addSecs(403);
   ASSERT_TRUE(ExceptionLog.Log("MarkProject - Destroy - Erro ao liberar variáveis"));
-  EXPECT_EQ(Lines(), QStringList({"[5/3/2013]", "14:10:05-Exception=Ocorreu uma exceção",
-                                  "MarkProject - Destroy - Erro ao liberar variáveis",
-                                  "14:03:22-Exception=Ocorreu uma exceção",
-                                  "MarkProject - Destroy - erro ao Escrever", ""}));
+  EXPECT_EQ(Lines(), QStringList({"[5/3/2013]", "14:03:22-Exception=Ocorreu uma exceção",
+                                  "MarkProject - Destroy - erro ao Escrever",
+                                  "14:10:05-Exception=Ocorreu uma exceção",
+                                  "MarkProject - Destroy - Erro ao liberar variáveis"}));
   now = QDateTime(QDate(2013, 3, 11), QTime(9, 0, 0));
   ASSERT_TRUE(WriteLogEntry("T", {"a", "b"}, LogFileName, "K"));
   const QStringList lines = Lines();
-  ASSERT_EQ(lines.size(), 11);
-  EXPECT_EQ(lines.mid(0, 4), QStringList({"[11/3/2013]", "09:00:00-K=T", "a", "b"}));
-  EXPECT_EQ(lines[4], "[5/3/2013]");
-  EXPECT_EQ(lines.mid(9), QStringList({"", ""}));
+  ASSERT_EQ(lines.size(), 10);
+  EXPECT_EQ(lines.mid(5), QStringList({"", "[11/3/2013]", "09:00:00-K=T", "a", "b"}));
   EXPECT_EQ(ExceptionLog.FMessage, "MarkProject - Destroy - Erro ao liberar variáveis");
+  // A new log is UTF-8 with a byte-order mark, its lines ended by CR LF.
+  const QByteArray bytes = ReadBytes(LogFileName);
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF[5/3/2013]\r\n14:03:22-Exception=Ocorreu uma exce"));
+  EXPECT_TRUE(bytes.endsWith("\r\n\r\n[11/3/2013]\r\n09:00:00-K=T\r\na\r\nb\r\n"));
 }
 
-TEST_F(ErrorLogTest, GroupFoundByContainment) {
-  // "[1/3/2013" is not found inside "[11/3/2013]", but a message holding it is a group line.
-  QFile f(LogFileName);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[11/3/2013]\r\n09:00:00-Exception=X\r\nsee [1/3/2013 notes\r\n\r\n");
-  f.close();
+// An entry goes under the file's last day line when that is today's; a day line anywhere
+// else, or a date inside a message, starts no day.
+TEST_F(ErrorLogTest, TheLastDayLineOfTheFileDecides) {
+  struct TCase {
+    const char* name;
+    QByteArray before;
+    QStringList after; // the lines the entry "08:00:00-K=T", "m" of 1/3/2013 adds
+  };
+  const TCase cases[] = {
+      {"today last",
+       "[11/3/2013]\r\nx\r\n\r\n[1/3/2013]\r\n07:00:00-K=T\r\n",
+       {"08:00:00-K=T", "m"}},
+      {"today earlier, another day last",
+       "[1/3/2013]\r\nx\r\n\r\n[28/2/2013]\r\ny\r\n",
+       {"", "[1/3/2013]", "08:00:00-K=T", "m"}},
+      {"a date inside a message",
+       "[11/3/2013]\r\n09:00:00-Exception=X\r\nsee [1/3/2013] notes\r\n",
+       {"", "[1/3/2013]", "08:00:00-K=T", "m"}},
+      {"an empty line already there",
+       "[11/3/2013]\r\nx\r\n\r\n",
+       {"[1/3/2013]", "08:00:00-K=T", "m"}},
+      {"no line end at the end", "[1/3/2013]", {"08:00:00-K=T", "m"}},
+      {"LF line ends", "[1/3/2013]\nx\n", {"08:00:00-K=T", "m"}},
+  };
   now = QDateTime(QDate(2013, 3, 1), QTime(8, 0, 0));
-  ASSERT_TRUE(WriteLogEntry("T", {"m"}, LogFileName, "K"));
-  EXPECT_EQ(Lines(), QStringList({"[11/3/2013]", "09:00:00-Exception=X", "see [1/3/2013 notes",
-                                  "08:00:00-K=T", "m", ""}));
-}
-
-TEST_F(ErrorLogTest, GroupOnTheLastLineGetsAnEmptyLineAfterIt) {
-  QFile f(LogFileName);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[5/3/2013]");
-  f.close();
-  ASSERT_TRUE(WriteLogEntry("T", {}, LogFileName, "K"));
-  EXPECT_EQ(Lines(), QStringList({"[5/3/2013]", "14:03:22-K=T", ""}));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(LogFileName, c.before);
+    QStringList before;
+    ASSERT_TRUE(ReadTextLines(LogFileName, before));
+    ASSERT_TRUE(WriteLogEntry("T", {"m"}, LogFileName, "K"));
+    EXPECT_EQ(Lines(), before + c.after);
+    // What was there stays byte for byte.
+    EXPECT_TRUE(ReadBytes(LogFileName).startsWith(c.before));
+  }
 }
 
 TEST_F(ErrorLogTest, FailedWriteKeepsMessagesPendingAndNeverThrows) {
@@ -88,16 +112,24 @@ TEST_F(ErrorLogTest, FailedWriteKeepsMessagesPendingAndNeverThrows) {
             QStringList({"14:03:22-Exception=Ocorreu uma exceção", "first", "second"}));
 }
 
-TEST_F(ErrorLogTest, KeepsTheEncodingItReadTheLogIn) {
-  QFile f(LogFileName);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[1/1/2013]\r\n10:00:00-Exception=Ocorreu uma exce\xE7\xE3o\r\n\r\n"); // Windows-1252
-  f.close();
-  ASSERT_TRUE(ExceptionLog.Log("ç"));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray bytes = f.readAll();
-  EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-  EXPECT_TRUE(bytes.contains("exce\xE7\xE3o\r\n\xE7\r\n"));
+TEST_F(ErrorLogTest, KeepsTheEncodingItFindsTheLogIn) {
+  struct TCase {
+    const char* name;
+    TTextEncoding encoding;
+  };
+  const TCase cases[] = {{"Windows-1252", TTextEncoding::Cp1252},
+                         {"UTF-8", TTextEncoding::Utf8Bom},
+                         {"UTF-16LE", TTextEncoding::Utf16LE},
+                         {"UTF-16BE", TTextEncoding::Utf16BE}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString old = "[1/1/2013]\r\n10:00:00-Exception=Ocorreu uma exceção\r\n";
+    WriteBytes(LogFileName, EncodeText(old, c.encoding));
+    ASSERT_TRUE(ExceptionLog.Log("ç"));
+    const QString added = "\r\n[5/3/2013]\r\n14:03:22-Exception=Ocorreu uma exceção\r\nç\r\n";
+    // The file as a whole in its encoding, with one byte-order mark at most, at its start.
+    EXPECT_EQ(ReadBytes(LogFileName), EncodeText(old + added, c.encoding));
+  }
 }
 
 TEST_F(ErrorLogTest, AFullDiskKeepsTheLogAndThePendingMessages) {
@@ -105,15 +137,69 @@ TEST_F(ErrorLogTest, AFullDiskKeepsTheLogAndThePendingMessages) {
   OD_SKIP_WITHOUT_SMALL_DISK(disk);
   LogFileName = disk.Path("errors.log");
   ASSERT_TRUE(ExceptionLog.Log("first"));
-  const QStringList before = Lines();
+  const QByteArray before = ReadBytes(LogFileName);
   ASSERT_TRUE(disk.Fill("filler", 3 * 4096 - 100));
   EXPECT_FALSE(ExceptionLog.Log(QString(9000, u'x')));
-  EXPECT_EQ(Lines(), before);
+  EXPECT_EQ(ReadBytes(LogFileName), before); // no part of the entry stays
   EXPECT_EQ(PendingMessages, QStringList({QString(9000, u'x')}));
   QFile::remove(disk.Path("filler"));
   ASSERT_TRUE(ExceptionLog.Log("second"));
   EXPECT_TRUE(PendingMessages.isEmpty());
   EXPECT_TRUE(Lines().contains(QString(9000, u'x')));
+}
+
+TEST_F(ErrorLogTest, AFullLogIsKeptAsDotOneAndANewOneStarts) {
+  TRestore<qint64> limit(LogRotateSize, 200);
+  ASSERT_TRUE(ExceptionLog.Log(QString(90, u'a')));
+  ASSERT_TRUE(ExceptionLog.Log("b")); // still within the limit
+  const QByteArray full = ReadBytes(LogFileName);
+  ASSERT_LE(full.size(), 200);
+  ASSERT_TRUE(ExceptionLog.Log(QString(60, u'c'))); // would take it past the limit
+  EXPECT_EQ(ReadBytes(LogFileName + ".1"), full);
+  // The new log is a new file: its mark, its day line, the entry.
+  EXPECT_TRUE(ReadBytes(LogFileName).startsWith("\xEF\xBB\xBF[5/3/2013]\r\n"));
+  EXPECT_EQ(Lines(), QStringList({"[5/3/2013]", "14:03:22-Exception=Ocorreu uma exceção",
+                                  QString(60, u'c')}));
+  // The next rotation replaces the file kept before.
+  const QByteArray second = ReadBytes(LogFileName);
+  ASSERT_TRUE(ExceptionLog.Log(QString(150, u'd')));
+  EXPECT_EQ(ReadBytes(LogFileName + ".1"), second);
+  EXPECT_FALSE(QFileInfo::exists(LogFileName + ".2"));
+  EXPECT_EQ(Lines().last(), QString(150, u'd'));
+}
+
+// Threads logging to "od.errors" at once: every message is one whole entry (its line right after
+// its own header), none lost or doubled, also across a rotation.
+TEST_F(ErrorLogTest, ConcurrentWritersLoseNoEntry) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 60;
+  // About 60 bytes an entry: one rotation on the way, the two files holding everything.
+  TRestore<qint64> limit(LogRotateSize, 20000);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int n = 0; n < kEach; ++n)
+        qCCritical(lcErrorLog).noquote() << QStringLiteral("thread %1 message %2").arg(t).arg(n);
+    });
+  for (std::thread& thread : threads)
+    thread.join();
+  ASSERT_TRUE(QFileInfo::exists(LogFileName + ".1"));
+  QStringList lines;
+  for (const QString& name : {LogFileName + ".1", LogFileName}) {
+    QStringList part;
+    ASSERT_TRUE(ReadTextLines(name, part));
+    EXPECT_EQ(part.value(0), "[5/3/2013]");
+    lines += part.mid(1);
+  }
+  QSet<QString> seen;
+  ASSERT_EQ(lines.size(), 2 * kThreads * kEach);
+  for (qsizetype i = 0; i < lines.size(); i += 2) {
+    EXPECT_EQ(lines[i], "14:03:22-Exception=Ocorreu uma exceção") << i;
+    EXPECT_TRUE(lines[i + 1].startsWith("thread ")) << lines[i + 1].toStdString();
+    seen.insert(lines[i + 1]);
+  }
+  EXPECT_EQ(seen.size(), kThreads * kEach);
+  EXPECT_TRUE(PendingMessages.isEmpty());
 }
 
 TEST(ErrorLogGlobals, ATestPutsTheLogsGlobalsBack) {

@@ -3,7 +3,18 @@
 
 #include "playback/PlaybackLog.h"
 
+#include "playback/TPasLibVlcPlayer.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <utility>
 
 namespace od {
 
@@ -32,6 +43,71 @@ TEST(PlaybackLog, LogQuotedEscapesQuotesBackslashesAndControlCharacters) {
   };
   for (const TCase& c : cases)
     EXPECT_EQ(LogQuoted(c.text), c.quoted);
+}
+
+// The messages of "od.vlc" while it lives, as the program's handler gets them; the others go on
+// to that handler.
+struct TVlcMessages {
+  struct TMessage {
+    QtMsgType type;
+    QString text;
+    bool offThread;
+  };
+  static inline std::mutex Mutex;
+  static inline QList<TMessage> Messages;
+  static inline QtMessageHandler Previous = nullptr;
+
+  TVlcMessages() { Previous = qInstallMessageHandler(Handle); }
+  ~TVlcMessages() {
+    qInstallMessageHandler(Previous);
+    Take();
+  }
+  static void Handle(QtMsgType aType, const QMessageLogContext& aContext, const QString& aText) {
+    if (aContext.category && QByteArray(aContext.category) == "od.vlc") {
+      const std::lock_guard lock(Mutex);
+      Messages.append({aType, aText, QThread::currentThread() != qApp->thread()});
+      return;
+    }
+    Previous(aType, aContext, aText);
+  }
+  static QList<TMessage> Take() {
+    const std::lock_guard lock(Mutex);
+    return std::exchange(Messages, {});
+  }
+  static bool Has(QtMsgType aType) {
+    const std::lock_guard lock(Mutex);
+    return std::any_of(Messages.begin(), Messages.end(),
+                       [aType](const TMessage& aMessage) { return aMessage.type == aType; });
+  }
+};
+
+// libvlc's own messages reach "od.vlc" from libvlc's threads, as "<module>: <text>": its
+// warnings and errors by default, its debug messages only when the rules ask for them.
+TEST(PlaybackLog, LibVlcMessagesArriveInTheirCategory) {
+  TVlcMessages messages;
+  TPasLibVlcPlayer player;
+  QSignalSpy errors(&player, &TPasLibVlcPlayer::OnMediaPlayerError);
+  // A line of text under a media name: libvlc's demuxers refuse it, with errors and warnings.
+  player.Play(OD_TEST_DATA "/media/notmedia.mp4");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty() && TVlcMessages::Has(QtCriticalMsg); },
+                              15000));
+  const QList<TVlcMessages::TMessage> refused = TVlcMessages::Take();
+  static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_ ]+: \\S"));
+  bool offThread = false;
+  for (const TVlcMessages::TMessage& message : refused) {
+    EXPECT_TRUE(message.type == QtWarningMsg || message.type == QtCriticalMsg)
+        << message.text.toStdString();
+    EXPECT_TRUE(form.match(message.text).hasMatch()) << message.text.toStdString();
+    offThread = offThread || message.offThread;
+  }
+  EXPECT_TRUE(offThread);
+
+  QLoggingCategory::setFilterRules(QStringLiteral("od.vlc.debug=true"));
+  player.Play(OD_TEST_DATA "/media/clip10.mp4");
+  const bool debug = QTest::qWaitFor([] { return TVlcMessages::Has(QtDebugMsg); }, 15000);
+  QLoggingCategory::setFilterRules(QString());
+  player.Stop();
+  EXPECT_TRUE(debug);
 }
 
 } // namespace

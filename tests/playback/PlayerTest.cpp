@@ -146,6 +146,54 @@ TEST_F(PlayerTest, StopReturnsStoppedAndTheStoppedReportFollowsOnce) {
   EXPECT_EQ(times.size(), 0); // nothing is reported about a media that has stopped
 }
 
+// Stop in every state of a media returns with the player stopped, without waiting on the UI
+// thread for it: the media's stop is the last thing reported about it, ahead of everything about
+// the media played next.
+TEST_F(PlayerTest, StopInAnyStateLeavesNothingOfTheMediaBehind) {
+  struct TCase {
+    const char* name;
+    std::function<void()> reach;
+  };
+  const TCase cases[] = {
+      {"opening", [this] { player.Play(Media("clip10.mp4")); }},
+      {"playing", [this] { PlayAndWait("clip10.mp4"); }},
+      {"paused",
+       [this] {
+         PlayAndWait("clip10.mp4");
+         player.Pause();
+         ASSERT_EQ(player.State(), TState::Paused);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.reach();
+    QString order; // S: stopped, L<seconds>: a length, T: a time
+    const QList<QMetaObject::Connection> recorders{
+        QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped, [&] { order += 'S'; }),
+        QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged,
+                         [&](qint64 aLength) {
+                           order += QStringLiteral("L") + QString::number(aLength / 1000);
+                         }),
+        QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged,
+                         [&] { order += 'T'; })};
+    player.Stop();
+    EXPECT_EQ(player.State(), TState::Stopped);
+    EXPECT_FALSE(player.HasMedia());
+    // The next media (20 s long) is reported once the stop has been.
+    player.Play(Media("frames.mp4"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.contains('T') && order.contains('L'); }, kWait));
+    for (const QMetaObject::Connection& recorder : recorders)
+      QObject::disconnect(recorder);
+    EXPECT_TRUE(order.startsWith("S")) << order.toStdString();
+    EXPECT_EQ(order.count('S'), 1) << order.toStdString();
+    EXPECT_FALSE(order.contains("L10")) << order.toStdString();
+    EXPECT_TRUE(order.contains("L20")) << order.toStdString();
+    player.Stop();
+    QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
+    ASSERT_TRUE(stopped.wait(kWait));
+  }
+}
+
 TEST_F(PlayerTest, MediaPlayedToItsEndReportsTheEndThenStoppedOnce) {
   QSignalSpy ended(&player, &TPasLibVlcPlayer::OnMediaPlayerEndReached);
   QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -42,11 +43,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace od {
@@ -344,6 +348,51 @@ TEST_F(Presentation, AProjectCutShortOpensWithAWarning) {
       << shown[0].text.toStdString();
   EXPECT_TRUE(shown[0].text.endsWith(path)) << shown[0].text.toStdString();
   EXPECT_EQ(Info()->iProject()->iMarcas(), QStringList({"A", "B"}));
+}
+
+// Another opening of the same project holds the project file's lock while it claims its copies
+// (a lock of its own descriptor: to flock, another opening in this program is no different from
+// one in another program). The opening waits for its turn with the event loop running: a click
+// lands meanwhile, before any copy is claimed, and the opening then goes on, also when the lock
+// is kept past the longest wait.
+TEST_F(Presentation, WaitingForAnotherOpeningKeepsTheWindowsAnswering) {
+  struct TCase {
+    const char* name;
+    bool releaseOnClick;
+  };
+  const TCase cases[] = {{"released at the click", true}, {"kept past the wait", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path =
+        Project(QString::fromLatin1(c.releaseOnClick ? "Solta" : "Presa"), ThreeMarks());
+    int holder = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    TfrmManager opening(0);
+    QPushButton other("Outro");
+    other.show();
+    int clicks = 0;
+    bool busyAtClick = false;
+    bool copyAtClick = true;
+    QObject::connect(&other, &QPushButton::clicked, [&] {
+      ++clicks;
+      busyAtClick = opening.isBusy();
+      copyAtClick = QFileInfo::exists(path + ".jv001");
+      if (c.releaseOnClick) {
+        close(holder);
+        holder = -1;
+      }
+    });
+    QTimer::singleShot(0, &other, [&other] { QTest::mouseClick(&other, Qt::LeftButton); });
+    ASSERT_TRUE(opening.ProjectInc(path));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(busyAtClick); // inside the opening
+    EXPECT_FALSE(copyAtClick);
+    EXPECT_EQ(opening.iMarkProject()->iNameOpened(), path + ".jv001");
+    if (holder >= 0) close(holder);
+    opening.FormClose();
+    EXPECT_FALSE(QFileInfo::exists(path + ".jv001"));
+  }
 }
 
 // ---- ProjectShow and PlayNextTrecho: the edge cases ----------------------------------------

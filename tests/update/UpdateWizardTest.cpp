@@ -18,12 +18,18 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -492,12 +498,124 @@ TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
   wizard.button(QWizard::CancelButton)->click();
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_NE(wizard.State(), TUpdateWizard::TState::Applied);
+  // The worker ends by itself, its staging folder with it.
+  ASSERT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
   EXPECT_TRUE(Log().contains("Cancelado")) << Log().toStdString();
-  // The download folder goes; nothing the cancel left queued brings anything back.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Snapshot(Prefix) == before; }, 10000));
+  // Nothing the cancel left queued brings anything back.
   ASSERT_TRUE(RunQueued());
   EXPECT_EQ(Snapshot(Prefix), before);
   EXPECT_TRUE(Restarted.isEmpty());
+}
+
+// Holds the update workers in their next line for the log once armed: a worker is then sure to
+// be running until the test releases it (or 15 s have passed).
+struct TWorkerHold {
+  static inline std::mutex Mutex;
+  static inline std::condition_variable Released;
+  static inline bool Armed = false;
+  static inline bool Free = false;
+  static inline bool TimedOut = false;
+  static inline QtMessageHandler Previous = nullptr;
+
+  TWorkerHold() {
+    Armed = Free = TimedOut = false;
+    Previous = qInstallMessageHandler(Handle);
+  }
+  ~TWorkerHold() {
+    Release();
+    // A worker still inside Handle needs Previous: left installed until none runs.
+    EXPECT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
+    qInstallMessageHandler(Previous);
+  }
+  static void Arm() {
+    const std::lock_guard lock(Mutex);
+    Armed = true;
+  }
+  static void Release() {
+    const std::lock_guard lock(Mutex);
+    Free = true;
+    Released.notify_all();
+  }
+  static void Handle(QtMsgType aType, const QMessageLogContext& aContext, const QString& aText) {
+    if (aContext.category && QByteArray(aContext.category) == "od.update" &&
+        QThread::currentThread() != qApp->thread()) {
+      std::unique_lock lock(Mutex);
+      if (Armed && !Released.wait_for(lock, std::chrono::seconds(15), [] { return Free; }))
+        TimedOut = true;
+    }
+    Previous(aType, aContext, aText);
+  }
+};
+
+// The wizard closes while its worker is stuck on the network: it never waits for the worker,
+// a click lands at once, and the worker ends later by itself, writing its log and touching
+// nothing of the wizard.
+TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
+  struct Case {
+    const char* name;
+    std::function<void(UpdateWizard&)> serve;
+    // Leads the wizard to a transfer and returns once the transfer is under way.
+    std::function<void(UpdateWizard&, TUpdateWizard&)> stall;
+    // The line the worker writes after its transfer was cancelled.
+    QString after;
+  };
+  const Case cases[] = {
+      {"check on a server that never answers", [](UpdateWizard& t) { t.Serve("ftp", "silent"); },
+       [](UpdateWizard& t, TUpdateWizard& aWizard) {
+         aWizard.show();
+         aWizard.next();
+         ASSERT_TRUE(QTest::qWaitFor([&] { return t.Log().contains("Verificando"); }, 20000));
+       },
+       "Sem conexão"},
+      {"download from a slow server",
+       [](UpdateWizard& t) {
+         WriteFile(t.Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(2 << 20, 'x'));
+         t.MakeUpdate("2.0", false);
+         t.Serve("ftp", "slowftp");
+       },
+       [](UpdateWizard& t, TUpdateWizard& aWizard) {
+         t.Check(aWizard);
+         ASSERT_EQ(aWizard.State(), TUpdateWizard::TState::NewVersion);
+         aWizard.next();
+         aWizard.next();
+         ASSERT_TRUE(QTest::qWaitFor([&] { return aWizard.pbFile->value() > 0; }, 20000));
+       },
+       "Cancelado"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewCase();
+    Settings.StallTimeout = 60; // the transfer stays stuck until it is cancelled
+    c.serve(*this);
+    const auto before = Snapshot(Prefix);
+    QPushButton other("Outro");
+    other.show();
+    int clicks = 0;
+    int runningAtClick = -1;
+    QObject::connect(&other, &QPushButton::clicked, [&] {
+      ++clicks;
+      runningAtClick = UpdateWorkersRunning();
+    });
+    TWorkerHold hold;
+    auto wizard = std::make_unique<TUpdateWizard>(Settings);
+    c.stall(*this, *wizard);
+    ASSERT_EQ(UpdateWorkersRunning(), 1);
+    TWorkerHold::Arm();
+    QSignalSpy rejected(wizard.get(), &QDialog::rejected);
+    wizard->button(QWizard::CancelButton)->click();
+    EXPECT_EQ(rejected.size(), 1);
+    wizard.reset();
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(runningAtClick, 1);
+    TWorkerHold::Release();
+    ASSERT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
+    EXPECT_FALSE(TWorkerHold::TimedOut);
+    // Whatever the worker posted for the wizard is dropped.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Log().contains(c.after)) << Log().toStdString();
+    EXPECT_EQ(Snapshot(Prefix), before);
+  }
 }
 
 // A prefix the user cannot write (a system package): the wizard says so and changes nothing.
