@@ -4,6 +4,7 @@
 // scripts/screenshots.sh runs it under Xvfb and openbox. Not a test: nothing is compared.
 //
 //   layout_shots FOLDER LANGUAGE-INDEX
+#include "../support/Demo.h"
 #include "app/TPublicityView.h"
 #include "app/TfrmOvrimoReader.h"
 #include "common/Messages.h"
@@ -28,16 +29,6 @@
 namespace od {
 
 namespace {
-
-void CopyDemo(const QString& aTo) {
-  const QDir demo(QStringLiteral(OD_SOURCE_DIR "/demo"));
-  for (const QString& name : demo.entryList(QDir::Files))
-    QFile::copy(demo.filePath(name), aTo + u'/' + name);
-  QDir(aTo).mkdir(QStringLiteral("Slides"));
-  const QDir slides(demo.filePath(QStringLiteral("Slides")));
-  for (const QString& name : slides.entryList(QDir::Files))
-    QFile::copy(slides.filePath(name), aTo + QStringLiteral("/Slides/") + name);
-}
 
 // The whole screen, window frames included.
 void Save(const QString& aFolder, const QString& aName) {

@@ -3,6 +3,7 @@
 // follow-along panel on both pages. scripts/screenshots.sh runs it under Xvfb. Not a test.
 //
 // presentation_shots FOLDER [LANGUAGE]: LANGUAGE 0 (Portuguese, default) or 1 (English).
+#include "../support/Demo.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/VideoPlatform.h"
@@ -21,16 +22,6 @@
 namespace od {
 
 namespace {
-
-void CopyDemo(const QString& aTo) {
-  const QDir demo(QStringLiteral(OD_SOURCE_DIR "/demo"));
-  for (const QString& name : demo.entryList(QDir::Files))
-    QFile::copy(demo.filePath(name), aTo + u'/' + name);
-  QDir(aTo).mkdir(QStringLiteral("Slides"));
-  const QDir slides(demo.filePath(QStringLiteral("Slides")));
-  for (const QString& name : slides.entryList(QDir::Files))
-    QFile::copy(slides.filePath(name), aTo + QStringLiteral("/Slides/") + name);
-}
 
 // The screen where aWindow lies, as the user sees it (the video is drawn by libvlc into a
 // window of its own, which grabbing the widget would miss).
