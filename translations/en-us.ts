@@ -2,7 +2,46 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="pt_BR">
 <context>
-    <name>TMarkProjectLista</name>
+    <name>TPointNoteLink</name>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um endereço http, https, mailto ou ftp.</source>
+        <translation>Link refused: &quot;%1&quot; is not an http, https, mailto or ftp address.</translation>
+    </message>
+    <message>
+        <source>Link recusado: o link não indica nenhum arquivo.</source>
+        <translation>Link refused: the link names no file.</translation>
+    </message>
+    <message>
+        <source>Arquivo não encontrado: &quot;%1&quot;.</source>
+        <translation>File not found: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; é um atalho de aplicativo e não será aberto.</source>
+        <translation>Link refused: &quot;%1&quot; is an application launcher and will not be opened.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um arquivo comum e não será aberto.</source>
+        <translation>Link refused: &quot;%1&quot; is not a regular file and will not be opened.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; é um programa e não será executado.</source>
+        <translation>Link refused: &quot;%1&quot; is a program and will not be run.</translation>
+    </message>
+    <message>
+        <source>Link recusado: o link não indica nenhum projeto.</source>
+        <translation>Link refused: the link names no project.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; passa do limite de %2 MB de um projeto.</source>
+        <translation>Link refused: &quot;%1&quot; exceeds the %2 MB limit of a project.</translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um arquivo de projeto (.mmrk).</source>
+        <translation>Link refused: &quot;%1&quot; is not a project file (.mmrk).</translation>
+    </message>
+</context>
+<context>
+    <name>TProjectEntry</name>
     <message>
         <source>Inconsistencia encontrada no nome do projeto.</source>
         <translation>Inconsistency found in the project name.</translation>
@@ -60,45 +99,6 @@
 %3</source>
         <translation>The project is incomplete: reading stopped at line %1 of %2; the marks, groups and notes after it were not read.
 %3</translation>
-    </message>
-</context>
-<context>
-    <name>TPointNoteLink</name>
-    <message>
-        <source>Link recusado: &quot;%1&quot; não é um endereço http, https, mailto ou ftp.</source>
-        <translation>Link refused: &quot;%1&quot; is not an http, https, mailto or ftp address.</translation>
-    </message>
-    <message>
-        <source>Link recusado: o link não indica nenhum arquivo.</source>
-        <translation>Link refused: the link names no file.</translation>
-    </message>
-    <message>
-        <source>Arquivo não encontrado: &quot;%1&quot;.</source>
-        <translation>File not found: &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; é um atalho de aplicativo e não será aberto.</source>
-        <translation>Link refused: &quot;%1&quot; is an application launcher and will not be opened.</translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; não é um arquivo comum e não será aberto.</source>
-        <translation>Link refused: &quot;%1&quot; is not a regular file and will not be opened.</translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; é um programa e não será executado.</source>
-        <translation>Link refused: &quot;%1&quot; is a program and will not be run.</translation>
-    </message>
-    <message>
-        <source>Link recusado: o link não indica nenhum projeto.</source>
-        <translation>Link refused: the link names no project.</translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; passa do limite de %2 MB de um projeto.</source>
-        <translation>Link refused: &quot;%1&quot; exceeds the %2 MB limit of a project.</translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; não é um arquivo de projeto (.mmrk).</source>
-        <translation>Link refused: &quot;%1&quot; is not a project file (.mmrk).</translation>
     </message>
 </context>
 <context>

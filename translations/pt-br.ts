@@ -2,7 +2,46 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR" sourcelanguage="pt_BR">
 <context>
-    <name>TMarkProjectLista</name>
+    <name>TPointNoteLink</name>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um endereço http, https, mailto ou ftp.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: o link não indica nenhum arquivo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arquivo não encontrado: &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; é um atalho de aplicativo e não será aberto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um arquivo comum e não será aberto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; é um programa e não será executado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: o link não indica nenhum projeto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; passa do limite de %2 MB de um projeto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link recusado: &quot;%1&quot; não é um arquivo de projeto (.mmrk).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TProjectEntry</name>
     <message>
         <source>Inconsistencia encontrada no nome do projeto.</source>
         <translation type="unfinished"></translation>
@@ -52,45 +91,6 @@
     <message>
         <source>O projeto está incompleto: a leitura parou na linha %1 de %2; as marcas, grupos e notas depois dela não foram lidos.
 %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TPointNoteLink</name>
-    <message>
-        <source>Link recusado: &quot;%1&quot; não é um endereço http, https, mailto ou ftp.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Link recusado: o link não indica nenhum arquivo.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Arquivo não encontrado: &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; é um atalho de aplicativo e não será aberto.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; não é um arquivo comum e não será aberto.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; é um programa e não será executado.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Link recusado: o link não indica nenhum projeto.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; passa do limite de %2 MB de um projeto.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Link recusado: &quot;%1&quot; não é um arquivo de projeto (.mmrk).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

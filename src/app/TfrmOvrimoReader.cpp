@@ -670,7 +670,7 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
 }
 
 void TfrmOvrimoReader::ShowProject() {
-  const TMarkProjectLista* entry = FManager ? FManager->iMarkProject() : nullptr;
+  const TProjectEntry* entry = FManager ? FManager->iMarkProject() : nullptr;
   const TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   if (!project) return;
   mmoProjectText->setPlainText(project->iText().join(u'\n'));

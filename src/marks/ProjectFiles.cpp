@@ -34,12 +34,12 @@ bool ProjectNameOk(const QString& aPath) {
 }
 
 QString ProjectNameMessage() {
-  return QCoreApplication::translate("TMarkProjectLista",
+  return QCoreApplication::translate("TProjectEntry",
                                      "Inconsistencia encontrada no nome do projeto.");
 }
 
 QString MediaNotFoundMessage() {
-  return QCoreApplication::translate("TMarkProjectLista",
+  return QCoreApplication::translate("TProjectEntry",
                                      "Arquivo de mídia correspondente não encontrado.");
 }
 

@@ -8,7 +8,7 @@
 #include "playback/TMarkCheck.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
-#include "projects/MarkProjectLista.h"
+#include "projects/ProjectEntry.h"
 #include "windows/DesignScale.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
@@ -216,7 +216,7 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     PointNoteShow(aNote);
   });
   connect(FMarkCheck.get(), &TMarkMonitor::WalkEnded, this, [this] {
-    TMarkProjectLista* entry = FHost->iMarkProject();
+    TProjectEntry* entry = FHost->iMarkProject();
     if (entry && !entry->iMarkInfo()->iPlaying()) FHost->ProjectDec(entry->iID());
   });
   connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerPaused, this, [this] {
@@ -375,7 +375,7 @@ bool TfrmViewer::eventFilter(QObject* aWatched, QEvent* aEvent) {
 }
 
 TMarkInfo* TfrmViewer::CurrentPlayState() const {
-  TMarkProjectLista* entry = FHost ? FHost->iMarkProject() : nullptr;
+  TProjectEntry* entry = FHost ? FHost->iMarkProject() : nullptr;
   return entry ? entry->iMarkInfo() : nullptr;
 }
 

@@ -28,7 +28,7 @@ namespace od {
 class TMarkInfo;
 class TMarkMonitor;
 class TMarkProject;
-class TMarkProjectLista;
+class TProjectEntry;
 class TMediaTrackBar;
 class TPasLibVlcPlayer;
 class TPointNote;
@@ -42,7 +42,7 @@ class TViewerHost {
 public:
   virtual ~TViewerHost() = default;
   // The current entry of the open-project list; none when no project is open.
-  virtual TMarkProjectLista* iMarkProject() const = 0;
+  virtual TProjectEntry* iMarkProject() const = 0;
   virtual int iProjectIndex() const = 0;
   virtual int iProjectCount() const = 0;
   // Whether aProject belongs to an entry that is still open.

@@ -103,7 +103,7 @@ bool TfrmManager::Told(const TOpenResult& aResult) {
 
 void TfrmManager::ProjectDec(int aProjectID) {
   if (FClosed) return;
-  const TMarkProjectLista* entry = iMarkProject();
+  const TProjectEntry* entry = iMarkProject();
   if (entry && aProjectID >= 0 && aProjectID == iProjectCount() - 1 &&
       !entry->iMarkInfo()->iPlaying())
     qCDebug(lcPlayback).noquote() << QStringLiteral("pop id=%1").arg(entry->iID());
@@ -121,7 +121,7 @@ bool TfrmManager::HasProject(const TMarkProject* aProject) const {
 void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   if (FClosed || iProjectCount() == 0) return;
   FList.MakeCurrent(aProjectID);
-  TMarkProjectLista* entry = iMarkProject();
+  TProjectEntry* entry = iMarkProject();
   TMarkInfo* info = entry->iMarkInfo();
   if (info->iPlaying()) return;
 
@@ -171,7 +171,7 @@ void TfrmManager::PlayEntry(int aIndex) {
 }
 
 void TfrmManager::StartEntry(int aIndex, bool aRestart) {
-  TMarkProjectLista* entry = iMarkProject();
+  TProjectEntry* entry = iMarkProject();
   if (FClosed || !entry || !frmViewer) return;
   TMarkInfo* info = entry->iMarkInfo();
   if (!info->iProject() || aIndex < 0 || aIndex >= info->iPlayList().size()) return;
@@ -191,7 +191,7 @@ void TfrmManager::StartEntry(int aIndex, bool aRestart) {
 }
 
 void TfrmManager::PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat) {
-  TMarkProjectLista* entry = iMarkProject();
+  TProjectEntry* entry = iMarkProject();
   if (FClosed || !entry || !frmViewer || aMarks.isEmpty()) return;
   TMarkInfo* info = entry->iMarkInfo();
   if (!info->iProject()) return;
@@ -209,14 +209,14 @@ void TfrmManager::PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat) {
 }
 
 void TfrmManager::PlayGroup(int aGroupIndex) {
-  TMarkProjectLista* entry = iMarkProject();
+  TProjectEntry* entry = iMarkProject();
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   if (FClosed || !project || !project->GetMarkGroup(aGroupIndex)) return;
   PlayMarks(project->iMarkGroup()->iMarks(), pwGrupo);
 }
 
 void TfrmManager::StartPlayList() {
-  TMarkProjectLista* entry = iMarkProject();
+  TProjectEntry* entry = iMarkProject();
   if (FClosed || !entry || !frmViewer) return;
   TMarkInfo* info = entry->iMarkInfo();
   info->SetiPlaying(true);
@@ -310,7 +310,7 @@ void TfrmManager::PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& a
 }
 
 void TfrmManager::PutOnGridGroups() {
-  TMarkProjectLista* entry = iMarkProject();
+  TProjectEntry* entry = iMarkProject();
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   if (!frmAuxProject || !project || project->iCountGroups() == 0) return;
   QList<TfrmAuxProject::TGroupRow> groups;

@@ -1,5 +1,5 @@
 #pragma once
-// The project manager: the open projects (TMarkProjectList) and the windows that present them.
+// The project manager: the open projects (TProjectStack) and the windows that present them.
 // It is never shown. It owns the project details window, the follow-along panel and the
 // viewer, creates them on the first ProjectShow, lays out those that no position file placed
 // (windows/WindowLayout.h), wires what they ask for in one place, and releases them when the
@@ -12,7 +12,7 @@
 // Everything here runs on the UI thread.
 
 #include "playback/TfrmViewer.h"
-#include "projects/MarkProjectList.h"
+#include "projects/ProjectStack.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
 
@@ -39,7 +39,7 @@ public:
   // working copy and a player state; a lesson linking deeper than this is refused.
   static constexpr int MaxLinkedProjects = 8;
 
-  // The open projects: push, push with one mark, pop (TMarkProjectList). A push with a mark
+  // The open projects: push, push with one mark, pop (TProjectStack). A push with a mark
   // (a mark link) is refused, and the user told, for a project open already and past
   // MaxLinkedProjects.
   bool ProjectInc(const QString& aProjectName);
@@ -83,10 +83,10 @@ public:
 
   int iProjectIndex() const override { return FList.iProjectIndex(); }
   int iProjectCount() const override { return FList.iProjectCount(); }
-  TMarkProjectLista* iMarkProject() const override { return FList.iMarkProject(); }
+  TProjectEntry* iMarkProject() const override { return FList.iMarkProject(); }
   int iLanguageIndex() const { return FLanguageIndex; }
   bool FHasPlayList() const { return FList.FHasPlayList(); }
-  TMarkProjectList& ProjectList() { return FList; }
+  TProjectStack& ProjectList() { return FList; }
   bool isClosed() const { return FClosed; }
   // An opening is under way.
   bool isBusy() const { return FBusy > 0; }
@@ -136,7 +136,7 @@ private:
     TfrmManager& FManager;
   };
 
-  TMarkProjectList FList;
+  TProjectStack FList;
   int FLanguageIndex = 0;
   bool FClosed = false;
   int FBusy = 0;

@@ -1,19 +1,19 @@
-#include "MarkProjectList.h"
+#include "ProjectStack.h"
 
 #include "marks/MarkProject.h"
 
 namespace od {
 
-TMarkProjectList::~TMarkProjectList() {
+TProjectStack::~TProjectStack() {
   FormClose();
 }
 
-TMarkProjectLista* TMarkProjectList::Entry(int aIndex) const {
-  return aIndex >= 0 && aIndex < iProjectCount() ? FMarkProjectList[size_t(aIndex)].get() : nullptr;
+TProjectEntry* TProjectStack::Entry(int aIndex) const {
+  return aIndex >= 0 && aIndex < iProjectCount() ? FEntries[size_t(aIndex)].get() : nullptr;
 }
 
-TOpenResult TMarkProjectList::ProjectInc(const QString& aProjectName) {
-  auto entry = std::make_unique<TMarkProjectLista>(aProjectName);
+TOpenResult TProjectStack::ProjectInc(const QString& aProjectName) {
+  auto entry = std::make_unique<TProjectEntry>(aProjectName);
   // An entry that could not be opened is dropped at once (its files go with it): no window
   // is ever shown for a project that is not there.
   if (!entry->isOpened()) return entry->iOpenResult();
@@ -32,11 +32,11 @@ TOpenResult TMarkProjectList::ProjectInc(const QString& aProjectName) {
     }
   }
   FMarkProject = entry.get();
-  FMarkProjectList.push_back(std::move(entry));
+  FEntries.push_back(std::move(entry));
   return FMarkProject->iOpenResult();
 }
 
-TOpenResult TMarkProjectList::ProjectInc(const QString& aProjectName, const QString& aMark) {
+TOpenResult TProjectStack::ProjectInc(const QString& aProjectName, const QString& aMark) {
   const TOpenResult result = ProjectInc(aProjectName);
   if (!result) return result;
   TMarkInfo* info = FMarkProject->iMarkInfo();
@@ -46,7 +46,7 @@ TOpenResult TMarkProjectList::ProjectInc(const QString& aProjectName, const QStr
   return result;
 }
 
-void TMarkProjectList::ProjectDec(int aProjectID) {
+void TProjectStack::ProjectDec(int aProjectID) {
   // Only the top entry can be popped. An id above it belongs to an entry already gone (a late
   // stop report): showing the entry below again for it would replay that project.
   const int last = iProjectCount() - 1;
@@ -58,24 +58,24 @@ void TMarkProjectList::ProjectDec(int aProjectID) {
       FormClose();
     return;
   }
-  FMarkProjectList.pop_back();
+  FEntries.pop_back();
   FProjectIndex = iProjectCount() - 1;
-  FMarkProject = FMarkProjectList.back().get();
+  FMarkProject = FEntries.back().get();
   if (FOnShow) FOnShow(FProjectIndex, true);
 }
 
-void TMarkProjectList::MakeCurrent(int aIndex) {
-  if (FMarkProjectList.empty()) return;
+void TProjectStack::MakeCurrent(int aIndex) {
+  if (FEntries.empty()) return;
   FProjectIndex = qBound(0, aIndex, iProjectCount() - 1);
-  FMarkProject = FMarkProjectList[size_t(FProjectIndex)].get();
+  FMarkProject = FEntries[size_t(FProjectIndex)].get();
 }
 
-void TMarkProjectList::FormClose() {
+void TProjectStack::FormClose() {
   FMarkProject = nullptr;
   // In index order, as they were opened; each entry deletes its own files.
-  for (auto& entry : FMarkProjectList)
+  for (auto& entry : FEntries)
     entry.reset();
-  FMarkProjectList.clear();
+  FEntries.clear();
   FProjectIndex = 0;
 }
 

@@ -1,4 +1,4 @@
-#include "projects/MarkProjectList.h"
+#include "projects/ProjectStack.h"
 
 #include "../support/Recorders.h"
 #include "../support/SmallDisk.h"
@@ -64,7 +64,7 @@ TEST_F(ProjectsTest, FirstOpeningMakesBackupAndCopyAndLeavesNothingBehind) {
   const QStringList before = Snapshot(dir.path());
   const QByteArray bytes = ReadBytes(p);
   {
-    TMarkProjectLista entry(p);
+    TProjectEntry entry(p);
     ASSERT_TRUE(entry.isOpened());
     EXPECT_EQ(entry.iNameOpened(), p + ".jv001");
     EXPECT_EQ(entry.iListToDel(), QStringList({p + ".jBKP", p + ".jv001"}));
@@ -86,9 +86,9 @@ TEST_F(ProjectsTest, OldBackupStaysAndTheCopyShowsTheFileAsItIsNow) {
   ASSERT_GE(heldBackup.fd, 0);
   const QStringList before = Snapshot(dir.path());
   {
-    TMarkProjectList list;
+    TProjectStack list;
     ASSERT_TRUE(list.ProjectInc(p));
-    TMarkProjectLista* entry = list.iMarkProject();
+    TProjectEntry* entry = list.iMarkProject();
     EXPECT_EQ(entry->iListToDel(), QStringList({p + ".jv001"}));
     EXPECT_EQ(entry->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
   }
@@ -105,7 +105,7 @@ TEST_F(ProjectsTest, NumbersTheCopyAfterTheHighestPresent) {
   ASSERT_GE(held2.fd, 0);
   const QStringList before = Snapshot(dir.path());
   {
-    TMarkProjectLista entry(p);
+    TProjectEntry entry(p);
     ASSERT_TRUE(entry.isOpened());
     EXPECT_EQ(entry.iNameOpened(), p + ".jv003");
     EXPECT_EQ(entry.iListToDel(), QStringList({p + ".jv003"}));
@@ -136,7 +136,7 @@ TEST_F(ProjectsTest, NameCheckLooksAtTheFileNameOnly) {
     const QString folder = QFileInfo(p).absolutePath();
     const QStringList before = Snapshot(folder);
     {
-      TMarkProjectLista entry(p);
+      TProjectEntry entry(p);
       EXPECT_EQ(entry.isOpened(), c.opens) << c.path.toStdString();
       // A refused name is told with the rule and the name given.
       EXPECT_EQ(entry.iOpenResult().iMessage().section(u'\n', 0, 0),
@@ -156,7 +156,7 @@ TEST_F(ProjectsTest, NameCheckLooksAtTheFileNameOnly) {
 TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson, true, "Aula 1.avi");
   const QStringList before = Snapshot(dir.path());
-  TMarkProjectList list;
+  TProjectStack list;
   const TOpenResult result = list.ProjectInc(p);
   EXPECT_FALSE(result.isOk());
   EXPECT_EQ(result.iKind(), TMessageKind::Warning);
@@ -173,13 +173,13 @@ TEST_F(ProjectsTest, FailedCopyStopsTheOpeningWithAClearMessage) {
   // A folder where the project file should be: it exists, but is no file to copy.
   QDir(dir.path()).mkpath("Aula 1.mmrk");
   const QStringList before = Snapshot(dir.path());
-  TMarkProjectLista entry(dir.filePath("Aula 1.mmrk"));
+  TProjectEntry entry(dir.filePath("Aula 1.mmrk"));
   EXPECT_FALSE(entry.isOpened());
   EXPECT_EQ(entry.iOpenResult().iKind(), TMessageKind::Error);
   EXPECT_EQ(entry.iOpenResult().iMessage(), MsgProjectNotRegular() + dir.filePath("Aula 1.mmrk"));
   EXPECT_EQ(Snapshot(dir.path()), before);
 
-  TMarkProjectLista missing(dir.filePath("Nada.mmrk"));
+  TProjectEntry missing(dir.filePath("Nada.mmrk"));
   EXPECT_FALSE(missing.isOpened());
   EXPECT_EQ(missing.iOpenResult().iMessage(), MsgProjectNotFound() + dir.filePath("Nada.mmrk"));
 }
@@ -208,7 +208,7 @@ TEST_F(ProjectsTest, ReadOnlyFolderOpensFromTheCacheFolder) {
   TReadOnlyFolder readOnly(folder);
   if (!readOnly.ok) GTEST_SKIP() << "this file system cannot make a folder read-only";
   {
-    TMarkProjectList list;
+    TProjectStack list;
     EXPECT_TRUE(list.ProjectInc(p));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     ASSERT_EQ(list.iProjectCount(), 1);
@@ -222,7 +222,7 @@ TEST_F(ProjectsTest, ReadOnlyFolderOpensFromTheCacheFolder) {
 TEST_F(ProjectsTest, PlayListFromTheFirstDefaultGroupOrFromAMark) {
   const QString withDefault = Make("Aula 1@Resumo.mmrk", lesson);
   const QString without = Make("Aula 1@Nada.mmrk", {{"Todas", false, {"A"}}});
-  TMarkProjectList list;
+  TProjectStack list;
   ASSERT_TRUE(list.ProjectInc(without));
   EXPECT_TRUE(list.iMarkProject()->iMarkInfo()->iPlayList().isEmpty());
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayerWhat(), pwTrecho);
@@ -249,7 +249,7 @@ TEST_F(ProjectsTest, LinkStackPushAndPop) {
   const QString a = Make("Aula 1@Resumo.mmrk", lesson);
   const QString b = Make("b/Aula 1@Outra.mmrk", lesson);
   const QStringList beforeA = Snapshot(dir.path()), beforeB = Snapshot(dir.filePath("b"));
-  TMarkProjectList list;
+  TProjectStack list;
   QList<std::pair<int, bool>> shown;
   int closes = 0;
   list.SetOnShow([&](int i, bool autoPlay) { shown.append({i, autoPlay}); });
@@ -259,7 +259,7 @@ TEST_F(ProjectsTest, LinkStackPushAndPop) {
   });
   ASSERT_TRUE(list.ProjectInc(a));
   ASSERT_TRUE(list.ProjectInc(b, "A"));
-  TMarkProjectLista* top = list.iMarkProject();
+  TProjectEntry* top = list.iMarkProject();
 
   // Only the top entry, and only while it is not playing.
   list.ProjectDec(0);
@@ -291,7 +291,7 @@ TEST_F(ProjectsTest, LinkStackPushAndPop) {
 TEST_F(ProjectsTest, ClosingFreesEveryEntry) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson);
   const QStringList before = Snapshot(dir.path());
-  TMarkProjectList list;
+  TProjectStack list;
   for (int i = 0; i < 3; ++i)
     ASSERT_TRUE(list.ProjectInc(p));
   EXPECT_EQ(Snapshot(dir.path()).size(), before.size() + 4); // backup, 001, 002, 003
@@ -306,7 +306,7 @@ TEST_F(ProjectsTest, AFileThatCannotBeDeletedKeepsNoOtherBehind) {
   const QString p = Make("Aula 1.mmrk", lesson);
   const QString backup = p + ".jBKP";
   {
-    TMarkProjectLista entry(p);
+    TProjectEntry entry(p);
     ASSERT_TRUE(entry.isOpened());
     if (QProcess::execute("chattr", {"+i", backup}) != 0)
       GTEST_SKIP() << "this file system cannot make a file immutable";
@@ -374,7 +374,7 @@ TEST_F(ProjectsTest, OnlyRegularFilesWithinTheLimitAreOpened) {
   };
   const QStringList before = Snapshot(dir.path());
   for (const auto& c : cases) {
-    TMarkProjectList list;
+    TProjectStack list;
     EXPECT_EQ(list.ProjectInc(c.path).iMessage(), c.message);
     EXPECT_EQ(Snapshot(dir.path()), before) << c.path.toStdString();
   }
@@ -392,7 +392,7 @@ TEST_F(ProjectsTest, CopiesNoOpeningHoldsAreRemovedAtTheNextOpening) {
     WriteBytes(p + n, "stale");
   WriteBytes(p + ".jvx", "not a copy");
   {
-    TMarkProjectLista entry(p);
+    TProjectEntry entry(p);
     ASSERT_TRUE(entry.isOpened());
     EXPECT_EQ(entry.iNameOpened(), p + ".jv001");
     EXPECT_EQ(entry.iListToDel(), QStringList({p + ".jBKP", p + ".jv001"}));
@@ -411,7 +411,7 @@ TEST_F(ProjectsTest, OpeningsOfOneProjectNeverShareACopy) {
   auto held = std::make_unique<THeld>(p + ".jv100");
   ASSERT_GE(held->fd, 0);
   {
-    TMarkProjectList list;
+    TProjectStack list;
     ASSERT_TRUE(list.ProjectInc(p));
     ASSERT_TRUE(list.ProjectInc(p, "A")); // the same project again in the link stack
     const QString first = list.Entry(0)->iNameOpened();
@@ -420,7 +420,7 @@ TEST_F(ProjectsTest, OpeningsOfOneProjectNeverShareACopy) {
     EXPECT_EQ(second, p + ".jv102");
     // A third opening elsewhere sees both held and removes neither.
     {
-      TMarkProjectLista third(p);
+      TProjectEntry third(p);
       ASSERT_TRUE(third.isOpened());
       EXPECT_EQ(third.iNameOpened(), p + ".jv103");
     }
@@ -453,7 +453,7 @@ TEST_F(ProjectsTest, SimultaneousStartsTakeDistinctCopies) {
     ASSERT_TRUE(a.waitForFinished(20000));
     ::kill(pid_t(b.processId()), SIGTERM);
     ASSERT_TRUE(b.waitForFinished(20000));
-    { TMarkProjectLista next(p); }
+    { TProjectEntry next(p); }
     EXPECT_EQ(Snapshot(dir.path()), before) << round;
   }
 }
@@ -467,7 +467,7 @@ TEST_F(ProjectsTest, ANameTooLongForItsCopiesOpensFromTheCacheFolder) {
   WriteBytes(dir.filePath(name + ".mp4"), "media");
   const QStringList before = Snapshot(dir.path());
   {
-    TMarkProjectLista entry(p);
+    TProjectEntry entry(p);
     ASSERT_TRUE(entry.isOpened()) << entry.iOpenResult().iMessage().toStdString();
     EXPECT_TRUE(entry.iNameOpened().startsWith(CacheFolder()));
     TMarkProject* project = entry.iMarkInfo()->iProject();
@@ -490,7 +490,7 @@ TEST_F(ProjectsTest, AReadOnlyDiscOpensFromTheCacheFolder) {
   ASSERT_TRUE(disk.MakeReadOnly());
   const QStringList before = Snapshot(QFileInfo(p).absolutePath());
   {
-    TMarkProjectList list;
+    TProjectStack list;
     ASSERT_TRUE(list.ProjectInc(p)) << messages.join("|").toStdString();
     EXPECT_TRUE(list.iMarkProject()->iNameOpened().startsWith(CacheFolder()));
     EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));

@@ -1,4 +1,4 @@
-#include "MarkProjectLista.h"
+#include "ProjectEntry.h"
 
 #include "common/AppPath.h"
 #include "common/TextFile.h"
@@ -126,18 +126,18 @@ QString CacheCopiesFolder(const QString& aFullName) {
 
 } // namespace
 
-TMarkProjectLista::TMarkProjectLista(const QString& aFullName)
+TProjectEntry::TProjectEntry(const QString& aFullName)
     : FFullName(aFullName), FMarkInfo(std::make_unique<TMarkInfo>()) {
   OpenProject();
 }
 
-TMarkProjectLista::~TMarkProjectLista() {
+TProjectEntry::~TProjectEntry() {
   // Release the project before its files go, so that nothing writes a working copy again.
   FMarkInfo->SetiProject(nullptr);
   DeleteTempFiles();
 }
 
-bool TMarkProjectLista::OpenProject() {
+bool TProjectEntry::OpenProject() {
   if (!CheckProjectName()) return false;
   TMarkProject* project = FMarkInfo->iProject();
   project->MFread();
@@ -182,7 +182,7 @@ bool TMarkProjectLista::OpenProject() {
   return true;
 }
 
-bool TMarkProjectLista::CheckProjectName() {
+bool TProjectEntry::CheckProjectName() {
   FListToDel.clear();
   if (!ProjectNameOk(FFullName)) {
     FOpenResult = TOpenResult(
@@ -247,8 +247,8 @@ bool TMarkProjectLista::CheckProjectName() {
 // working copy of aBase in aFolder, each by an exclusive create, writes aBytes into them and
 // keeps them locked. False, with aFailed naming the file that could not be made, on failure;
 // what was made stays on the delete list.
-bool TMarkProjectLista::ClaimCopies(const QString& aFolder, const QString& aBase,
-                                    const QByteArray& aBytes, QString& aFailed) {
+bool TProjectEntry::ClaimCopies(const QString& aFolder, const QString& aBase,
+                                const QByteArray& aBytes, QString& aFailed) {
   const int highest = RemoveStaleCopies(aFolder, aBase);
   auto claim = [&](const QString& aPath, bool& aExists) {
     aExists = false;
@@ -285,7 +285,7 @@ bool TMarkProjectLista::ClaimCopies(const QString& aFolder, const QString& aBase
 }
 
 // Keeps why the opening stopped, and deletes whatever this entry made so far.
-void TMarkProjectLista::Fail(const QString& aMessage) {
+void TProjectEntry::Fail(const QString& aMessage) {
   FOpenResult = TOpenResult(TMessageKind::Error, aMessage);
   DeleteTempFiles();
   FListToDel.clear();
@@ -293,7 +293,7 @@ void TMarkProjectLista::Fail(const QString& aMessage) {
 
 // Every file is tried, so that a backup that cannot go does not keep the working copy there.
 // The locks go with the files; a folder made in the cache goes when it is empty.
-void TMarkProjectLista::DeleteTempFiles() {
+void TProjectEntry::DeleteTempFiles() {
   for (const QString& path : FListToDel)
     if (QFileInfo::exists(path)) QFile::remove(path);
   for (const int fd : FLocks)

@@ -52,15 +52,15 @@ private:
   QString FMessage;
 };
 
-class TMarkProjectLista {
-  Q_DECLARE_TR_FUNCTIONS(TMarkProjectLista)
+class TProjectEntry {
+  Q_DECLARE_TR_FUNCTIONS(TProjectEntry)
 
 public:
   // Opens the project; see isOpened and iOpenResult for the outcome.
-  explicit TMarkProjectLista(const QString& aFullName);
-  ~TMarkProjectLista();
-  TMarkProjectLista(const TMarkProjectLista&) = delete;
-  TMarkProjectLista& operator=(const TMarkProjectLista&) = delete;
+  explicit TProjectEntry(const QString& aFullName);
+  ~TProjectEntry();
+  TProjectEntry(const TProjectEntry&) = delete;
+  TProjectEntry& operator=(const TProjectEntry&) = delete;
 
   // The entry's index in the open-project list.
   int iID() const { return FID; }
@@ -100,21 +100,21 @@ private:
 // (ProjectNameMessage, MediaNotFoundMessage).
 // Followed by the path of the copy that could not be made.
 inline QString MsgCopyFailed() {
-  return QCoreApplication::translate("TMarkProjectLista",
+  return QCoreApplication::translate("TProjectEntry",
                                      "Não foi possível criar a cópia de trabalho do projeto:\n");
 }
 // Followed by the path of a project file that is not there.
 inline QString MsgProjectNotFound() {
-  return QCoreApplication::translate("TMarkProjectLista", "Arquivo de projeto não encontrado:\n");
+  return QCoreApplication::translate("TProjectEntry", "Arquivo de projeto não encontrado:\n");
 }
 // Followed by the path of a "project" that is a folder, a pipe or a device.
 inline QString MsgProjectNotRegular() {
-  return QCoreApplication::translate("TMarkProjectLista",
+  return QCoreApplication::translate("TProjectEntry",
                                      "O projeto não é um arquivo comum e não será aberto:\n");
 }
 // Followed by the path of a project file over the size limit (MaxProjectFileMB).
 inline QString MsgProjectTooLarge() {
-  return QCoreApplication::translate("TMarkProjectLista",
+  return QCoreApplication::translate("TProjectEntry",
                                      "O projeto passa do limite de 64 MB e não será aberto:\n");
 }
 

@@ -7,7 +7,7 @@
 // This is the window-free part of the project manager, which owns it and shows its entries.
 // Used on the UI thread only.
 
-#include "projects/MarkProjectLista.h"
+#include "projects/ProjectEntry.h"
 
 #include <functional>
 #include <memory>
@@ -15,7 +15,7 @@
 
 namespace od {
 
-class TMarkProjectList {
+class TProjectStack {
 public:
   // Shows entry aIndex (the manager's ProjectShow); called when a pop uncovers an entry.
   using TShowHandler = std::function<void(int aIndex, bool aAutoPlay)>;
@@ -23,11 +23,11 @@ public:
   // entry (FormClose); without one, FormClose runs alone.
   using TCloseHandler = std::function<void()>;
 
-  TMarkProjectList() = default;
+  TProjectStack() = default;
   // Frees every entry, deleting their working copies.
-  ~TMarkProjectList();
-  TMarkProjectList(const TMarkProjectList&) = delete;
-  TMarkProjectList& operator=(const TMarkProjectList&) = delete;
+  ~TProjectStack();
+  TProjectStack(const TProjectStack&) = delete;
+  TProjectStack& operator=(const TProjectStack&) = delete;
 
   void SetOnShow(TShowHandler aHandler) { FOnShow = std::move(aHandler); }
   void SetOnClose(TCloseHandler aHandler) { FOnClose = std::move(aHandler); }
@@ -49,17 +49,17 @@ public:
   void MakeCurrent(int aIndex);
 
   int iProjectIndex() const { return FProjectIndex; }
-  int iProjectCount() const { return int(FMarkProjectList.size()); }
+  int iProjectCount() const { return int(FEntries.size()); }
   // The current entry; none when the list is empty.
-  TMarkProjectLista* iMarkProject() const { return FMarkProject; }
-  TMarkProjectLista* Entry(int aIndex) const;
+  TProjectEntry* iMarkProject() const { return FMarkProject; }
+  TProjectEntry* Entry(int aIndex) const;
   // True once any opening found a default group or was given a mark; never cleared.
   bool FHasPlayList() const { return FHasPlayListFlag; }
 
 private:
   int FProjectIndex = 0;
-  std::vector<std::unique_ptr<TMarkProjectLista>> FMarkProjectList;
-  TMarkProjectLista* FMarkProject = nullptr;
+  std::vector<std::unique_ptr<TProjectEntry>> FEntries;
+  TProjectEntry* FMarkProject = nullptr;
   bool FHasPlayListFlag = false;
   TShowHandler FOnShow;
   TCloseHandler FOnClose;
