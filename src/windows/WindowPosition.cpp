@@ -1,7 +1,5 @@
 #include "windows/WindowPosition.h"
 
-#include "common/TextFile.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -49,9 +47,59 @@ QString ConfigFilePath(const QString& aFileName) {
   return folder + aFileName;
 }
 
+namespace {
+// Moves and sizes aWindow to the wished place and size, fitted to the available geometry of the
+// screen the place falls on: a size larger than that area is cut to it, and the window is moved
+// until it lies wholly within it.
+void PlaceOnScreen(QWidget* aWindow, const QPoint& aPos, const QSize& aSize) {
+  const QRect area = AvailableAt(aPos);
+  if (area.isEmpty()) {
+    aWindow->resize(aSize);
+    return;
+  }
+  aWindow->resize(qMin(aSize.width(), area.width()), qMin(aSize.height(), area.height()));
+  // The size the window really took (its minimum may have raised it) decides where it fits.
+  const QSize taken = aWindow->size();
+  aWindow->move(Fit(aPos.x(), taken.width(), area.left(), area.width()),
+                Fit(aPos.y(), taken.height(), area.top(), area.height()));
+}
+
+// aWanted, a client rectangle, fitted as PlaceOnScreen fits a place: cut to the available
+// geometry of the screen its place falls on (never below the window's minimum size) and moved
+// wholly within it.
+QRect Fitted(const QWidget* aWindow, const QRect& aWanted) {
+  const QRect area = AvailableAt(aWanted.topLeft());
+  if (area.isEmpty()) return aWanted;
+  const QSize size = aWanted.size().boundedTo(area.size()).expandedTo(aWindow->minimumSize());
+  return QRect(Fit(aWanted.x(), size.width(), area.left(), area.width()),
+               Fit(aWanted.y(), size.height(), area.top(), area.height()), size.width(),
+               size.height());
+}
+
+// Restores what saveGeometry wrote, maximised and full screen included, then fits the normal
+// place to the screen as any other place: one saved on a larger screen, or at another density,
+// comes back wholly on this one. False when there is no such key or Qt refuses its bytes.
+bool RestoreGeometry(QWidget* aWindow, const QSettings& aIni) {
+  const QByteArray geometry = aIni.value(Section + QStringLiteral("/Geometry")).toByteArray();
+  if (geometry.isEmpty() || !aWindow->restoreGeometry(geometry)) return false;
+  const Qt::WindowStates state = aWindow->windowState();
+  const Qt::WindowStates wide = Qt::WindowMaximized | Qt::WindowFullScreen;
+  // Client rectangles throughout: restoreGeometry gives the normal one, and a move would
+  // take the place for the frame's and shift the window by its border at every start.
+  const QRect normal = (state & wide) ? aWindow->normalGeometry() : aWindow->geometry();
+  const QRect fitted = Fitted(aWindow, normal);
+  if (fitted == normal) return true;
+  if (state & wide) aWindow->setWindowState(state & ~wide);
+  aWindow->setGeometry(fitted);
+  if (state & wide) aWindow->setWindowState(state);
+  return true;
+}
+} // namespace
+
 bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
   if (!aWindow || !QFileInfo::exists(aIniPath)) return false;
   const QSettings ini(aIniPath, QSettings::IniFormat);
+  if (RestoreGeometry(aWindow, ini)) return true;
   const QPoint pos = aWindow->pos();
   constexpr int kMissing = std::numeric_limits<int>::min();
   const bool placed = ReadInt(ini, QStringLiteral("Top"), kMissing) != kMissing &&
@@ -66,21 +114,15 @@ bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
   // What the file says is only a wish: a window larger than its screen (20000 pixels wide
   // takes gigabytes of backing store; 16777215 is no size a window can be shown at) or
   // beyond its edges is brought onto the screen its place falls on.
-  const QRect area = AvailableAt(QPoint(left, top));
-  if (area.isEmpty()) {
-    aWindow->resize(width, height);
-    return placed;
-  }
-  aWindow->resize(qMin(width, area.width()), qMin(height, area.height()));
-  // The size the window really took (its minimum may have raised it) decides where it fits.
-  const QSize taken = aWindow->size();
-  aWindow->move(Fit(left, taken.width(), area.left(), area.width()),
-                Fit(top, taken.height(), area.top(), area.height()));
+  PlaceOnScreen(aWindow, QPoint(left, top), QSize(width, height));
   return placed;
 }
 
 bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
   if (!aWindow) return false;
+  // The configuration folder is made by ConfigFilePath; a folder missing here is refused
+  // rather than made.
+  if (!QFileInfo(QFileInfo(aIniPath).absolutePath()).isDir()) return false;
   // A window in full screen or maximised keeps the place it comes back to.
   QPoint pos = aWindow->pos();
   QSize size = aWindow->size();
@@ -91,13 +133,17 @@ bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
       size = normal.size();
     }
   }
-  const QString text = QStringLiteral("[%1]\nTop=%2\nLeft=%3\nWidth=%4\nHeight=%5\n")
-                           .arg(Section)
-                           .arg(pos.y())
-                           .arg(pos.x())
-                           .arg(size.width())
-                           .arg(size.height());
-  return WriteFileAtomic(aIniPath, text.toUtf8());
+  // QSettings replaces the file through a temporary one and keeps its other sections.
+  QSettings ini(aIniPath, QSettings::IniFormat);
+  ini.beginGroup(Section);
+  ini.setValue(QStringLiteral("Top"), pos.y());
+  ini.setValue(QStringLiteral("Left"), pos.x());
+  ini.setValue(QStringLiteral("Width"), size.width());
+  ini.setValue(QStringLiteral("Height"), size.height());
+  ini.setValue(QStringLiteral("Geometry"), aWindow->saveGeometry());
+  ini.endGroup();
+  ini.sync();
+  return ini.status() == QSettings::NoError;
 }
 
 } // namespace od
