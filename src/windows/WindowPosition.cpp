@@ -76,22 +76,25 @@ QRect Fitted(const QWidget* aWindow, const QRect& aWanted) {
                size.height());
 }
 
-// Restores what saveGeometry wrote, maximised and full screen included, then fits the normal
-// place to the screen as any other place: one saved on a larger screen, or at another density,
-// comes back wholly on this one. False when there is no such key or Qt refuses its bytes.
-bool RestoreGeometry(QWidget* aWindow, const QSettings& aIni) {
+// Restores what saveGeometry wrote. A maximised or full screen window keeps that state, and its
+// normal place is fitted to the screen as any other place, so that one saved on a larger screen
+// or at another density comes back wholly on this one: true then. False when the window comes
+// back in its normal state (its place is then taken from the integers, which name the frame's
+// corner) or when there is no such key or Qt refuses its bytes.
+bool RestoreWideGeometry(QWidget* aWindow, const QSettings& aIni, bool& aRestored) {
   const QByteArray geometry = aIni.value(Section + QStringLiteral("/Geometry")).toByteArray();
-  if (geometry.isEmpty() || !aWindow->restoreGeometry(geometry)) return false;
+  aRestored = !geometry.isEmpty() && aWindow->restoreGeometry(geometry);
   const Qt::WindowStates state = aWindow->windowState();
   const Qt::WindowStates wide = Qt::WindowMaximized | Qt::WindowFullScreen;
-  // Client rectangles throughout: restoreGeometry gives the normal one, and a move would
-  // take the place for the frame's and shift the window by its border at every start.
-  const QRect normal = (state & wide) ? aWindow->normalGeometry() : aWindow->geometry();
+  if (!aRestored || !(state & wide)) return false;
+  // Client rectangles: a move would take the place for the frame's.
+  const QRect normal = aWindow->normalGeometry();
   const QRect fitted = Fitted(aWindow, normal);
-  if (fitted == normal) return true;
-  if (state & wide) aWindow->setWindowState(state & ~wide);
-  aWindow->setGeometry(fitted);
-  if (state & wide) aWindow->setWindowState(state);
+  if (fitted != normal) {
+    aWindow->setWindowState(state & ~wide);
+    aWindow->setGeometry(fitted);
+    aWindow->setWindowState(state);
+  }
   return true;
 }
 } // namespace
@@ -99,11 +102,12 @@ bool RestoreGeometry(QWidget* aWindow, const QSettings& aIni) {
 bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
   if (!aWindow || !QFileInfo::exists(aIniPath)) return false;
   const QSettings ini(aIniPath, QSettings::IniFormat);
-  if (RestoreGeometry(aWindow, ini)) return true;
+  bool restored = false;
+  if (RestoreWideGeometry(aWindow, ini, restored)) return true;
   const QPoint pos = aWindow->pos();
   constexpr int kMissing = std::numeric_limits<int>::min();
-  const bool placed = ReadInt(ini, QStringLiteral("Top"), kMissing) != kMissing &&
-                      ReadInt(ini, QStringLiteral("Left"), kMissing) != kMissing;
+  const bool placed = restored || (ReadInt(ini, QStringLiteral("Top"), kMissing) != kMissing &&
+                                   ReadInt(ini, QStringLiteral("Left"), kMissing) != kMissing);
   const QSize size = aWindow->size();
   const int top = ReadInt(ini, QStringLiteral("Top"), pos.y());
   const int left = ReadInt(ini, QStringLiteral("Left"), pos.x());

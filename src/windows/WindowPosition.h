@@ -16,14 +16,14 @@ namespace od {
 // by "ovrimo-dezire/"), created when missing, followed by aFileName.
 QString ConfigFilePath(const QString& aFileName);
 
-// Applies what aIniPath holds to aWindow: "Geometry" when Qt accepts it (the window state
-// included), else the four integers. A missing file, key or a key that is not an integer
-// keeps the window's present value for it. The place and size are then fitted to the available
-// geometry of the screen the place falls on (else the primary screen): a size larger than that
-// area is cut to it, and the window is moved until it lies wholly within it. So what the
-// window has after this call is what SaveWindowPosition writes back, never the refused values.
-// True when the file gave the window a place (both "Top" and "Left"); false leaves the place
-// to whoever lays the windows out.
+// Applies what aIniPath holds to aWindow: a maximised or full screen state from "Geometry"
+// with its normal place, else the four integers (over what "Geometry" gave). A missing file, key or
+// a key that is not an integer keeps the window's present value for it. The place and size are then
+// fitted to the available geometry of the screen the place falls on (else the primary screen): a
+// size larger than that area is cut to it, and the window is moved until it lies wholly within it.
+// So what the window has after this call is what SaveWindowPosition writes back, never the refused
+// values. True when the file gave the window a place (both "Top" and "Left"); false leaves the
+// place to whoever lays the windows out.
 bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
 
 // Writes aWindow's place and size to aIniPath atomically (a temporary file, then a rename),

@@ -174,9 +174,7 @@ TEST(WindowPosition, SizesAndPlacesBeyondTheScreenAreFittedAndNeverWrittenBack) 
     EXPECT_EQ(saved.value("Posicao/Top").toInt(), read.window.y());
     EXPECT_EQ(saved.value("Posicao/Width").toInt(), c.fitted.width());
     EXPECT_EQ(saved.value("Posicao/Height").toInt(), c.fitted.height());
-    // Read again, the saved geometry keeps the size. Its client area is what is restored and
-    // fitted, so a window the integers placed by its frame may move by the frame's border,
-    // once: from then on the place is taken exactly as it stands.
+    // Read again, the size comes back, and the place stays through another save and read.
     Designed again;
     ReadWindowPosition(&again.window, ini);
     again.window.show();
