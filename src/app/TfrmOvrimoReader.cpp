@@ -8,7 +8,6 @@
 #include "common/AppPath.h"
 #include "common/ErrorLog.h"
 #include "common/Shell.h"
-#include "common/TextFile.h"
 #include "common/TextUtils.h"
 #include "common/VersionInfo.h"
 #include "marks/MarkProject.h"
@@ -579,10 +578,11 @@ void TfrmOvrimoReader::ReadSettings() {
 
 bool TfrmOvrimoReader::SaveSettings() {
   if (FNotaIni.isEmpty()) return false;
-  const QString text = QStringLiteral("[Nota]\nNota=%1\n\n[Lang]\nLang=%2\n")
-                           .arg(cxtrckbrNota->value())
-                           .arg(cbbLanguage->currentIndex());
-  if (WriteFileAtomic(FNotaIni, text.toUtf8())) return true;
+  QSettings ini(FNotaIni, QSettings::IniFormat);
+  ini.setValue(QStringLiteral("Nota/Nota"), cxtrckbrNota->value());
+  ini.setValue(QStringLiteral("Lang/Lang"), cbbLanguage->currentIndex());
+  ini.sync();
+  if (ini.status() == QSettings::NoError) return true;
   ExceptionLog.Log(QStringLiteral("OvrimoReader - SaveSettings - erro ao gravar ") + FNotaIni);
   return false;
 }

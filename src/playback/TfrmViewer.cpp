@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -31,7 +30,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <functional>
 
 namespace od {
@@ -740,7 +738,7 @@ bool TfrmViewer::SavePosition() {
 }
 
 bool TfrmViewer::SavePlace() {
-  // The position file is written whole: the sound goes back into it after.
+  // The sound is written into the same file, beside the position.
   if (!SavePosition()) return false;
   SaveSound();
   return true;
@@ -757,29 +755,16 @@ void TfrmViewer::ReadSound() {
     btnMute->setChecked(true);
 }
 
-// Written beside the window's position, through a copy of the file that replaces it, so that a
-// crash never leaves half a file.
+// Written beside the window's position; QSettings replaces the file through a temporary one, so
+// a crash never leaves half a file.
 void TfrmViewer::SaveSound() {
-  const QString temp = FIniName + QStringLiteral(".tmp");
-  QFile::remove(temp);
-  if (QFile::exists(FIniName) && !QFile::copy(FIniName, temp)) return;
-  {
-    QSettings ini(temp, QSettings::IniFormat);
-    ini.beginGroup(kSoundSection);
-    ini.setValue(QStringLiteral("Volume"), trkVolume->value());
-    ini.setValue(QStringLiteral("Mute"), btnMute->isChecked() ? 1 : 0);
-    ini.endGroup();
-    ini.sync();
-    if (ini.status() != QSettings::NoError) {
-      QFile::remove(temp);
-      return;
-    }
-  }
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(FIniName).constData()) !=
-      0)
-    QFile::remove(temp);
-  else
-    FSoundChanged = false;
+  QSettings ini(FIniName, QSettings::IniFormat);
+  ini.beginGroup(kSoundSection);
+  ini.setValue(QStringLiteral("Volume"), trkVolume->value());
+  ini.setValue(QStringLiteral("Mute"), btnMute->isChecked() ? 1 : 0);
+  ini.endGroup();
+  ini.sync();
+  if (ini.status() == QSettings::NoError) FSoundChanged = false;
 }
 
 void TfrmViewer::closeEvent(QCloseEvent* aEvent) {

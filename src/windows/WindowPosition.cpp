@@ -1,7 +1,5 @@
 #include "windows/WindowPosition.h"
 
-#include "common/TextFile.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -49,13 +47,67 @@ QString ConfigFilePath(const QString& aFileName) {
   return folder + aFileName;
 }
 
+namespace {
+// Moves and sizes aWindow to the wished place and size, fitted to the available geometry of the
+// screen the place falls on: a size larger than that area is cut to it, and the window is moved
+// until it lies wholly within it.
+void PlaceOnScreen(QWidget* aWindow, const QPoint& aPos, const QSize& aSize) {
+  const QRect area = AvailableAt(aPos);
+  if (area.isEmpty()) {
+    aWindow->resize(aSize);
+    return;
+  }
+  aWindow->resize(qMin(aSize.width(), area.width()), qMin(aSize.height(), area.height()));
+  // The size the window really took (its minimum may have raised it) decides where it fits.
+  const QSize taken = aWindow->size();
+  aWindow->move(Fit(aPos.x(), taken.width(), area.left(), area.width()),
+                Fit(aPos.y(), taken.height(), area.top(), area.height()));
+}
+
+// aWanted, a client rectangle, fitted as PlaceOnScreen fits a place: cut to the available
+// geometry of the screen its place falls on (never below the window's minimum size) and moved
+// wholly within it.
+QRect Fitted(const QWidget* aWindow, const QRect& aWanted) {
+  const QRect area = AvailableAt(aWanted.topLeft());
+  if (area.isEmpty()) return aWanted;
+  const QSize size = aWanted.size().boundedTo(area.size()).expandedTo(aWindow->minimumSize());
+  return QRect(Fit(aWanted.x(), size.width(), area.left(), area.width()),
+               Fit(aWanted.y(), size.height(), area.top(), area.height()), size.width(),
+               size.height());
+}
+
+// Restores what saveGeometry wrote. A maximised or full screen window keeps that state, and its
+// normal place is fitted to the screen as any other place, so that one saved on a larger screen
+// or at another density comes back wholly on this one: true then. False when the window comes
+// back in its normal state (its place is then taken from the integers, which name the frame's
+// corner) or when there is no such key or Qt refuses its bytes.
+bool RestoreWideGeometry(QWidget* aWindow, const QSettings& aIni, bool& aRestored) {
+  const QByteArray geometry = aIni.value(Section + QStringLiteral("/Geometry")).toByteArray();
+  aRestored = !geometry.isEmpty() && aWindow->restoreGeometry(geometry);
+  const Qt::WindowStates state = aWindow->windowState();
+  const Qt::WindowStates wide = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (!aRestored || !(state & wide)) return false;
+  // Client rectangles: a move would take the place for the frame's.
+  const QRect normal = aWindow->normalGeometry();
+  const QRect fitted = Fitted(aWindow, normal);
+  if (fitted != normal) {
+    aWindow->setWindowState(state & ~wide);
+    aWindow->setGeometry(fitted);
+    aWindow->setWindowState(state);
+  }
+  return true;
+}
+} // namespace
+
 bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
   if (!aWindow || !QFileInfo::exists(aIniPath)) return false;
   const QSettings ini(aIniPath, QSettings::IniFormat);
+  bool restored = false;
+  if (RestoreWideGeometry(aWindow, ini, restored)) return true;
   const QPoint pos = aWindow->pos();
   constexpr int kMissing = std::numeric_limits<int>::min();
-  const bool placed = ReadInt(ini, QStringLiteral("Top"), kMissing) != kMissing &&
-                      ReadInt(ini, QStringLiteral("Left"), kMissing) != kMissing;
+  const bool placed = restored || (ReadInt(ini, QStringLiteral("Top"), kMissing) != kMissing &&
+                                   ReadInt(ini, QStringLiteral("Left"), kMissing) != kMissing);
   const QSize size = aWindow->size();
   const int top = ReadInt(ini, QStringLiteral("Top"), pos.y());
   const int left = ReadInt(ini, QStringLiteral("Left"), pos.x());
@@ -66,21 +118,15 @@ bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
   // What the file says is only a wish: a window larger than its screen (20000 pixels wide
   // takes gigabytes of backing store; 16777215 is no size a window can be shown at) or
   // beyond its edges is brought onto the screen its place falls on.
-  const QRect area = AvailableAt(QPoint(left, top));
-  if (area.isEmpty()) {
-    aWindow->resize(width, height);
-    return placed;
-  }
-  aWindow->resize(qMin(width, area.width()), qMin(height, area.height()));
-  // The size the window really took (its minimum may have raised it) decides where it fits.
-  const QSize taken = aWindow->size();
-  aWindow->move(Fit(left, taken.width(), area.left(), area.width()),
-                Fit(top, taken.height(), area.top(), area.height()));
+  PlaceOnScreen(aWindow, QPoint(left, top), QSize(width, height));
   return placed;
 }
 
 bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
   if (!aWindow) return false;
+  // The configuration folder is made by ConfigFilePath; a folder missing here is refused
+  // rather than made.
+  if (!QFileInfo(QFileInfo(aIniPath).absolutePath()).isDir()) return false;
   // A window in full screen or maximised keeps the place it comes back to.
   QPoint pos = aWindow->pos();
   QSize size = aWindow->size();
@@ -91,13 +137,17 @@ bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
       size = normal.size();
     }
   }
-  const QString text = QStringLiteral("[%1]\nTop=%2\nLeft=%3\nWidth=%4\nHeight=%5\n")
-                           .arg(Section)
-                           .arg(pos.y())
-                           .arg(pos.x())
-                           .arg(size.width())
-                           .arg(size.height());
-  return WriteFileAtomic(aIniPath, text.toUtf8());
+  // QSettings replaces the file through a temporary one and keeps its other sections.
+  QSettings ini(aIniPath, QSettings::IniFormat);
+  ini.beginGroup(Section);
+  ini.setValue(QStringLiteral("Top"), pos.y());
+  ini.setValue(QStringLiteral("Left"), pos.x());
+  ini.setValue(QStringLiteral("Width"), size.width());
+  ini.setValue(QStringLiteral("Height"), size.height());
+  ini.setValue(QStringLiteral("Geometry"), aWindow->saveGeometry());
+  ini.endGroup();
+  ini.sync();
+  return ini.status() == QSettings::NoError;
 }
 
 } // namespace od

@@ -3,6 +3,8 @@
 // one section "Posicao" with the integer keys "Top", "Left", "Width" and "Height" (pixels).
 // "Top" and "Left" are the window's outer top left corner; "Width" and "Height" the size of
 // its client area, which is what a window can be given before the window manager frames it.
+// "Geometry" beside them holds what QWidget::saveGeometry gives, so that a maximised or full
+// screen window comes back so; files without it are read from the four integers.
 
 #include <QString>
 
@@ -14,17 +16,19 @@ namespace od {
 // by "ovrimo-dezire/"), created when missing, followed by aFileName.
 QString ConfigFilePath(const QString& aFileName);
 
-// Applies what aIniPath holds to aWindow. A missing file, key or a key that is not an integer
-// keeps the window's present value for it. The place and size are then fitted to the available
-// geometry of the screen the place falls on (else the primary screen): a size larger than that
-// area is cut to it, and the window is moved until it lies wholly within it. So what the
-// window has after this call is what SaveWindowPosition writes back, never the refused values.
-// True when the file gave the window a place (both "Top" and "Left"); false leaves the place
-// to whoever lays the windows out.
+// Applies what aIniPath holds to aWindow: a maximised or full screen state from "Geometry"
+// with its normal place, else the four integers (over what "Geometry" gave). A missing file, key or
+// a key that is not an integer keeps the window's present value for it. The place and size are then
+// fitted to the available geometry of the screen the place falls on (else the primary screen): a
+// size larger than that area is cut to it, and the window is moved until it lies wholly within it.
+// So what the window has after this call is what SaveWindowPosition writes back, never the refused
+// values. True when the file gave the window a place (both "Top" and "Left"); false leaves the
+// place to whoever lays the windows out.
 bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
 
-// Writes aWindow's place and size to aIniPath atomically (a temporary file, then a rename).
-// False when the file cannot be written; the old file is then left whole.
+// Writes aWindow's place and size to aIniPath atomically (a temporary file, then a rename),
+// keeping the file's other sections. False when the file or its folder cannot be written; the
+// old file is then left whole.
 bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath);
 
 } // namespace od

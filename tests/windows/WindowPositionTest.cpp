@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace od {
 
@@ -171,11 +174,16 @@ TEST(WindowPosition, SizesAndPlacesBeyondTheScreenAreFittedAndNeverWrittenBack) 
     EXPECT_EQ(saved.value("Posicao/Top").toInt(), read.window.y());
     EXPECT_EQ(saved.value("Posicao/Width").toInt(), c.fitted.width());
     EXPECT_EQ(saved.value("Posicao/Height").toInt(), c.fitted.height());
-    // Read again, the saved place is taken exactly as it stands.
+    // Read again, the size comes back, and the place stays through another save and read.
     Designed again;
     ReadWindowPosition(&again.window, ini);
-    EXPECT_EQ(read.window.pos(), again.window.pos());
+    again.window.show();
     EXPECT_EQ(read.window.size(), again.window.size());
+    ASSERT_TRUE(SaveWindowPosition(&again.window, ini));
+    Designed third;
+    ReadWindowPosition(&third.window, ini);
+    third.window.show();
+    EXPECT_EQ(again.window.geometry(), third.window.geometry());
   }
   qputenv("XDG_CONFIG_HOME", old);
 }
@@ -191,6 +199,138 @@ TEST(WindowPosition, AnUnwritablePlaceFailsAndKeepsTheOldFile) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("pos.ini"));
   EXPECT_FALSE(SaveWindowPosition(&window, dir.filePath("pos.ini")));
   EXPECT_TRUE(QFileInfo(dir.filePath("pos.ini")).isDir());
+}
+
+// A file of the form written before "Geometry" was kept, with the other sections a position
+// file holds: read as it stands, and a save adds "Geometry" and keeps the rest.
+TEST(WindowPosition, AnOlderFileReadsAndASaveKeepsItsOtherSections) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("ViewerPos.ini");
+  WriteBytes(ini,
+             "[Posicao]\nTop=45\nLeft=35\nWidth=420\nHeight=310\n\n[Som]\nVolume=40\nMute=1\n");
+  Designed read;
+  EXPECT_TRUE(ReadWindowPosition(&read.window, ini));
+  EXPECT_EQ(QRect(35, 45, 420, 310), QRect(read.window.pos(), read.window.size()));
+
+  read.window.move(60, 70);
+  ASSERT_TRUE(SaveWindowPosition(&read.window, ini));
+  const QSettings saved(ini, QSettings::IniFormat);
+  EXPECT_EQ(QStringList({"Posicao", "Som"}), saved.childGroups());
+  EXPECT_FALSE(saved.value("Posicao/Geometry").toByteArray().isEmpty());
+  EXPECT_EQ(70, saved.value("Posicao/Top").toInt());
+  EXPECT_EQ(40, saved.value("Som/Volume").toInt());
+  EXPECT_EQ(1, saved.value("Som/Mute").toInt());
+  EXPECT_EQ(QStringList({"ViewerPos.ini"}), QDir(dir.path()).entryList(QDir::Files));
+}
+
+// A maximised or full screen window comes back so, and its normal place with it; garbage in
+// "Geometry" falls back on the four integers.
+TEST(WindowPosition, TheWindowStateComesBack) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect normal(screen.left() + 40, screen.top() + 30, 360, 260);
+  struct Case {
+    const char* what;
+    Qt::WindowState state;
+  };
+  const Case cases[] = {
+      {"normal", Qt::WindowNoState},
+      {"maximised", Qt::WindowMaximized},
+      {"full screen", Qt::WindowFullScreen},
+  };
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("pos.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget saved;
+    saved.setGeometry(normal);
+    saved.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&saved));
+    saved.setWindowState(c.state);
+    QTRY_COMPARE(saved.windowState(), c.state);
+    ASSERT_TRUE(SaveWindowPosition(&saved, ini));
+
+    Designed read;
+    EXPECT_TRUE(ReadWindowPosition(&read.window, ini));
+    read.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&read.window));
+    QTRY_COMPARE(read.window.windowState(), c.state);
+    EXPECT_EQ(normal, read.window.normalGeometry());
+    if (c.state != Qt::WindowNoState) {
+      read.window.setWindowState(Qt::WindowNoState);
+      QTRY_COMPARE(read.window.geometry(), normal);
+    }
+  }
+
+  WriteBytes(ini, "[Posicao]\nTop=30\nLeft=40\nWidth=320\nHeight=240\nGeometry=@ByteArray(xyz)\n");
+  Designed read;
+  EXPECT_TRUE(ReadWindowPosition(&read.window, ini));
+  EXPECT_EQ(QRect(40, 30, 320, 240), QRect(read.window.pos(), read.window.size()));
+}
+
+// A geometry saved on a larger screen, or at another density, is fitted to this one as the
+// four integers are: the normal place of a maximised window too, so that it comes back on the
+// screen when the user restores it.
+TEST(WindowPosition, ASavedGeometryBeyondTheScreenIsFitted) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    QRect wished;
+    Qt::WindowState state;
+    QRect fitted;
+  };
+  const Case cases[] = {
+      {"larger than the screen", QRect(10, 20, screen.width() + 900, screen.height() + 700),
+       Qt::WindowNoState, screen},
+      {"beyond the right and bottom edges",
+       QRect(screen.right() + 3000, screen.bottom() + 2000, 320, 240), Qt::WindowNoState,
+       QRect(screen.right() - 319, screen.bottom() - 239, 320, 240)},
+      {"maximised, its normal place larger than the screen",
+       QRect(-500, -400, screen.width() * 2, screen.height() * 2), Qt::WindowMaximized, screen},
+  };
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("pos.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The bytes another screen gave: a window set there before it was shown.
+    QWidget elsewhere;
+    elsewhere.setGeometry(c.wished);
+    elsewhere.setWindowState(c.state);
+    QSettings write(ini, QSettings::IniFormat);
+    write.setValue("Posicao/Geometry", elsewhere.saveGeometry());
+    write.sync();
+    ASSERT_EQ(QSettings::NoError, write.status());
+
+    Designed read;
+    EXPECT_TRUE(ReadWindowPosition(&read.window, ini));
+    read.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&read.window));
+    QTRY_COMPARE(read.window.windowState(), c.state);
+    read.window.setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(read.window.geometry(), c.fitted);
+  }
+}
+
+// A folder nothing can be written into: for root, whom permissions do not stop, an immutable
+// one.
+TEST(WindowPosition, AReadOnlyFolderFailsAndKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("pos.ini");
+  WriteBytes(ini, "[Posicao]\nTop=30\nLeft=40\n");
+  const QString folder = dir.path();
+  const bool root = geteuid() == 0;
+  const bool readOnly = root ? QProcess::execute("chattr", {"+i", folder}) == 0
+                             : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+  if (!readOnly) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  QWidget window;
+  window.move(100, 100);
+  const bool saved = SaveWindowPosition(&window, ini);
+  if (root)
+    QProcess::execute("chattr", {"-i", folder});
+  else
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ("[Posicao]\nTop=30\nLeft=40\n", ReadBytes(ini));
+  EXPECT_EQ(QStringList({"pos.ini"}), QDir(folder).entryList(QDir::Files | QDir::Hidden));
 }
 
 TEST(WindowPosition, ConfigFilePathIsInTheUsersConfigFolder) {
