@@ -5,6 +5,7 @@
 // OD_SCREEN names the screen ("1366x768@144") and OD_MINIMISED whether the layout should
 // minimise the main window on it. No position file exists at the start of any case.
 
+#include "../support/ConfigFolder.h"
 #include "app/TfrmOvrimoReader.h"
 #include "common/Messages.h"
 #include "playback/TMediaTrackBar.h"
@@ -105,8 +106,6 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
     ASSERT_TRUE(FConfig.isValid());
-    FOldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
     FOldMessages =
         SetMessageHandler([this](const TMessage& aMessage) { FMessages << aMessage.text; });
     TLanguages::SetFolder(OD_LANGS_DIR);
@@ -127,7 +126,6 @@ protected:
     TLanguages::Select(0);
     TLanguages::SetFolder(QString());
     SetMessageHandler(FOldMessages);
-    qputenv("XDG_CONFIG_HOME", FOldConfig);
   }
 
   QString Demo() const { return FDir.filePath("Aula 1@Resumo.mmrk"); }
@@ -152,8 +150,7 @@ protected:
   TfrmManager* Manager() const { return FWindow->frmManager(); }
 
   QTemporaryDir FDir;
-  QTemporaryDir FConfig;
-  QByteArray FOldConfig;
+  TConfigFolder FConfig;
   TMessageHandler FOldMessages;
   QStringList FMessages;
   std::unique_ptr<TfrmOvrimoReader> FWindow;

@@ -2,6 +2,7 @@
 // platform, and the demo project copied into temporary folders. Waits are bounded and
 // generous: the machine running the tests may be loaded.
 
+#include "../support/ConfigFolder.h"
 #include "../support/VisibleTexts.h"
 #include "../support/Waits.h"
 #include "app/CommandLine.h"
@@ -55,8 +56,6 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
     ASSERT_TRUE(FConfig.isValid());
-    FOldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
     FOldLog = LogFileName;
     LogFileName = FConfig.filePath("errors.log");
     FOldMessages =
@@ -77,7 +76,6 @@ protected:
     SetShellHandler(FOldShell);
     SetMessageHandler(FOldMessages);
     LogFileName = FOldLog;
-    qputenv("XDG_CONFIG_HOME", FOldConfig);
   }
 
   QString Demo() const { return FDir.filePath("Aula 1@Resumo.mmrk"); }
@@ -154,8 +152,7 @@ protected:
   }
 
   QTemporaryDir FDir;
-  QTemporaryDir FConfig;
-  QByteArray FOldConfig;
+  TConfigFolder FConfig;
   QString FOldLog;
   TMessageHandler FOldMessages;
   TShellHandler FOldShell;

@@ -2,6 +2,7 @@
 // Qt's offscreen platform, and real project and media files in temporary folders. Waits are
 // bounded and generous: the machine running the tests may be loaded.
 
+#include "../support/ConfigFolder.h"
 #include "../support/GridClicks.h"
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
@@ -86,13 +87,10 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
     ASSERT_TRUE(FConfig.isValid());
-    FOldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
   }
   void TearDown() override {
     manager.FormClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    qputenv("XDG_CONFIG_HOME", FOldConfig);
   }
 
   // Writes project aName@Set.mmrk and its media (a copy of aMedia named for the project)
@@ -121,8 +119,7 @@ protected:
   }
 
   QTemporaryDir FDir;
-  QTemporaryDir FConfig;
-  QByteArray FOldConfig;
+  TConfigFolder FConfig;
   TMessageRecorder FRecorder;
   QStringList& FMessages = FRecorder.texts;
   QStringList FShell;
