@@ -48,37 +48,36 @@ QStringList PictureNames(const QDir& aFolder) {
 } // namespace
 
 TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
-  // FormCreate
   setObjectName(QStringLiteral("frmSlideView"));
   setSizeGripEnabled(true);
   FSlidePlayStatus = sldNone;
 
-  edtFileName = new QLineEdit(this);
-  edtFileName->setObjectName(QStringLiteral("edtFileName"));
-  edtFileName->setFrame(false);
-  edtFileName->setReadOnly(true);
-  edtFileName->setFocusPolicy(Qt::ClickFocus);
-  edtFileName->setFixedHeight(ScaledY(21, this));
-  edtFileName->setTextMargins(ScaledY(6, this), 0, ScaledY(6, this), 0);
+  FFileNameField = new QLineEdit(this);
+  FFileNameField->setObjectName(QStringLiteral("edtFileName"));
+  FFileNameField->setFrame(false);
+  FFileNameField->setReadOnly(true);
+  FFileNameField->setFocusPolicy(Qt::ClickFocus);
+  FFileNameField->setFixedHeight(ScaledY(21, this));
+  FFileNameField->setTextMargins(ScaledY(6, this), 0, ScaledY(6, this), 0);
 
-  CXImgView = new TPictureView(this);
-  CXImgView->setObjectName(QStringLiteral("CXImgView"));
-  connect(CXImgView, &TPictureView::LoadFinished, this,
+  FPictureView = new TPictureView(this);
+  FPictureView->setObjectName(QStringLiteral("CXImgView"));
+  connect(FPictureView, &TPictureView::LoadFinished, this,
           [this](const QString& aPath, bool aOk, const QString&) {
             if (aOk) emit PictureShown(aPath);
           });
 
-  FileListBoxOcult = new QListWidget(this);
-  FileListBoxOcult->setObjectName(QStringLiteral("FileListBoxOcult"));
-  FileListBoxOcult->hide();
+  FPictureList = new QListWidget(this);
+  FPictureList->setObjectName(QStringLiteral("FileListBoxOcult"));
+  FPictureList->hide();
 
-  pnl1 = new QWidget(this);
-  pnl1->setObjectName(QStringLiteral("pnl1"));
-  pnl1->setFixedHeight(ScaledY(41, this));
+  FControls = new QWidget(this);
+  FControls->setObjectName(QStringLiteral("pnl1"));
+  FControls->setFixedHeight(ScaledY(41, this));
 
   const int icon = ScaledY(24, this);
   auto makeButton = [this, icon](const char* aName, QStyle::StandardPixmap aIcon) {
-    auto* button = new QToolButton(pnl1);
+    auto* button = new QToolButton(FControls);
     button->setObjectName(QString::fromLatin1(aName));
     button->setIcon(style()->standardIcon(aIcon));
     button->setIconSize(QSize(icon, icon) * 2 / 3);
@@ -87,81 +86,82 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
     button->setFocusPolicy(Qt::NoFocus);
     return button;
   };
-  jvImgFirst = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward);
-  jvImgPrior = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward);
-  jvImgPlay = makeButton("jvImgPlay", QStyle::SP_MediaPlay);
-  jvImgPause = makeButton("jvImgPause", QStyle::SP_MediaPause);
-  jvImgNext = makeButton("jvImgNext", QStyle::SP_MediaSeekForward);
-  jvImgLast = makeButton("jvImgLast", QStyle::SP_MediaSkipForward);
-  connect(jvImgFirst, &QToolButton::clicked, this, &TfrmSlideView::jvImgFirstClick);
-  connect(jvImgPrior, &QToolButton::clicked, this, &TfrmSlideView::jvImgPriorClick);
-  connect(jvImgPlay, &QToolButton::clicked, this, &TfrmSlideView::jvImgPlayClick);
-  connect(jvImgPause, &QToolButton::clicked, this, &TfrmSlideView::jvImgPauseClick);
-  connect(jvImgNext, &QToolButton::clicked, this, &TfrmSlideView::jvImgNextClick);
-  connect(jvImgLast, &QToolButton::clicked, this, &TfrmSlideView::jvImgLastClick);
+  FFirstButton = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward);
+  FPriorButton = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward);
+  FPlayButton = makeButton("jvImgPlay", QStyle::SP_MediaPlay);
+  FPauseButton = makeButton("jvImgPause", QStyle::SP_MediaPause);
+  FNextButton = makeButton("jvImgNext", QStyle::SP_MediaSeekForward);
+  FLastButton = makeButton("jvImgLast", QStyle::SP_MediaSkipForward);
+  connect(FFirstButton, &QToolButton::clicked, this, &TfrmSlideView::ShowFirst);
+  connect(FPriorButton, &QToolButton::clicked, this, &TfrmSlideView::ShowPrior);
+  connect(FPlayButton, &QToolButton::clicked, this, &TfrmSlideView::PlayClick);
+  connect(FPauseButton, &QToolButton::clicked, this, &TfrmSlideView::PauseClick);
+  connect(FNextButton, &QToolButton::clicked, this, &TfrmSlideView::ShowNext);
+  connect(FLastButton, &QToolButton::clicked, this, &TfrmSlideView::ShowLast);
 
-  lblCount = new QLabel(pnl1);
-  lblCount->setObjectName(QStringLiteral("lblCount"));
-  lblCount->setMinimumWidth(
-      lblCount->fontMetrics().horizontalAdvance(QStringLiteral("000 of 000")));
-  lblCount->setAlignment(Qt::AlignCenter);
+  FCounter = new QLabel(FControls);
+  FCounter->setObjectName(QStringLiteral("lblCount"));
+  FCounter->setMinimumWidth(
+      FCounter->fontMetrics().horizontalAdvance(QStringLiteral("000 of 000")));
+  FCounter->setAlignment(Qt::AlignCenter);
 
-  jvSpinEdtPlay = new QSpinBox(pnl1);
-  jvSpinEdtPlay->setObjectName(QStringLiteral("jvSpinEdtPlay"));
-  jvSpinEdtPlay->setRange(5, 60);
-  jvSpinEdtPlay->setValue(5);
-  jvSpinEdtPlay->setFrame(false);
-  jvSpinEdtPlay->setSuffix(QStringLiteral(" s"));
+  FIntervalBox = new QSpinBox(FControls);
+  FIntervalBox->setObjectName(QStringLiteral("jvSpinEdtPlay"));
+  FIntervalBox->setRange(5, 60);
+  FIntervalBox->setValue(5);
+  FIntervalBox->setFrame(false);
+  FIntervalBox->setSuffix(QStringLiteral(" s"));
 
-  auto* buttons = new QHBoxLayout(pnl1);
+  auto* buttons = new QHBoxLayout(FControls);
   buttons->setContentsMargins(ScaledY(8, this), 0, ScaledY(8, this), 0);
   buttons->setSpacing(ScaledY(2, this));
   buttons->addStretch(1);
-  for (QToolButton* button : {jvImgFirst, jvImgPrior, jvImgPlay, jvImgPause, jvImgNext, jvImgLast})
+  for (QToolButton* button :
+       {FFirstButton, FPriorButton, FPlayButton, FPauseButton, FNextButton, FLastButton})
     buttons->addWidget(button);
   buttons->addSpacing(ScaledY(16, this));
-  buttons->addWidget(lblCount);
+  buttons->addWidget(FCounter);
   buttons->addSpacing(ScaledY(16, this));
-  buttons->addWidget(jvSpinEdtPlay);
+  buttons->addWidget(FIntervalBox);
   buttons->addStretch(1);
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
-  root->addWidget(edtFileName);
-  root->addWidget(CXImgView, 1);
-  root->addWidget(pnl1);
+  root->addWidget(FFileNameField);
+  root->addWidget(FPictureView, 1);
+  root->addWidget(FControls);
 
-  tmrPlayer = new QTimer(this);
-  tmrPlayer->setObjectName(QStringLiteral("tmrPlayer"));
-  tmrPlayer->setInterval(1000);
-  connect(tmrPlayer, &QTimer::timeout, this, &TfrmSlideView::tmrPlayerTimer);
+  FShowTimer = new QTimer(this);
+  FShowTimer->setObjectName(QStringLiteral("tmrPlayer"));
+  FShowTimer->setInterval(1000);
+  connect(FShowTimer, &QTimer::timeout, this, &TfrmSlideView::TimerTick);
 
   // The arrow keys and Home/End walk the pictures, except where a field uses them itself.
   const struct {
     int key;
     void (TfrmSlideView::*move)();
-  } keys[] = {{Qt::Key_Left, &TfrmSlideView::jvImgPriorClick},
-              {Qt::Key_Right, &TfrmSlideView::jvImgNextClick},
-              {Qt::Key_Home, &TfrmSlideView::jvImgFirstClick},
-              {Qt::Key_End, &TfrmSlideView::jvImgLastClick}};
+  } keys[] = {{Qt::Key_Left, &TfrmSlideView::ShowPrior},
+              {Qt::Key_Right, &TfrmSlideView::ShowNext},
+              {Qt::Key_Home, &TfrmSlideView::ShowFirst},
+              {Qt::Key_End, &TfrmSlideView::ShowLast}};
   for (const auto& key : keys)
     connect(new QShortcut(QKeySequence(key.key), this), &QShortcut::activated, this, key.move);
 
   RetranslateUi();
-  CXImgView->setFocus();
+  FPictureView->setFocus();
   resize(ScaledY(821, this), ScaledY(508, this)); // mostly picture: keeps its proportions
 }
 
 void TfrmSlideView::RetranslateUi() {
   setWindowTitle(tr("Slides - %1").arg(PlainWindowTitle(FCaption)));
-  jvImgFirst->setToolTip(tr("Primeira imagem"));
-  jvImgPrior->setToolTip(tr("Imagem anterior"));
-  jvImgPlay->setToolTip(tr("Apresentar"));
-  jvImgPause->setToolTip(tr("Pausar"));
-  jvImgNext->setToolTip(tr("Próxima imagem"));
-  jvImgLast->setToolTip(tr("Última imagem"));
-  jvSpinEdtPlay->setToolTip(tr("Segundos entre duas imagens da apresentação"));
+  FFirstButton->setToolTip(tr("Primeira imagem"));
+  FPriorButton->setToolTip(tr("Imagem anterior"));
+  FPlayButton->setToolTip(tr("Apresentar"));
+  FPauseButton->setToolTip(tr("Pausar"));
+  FNextButton->setToolTip(tr("Próxima imagem"));
+  FLastButton->setToolTip(tr("Última imagem"));
+  FIntervalBox->setToolTip(tr("Segundos entre duas imagens da apresentação"));
   ShowCount();
 }
 
@@ -178,9 +178,9 @@ void TfrmSlideView::SetiCaption(const QString& aCaption) {
 bool TfrmSlideView::SetiFolder(const QString& aFolder, QString* aError) {
   FFolder = aFolder;
   // A new folder starts from a clean view: nothing of an earlier folder stays on screen.
-  FileListBoxOcult->clear();
-  CXImgView->ClearPicture();
-  edtFileName->clear();
+  FPictureList->clear();
+  FPictureView->ClearPicture();
+  FFileNameField->clear();
   FImgIndex = -1;
   FCounted = false;
   ShowCount();
@@ -195,55 +195,51 @@ bool TfrmSlideView::SetiFolder(const QString& aFolder, QString* aError) {
     if (aError) *aError = error;
     return false;
   }
-  FileListBoxOcult->addItems(PictureNames(QDir(aFolder)));
-  jvImgNextClick();
+  FPictureList->addItems(PictureNames(QDir(aFolder)));
+  ShowNext();
   return true;
 }
 
 QString TfrmSlideView::CountText() const {
-  return lblCount->text();
+  return FCounter->text();
 }
 
 QString TfrmSlideView::FileNameText() const {
-  return edtFileName->text();
+  return FFileNameField->text();
 }
 
 QImage TfrmSlideView::Picture() const {
-  return CXImgView->Picture();
+  return FPictureView->Picture();
 }
 
 bool TfrmSlideView::isLoading() const {
-  return CXImgView->isLoading();
+  return FPictureView->isLoading();
 }
 
 int TfrmSlideView::Interval() const {
-  return jvSpinEdtPlay->value();
-}
-
-void TfrmSlideView::SetInterval(int aSeconds) {
-  jvSpinEdtPlay->setValue(aSeconds);
+  return FIntervalBox->value();
 }
 
 bool TfrmSlideView::isTimerActive() const {
-  return tmrPlayer->isActive();
+  return FShowTimer->isActive();
 }
 
 int TfrmSlideView::iCount() const {
-  return FileListBoxOcult->count();
+  return FPictureList->count();
 }
 
 QString TfrmSlideView::iFileName(int aIndex) const {
-  const QListWidgetItem* item = FileListBoxOcult->item(aIndex);
+  const QListWidgetItem* item = FPictureList->item(aIndex);
   return item ? item->text() : QString();
 }
 
 void TfrmSlideView::ShowPicture(int aIndex, bool aReportErrors) {
-  FileListBoxOcult->setCurrentRow(aIndex);
+  FPictureList->setCurrentRow(aIndex);
   const QString path = TrailingDelimiter(FFolder, u'/', true) + iFileName(aIndex);
-  edtFileName->setText(path);
-  edtFileName->setCursorPosition(0);
+  FFileNameField->setText(path);
+  FFileNameField->setCursorPosition(0);
   // A file gone since the folder was listed keeps the previous picture on view, in silence.
-  if (QFileInfo(path).isFile()) CXImgView->Load(path, aReportErrors);
+  if (QFileInfo(path).isFile()) FPictureView->Load(path, aReportErrors);
   FCounted = true;
   ShowCount();
 }
@@ -251,18 +247,18 @@ void TfrmSlideView::ShowPicture(int aIndex, bool aReportErrors) {
 void TfrmSlideView::ShowCount() {
   // Until the first picture is shown the counter reads "01 de N".
   if (!FCounted)
-    lblCount->setText(tr("01 de N"));
+    FCounter->setText(tr("01 de N"));
   else
-    lblCount->setText(tr("%1 de %2").arg(FImgIndex + 1).arg(iCount()));
+    FCounter->setText(tr("%1 de %2").arg(FImgIndex + 1).arg(iCount()));
 }
 
-void TfrmSlideView::jvImgFirstClick() {
+void TfrmSlideView::ShowFirst() {
   FImgIndex = 0;
   if (iCount() == 0) return;
   ShowPicture(FImgIndex, true);
 }
 
-void TfrmSlideView::jvImgPriorClick() {
+void TfrmSlideView::ShowPrior() {
   FImgIndex = FImgIndex - 1;
   if (FImgIndex < 0) {
     FImgIndex = 0;
@@ -271,7 +267,7 @@ void TfrmSlideView::jvImgPriorClick() {
   ShowPicture(FImgIndex, true);
 }
 
-void TfrmSlideView::jvImgNextClick() {
+void TfrmSlideView::ShowNext() {
   FImgIndex = FImgIndex + 1;
   if (FImgIndex > iCount() - 1) {
     FImgIndex = iCount() - 1;
@@ -280,7 +276,7 @@ void TfrmSlideView::jvImgNextClick() {
   ShowPicture(FImgIndex, false);
 }
 
-void TfrmSlideView::jvImgLastClick() {
+void TfrmSlideView::ShowLast() {
   FImgIndex = iCount() - 1;
   if (FImgIndex < 0) {
     FImgIndex = 0;
@@ -289,32 +285,32 @@ void TfrmSlideView::jvImgLastClick() {
   ShowPicture(FImgIndex, true);
 }
 
-void TfrmSlideView::jvImgPlayClick() {
+void TfrmSlideView::PlayClick() {
   FSlidePlayStatus = sldPlaying;
-  if (!tmrPlayer->isActive()) tmrPlayer->start(); // a running timer keeps its phase
+  if (!FShowTimer->isActive()) FShowTimer->start(); // a running timer keeps its phase
 }
 
-void TfrmSlideView::jvImgPauseClick() {
+void TfrmSlideView::PauseClick() {
   FSlidePlayStatus = sldPaused;
 }
 
-void TfrmSlideView::tmrPlayerTimer() {
+void TfrmSlideView::TimerTick() {
   switch (FSlidePlayStatus) {
   case sldPaused:
   case sldNone:
     return;
   case sldStoped:
-    tmrPlayer->stop();
+    FShowTimer->stop();
     [[fallthrough]]; // the stopping tick still counts
   case sldPlaying:
     FTime = FTime + 1;
     // The interval is read at every tick, so a change during the show applies at once.
-    if (FTime >= jvSpinEdtPlay->value()) {
+    if (FTime >= FIntervalBox->value()) {
       FTime = 0;
       if (FImgIndex >= iCount() - 1)
         FSlidePlayStatus = sldStoped;
       else
-        jvImgNextClick();
+        ShowNext();
     }
     return;
   }
@@ -322,7 +318,7 @@ void TfrmSlideView::tmrPlayerTimer() {
 
 void TfrmSlideView::hideEvent(QHideEvent* aEvent) {
   // A closed viewer does not tick on in the background.
-  tmrPlayer->stop();
+  FShowTimer->stop();
   QDialog::hideEvent(aEvent);
 }
 

@@ -46,24 +46,17 @@ public:
   int iCount() const;                  // pictures listed
   QString iFileName(int aIndex) const; // name of listed picture aIndex
 
-  // The moves. Next passes an unloadable picture over in silence; the other three report it.
-  void jvImgFirstClick();
-  void jvImgPriorClick();
-  void jvImgNextClick();
-  void jvImgLastClick();
-  void jvImgPlayClick();
-  void jvImgPauseClick();
-  // One tick of the show's one-second timer.
-  void tmrPlayerTimer();
+  // One tick of the show's one-second timer: what the timer calls each second, and what a
+  // caller that cannot wait whole seconds calls in its place.
+  void TimerTick();
 
   // What the window shows.
   QString CountText() const;    // the counter, "2 de 3"
   QString FileNameText() const; // the full name of the picture on view
   QImage Picture() const;       // the picture on view (null when none)
   bool isLoading() const;       // a picture is still being decoded
-  // Seconds between two pictures of the show (5 to 60).
+  // Seconds between two pictures of the show (5 to 60), as the user set them.
   int Interval() const;
-  void SetInterval(int aSeconds);
   bool isTimerActive() const; // the show's one-second timer runs
 
 signals:
@@ -75,23 +68,31 @@ protected:
   void changeEvent(QEvent* aEvent) override;
 
 private:
+  // The moves, from the buttons and the arrow keys. Next passes an unloadable picture over in
+  // silence; the other three report it.
+  void ShowFirst();
+  void ShowPrior();
+  void ShowNext();
+  void ShowLast();
+  void PlayClick();
+  void PauseClick();
   void RetranslateUi();
   void ShowPicture(int aIndex, bool aReportErrors);
   void ShowCount();
 
-  QLineEdit* edtFileName;
-  TPictureView* CXImgView;
-  QListWidget* FileListBoxOcult;
-  QWidget* pnl1;
-  QToolButton* jvImgFirst;
-  QToolButton* jvImgPrior;
-  QToolButton* jvImgPlay;
-  QToolButton* jvImgPause;
-  QToolButton* jvImgNext;
-  QToolButton* jvImgLast;
-  QLabel* lblCount;
-  QSpinBox* jvSpinEdtPlay;
-  QTimer* tmrPlayer;
+  QLineEdit* FFileNameField; // the full name of the picture on view
+  TPictureView* FPictureView;
+  QListWidget* FPictureList; // hidden: the folder's pictures, by name
+  QWidget* FControls;        // the strip of buttons below the picture
+  QToolButton* FFirstButton;
+  QToolButton* FPriorButton;
+  QToolButton* FPlayButton;
+  QToolButton* FPauseButton;
+  QToolButton* FNextButton;
+  QToolButton* FLastButton;
+  QLabel* FCounter;       // "2 de 3"
+  QSpinBox* FIntervalBox; // seconds between two pictures of the show
+  QTimer* FShowTimer;     // the show's one-second timer
 
   QString FFolder;
   int FImgIndex = -1;

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -63,6 +64,31 @@ QString Shown(const TfrmSlideView& aView) {
   return Tone(aView.Picture());
 }
 
+// The window's buttons, by their object names.
+const char* const First = "jvImgFirst";
+const char* const Prior = "jvImgPrior";
+const char* const Play = "jvImgPlay";
+const char* const Pause = "jvImgPause";
+const char* const Next = "jvImgNext";
+const char* const Last = "jvImgLast";
+
+// Clicks button aName of the window, as the user does.
+void Click(TfrmSlideView& aView, const char* aName) {
+  auto* button = aView.findChild<QToolButton*>(aName);
+  ASSERT_NE(nullptr, button) << aName;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Types aSeconds into the field of the seconds between two pictures.
+void TypeInterval(TfrmSlideView& aView, int aSeconds) {
+  auto* field = aView.findChild<QSpinBox*>("jvSpinEdtPlay");
+  ASSERT_NE(nullptr, field);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, QString::number(aSeconds));
+  ASSERT_EQ(aSeconds, field->value());
+}
+
 class SlideView : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
@@ -87,7 +113,7 @@ protected:
 
   void Ticks(TfrmSlideView& aView, int aCount) {
     for (int i = 0; i < aCount; ++i) {
-      aView.tmrPlayerTimer();
+      aView.TimerTick();
       WaitForPicture(aView);
     }
   }
@@ -158,24 +184,24 @@ TEST_F(SlideView, MovesStopAtTheLimits) {
   TfrmSlideView view;
   Open(view);
   struct Step {
-    void (TfrmSlideView::*move)();
+    const char* button;
     const char* name;
     int index;
     const char* count;
     const char* color;
   };
   const Step steps[] = {
-      {&TfrmSlideView::jvImgPriorClick, "prior on the first", 0, "1 de 3", "red"},
-      {&TfrmSlideView::jvImgNextClick, "next", 1, "2 de 3", "green"},
-      {&TfrmSlideView::jvImgLastClick, "last", 2, "3 de 3", "blue"},
-      {&TfrmSlideView::jvImgNextClick, "next on the last", 2, "3 de 3", "blue"},
-      {&TfrmSlideView::jvImgPriorClick, "prior", 1, "2 de 3", "green"},
-      {&TfrmSlideView::jvImgFirstClick, "first", 0, "1 de 3", "red"},
-      {&TfrmSlideView::jvImgPriorClick, "prior on the first again", 0, "1 de 3", "red"},
+      {Prior, "prior on the first", 0, "1 de 3", "red"},
+      {Next, "next", 1, "2 de 3", "green"},
+      {Last, "last", 2, "3 de 3", "blue"},
+      {Next, "next on the last", 2, "3 de 3", "blue"},
+      {Prior, "prior", 1, "2 de 3", "green"},
+      {First, "first", 0, "1 de 3", "red"},
+      {Prior, "prior on the first again", 0, "1 de 3", "red"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    (view.*step.move)();
+    Click(view, step.button);
     WaitForPicture(view);
     EXPECT_EQ(step.index, view.iImgIndex());
     EXPECT_EQ(QString(step.count), view.CountText());
@@ -192,13 +218,12 @@ TEST_F(SlideView, EmptyFolderShowsNothingAndTheShowStopsAfterOneInterval) {
   EXPECT_EQ(0, view.iCount());
   EXPECT_EQ(QString("01 de N"), view.CountText());
   EXPECT_TRUE(view.FileNameText().isEmpty());
-  for (auto move : {&TfrmSlideView::jvImgFirstClick, &TfrmSlideView::jvImgLastClick,
-                    &TfrmSlideView::jvImgNextClick, &TfrmSlideView::jvImgPriorClick}) {
-    (view.*move)();
+  for (const char* button : {First, Last, Next, Prior}) {
+    Click(view, button);
     EXPECT_EQ(QString("01 de N"), view.CountText());
     EXPECT_TRUE(view.Picture().isNull());
   }
-  view.jvImgPlayClick();
+  Click(view, Play);
   Ticks(view, 4);
   EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
   Ticks(view, 1);
@@ -238,14 +263,14 @@ TEST_F(SlideView, NextPassesOverABrokenPictureInSilence) {
   TfrmSlideView view;
   Open(view);
 
-  view.jvImgNextClick();
+  Click(view, Next);
   WaitForPicture(view);
   EXPECT_TRUE(FMessages.isEmpty());
   EXPECT_EQ(QString("red"), Shown(view)); // the previous picture stays
   EXPECT_EQ(Path("b.jpg"), view.FileNameText());
   EXPECT_EQ(QString("2 de 3"), view.CountText());
 
-  view.jvImgNextClick();
+  Click(view, Next);
   WaitForPicture(view);
   EXPECT_EQ(QString("blue"), Shown(view));
 }
@@ -256,23 +281,23 @@ TEST_F(SlideView, OtherMovesReportABrokenPicture) {
   WriteBytes(Path("c.bmp"), "BM broken");
   struct Case {
     const char* name;
-    void (TfrmSlideView::*move)();
+    const char* button;
     const char* broken;
   };
   const Case cases[] = {
-      {"first", &TfrmSlideView::jvImgFirstClick, "a.png"},
-      {"prior", &TfrmSlideView::jvImgPriorClick, "a.png"},
-      {"last", &TfrmSlideView::jvImgLastClick, "c.bmp"},
+      {"first", First, "a.png"},
+      {"prior", Prior, "a.png"},
+      {"last", Last, "c.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TfrmSlideView view;
     Open(view); // a.png: passed over in silence as the opening is a Next
     EXPECT_TRUE(FMessages.isEmpty());
-    view.jvImgNextClick(); // b.png
+    Click(view, Next); // b.png
     WaitForPicture(view);
     ASSERT_EQ(QString("green"), Shown(view));
-    (view.*c.move)();
+    Click(view, c.button);
     WaitForPicture(view);
     ASSERT_EQ(1, FMessages.size());
     EXPECT_TRUE(FMessages[0].contains(Path(c.broken))) << FMessages[0].toStdString();
@@ -287,13 +312,13 @@ TEST_F(SlideView, AFileGoneSinceTheListingIsPassedOverInSilence) {
   TfrmSlideView view;
   Open(view);
   ASSERT_TRUE(QFile::remove(Path("b.bmp")));
-  view.jvImgNextClick();
+  Click(view, Next);
   WaitForPicture(view);
   EXPECT_EQ(QString("red"), Shown(view));
   EXPECT_EQ(Path("b.bmp"), view.FileNameText());
   EXPECT_EQ(QString("2 de 3"), view.CountText());
-  view.jvImgNextClick();
-  view.jvImgPriorClick();
+  Click(view, Next);
+  Click(view, Prior);
   WaitForPicture(view);
   EXPECT_EQ(QString("blue"), Shown(view));
   EXPECT_EQ(QString("2 de 3"), view.CountText());
@@ -304,7 +329,7 @@ TEST_F(SlideView, TheShowAdvancesEveryIntervalAndStopsAfterTheLast) {
   MakeThree();
   TfrmSlideView view;
   Open(view);
-  view.jvImgPlayClick();
+  Click(view, Play);
   EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
   EXPECT_TRUE(view.isTimerActive());
   Ticks(view, 4);
@@ -328,7 +353,7 @@ TEST_F(SlideView, TheShowAdvancesEveryIntervalAndStopsAfterTheLast) {
   EXPECT_EQ(2, view.iImgIndex());
   // The tick that switched the timer off was counted: Play again stops one second earlier.
   EXPECT_EQ(1, view.iTime());
-  view.jvImgPlayClick();
+  Click(view, Play);
   EXPECT_TRUE(view.isTimerActive());
   Ticks(view, 4);
   EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
@@ -357,15 +382,15 @@ TEST_F(SlideView, PauseKeepsTheCountForTheResume) {
   MakeThree();
   TfrmSlideView view;
   Open(view);
-  view.jvImgPlayClick();
+  Click(view, Play);
   Ticks(view, 3);
-  view.jvImgPauseClick();
+  Click(view, Pause);
   EXPECT_EQ(sldPaused, view.iSlidePlayStatus());
   EXPECT_TRUE(view.isTimerActive()); // the timer runs on; its ticks do nothing
   Ticks(view, 10);
   EXPECT_EQ(0, view.iImgIndex());
   EXPECT_EQ(3, view.iTime());
-  view.jvImgPlayClick();
+  Click(view, Play);
   Ticks(view, 1);
   EXPECT_EQ(0, view.iImgIndex());
   Ticks(view, 1); // the second tick after Play
@@ -378,7 +403,7 @@ TEST_F(SlideView, PauseBeforeAnyPlayAndNoneTicksDoNothing) {
   Open(view);
   Ticks(view, 6); // sldNone
   EXPECT_EQ(0, view.iTime());
-  view.jvImgPauseClick();
+  Click(view, Pause);
   EXPECT_EQ(sldPaused, view.iSlidePlayStatus());
   EXPECT_FALSE(view.isTimerActive());
 }
@@ -387,9 +412,9 @@ TEST_F(SlideView, TheIntervalIsReadAtEveryTick) {
   MakeThree();
   TfrmSlideView view;
   Open(view);
-  view.jvImgPlayClick();
+  Click(view, Play);
   Ticks(view, 3);
-  view.SetInterval(60);
+  TypeInterval(view, 60);
   Ticks(view, 56);
   EXPECT_EQ(0, view.iImgIndex());
   EXPECT_EQ(59, view.iTime());
@@ -397,7 +422,7 @@ TEST_F(SlideView, TheIntervalIsReadAtEveryTick) {
   EXPECT_EQ(1, view.iImgIndex());
   // Lowered below the count already reached: the next tick advances.
   Ticks(view, 7);
-  view.SetInterval(5);
+  TypeInterval(view, 5);
   Ticks(view, 1);
   EXPECT_EQ(2, view.iImgIndex());
 }
@@ -406,9 +431,9 @@ TEST_F(SlideView, AMoveByHandDoesNotRestartTheCount) {
   MakeThree();
   TfrmSlideView view;
   Open(view);
-  view.jvImgPlayClick();
+  Click(view, Play);
   Ticks(view, 4);
-  view.jvImgNextClick();
+  Click(view, Next);
   WaitForPicture(view);
   Ticks(view, 1);
   EXPECT_EQ(2, view.iImgIndex());
@@ -420,10 +445,10 @@ TEST_F(SlideView, CounterReadsPlaceOfCount) {
   TfrmSlideView view;
   Open(view);
   for (int i = 0; i < 8; ++i)
-    view.jvImgNextClick();
+    Click(view, Next);
   WaitForPicture(view);
   EXPECT_EQ(QString("9 de 12"), view.CountText());
-  view.jvImgLastClick();
+  Click(view, Last);
   WaitForPicture(view);
   EXPECT_EQ(QString("12 de 12"), view.CountText());
 }
@@ -507,7 +532,7 @@ TEST_F(SlideView, ClosingTheWindowWhileAPictureLoadsIsSafe) {
     auto* view = new TfrmSlideView;
     ASSERT_TRUE(view->SetiFolder(FDir.path()));
     WaitForPicture(*view);
-    view->jvImgLastClick();
+    Click(*view, Last);
     ASSERT_TRUE(view->isLoading());
     QPointer<TfrmSlideView> alive(view);
     if (deleteWhileLoading) delete view;

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdio>
 
 namespace od {
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
   slides.SetiFolder(pictures.path());
   (void)QTest::qWaitFor([&] { return !slides.isLoading(); }, 5000);
   Save(slides, out, "slide-view-1");
-  slides.jvImgNextClick();
+  QTest::mouseClick(slides.findChild<QToolButton*>("jvImgNext"), Qt::LeftButton);
   (void)QTest::qWaitFor([&] { return !slides.isLoading(); }, 5000);
   Save(slides, out, "slide-view-2");
   return 0;
