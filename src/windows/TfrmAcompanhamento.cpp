@@ -111,60 +111,58 @@ void SetLines(QPlainTextEdit* aMemo, const QString& aText) {
 TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::Window) {
   setObjectName(QStringLiteral("frmAcompanhamento"));
 
-  pnlAcompanhamento = new QWidget(this);
-  pnlAcompanhamento->setObjectName(QStringLiteral("pnlAcompanhamento"));
-  FillLayout(this, 0, 0)->addWidget(pnlAcompanhamento);
-  pgcAcompanha = new QTabWidget(pnlAcompanhamento);
-  pgcAcompanha->setObjectName(QStringLiteral("pgcAcompanha"));
-  pgcAcompanha->setDocumentMode(false);
-  FillLayout(pnlAcompanhamento, 0, 0)->addWidget(pgcAcompanha);
+  FContent = new QWidget(this);
+  FContent->setObjectName(QStringLiteral("pnlAcompanhamento"));
+  FillLayout(this, 0, 0)->addWidget(FContent);
+  FPages = new QTabWidget(FContent);
+  FPages->setObjectName(QStringLiteral("pgcAcompanha"));
+  FPages->setDocumentMode(false);
+  FillLayout(FContent, 0, 0)->addWidget(FPages);
 
   const int gap = ScaledY(2, this);
 
   // Page 0: the marks of the play list and the one being played.
-  tsAcompanhaMarcas = new QWidget(pgcAcompanha);
-  tsAcompanhaMarcas->setObjectName(QStringLiteral("tsAcompanhaMarcas"));
-  pgcAcompanha->addTab(tsAcompanhaMarcas, QString());
-  jvstrngrdAcompanhaMark = MakeGrid(tsAcompanhaMarcas, "jvstrngrdAcompanhaMark", {210});
+  FMarksPage = new QWidget(FPages);
+  FMarksPage->setObjectName(QStringLiteral("tsAcompanhaMarcas"));
+  FPages->addTab(FMarksPage, QString());
+  FMarkList = MakeGrid(FMarksPage, "jvstrngrdAcompanhaMark", {210});
   // The designed 217 pixels when the screen has them; on a short screen the list gives way
   // down to a few rows, so that the whole panel, and the note page with it, fits.
-  jvstrngrdAcompanhaMark->setMinimumHeight(ScaledY(64, this));
-  jvstrngrdAcompanhaMark->setMaximumHeight(ScaledY(217, this));
-  jvstrngrdAcompanhaMark->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  pnl8 = new QWidget(tsAcompanhaMarcas);
-  pnl8->setObjectName(QStringLiteral("pnl8"));
-  lblAcompanhaMarkName = MakeNameLabel(pnl8, "lblAcompanhaMarkName");
-  mmoAcompanhaMarkText = MakeTextMemo(tsAcompanhaMarcas, "mmoAcompanhaMarkText");
-  auto* marks = FillLayout(tsAcompanhaMarcas, gap, gap);
-  marks->addWidget(jvstrngrdAcompanhaMark, 1);
-  marks->addWidget(pnl8);
-  marks->addWidget(mmoAcompanhaMarkText, 1);
+  FMarkList->setMinimumHeight(ScaledY(64, this));
+  FMarkList->setMaximumHeight(ScaledY(217, this));
+  FMarkList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  FMarkNamePanel = new QWidget(FMarksPage);
+  FMarkNamePanel->setObjectName(QStringLiteral("pnl8"));
+  FMarkName = MakeNameLabel(FMarkNamePanel, "lblAcompanhaMarkName");
+  FMarkText = MakeTextMemo(FMarksPage, "mmoAcompanhaMarkText");
+  auto* marks = FillLayout(FMarksPage, gap, gap);
+  marks->addWidget(FMarkList, 1);
+  marks->addWidget(FMarkNamePanel);
+  marks->addWidget(FMarkText, 1);
 
   // Page 1: the last point note reached and its links.
-  tsAcompanhaNotas = new QWidget(pgcAcompanha);
-  tsAcompanhaNotas->setObjectName(QStringLiteral("tsAcompanhaNotas"));
-  pgcAcompanha->addTab(tsAcompanhaNotas, QString());
-  pnl15 = new QWidget(tsAcompanhaNotas);
-  pnl15->setObjectName(QStringLiteral("pnl15"));
-  lblAcompanhaPNName = MakeNameLabel(pnl15, "lblAcompanhaPNName");
-  mmoAcompanhaPNText = MakeTextMemo(tsAcompanhaNotas, "mmoAcompanhaPNText");
+  FNotesPage = new QWidget(FPages);
+  FNotesPage->setObjectName(QStringLiteral("tsAcompanhaNotas"));
+  FPages->addTab(FNotesPage, QString());
+  FNoteNamePanel = new QWidget(FNotesPage);
+  FNoteNamePanel->setObjectName(QStringLiteral("pnl15"));
+  FNoteName = MakeNameLabel(FNoteNamePanel, "lblAcompanhaPNName");
+  FNoteText = MakeTextMemo(FNotesPage, "mmoAcompanhaPNText");
   // The note's text and its links share the page's height, so that a short panel still shows
   // some of each.
-  mmoAcompanhaPNText->setMinimumHeight(ScaledY(60, this));
+  FNoteText->setMinimumHeight(ScaledY(60, this));
   // The name column starts narrower than the design's 204 pixels, which would not fit beside
   // the 54 of the first column in the panel's width; it stretches to what there is.
-  jvstrngrdAcompanhaPNLinks = MakeGrid(tsAcompanhaNotas, "jvstrngrdAcompanhaPNLinks", {54, 160});
-  auto* notes = FillLayout(tsAcompanhaNotas, gap, gap);
-  notes->addWidget(pnl15);
-  notes->addWidget(mmoAcompanhaPNText, 3);
-  notes->addWidget(jvstrngrdAcompanhaPNLinks, 2);
+  FLinkList = MakeGrid(FNotesPage, "jvstrngrdAcompanhaPNLinks", {54, 160});
+  auto* notes = FillLayout(FNotesPage, gap, gap);
+  notes->addWidget(FNoteNamePanel);
+  notes->addWidget(FNoteText, 3);
+  notes->addWidget(FLinkList, 2);
 
-  pgcAcompanha->setCurrentIndex(0);
+  FPages->setCurrentIndex(0);
 
-  connect(jvstrngrdAcompanhaMark, &TStringGrid::DblClick, this,
-          &TfrmAcompanhamento::jvstrngrdAcompanhaMarkDblClick);
-  connect(jvstrngrdAcompanhaPNLinks, &TStringGrid::DblClick, this,
-          &TfrmAcompanhamento::jvstrngrdAcompanhaPNLinksDblClick);
+  connect(FMarkList, &TStringGrid::DblClick, this, &TfrmAcompanhamento::MarkDoubleClick);
+  connect(FLinkList, &TStringGrid::DblClick, this, &TfrmAcompanhamento::LinkDoubleClick);
   // Space pauses and resumes from here as from the viewer.
   auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
   connect(space, &QShortcut::activated, this, &TfrmAcompanhamento::PauseRequested);
@@ -186,11 +184,11 @@ TfrmAcompanhamento::~TfrmAcompanhamento() = default;
 
 void TfrmAcompanhamento::RetranslateUi() {
   setWindowTitle(tr("Acompanhamento"));
-  pgcAcompanha->setTabText(0, tr("Marcas"));
-  pgcAcompanha->setTabText(1, tr("Notas"));
-  jvstrngrdAcompanhaMark->setToolTip(
+  FPages->setTabText(0, tr("Marcas"));
+  FPages->setTabText(1, tr("Notas"));
+  FMarkList->setToolTip(
       tr("Clique duas vezes numa marca (ou Enter) para tocá-la\nEspaço: pausa ou continua"));
-  jvstrngrdAcompanhaPNLinks->setToolTip(
+  FLinkList->setToolTip(
       tr("Clique duas vezes num link (ou Enter) para abri-lo\nEspaço: pausa ou continua"));
 }
 
@@ -202,83 +200,82 @@ void TfrmAcompanhamento::changeEvent(QEvent* aEvent) {
 void TfrmAcompanhamento::ClearControls(const QString& aControls) {
   const QString key = AsciiUpper(aControls);
   if (key == QLatin1String("POINTNOTELINKSACOMPANHA")) {
-    jvstrngrdAcompanhaPNLinks->ClearRows();
+    FLinkList->ClearRows();
   } else if (key == QLatin1String("MARKSACOMPANHA")) {
-    jvstrngrdAcompanhaMark->ClearRows();
+    FMarkList->ClearRows();
   } else if (key == QLatin1String("POINTNOTEALLACOMPANHA")) {
-    jvstrngrdAcompanhaPNLinks->ClearRows();
-    jvstrngrdAcompanhaMark->ClearRows();
+    FLinkList->ClearRows();
+    FMarkList->ClearRows();
   }
 }
 
 void TfrmAcompanhamento::SetPlayList(const QStringList& aNames) {
   ClearControls(QStringLiteral("MarksAcompanha"));
-  jvstrngrdAcompanhaMark->SetRowCount(static_cast<int>(aNames.size()) + 2);
+  FMarkList->SetRowCount(static_cast<int>(aNames.size()) + 2);
   for (int i = 0; i < aNames.size(); ++i)
-    jvstrngrdAcompanhaMark->SetCells(0, i + 1, aNames[i]);
+    FMarkList->SetCells(0, i + 1, aNames[i]);
 }
 
 void TfrmAcompanhamento::ShowMark(const QString& aName, const QString& aText) {
-  pgcAcompanha->setCurrentIndex(0);
-  for (int row = 1; row < jvstrngrdAcompanhaMark->RowCount(); ++row) {
-    if (jvstrngrdAcompanhaMark->Cells(0, row) == aName) {
-      jvstrngrdAcompanhaMark->SetTopRow(row);
+  FPages->setCurrentIndex(0);
+  for (int row = 1; row < FMarkList->RowCount(); ++row) {
+    if (FMarkList->Cells(0, row) == aName) {
+      FMarkList->SetTopRow(row);
       break;
     }
   }
-  lblAcompanhaMarkName->setText(aName);
-  SetLines(mmoAcompanhaMarkText, aText);
+  FMarkName->setText(aName);
+  SetLines(FMarkText, aText);
 }
 
 void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
   const int row = aIndex + 1;
-  if (row < 1 || row >= jvstrngrdAcompanhaMark->RowCount()) return;
-  jvstrngrdAcompanhaMark->SetRow(row);
-  if (row < jvstrngrdAcompanhaMark->TopRow()) jvstrngrdAcompanhaMark->SetTopRow(row);
+  if (row < 1 || row >= FMarkList->RowCount()) return;
+  FMarkList->SetRow(row);
+  if (row < FMarkList->TopRow()) FMarkList->SetTopRow(row);
 }
 
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QString& aText) {
-  pgcAcompanha->setCurrentIndex(1);
-  lblAcompanhaPNName->setText(aName);
-  SetLines(mmoAcompanhaPNText, aText);
+  FPages->setCurrentIndex(1);
+  FNoteName->setText(aName);
+  SetLines(FNoteText, aText);
 }
 
 void TfrmAcompanhamento::SetLinks(const QList<TLinkRow>& aLinks) {
   ClearControls(QStringLiteral("PointNoteLinksAcompanha"));
-  jvstrngrdAcompanhaPNLinks->SetRowCount(static_cast<int>(aLinks.size()) + 2);
+  FLinkList->SetRowCount(static_cast<int>(aLinks.size()) + 2);
   for (int i = 0; i < aLinks.size(); ++i) {
-    jvstrngrdAcompanhaPNLinks->SetCells(0, i + 1,
-                                        aLinks[i].autoOpen ? QStringLiteral("Auto") : QString());
-    jvstrngrdAcompanhaPNLinks->SetCells(1, i + 1, aLinks[i].name);
+    FLinkList->SetCells(0, i + 1, aLinks[i].autoOpen ? QStringLiteral("Auto") : QString());
+    FLinkList->SetCells(1, i + 1, aLinks[i].name);
   }
 }
 
 const TStringGrid& TfrmAcompanhamento::MarkGrid() const {
-  return *jvstrngrdAcompanhaMark;
+  return *FMarkList;
 }
 
 const TStringGrid& TfrmAcompanhamento::LinkGrid() const {
-  return *jvstrngrdAcompanhaPNLinks;
+  return *FLinkList;
 }
 
 int TfrmAcompanhamento::PageIndex() const {
-  return pgcAcompanha->currentIndex();
+  return FPages->currentIndex();
 }
 
 QString TfrmAcompanhamento::MarkName() const {
-  return lblAcompanhaMarkName->text();
+  return FMarkName->text();
 }
 
 QString TfrmAcompanhamento::MarkText() const {
-  return mmoAcompanhaMarkText->toPlainText();
+  return FMarkText->toPlainText();
 }
 
 QString TfrmAcompanhamento::PointNoteName() const {
-  return lblAcompanhaPNName->text();
+  return FNoteName->text();
 }
 
 QString TfrmAcompanhamento::PointNoteText() const {
-  return mmoAcompanhaPNText->toPlainText();
+  return FNoteText->toPlainText();
 }
 
 void TfrmAcompanhamento::ReadPosition() {
@@ -298,15 +295,15 @@ void TfrmAcompanhamento::closeEvent(QCloseEvent* aEvent) {
   emit CloseRequested();
 }
 
-void TfrmAcompanhamento::jvstrngrdAcompanhaMarkDblClick() {
-  const int row = jvstrngrdAcompanhaMark->Row();
-  if (row < 1 || jvstrngrdAcompanhaMark->Cells(0, row).isEmpty()) return;
+void TfrmAcompanhamento::MarkDoubleClick() {
+  const int row = FMarkList->Row();
+  if (row < 1 || FMarkList->Cells(0, row).isEmpty()) return;
   emit MarkRowActivated(row);
 }
 
-void TfrmAcompanhamento::jvstrngrdAcompanhaPNLinksDblClick() {
-  const int row = jvstrngrdAcompanhaPNLinks->Row();
-  const QString name = jvstrngrdAcompanhaPNLinks->Cells(1, row);
+void TfrmAcompanhamento::LinkDoubleClick() {
+  const int row = FLinkList->Row();
+  const QString name = FLinkList->Cells(1, row);
   if (row < 1 || name.isEmpty()) return;
   emit LinkActivated(name);
 }

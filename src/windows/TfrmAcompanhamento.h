@@ -94,24 +94,24 @@ protected:
 private:
   void RetranslateUi();
   void ReadPosition();
-  void jvstrngrdAcompanhaMarkDblClick();
-  void jvstrngrdAcompanhaPNLinksDblClick();
+  void MarkDoubleClick();
+  void LinkDoubleClick();
 
   QString FIniName;
   bool FPlaceSaved = false;
 
-  QWidget* pnlAcompanhamento;
-  QTabWidget* pgcAcompanha;
-  QWidget* tsAcompanhaMarcas;
-  TStringGrid* jvstrngrdAcompanhaMark;
-  QWidget* pnl8;
-  QLabel* lblAcompanhaMarkName;
-  QPlainTextEdit* mmoAcompanhaMarkText;
-  QWidget* tsAcompanhaNotas;
-  QWidget* pnl15;
-  QLabel* lblAcompanhaPNName;
-  QPlainTextEdit* mmoAcompanhaPNText;
-  TStringGrid* jvstrngrdAcompanhaPNLinks;
+  QWidget* FContent;  // holds the pages
+  QTabWidget* FPages; // "Marcas" and "Notas"
+  QWidget* FMarksPage;
+  TStringGrid* FMarkList;  // the play list
+  QWidget* FMarkNamePanel; // holds the name of the mark being played
+  QLabel* FMarkName;
+  QPlainTextEdit* FMarkText;
+  QWidget* FNotesPage;
+  QWidget* FNoteNamePanel; // holds the name of the last point note reached
+  QLabel* FNoteName;
+  QPlainTextEdit* FNoteText;
+  TStringGrid* FLinkList; // that note's links
 };
 
 } // namespace od

@@ -84,163 +84,158 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   const int margin = ScaledY(6, this);
 
   auto* root = FillLayout(this, margin);
-  pgcEdit = new QTabWidget(this);
-  pgcEdit->setObjectName(QStringLiteral("pgcEdit"));
-  root->addWidget(pgcEdit);
+  FPages = new QTabWidget(this);
+  FPages->setObjectName(QStringLiteral("pgcEdit"));
+  root->addWidget(FPages);
 
   // Page 1: the project.
-  ts2 = MakePage(pgcEdit, "ts2");
-  pnl6 = new QWidget(ts2);
-  pnl6->setObjectName(QStringLiteral("pnl6"));
-  FillLayout(ts2, 0)->addWidget(pnl6);
-  auto* form = new QGridLayout(pnl6);
+  FProjectPage = MakePage(FPages, "ts2");
+  FProjectPanel = new QWidget(FProjectPage);
+  FProjectPanel->setObjectName(QStringLiteral("pnl6"));
+  FillLayout(FProjectPage, 0)->addWidget(FProjectPanel);
+  auto* form = new QGridLayout(FProjectPanel);
   form->setContentsMargins(ScaledY(12, this), ScaledY(8, this), ScaledY(12, this),
                            ScaledY(12, this));
   form->setHorizontalSpacing(ScaledY(10, this));
   form->setVerticalSpacing(ScaledY(6, this));
 
-  lblPastaDoProjeto = new QLabel(pnl6);
-  lblPastaDoProjeto->setObjectName(QStringLiteral("lblPastaDoProjeto"));
-  lbl1 = new QLabel(pnl6);
-  lbl1->setObjectName(QStringLiteral("lbl1"));
-  lbl2 = new QLabel(pnl6);
-  lbl2->setObjectName(QStringLiteral("lbl2"));
+  FFolderCaption = new QLabel(FProjectPanel);
+  FFolderCaption->setObjectName(QStringLiteral("lblPastaDoProjeto"));
+  FNameCaption = new QLabel(FProjectPanel);
+  FNameCaption->setObjectName(QStringLiteral("lbl1"));
+  FDescriptionCaption = new QLabel(FProjectPanel);
+  FDescriptionCaption->setObjectName(QStringLiteral("lbl2"));
   // The folder of the project file: the user's path, shown as it stands.
-  lblProjectFolder = new QLabel(pnl6);
-  lblProjectFolder->setObjectName(QStringLiteral("lblProjectFolder"));
-  lblProjectFolder->setTextFormat(Qt::PlainText);
-  lblProjectFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  FProjectFolder = new QLabel(FProjectPanel);
+  FProjectFolder->setObjectName(QStringLiteral("lblProjectFolder"));
+  FProjectFolder->setTextFormat(Qt::PlainText);
+  FProjectFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
   // The design gives the folder and the name 361 pixels; a narrow screen gets less.
-  lblProjectFolder->setMinimumWidth(ScaledX(200, this));
-  lblProjectFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FProjectFolder->setMinimumWidth(ScaledX(200, this));
+  FProjectFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-  edtProjectName = new QLineEdit(pnl6);
-  edtProjectName->setObjectName(QStringLiteral("edtProjectName"));
-  edtProjectName->setEnabled(false);
-  edtProjectName->setMaxLength(256);
-  edtProjectName->setMinimumWidth(ScaledX(200, this));
+  FProjectName = new QLineEdit(FProjectPanel);
+  FProjectName->setObjectName(QStringLiteral("edtProjectName"));
+  FProjectName->setEnabled(false);
+  FProjectName->setMaxLength(256);
+  FProjectName->setMinimumWidth(ScaledX(200, this));
   // Disabled, as nothing may be typed there, yet the name must stay readable.
-  QPalette namePalette = edtProjectName->palette();
+  QPalette namePalette = FProjectName->palette();
   namePalette.setColor(QPalette::Disabled, QPalette::Text,
                        namePalette.color(QPalette::Active, QPalette::Text));
-  edtProjectName->setPalette(namePalette);
-  lbl1->setBuddy(edtProjectName);
+  FProjectName->setPalette(namePalette);
+  FNameCaption->setBuddy(FProjectName);
 
-  mmoProjectText = new QPlainTextEdit(pnl6);
-  mmoProjectText->setObjectName(QStringLiteral("mmoProjectText"));
-  mmoProjectText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mmoProjectText->setMinimumSize(ScaledX(300, this), ScaledY(120, this));
-  lbl2->setBuddy(mmoProjectText);
+  FProjectText = new QPlainTextEdit(FProjectPanel);
+  FProjectText->setObjectName(QStringLiteral("mmoProjectText"));
+  FProjectText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FProjectText->setMinimumSize(ScaledX(300, this), ScaledY(120, this));
+  FDescriptionCaption->setBuddy(FProjectText);
 
-  lblProjectMidiaExt = new QLabel(pnl6);
-  lblProjectMidiaExt->setTextFormat(Qt::PlainText); // the project's, shown as it is
-  lblProjectMidiaExt->setObjectName(QStringLiteral("lblProjectMidiaExt"));
-  QFont extFont = lblProjectMidiaExt->font();
+  FMediaExt = new QLabel(FProjectPanel);
+  FMediaExt->setTextFormat(Qt::PlainText); // the project's, shown as it is
+  FMediaExt->setObjectName(QStringLiteral("lblProjectMidiaExt"));
+  QFont extFont = FMediaExt->font();
   extFont.setPixelSize(ScaledY(33, this));
-  lblProjectMidiaExt->setFont(extFont);
-  QPalette extPalette = lblProjectMidiaExt->palette();
+  FMediaExt->setFont(extFont);
+  QPalette extPalette = FMediaExt->palette();
   extPalette.setColor(QPalette::WindowText, Qt::black);
-  lblProjectMidiaExt->setPalette(extPalette);
-  lblProjectMidiaExt->setCursor(Qt::PointingHandCursor);
-  lblProjectMidiaExt->setMinimumWidth(ScaledX(71, this));
+  FMediaExt->setPalette(extPalette);
+  FMediaExt->setCursor(Qt::PointingHandCursor);
+  FMediaExt->setMinimumWidth(ScaledX(71, this));
 
-  jvImgProjectPlay = new QToolButton(pnl6);
-  jvImgProjectPlay->setObjectName(QStringLiteral("jvImgProjectPlay"));
-  jvImgProjectPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-  jvImgProjectPlay->setIconSize(QSize(ScaledY(30, this), ScaledY(30, this)));
-  jvImgProjectPlay->setAutoRaise(true);
-  jvImgProjectPlay->hide();
-  connect(jvImgProjectPlay, &QToolButton::clicked, this, &TfrmAuxProject::jvImgProjectPlayClick);
+  FPlayButton = new QToolButton(FProjectPanel);
+  FPlayButton->setObjectName(QStringLiteral("jvImgProjectPlay"));
+  FPlayButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  FPlayButton->setIconSize(QSize(ScaledY(30, this), ScaledY(30, this)));
+  FPlayButton->setAutoRaise(true);
+  FPlayButton->hide();
+  connect(FPlayButton, &QToolButton::clicked, this, &TfrmAuxProject::PlayClick);
 
   const Qt::Alignment labelAlign = Qt::AlignRight | Qt::AlignVCenter;
-  form->addWidget(lblPastaDoProjeto, 0, 0, labelAlign);
-  form->addWidget(lblProjectFolder, 0, 1);
-  form->addWidget(lbl1, 1, 0, labelAlign);
-  form->addWidget(edtProjectName, 1, 1);
-  form->addWidget(lblProjectMidiaExt, 0, 2, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
-  form->addWidget(jvImgProjectPlay, 0, 3, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
-  form->addWidget(lbl2, 2, 0, Qt::AlignRight | Qt::AlignTop);
-  form->addWidget(mmoProjectText, 2, 1, 1, 4);
+  form->addWidget(FFolderCaption, 0, 0, labelAlign);
+  form->addWidget(FProjectFolder, 0, 1);
+  form->addWidget(FNameCaption, 1, 0, labelAlign);
+  form->addWidget(FProjectName, 1, 1);
+  form->addWidget(FMediaExt, 0, 2, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
+  form->addWidget(FPlayButton, 0, 3, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
+  form->addWidget(FDescriptionCaption, 2, 0, Qt::AlignRight | Qt::AlignTop);
+  form->addWidget(FProjectText, 2, 1, 1, 4);
   form->setColumnStretch(4, 1);
   form->setRowStretch(2, 1);
 
   // Page 2: marks and groups.
-  tsMarcasEGrupos = MakePage(pgcEdit, "tsMarcasEGrupos");
-  pgcMarcasEGrupos = new QTabWidget(tsMarcasEGrupos);
-  pgcMarcasEGrupos->setObjectName(QStringLiteral("pgcMarcasEGrupos"));
-  FillLayout(tsMarcasEGrupos, margin)->addWidget(pgcMarcasEGrupos);
-  tsGrupos = MakePage(pgcMarcasEGrupos, "tsGrupos");
+  FMarksPage = MakePage(FPages, "tsMarcasEGrupos");
+  FMarkPages = new QTabWidget(FMarksPage);
+  FMarkPages->setObjectName(QStringLiteral("pgcMarcasEGrupos"));
+  FillLayout(FMarksPage, margin)->addWidget(FMarkPages);
+  FGroupsPage = MakePage(FMarkPages, "tsGrupos");
 
-  jvspltr3 = new QSplitter(Qt::Vertical, tsGrupos);
-  jvspltr3->setObjectName(QStringLiteral("jvspltr3"));
-  jvspltr3->setHandleWidth(ScaledY(3, this));
-  jvspltr3->setChildrenCollapsible(false);
-  FillLayout(tsGrupos, margin)->addWidget(jvspltr3);
+  FGroupSplitter = new QSplitter(Qt::Vertical, FGroupsPage);
+  FGroupSplitter->setObjectName(QStringLiteral("jvspltr3"));
+  FGroupSplitter->setHandleWidth(ScaledY(3, this));
+  FGroupSplitter->setChildrenCollapsible(false);
+  FillLayout(FGroupsPage, margin)->addWidget(FGroupSplitter);
 
-  pnl11 = new QWidget(jvspltr3);
-  pnl11->setObjectName(QStringLiteral("pnl11"));
-  grp1 = new QGroupBox(pnl11);
-  grp1->setObjectName(QStringLiteral("grp1"));
-  FillLayout(pnl11, 0)->addWidget(grp1);
-  jvstrngrdMarkGroupGroups = MakeGrid(grp1, "jvstrngrdMarkGroupGroups", {69, 73, 478}, true, true);
-  FillLayout(grp1, ScaledY(4, this))->addWidget(jvstrngrdMarkGroupGroups);
+  FGroupPanel = new QWidget(FGroupSplitter);
+  FGroupPanel->setObjectName(QStringLiteral("pnl11"));
+  FGroupBox = new QGroupBox(FGroupPanel);
+  FGroupBox->setObjectName(QStringLiteral("grp1"));
+  FillLayout(FGroupPanel, 0)->addWidget(FGroupBox);
+  FGroupList = MakeGrid(FGroupBox, "jvstrngrdMarkGroupGroups", {69, 73, 478}, true, true);
+  FillLayout(FGroupBox, ScaledY(4, this))->addWidget(FGroupList);
 
-  pgcMarkGroupItens = new QTabWidget(jvspltr3);
-  pgcMarkGroupItens->setObjectName(QStringLiteral("pgcMarkGroupItens"));
-  tsMarcasTodas = MakePage(pgcMarkGroupItens, "tsMarcasTodas");
-  jvstrngrdMarkMarks = MakeGrid(tsMarcasTodas, "jvstrngrdMarkMarks",
-                                {69, 60, 223, 62, 64, 64, 64, 64, 64}, true, false);
-  jvstrngrdMarkMarks->SetRowMoving(true);
-  FillLayout(tsMarcasTodas, 0)->addWidget(jvstrngrdMarkMarks);
-  tsMarcasDoGrupo = MakePage(pgcMarkGroupItens, "tsMarcasDoGrupo");
-  jvstrngrdMarkGroupItens =
-      MakeGrid(tsMarcasDoGrupo, "jvstrngrdMarkGroupItens", {614}, false, true);
-  GiveWay(jvstrngrdMarkGroupItens, ScaledY(217, this));
-  auto* itensLayout = FillLayout(tsMarcasDoGrupo, 0);
-  itensLayout->addWidget(jvstrngrdMarkGroupItens, 1);
+  FMarkListPages = new QTabWidget(FGroupSplitter);
+  FMarkListPages->setObjectName(QStringLiteral("pgcMarkGroupItens"));
+  FAllMarksPage = MakePage(FMarkListPages, "tsMarcasTodas");
+  FMarkList = MakeGrid(FAllMarksPage, "jvstrngrdMarkMarks", {69, 60, 223, 62, 64, 64, 64, 64, 64},
+                       true, false);
+  FMarkList->SetRowMoving(true);
+  FillLayout(FAllMarksPage, 0)->addWidget(FMarkList);
+  FGroupMarksPage = MakePage(FMarkListPages, "tsMarcasDoGrupo");
+  FGroupMarkList = MakeGrid(FGroupMarksPage, "jvstrngrdMarkGroupItens", {614}, false, true);
+  GiveWay(FGroupMarkList, ScaledY(217, this));
+  auto* itensLayout = FillLayout(FGroupMarksPage, 0);
+  itensLayout->addWidget(FGroupMarkList, 1);
   itensLayout->addStretch(0);
-  pgcMarkGroupItens->setCurrentWidget(tsMarcasTodas);
+  FMarkListPages->setCurrentWidget(FAllMarksPage);
 
-  jvspltr3->addWidget(pnl11);
-  jvspltr3->addWidget(pgcMarkGroupItens);
-  jvspltr3->setStretchFactor(0, 0);
-  jvspltr3->setStretchFactor(1, 1);
-  jvspltr3->setSizes({ScaledY(121, this), ScaledY(300, this)});
+  FGroupSplitter->addWidget(FGroupPanel);
+  FGroupSplitter->addWidget(FMarkListPages);
+  FGroupSplitter->setStretchFactor(0, 0);
+  FGroupSplitter->setStretchFactor(1, 1);
+  FGroupSplitter->setSizes({ScaledY(121, this), ScaledY(300, this)});
 
   // Page 3: point notes.
-  tsPointNote = MakePage(pgcEdit, "tsPointNote");
-  pgcPointNote = new QTabWidget(tsPointNote);
-  pgcPointNote->setObjectName(QStringLiteral("pgcPointNote"));
-  FillLayout(tsPointNote, margin)->addWidget(pgcPointNote);
-  tsPointNoteAll = MakePage(pgcPointNote, "tsPointNoteAll");
-  jvstrngrdPointNoteALL =
-      MakeGrid(tsPointNoteAll, "jvstrngrdPointNoteALL", {63, 295, 64, 64, 64, 72}, true, true);
-  GiveWay(jvstrngrdPointNoteALL, ScaledY(225, this));
-  jvstrngrdPointNoteLinks =
-      MakeGrid(tsPointNoteAll, "jvstrngrdPointNoteLinks", {63, 69, 70, 214, 203, 260}, true, true);
-  auto* notesLayout = FillLayout(tsPointNoteAll, 0);
+  FNotesPage = MakePage(FPages, "tsPointNote");
+  FNotePages = new QTabWidget(FNotesPage);
+  FNotePages->setObjectName(QStringLiteral("pgcPointNote"));
+  FillLayout(FNotesPage, margin)->addWidget(FNotePages);
+  FAllNotesPage = MakePage(FNotePages, "tsPointNoteAll");
+  FNoteList =
+      MakeGrid(FAllNotesPage, "jvstrngrdPointNoteALL", {63, 295, 64, 64, 64, 72}, true, true);
+  GiveWay(FNoteList, ScaledY(225, this));
+  FLinkList =
+      MakeGrid(FAllNotesPage, "jvstrngrdPointNoteLinks", {63, 69, 70, 214, 203, 260}, true, true);
+  auto* notesLayout = FillLayout(FAllNotesPage, 0);
   notesLayout->setSpacing(ScaledY(3, this));
-  notesLayout->addWidget(jvstrngrdPointNoteALL, 2);
-  notesLayout->addWidget(jvstrngrdPointNoteLinks, 1);
+  notesLayout->addWidget(FNoteList, 2);
+  notesLayout->addWidget(FLinkList, 1);
 
-  connect(jvstrngrdMarkMarks, &TStringGrid::DblClick, this,
-          &TfrmAuxProject::jvstrngrdMarkMarksDblClick);
-  connect(jvstrngrdPointNoteALL, &TStringGrid::DblClick, this,
-          &TfrmAuxProject::jvstrngrdPointNoteALLDblClick);
-  connect(jvstrngrdMarkGroupGroups, &TStringGrid::DblClick, this,
-          &TfrmAuxProject::jvstrngrdMarkGroupGroupsDblClick);
-  connect(jvstrngrdMarkGroupItens, &TStringGrid::DblClick, this,
-          &TfrmAuxProject::jvstrngrdMarkGroupItensDblClick);
+  connect(FMarkList, &TStringGrid::DblClick, this, &TfrmAuxProject::MarkDoubleClick);
+  connect(FNoteList, &TStringGrid::DblClick, this, &TfrmAuxProject::NoteDoubleClick);
+  connect(FGroupList, &TStringGrid::DblClick, this, &TfrmAuxProject::GroupDoubleClick);
+  connect(FGroupMarkList, &TStringGrid::DblClick, this, &TfrmAuxProject::GroupMarkDoubleClick);
   // The dependent lists follow the current row, whether a click or the keyboard moved it.
-  connect(jvstrngrdMarkGroupGroups->Table(), &QTableWidget::currentCellChanged, this,
+  connect(FGroupList->Table(), &QTableWidget::currentCellChanged, this,
           [this](int aRow) { ShowGroupMarks(aRow + 1); });
-  connect(jvstrngrdMarkGroupGroups->Table(), &QTableWidget::cellClicked, this, [this](int aRow) {
-    if (aRow >= 0 && aRow < FGroups.size()) pgcMarkGroupItens->setCurrentWidget(tsMarcasDoGrupo);
+  connect(FGroupList->Table(), &QTableWidget::cellClicked, this, [this](int aRow) {
+    if (aRow >= 0 && aRow < FGroups.size()) FMarkListPages->setCurrentWidget(FGroupMarksPage);
   });
-  connect(jvstrngrdPointNoteALL->Table(), &QTableWidget::currentCellChanged, this,
+  connect(FNoteList->Table(), &QTableWidget::currentCellChanged, this,
           [this](int aRow) { ShowNoteLinks(aRow + 1); });
 
-  pgcEdit->setCurrentWidget(tsMarcasEGrupos);
+  FPages->setCurrentWidget(FMarksPage);
   RetranslateUi();
   // The design's client area, widened by the margins the nested pages add around the lists, so
   // that the all-marks list shows every column without scrolling.
@@ -252,29 +247,29 @@ void TfrmAuxProject::RetranslateUi() {
   const auto caption = [](QTabWidget* aPages, QWidget* aPage, const QString& aText) {
     aPages->setTabText(aPages->indexOf(aPage), aText);
   };
-  caption(pgcEdit, ts2, tr("Projetos"));
-  caption(pgcEdit, tsMarcasEGrupos, tr("Marcas de trechos do projeto"));
-  caption(pgcMarcasEGrupos, tsGrupos, tr("Lista de marcas e grupos"));
-  caption(pgcMarkGroupItens, tsMarcasTodas, tr("Todas as marcas"));
-  caption(pgcMarkGroupItens, tsMarcasDoGrupo, tr("Marcas do grupo"));
-  caption(pgcEdit, tsPointNote, tr("Nota de posição"));
-  caption(pgcPointNote, tsPointNoteAll, tr("Listagem de todas as notas de posição"));
-  lblPastaDoProjeto->setText(tr("Pasta"));
-  lbl1->setText(tr("Nome do projeto"));
-  lbl2->setText(tr("Descrição"));
-  grp1->setTitle(tr("Grupos"));
+  caption(FPages, FProjectPage, tr("Projetos"));
+  caption(FPages, FMarksPage, tr("Marcas de trechos do projeto"));
+  caption(FMarkPages, FGroupsPage, tr("Lista de marcas e grupos"));
+  caption(FMarkListPages, FAllMarksPage, tr("Todas as marcas"));
+  caption(FMarkListPages, FGroupMarksPage, tr("Marcas do grupo"));
+  caption(FPages, FNotesPage, tr("Nota de posição"));
+  caption(FNotePages, FAllNotesPage, tr("Listagem de todas as notas de posição"));
+  FFolderCaption->setText(tr("Pasta"));
+  FNameCaption->setText(tr("Nome do projeto"));
+  FDescriptionCaption->setText(tr("Descrição"));
+  FGroupBox->setTitle(tr("Grupos"));
 
-  SetHeaders(jvstrngrdMarkGroupGroups, {QString(), tr("Padrão"), tr("Nome")});
-  SetHeaders(jvstrngrdMarkMarks, {QString(), tr("Trilha"), tr("Nome"), tr("Início (ms)"),
-                                  tr("Fim (ms)"), tr("Início"), tr("Fim"), tr("Duração")});
-  SetHeaders(jvstrngrdMarkGroupItens, {tr("Marca")});
-  SetHeaders(jvstrngrdPointNoteALL,
+  SetHeaders(FGroupList, {QString(), tr("Padrão"), tr("Nome")});
+  SetHeaders(FMarkList, {QString(), tr("Trilha"), tr("Nome"), tr("Início (ms)"), tr("Fim (ms)"),
+                         tr("Início"), tr("Fim"), tr("Duração")});
+  SetHeaders(FGroupMarkList, {tr("Marca")});
+  SetHeaders(FNoteList,
              {QString(), tr("Nome"), tr("Início (ms)"), tr("Fim (ms)"), tr("Início"), tr("Fim")});
-  SetHeaders(jvstrngrdPointNoteLinks,
+  SetHeaders(FLinkList,
              {QString(), tr("Tipo"), tr("Automático"), tr("Nome"), tr("Marca"), tr("Destino")});
   // Texts the window wrote into the lists follow the language too.
   PutDefaultMarks();
-  ShowNoteLinks(jvstrngrdPointNoteALL->Table()->currentRow() + 1);
+  ShowNoteLinks(FNoteList->Table()->currentRow() + 1);
 }
 
 void TfrmAuxProject::changeEvent(QEvent* aEvent) {
@@ -285,46 +280,46 @@ void TfrmAuxProject::changeEvent(QEvent* aEvent) {
 void TfrmAuxProject::ClearControls(const QString& aControls) {
   const QString key = AsciiUpper(aControls);
   if (key == QLatin1String("PROJECT") || key == QLatin1String("PROJECTALL")) {
-    mmoProjectText->clear();
-    lblProjectMidiaExt->clear();
+    FProjectText->clear();
+    FMediaExt->clear();
   } else if (key == QLatin1String("MARKGROUPS")) {
     FGroups.clear();
-    jvstrngrdMarkGroupGroups->ClearRows();
+    FGroupList->ClearRows();
   } else if (key == QLatin1String("MARKGROUPITENS")) {
-    jvstrngrdMarkGroupItens->ClearRows();
+    FGroupMarkList->ClearRows();
   } else if (key == QLatin1String("MARKMARKS")) {
-    jvstrngrdMarkMarks->ClearRows();
+    FMarkList->ClearRows();
   } else if (key == QLatin1String("MARKALL")) {
     FGroups.clear();
-    jvstrngrdMarkGroupGroups->ClearRows();
-    jvstrngrdMarkGroupItens->ClearRows();
-    jvstrngrdMarkMarks->ClearRows();
+    FGroupList->ClearRows();
+    FGroupMarkList->ClearRows();
+    FMarkList->ClearRows();
   } else if (key == QLatin1String("POINTNOTELINKS")) {
     FShownNote.clear();
-    jvstrngrdPointNoteLinks->ClearRows();
+    FLinkList->ClearRows();
   } else if (key == QLatin1String("POINTNOTEALL")) {
     FShownNote.clear();
     FNoteLinks.clear();
-    jvstrngrdPointNoteLinks->ClearRows();
-    jvstrngrdPointNoteALL->ClearRows();
+    FLinkList->ClearRows();
+    FNoteList->ClearRows();
   }
 }
 
 void TfrmAuxProject::ShowProject(const QString& aFullName, const QStringList& aText,
                                  const QString& aMediaExt) {
   const QFileInfo file(aFullName);
-  edtProjectName->setText(file.fileName());
-  edtProjectName->setCursorPosition(0);
-  lblProjectFolder->setText(aFullName.isEmpty() ? QString()
-                                                : QDir::toNativeSeparators(file.absolutePath()));
-  mmoProjectText->clear();
+  FProjectName->setText(file.fileName());
+  FProjectName->setCursorPosition(0);
+  FProjectFolder->setText(aFullName.isEmpty() ? QString()
+                                              : QDir::toNativeSeparators(file.absolutePath()));
+  FProjectText->clear();
   for (const QString& line : aText)
-    mmoProjectText->appendPlainText(line);
-  lblProjectMidiaExt->setText(aMediaExt);
+    FProjectText->appendPlainText(line);
+  FMediaExt->setText(aMediaExt);
 }
 
 void TfrmAuxProject::PutMark(const TMarkRow& aRow, const QString& aOldName) {
-  TStringGrid* grid = jvstrngrdMarkMarks;
+  TStringGrid* grid = FMarkList;
   const int row = RowFor(grid, 2, aOldName.isEmpty() ? aRow.name : aOldName);
   grid->SetCells(1, row, QString::number(aRow.track));
   grid->SetCells(2, row, aRow.name);
@@ -336,7 +331,7 @@ void TfrmAuxProject::PutMark(const TMarkRow& aRow, const QString& aOldName) {
 }
 
 void TfrmAuxProject::PutPointNote(const TPointNoteRow& aRow, const QString& aOldName) {
-  TStringGrid* grid = jvstrngrdPointNoteALL;
+  TStringGrid* grid = FNoteList;
   const QString key = aOldName.isEmpty() ? aRow.name : aOldName;
   const int row = RowFor(grid, 1, key);
   FNoteLinks.remove(key);
@@ -351,7 +346,7 @@ void TfrmAuxProject::PutPointNote(const TPointNoteRow& aRow, const QString& aOld
 }
 
 void TfrmAuxProject::SetGroups(const QList<TGroupRow>& aGroups) {
-  TStringGrid* grid = jvstrngrdMarkGroupGroups;
+  TStringGrid* grid = FGroupList;
   FGroups.clear();
   grid->ClearRows();
   FGroups = aGroups;
@@ -359,17 +354,17 @@ void TfrmAuxProject::SetGroups(const QList<TGroupRow>& aGroups) {
   for (qsizetype i = 0; i < aGroups.size(); ++i)
     grid->SetCells(2, static_cast<int>(i) + 1, aGroups.at(i).name);
   PutDefaultMarks();
-  jvstrngrdMarkGroupItens->ClearRows();
+  FGroupMarkList->ClearRows();
 }
 
 void TfrmAuxProject::PutDefaultMarks() {
   for (qsizetype i = 0; i < FGroups.size(); ++i)
-    jvstrngrdMarkGroupGroups->SetCells(1, static_cast<int>(i) + 1,
-                                       FGroups.at(i).isDefault ? tr("Padrão") : QString());
+    FGroupList->SetCells(1, static_cast<int>(i) + 1,
+                         FGroups.at(i).isDefault ? tr("Padrão") : QString());
 }
 
 void TfrmAuxProject::ShowGroupMarks(int aRow) {
-  TStringGrid* grid = jvstrngrdMarkGroupItens;
+  TStringGrid* grid = FGroupMarkList;
   grid->ClearRows();
   if (aRow < 1 || aRow > FGroups.size()) return;
   const QStringList& marks = FGroups.at(aRow - 1).marks;
@@ -379,9 +374,9 @@ void TfrmAuxProject::ShowGroupMarks(int aRow) {
 }
 
 void TfrmAuxProject::ShowNoteLinks(int aRow) {
-  TStringGrid* grid = jvstrngrdPointNoteLinks;
+  TStringGrid* grid = FLinkList;
   grid->ClearRows();
-  FShownNote = aRow >= 1 ? jvstrngrdPointNoteALL->Cells(1, aRow) : QString();
+  FShownNote = aRow >= 1 ? FNoteList->Cells(1, aRow) : QString();
   const auto found = FNoteLinks.constFind(FShownNote);
   if (aRow < 1 || FShownNote.isEmpty() || found == FNoteLinks.constEnd()) return;
   const QList<TLinkRow>& links = *found;
@@ -415,72 +410,72 @@ void TfrmAuxProject::ShowNoteLinks(int aRow) {
 }
 
 QString TfrmAuxProject::ProjectFileName() const {
-  return edtProjectName->text();
+  return FProjectName->text();
 }
 
 QString TfrmAuxProject::ProjectFolder() const {
-  return lblProjectFolder->text();
+  return FProjectFolder->text();
 }
 
 QString TfrmAuxProject::ProjectText() const {
-  return mmoProjectText->toPlainText();
+  return FProjectText->toPlainText();
 }
 
 QString TfrmAuxProject::MediaExt() const {
-  return lblProjectMidiaExt->text();
+  return FMediaExt->text();
 }
 
 const TStringGrid& TfrmAuxProject::GroupGrid() const {
-  return *jvstrngrdMarkGroupGroups;
+  return *FGroupList;
 }
 
 const TStringGrid& TfrmAuxProject::GroupItemGrid() const {
-  return *jvstrngrdMarkGroupItens;
+  return *FGroupMarkList;
 }
 
 const TStringGrid& TfrmAuxProject::MarkGrid() const {
-  return *jvstrngrdMarkMarks;
+  return *FMarkList;
 }
 
 const TStringGrid& TfrmAuxProject::PointNoteGrid() const {
-  return *jvstrngrdPointNoteALL;
+  return *FNoteList;
 }
 
 const TStringGrid& TfrmAuxProject::LinkGrid() const {
-  return *jvstrngrdPointNoteLinks;
+  return *FLinkList;
 }
 
 int TfrmAuxProject::PageIndex() const {
-  return pgcEdit->currentIndex();
+  return FPages->currentIndex();
 }
 
-void TfrmAuxProject::jvImgProjectPlayClick() {
+void TfrmAuxProject::PlayClick() {
   emit PlayRequested();
 }
 
-void TfrmAuxProject::jvstrngrdMarkMarksDblClick() {
-  const int row = jvstrngrdMarkMarks->Row();
-  const QString name = jvstrngrdMarkMarks->Cells(2, row);
+void TfrmAuxProject::MarkDoubleClick() {
+  const int row = FMarkList->Row();
+  const QString name = FMarkList->Cells(2, row);
   if (row < 1 || name.isEmpty()) return;
   emit MarkActivated(name);
 }
 
-void TfrmAuxProject::jvstrngrdPointNoteALLDblClick() {
-  const int row = jvstrngrdPointNoteALL->Row();
-  const QString name = jvstrngrdPointNoteALL->Cells(1, row);
+void TfrmAuxProject::NoteDoubleClick() {
+  const int row = FNoteList->Row();
+  const QString name = FNoteList->Cells(1, row);
   if (row < 1 || name.isEmpty()) return;
   emit PointNoteActivated(name);
 }
 
-void TfrmAuxProject::jvstrngrdMarkGroupGroupsDblClick() {
-  const int row = jvstrngrdMarkGroupGroups->Row();
+void TfrmAuxProject::GroupDoubleClick() {
+  const int row = FGroupList->Row();
   if (row < 1 || row > FGroups.size()) return;
   emit GroupActivated(row - 1);
 }
 
-void TfrmAuxProject::jvstrngrdMarkGroupItensDblClick() {
-  const int row = jvstrngrdMarkGroupItens->Row();
-  const QString name = jvstrngrdMarkGroupItens->Cells(0, row);
+void TfrmAuxProject::GroupMarkDoubleClick() {
+  const int row = FGroupMarkList->Row();
+  const QString name = FGroupMarkList->Cells(0, row);
   if (row < 1 || name.isEmpty()) return;
   emit MarkActivated(name);
 }

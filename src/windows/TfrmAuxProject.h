@@ -122,11 +122,11 @@ protected:
 
 private:
   void RetranslateUi();
-  void jvImgProjectPlayClick();
-  void jvstrngrdMarkMarksDblClick();
-  void jvstrngrdPointNoteALLDblClick();
-  void jvstrngrdMarkGroupGroupsDblClick();
-  void jvstrngrdMarkGroupItensDblClick();
+  void PlayClick();
+  void MarkDoubleClick();
+  void NoteDoubleClick();
+  void GroupDoubleClick();
+  void GroupMarkDoubleClick();
   // The lists that depend on the selected group or note; the user's selection also brings
   // "Marcas do grupo" to the front.
   void ShowGroupMarks(int aRow);
@@ -135,38 +135,38 @@ private:
   void PutDefaultMarks();
 
   // Pages and their holders.
-  QTabWidget* pgcEdit;
-  QWidget* ts2;
-  QWidget* pnl6;
-  QWidget* tsMarcasEGrupos;
-  QTabWidget* pgcMarcasEGrupos;
-  QWidget* tsGrupos;
-  QWidget* pnl11;
-  QGroupBox* grp1;
-  QSplitter* jvspltr3;
-  QTabWidget* pgcMarkGroupItens;
-  QWidget* tsMarcasTodas;
-  QWidget* tsMarcasDoGrupo;
-  QWidget* tsPointNote;
-  QTabWidget* pgcPointNote;
-  QWidget* tsPointNoteAll;
+  QTabWidget* FPages; // "Projetos", the marks and groups, the point notes
+  QWidget* FProjectPage;
+  QWidget* FProjectPanel; // holds the project page's fields
+  QWidget* FMarksPage;
+  QTabWidget* FMarkPages; // its one page, "Lista de marcas e grupos"
+  QWidget* FGroupsPage;
+  QWidget* FGroupPanel;       // holds the groups box, above the splitter's handle
+  QGroupBox* FGroupBox;       // "Grupos"
+  QSplitter* FGroupSplitter;  // the groups above, the mark lists below
+  QTabWidget* FMarkListPages; // "Todas as marcas" and "Marcas do grupo"
+  QWidget* FAllMarksPage;
+  QWidget* FGroupMarksPage;
+  QWidget* FNotesPage;
+  QTabWidget* FNotePages; // its one page, the list of all point notes
+  QWidget* FAllNotesPage;
 
   // The project page.
-  QLabel* lblPastaDoProjeto;
-  QLabel* lblProjectFolder;
-  QLabel* lbl1;
-  QLabel* lbl2;
-  QLineEdit* edtProjectName;
-  QPlainTextEdit* mmoProjectText;
-  QLabel* lblProjectMidiaExt;
-  QToolButton* jvImgProjectPlay;
+  QLabel* FFolderCaption; // "Pasta"
+  QLabel* FProjectFolder;
+  QLabel* FNameCaption;        // "Nome do projeto"
+  QLabel* FDescriptionCaption; // "Descrição"
+  QLineEdit* FProjectName;
+  QPlainTextEdit* FProjectText; // the project's description
+  QLabel* FMediaExt;
+  QToolButton* FPlayButton;
 
   // The lists.
-  TStringGrid* jvstrngrdMarkGroupGroups;
-  TStringGrid* jvstrngrdMarkMarks;
-  TStringGrid* jvstrngrdMarkGroupItens;
-  TStringGrid* jvstrngrdPointNoteALL;
-  TStringGrid* jvstrngrdPointNoteLinks;
+  TStringGrid* FGroupList;
+  TStringGrid* FMarkList;      // all marks
+  TStringGrid* FGroupMarkList; // "Marcas do grupo": the selected group's marks
+  TStringGrid* FNoteList;      // all point notes
+  TStringGrid* FLinkList;      // the selected note's links
 
   // What the dependent lists are filled from.
   QList<TGroupRow> FGroups;                   // in the groups list's order, row r = r - 1

@@ -84,27 +84,27 @@ template <class TWidget> TWidget* Control(TfrmAuxProject& aForm, const char* aNa
 TEST(TfrmAuxProject, HasItsPagesCaptionsAndControls) {
   TfrmAuxProject form;
   EXPECT_EQ(QString("Dezire - Detalhes"), form.windowTitle());
-  QTabWidget* pgcEdit = Pages(form, "pgcEdit");
-  ASSERT_NE(nullptr, pgcEdit);
-  ASSERT_EQ(3, pgcEdit->count());
-  EXPECT_EQ(QString("Projetos"), pgcEdit->tabText(0));
-  EXPECT_EQ(QString("Marcas de trechos do projeto"), pgcEdit->tabText(1));
-  EXPECT_EQ(QString("Nota de posição"), pgcEdit->tabText(2));
+  QTabWidget* pages = Pages(form, "pgcEdit");
+  ASSERT_NE(nullptr, pages);
+  ASSERT_EQ(3, pages->count());
+  EXPECT_EQ(QString("Projetos"), pages->tabText(0));
+  EXPECT_EQ(QString("Marcas de trechos do projeto"), pages->tabText(1));
+  EXPECT_EQ(QString("Nota de posição"), pages->tabText(2));
   EXPECT_EQ(1, form.PageIndex()); // the second page is in front
   EXPECT_EQ(QString("Lista de marcas e grupos"), Pages(form, "pgcMarcasEGrupos")->tabText(0));
-  QTabWidget* pgcMarkGroupItens = Pages(form, "pgcMarkGroupItens");
-  EXPECT_EQ(QString("Todas as marcas"), pgcMarkGroupItens->tabText(0));
-  EXPECT_EQ(QString("Marcas do grupo"), pgcMarkGroupItens->tabText(1));
-  EXPECT_EQ(0, pgcMarkGroupItens->currentIndex());
+  QTabWidget* markLists = Pages(form, "pgcMarkGroupItens");
+  EXPECT_EQ(QString("Todas as marcas"), markLists->tabText(0));
+  EXPECT_EQ(QString("Marcas do grupo"), markLists->tabText(1));
+  EXPECT_EQ(0, markLists->currentIndex());
   EXPECT_EQ(QString("Listagem de todas as notas de posição"),
             Pages(form, "pgcPointNote")->tabText(0));
   EXPECT_EQ(QString("Pasta"), Control<QLabel>(form, "lblPastaDoProjeto")->text());
   EXPECT_EQ(QString("Nome do projeto"), Control<QLabel>(form, "lbl1")->text());
   EXPECT_EQ(QString("Descrição"), Control<QLabel>(form, "lbl2")->text());
   EXPECT_EQ(QString(), form.MediaExt()); // nothing like ".EXT" before a project
-  auto* edtProjectName = Control<QLineEdit>(form, "edtProjectName");
-  EXPECT_FALSE(edtProjectName->isEnabled());
-  EXPECT_EQ(256, edtProjectName->maxLength());
+  auto* projectName = Control<QLineEdit>(form, "edtProjectName");
+  EXPECT_FALSE(projectName->isEnabled());
+  EXPECT_EQ(256, projectName->maxLength());
   EXPECT_TRUE(Control<QToolButton>(form, "jvImgProjectPlay")->isHidden());
 
   // Found by their names, as a reader of the window's description would look for them.
