@@ -52,8 +52,9 @@ void DefaultRestart(const QString& aProgram) {
       Qt::QueuedConnection);
 }
 
-QLabel* WrappedLabel(QWidget* aParent) {
+QLabel* WrappedLabel(QWidget* aParent, const char* aName) {
   auto* label = new QLabel(aParent);
+  label->setObjectName(QLatin1String(aName));
   label->setWordWrap(true);
   return label;
 }
@@ -207,25 +208,30 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   setOption(QWizard::NoBackButtonOnStartPage);
 
   auto* welcome = new TUpdatePage;
-  lblWelcome = WrappedLabel(welcome);
-  welcome->Layout->addWidget(lblWelcome);
+  FWelcome = WrappedLabel(welcome, "lblWelcome");
+  welcome->Layout->addWidget(FWelcome);
   welcome->Layout->addStretch();
 
   auto* found = new TUpdatePage;
-  lblCheckResult = WrappedLabel(found);
-  lblCheckDetail = WrappedLabel(found);
-  lblCurrentVersion = new QLabel(found);
-  lblNewVersion = new QLabel(found);
-  lblWhatsNew = new QLabel(found);
-  mmoWhatsNew = new QPlainTextEdit(found);
-  mmoWhatsNew->setReadOnly(true);
-  actWhatsNewInEditor = new QAction(mmoWhatsNew);
-  found->Layout->addWidget(lblCheckResult);
-  found->Layout->addWidget(lblCheckDetail);
-  found->Layout->addWidget(lblCurrentVersion);
-  found->Layout->addWidget(lblNewVersion);
-  found->Layout->addWidget(lblWhatsNew);
-  found->Layout->addWidget(mmoWhatsNew, 1);
+  FCheckResult = WrappedLabel(found, "lblCheckResult");
+  FCheckDetail = WrappedLabel(found, "lblCheckDetail");
+  FCurrentVersion = new QLabel(found);
+  FCurrentVersion->setObjectName(QStringLiteral("lblCurrentVersion"));
+  FNewVersion = new QLabel(found);
+  FNewVersion->setObjectName(QStringLiteral("lblNewVersion"));
+  FWhatsNewCaption = new QLabel(found);
+  FWhatsNewCaption->setObjectName(QStringLiteral("lblWhatsNew"));
+  FWhatsNew = new QPlainTextEdit(found);
+  FWhatsNew->setObjectName(QStringLiteral("mmoWhatsNew"));
+  FWhatsNew->setReadOnly(true);
+  FWhatsNewInEditor = new QAction(FWhatsNew);
+  FWhatsNewInEditor->setObjectName(QStringLiteral("actWhatsNewInEditor"));
+  found->Layout->addWidget(FCheckResult);
+  found->Layout->addWidget(FCheckDetail);
+  found->Layout->addWidget(FCurrentVersion);
+  found->Layout->addWidget(FNewVersion);
+  found->Layout->addWidget(FWhatsNewCaption);
+  found->Layout->addWidget(FWhatsNew, 1);
   found->OnInitialize = [this] { StartCheck(); };
   found->OnComplete = [this] { return FState != TState::Checking; };
   found->OnNextId = [this] {
@@ -234,63 +240,70 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   };
 
   auto* license = new TUpdatePage;
-  mmoLicense = new QPlainTextEdit(license);
-  mmoLicense->setReadOnly(true);
-  actLicenseInEditor = new QAction(mmoLicense);
-  rbAccept = new QRadioButton(license);
-  rbNotAccept = new QRadioButton(license);
-  rbNotAccept->setChecked(true);
-  license->Layout->addWidget(mmoLicense, 1);
-  license->Layout->addWidget(rbAccept);
-  license->Layout->addWidget(rbNotAccept);
-  license->OnNextId = [this] { return rbAccept->isChecked() ? int(PageComponents) : -1; };
-  connect(rbAccept, &QRadioButton::toggled, license, [this, license] {
+  FLicense = new QPlainTextEdit(license);
+  FLicense->setObjectName(QStringLiteral("mmoLicense"));
+  FLicense->setReadOnly(true);
+  FLicenseInEditor = new QAction(FLicense);
+  FLicenseInEditor->setObjectName(QStringLiteral("actLicenseInEditor"));
+  FAcceptLicense = new QRadioButton(license);
+  FAcceptLicense->setObjectName(QStringLiteral("rbAccept"));
+  FRefuseLicense = new QRadioButton(license);
+  FRefuseLicense->setObjectName(QStringLiteral("rbNotAccept"));
+  FRefuseLicense->setChecked(true);
+  license->Layout->addWidget(FLicense, 1);
+  license->Layout->addWidget(FAcceptLicense);
+  license->Layout->addWidget(FRefuseLicense);
+  license->OnNextId = [this] { return FAcceptLicense->isChecked() ? int(PageComponents) : -1; };
+  connect(FAcceptLicense, &QRadioButton::toggled, license, [this, license] {
     license->Changed();
     RefreshButtons();
   });
 
   auto* components = new TUpdatePage;
-  tvComponents = new QTreeWidget(components);
-  tvComponents->setColumnCount(2);
-  tvComponents->setRootIsDecorated(false);
-  tvComponents->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  lblNoFiles = WrappedLabel(components);
-  components->Layout->addWidget(tvComponents, 1);
-  components->Layout->addWidget(lblNoFiles);
+  FFileList = new QTreeWidget(components);
+  FFileList->setObjectName(QStringLiteral("tvComponents"));
+  FFileList->setColumnCount(2);
+  FFileList->setRootIsDecorated(false);
+  FFileList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  FNoFiles = WrappedLabel(components, "lblNoFiles");
+  components->Layout->addWidget(FFileList, 1);
+  components->Layout->addWidget(FNoFiles);
   components->OnInitialize = [this] {
-    tvComponents->clear();
+    FFileList->clear();
     for (const TUpdateFile& file : FControl.Files)
-      tvComponents->addTopLevelItem(new QTreeWidgetItem(
+      FFileList->addTopLevelItem(new QTreeWidgetItem(
           {file.Path, QLocale().formattedDataSize(file.Size, 1, QLocale::DataSizeSIFormat)}));
-    lblNoFiles->setVisible(FControl.Files.isEmpty());
+    FNoFiles->setVisible(FControl.Files.isEmpty());
   };
   components->OnNextId = [this] { return FControl.Files.isEmpty() ? -1 : int(PageDownload); };
 
   auto* download = new TUpdatePage;
-  lblCurrentFile = WrappedLabel(download);
-  pbFile = new QProgressBar(download);
-  pbTotal = new QProgressBar(download);
-  lblDownloadResult = WrappedLabel(download);
-  lblDownloadDetail = WrappedLabel(download);
+  FCurrentFile = WrappedLabel(download, "lblCurrentFile");
+  FFileProgress = new QProgressBar(download);
+  FFileProgress->setObjectName(QStringLiteral("pbFile"));
+  FTotalProgress = new QProgressBar(download);
+  FTotalProgress->setObjectName(QStringLiteral("pbTotal"));
+  FDownloadResult = WrappedLabel(download, "lblDownloadResult");
+  FDownloadDetail = WrappedLabel(download, "lblDownloadDetail");
   auto* fileCaption = new QLabel(download);
   fileCaption->setObjectName(QStringLiteral("lblFileProgress"));
   auto* totalCaption = new QLabel(download);
   totalCaption->setObjectName(QStringLiteral("lblTotalProgress"));
-  download->Layout->addWidget(lblCurrentFile);
+  download->Layout->addWidget(FCurrentFile);
   download->Layout->addWidget(fileCaption);
-  download->Layout->addWidget(pbFile);
+  download->Layout->addWidget(FFileProgress);
   download->Layout->addWidget(totalCaption);
-  download->Layout->addWidget(pbTotal);
-  download->Layout->addWidget(lblDownloadResult);
-  download->Layout->addWidget(lblDownloadDetail);
+  download->Layout->addWidget(FTotalProgress);
+  download->Layout->addWidget(FDownloadResult);
+  download->Layout->addWidget(FDownloadDetail);
   download->Layout->addStretch();
   download->OnInitialize = [this] { StartDownload(); };
   download->OnComplete = [this] { return FState != TState::Downloading; };
   download->OnNextId = [this] { return FState == TState::Applied ? int(PageComplete) : -1; };
 
   auto* complete = new TUpdatePage;
-  lblComplete = WrappedLabel(complete);
-  complete->Layout->addWidget(lblComplete);
+  FComplete = WrappedLabel(complete, "lblComplete");
+  complete->Layout->addWidget(FComplete);
   complete->Layout->addStretch();
 
   setPage(PageWelcome, welcome);
@@ -301,9 +314,9 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   setPage(PageComplete, complete);
   setStartId(PageWelcome);
 
-  for (QPlainTextEdit* memo : {mmoWhatsNew, mmoLicense}) {
+  for (QPlainTextEdit* memo : {FWhatsNew, FLicense}) {
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
-    QAction* action = memo == mmoWhatsNew ? actWhatsNewInEditor : actLicenseInEditor;
+    QAction* action = memo == FWhatsNew ? FWhatsNewInEditor : FLicenseInEditor;
     connect(memo, &QWidget::customContextMenuRequested, this, [memo, action](const QPoint& aPos) {
       std::unique_ptr<QMenu> menu(memo->createStandardContextMenu());
       menu->addSeparator();
@@ -311,10 +324,10 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
       menu->exec(memo->mapToGlobal(aPos));
     });
   }
-  connect(actWhatsNewInEditor, &QAction::triggered, this,
-          [this] { ShowInEditor(mmoWhatsNew->toPlainText(), QStringLiteral("novidades.txt")); });
-  connect(actLicenseInEditor, &QAction::triggered, this,
-          [this] { ShowInEditor(mmoLicense->toPlainText(), QStringLiteral("licenca.txt")); });
+  connect(FWhatsNewInEditor, &QAction::triggered, this,
+          [this] { ShowInEditor(FWhatsNew->toPlainText(), QStringLiteral("novidades.txt")); });
+  connect(FLicenseInEditor, &QAction::triggered, this,
+          [this] { ShowInEditor(FLicense->toPlainText(), QStringLiteral("licenca.txt")); });
   // Versions, file names and error texts come from the server: every text shows as it is.
   setTitleFormat(Qt::PlainText);
   setSubTitleFormat(Qt::PlainText);
@@ -346,26 +359,26 @@ void TUpdateWizard::RetranslateUi() {
   page(PageLicense)->setTitle(tr("Contrato de licença"));
   page(PageComponents)->setTitle(tr("Componentes da aplicação disponíveis"));
   page(PageDownload)->setTitle(tr("Fazendo o download dos arquivos"));
-  lblWelcome->setText(tr("Clique iniciar para verificar se há novas atualizações..."));
-  rbAccept->setText(tr("Aceito"));
-  rbNotAccept->setText(tr("Não aceito"));
-  tvComponents->setHeaderLabels({tr("Arquivo"), tr("Tamanho")});
-  lblNoFiles->setText(tr("Nenhum arquivo encontrado para a atualização"));
+  FWelcome->setText(tr("Clique iniciar para verificar se há novas atualizações..."));
+  FAcceptLicense->setText(tr("Aceito"));
+  FRefuseLicense->setText(tr("Não aceito"));
+  FFileList->setHeaderLabels({tr("Arquivo"), tr("Tamanho")});
+  FNoFiles->setText(tr("Nenhum arquivo encontrado para a atualização"));
   findChild<QLabel*>(QStringLiteral("lblFileProgress"))->setText(tr("Progresso do arquivo atual"));
   findChild<QLabel*>(QStringLiteral("lblTotalProgress"))->setText(tr("Progresso total"));
-  lblComplete->setText(tr("Atualização concluída...") + u'\n' +
-                       tr("Clique reiniciar para iniciar a aplicação atualizada."));
+  FComplete->setText(tr("Atualização concluída...") + u'\n' +
+                     tr("Clique reiniciar para iniciar a aplicação atualizada."));
   const QString inEditor = tr("Exibir no editor de texto");
-  actWhatsNewInEditor->setText(inEditor);
-  actLicenseInEditor->setText(inEditor);
-  lblWhatsNew->setText(tr("O que há de novo"));
+  FWhatsNewInEditor->setText(inEditor);
+  FLicenseInEditor->setText(inEditor);
+  FWhatsNewCaption->setText(tr("O que há de novo"));
   // The outcome texts follow the state.
   SetState(FState);
 }
 
 QString TUpdateWizard::Outcome() const {
   QStringList texts;
-  for (const QLabel* label : {lblCheckResult, lblCheckDetail, lblDownloadResult, lblDownloadDetail})
+  for (const QLabel* label : {FCheckResult, FCheckDetail, FDownloadResult, FDownloadDetail})
     if (!label->text().isEmpty()) texts << label->text();
   return texts.join(u'\n');
 }
@@ -411,18 +424,18 @@ void TUpdateWizard::SetState(TState aState) {
     break;
   }
   page(PageNewVersion)->setTitle(title);
-  lblCheckResult->setText(result);
-  lblCheckDetail->setText(detail);
-  lblCheckDetail->setVisible(!detail.isEmpty());
+  FCheckResult->setText(result);
+  FCheckDetail->setText(detail);
+  FCheckDetail->setVisible(!detail.isEmpty());
   const bool versions = FState == TState::NewVersion || FState == TState::NoNewVersion;
-  lblCurrentVersion->setVisible(versions);
-  lblNewVersion->setVisible(versions);
-  lblWhatsNew->setVisible(FState == TState::NewVersion);
-  mmoWhatsNew->setVisible(FState == TState::NewVersion);
-  lblCurrentVersion->setText(VersionLine(tr("Versão atual"), current));
-  lblNewVersion->setText(VersionLine(tr("Nova versão"), FControl.Version));
-  lblDownloadResult->setText(download);
-  lblDownloadDetail->setText(downloadDetail);
+  FCurrentVersion->setVisible(versions);
+  FNewVersion->setVisible(versions);
+  FWhatsNewCaption->setVisible(FState == TState::NewVersion);
+  FWhatsNew->setVisible(FState == TState::NewVersion);
+  FCurrentVersion->setText(VersionLine(tr("Versão atual"), current));
+  FNewVersion->setText(VersionLine(tr("Nova versão"), FControl.Version));
+  FDownloadResult->setText(download);
+  FDownloadDetail->setText(downloadDetail);
   for (int id : pageIds())
     static_cast<TUpdatePage*>(page(id))->Changed();
   RefreshButtons();
@@ -506,8 +519,8 @@ void TUpdateWizard::CheckDone(TState aState, const TUpdateControl& aControl,
   FJob.reset(); // its thread has nothing left to do
   FControl = aControl;
   FDetail = aDetail;
-  mmoWhatsNew->setPlainText(FControl.WhatsNew);
-  mmoLicense->setPlainText(FControl.License);
+  FWhatsNew->setPlainText(FControl.WhatsNew);
+  FLicense->setPlainText(FControl.License);
   SetState(aState);
 }
 
@@ -517,10 +530,10 @@ void TUpdateWizard::StartDownload() {
   FTotalSize = 0;
   for (const TUpdateFile& file : FControl.Files)
     FTotalSize += file.Size;
-  pbFile->setRange(0, 1000);
-  pbFile->setValue(0);
-  pbTotal->setRange(0, 1000);
-  pbTotal->setValue(0);
+  FFileProgress->setRange(0, 1000);
+  FFileProgress->setValue(0);
+  FTotalProgress->setRange(0, 1000);
+  FTotalProgress->setValue(0);
   SetState(TState::Downloading);
   StartJob([settings = FSettings, control = FControl,
             log = FLog](const std::shared_ptr<TUpdateJob>& aJob) {
@@ -609,9 +622,9 @@ void TUpdateWizard::StartDownload() {
 void TUpdateWizard::DownloadProgress(int aIndex, qint64 aFileDone, qint64 aTotalDone) {
   if (FState != TState::Downloading || aIndex >= FControl.Files.size()) return;
   const TUpdateFile& file = FControl.Files[aIndex];
-  lblCurrentFile->setText(file.Path);
-  pbFile->setValue(file.Size > 0 ? int(aFileDone * 1000 / file.Size) : 1000);
-  pbTotal->setValue(FTotalSize > 0 ? int(aTotalDone * 1000 / FTotalSize) : 1000);
+  FCurrentFile->setText(file.Path);
+  FFileProgress->setValue(file.Size > 0 ? int(aFileDone * 1000 / file.Size) : 1000);
+  FTotalProgress->setValue(FTotalSize > 0 ? int(aTotalDone * 1000 / FTotalSize) : 1000);
 }
 
 void TUpdateWizard::DownloadDone(TState aState, const QString& aDetail) {
@@ -619,8 +632,8 @@ void TUpdateWizard::DownloadDone(TState aState, const QString& aDetail) {
   FDetail = aDetail;
   button(QWizard::CancelButton)->setEnabled(true);
   if (aState == TState::Applied) {
-    pbFile->setValue(1000);
-    pbTotal->setValue(1000);
+    FFileProgress->setValue(1000);
+    FTotalProgress->setValue(1000);
   }
   SetState(aState);
   if (aState == TState::Applied) next();

@@ -74,28 +74,6 @@ public:
   void accept() override;
   void reject() override;
 
-  // The pages' controls, for the tests' hands.
-  QLabel* lblWelcome = nullptr;
-  QLabel* lblCheckResult = nullptr;
-  QLabel* lblCheckDetail = nullptr;
-  QLabel* lblCurrentVersion = nullptr;
-  QLabel* lblNewVersion = nullptr;
-  QLabel* lblWhatsNew = nullptr;
-  QPlainTextEdit* mmoWhatsNew = nullptr;
-  QAction* actWhatsNewInEditor = nullptr;
-  QPlainTextEdit* mmoLicense = nullptr;
-  QAction* actLicenseInEditor = nullptr;
-  QRadioButton* rbAccept = nullptr;
-  QRadioButton* rbNotAccept = nullptr;
-  QTreeWidget* tvComponents = nullptr;
-  QLabel* lblNoFiles = nullptr;
-  QLabel* lblDownloadResult = nullptr;
-  QLabel* lblDownloadDetail = nullptr;
-  QLabel* lblCurrentFile = nullptr;
-  QProgressBar* pbFile = nullptr;
-  QProgressBar* pbTotal = nullptr;
-  QLabel* lblComplete = nullptr;
-
 signals:
   // The state changed (a check or a download ended, say).
   void StateChanged();
@@ -129,6 +107,28 @@ private:
   TUpdateControl FControl;
   QString FDetail;
   qint64 FTotalSize = 0;
+
+  // The pages' controls, each with an object name of its own.
+  QLabel* FWelcome = nullptr;
+  QLabel* FCheckResult = nullptr; // what the server answered
+  QLabel* FCheckDetail = nullptr; // why it could not answer, or why its answer was refused
+  QLabel* FCurrentVersion = nullptr;
+  QLabel* FNewVersion = nullptr;
+  QLabel* FWhatsNewCaption = nullptr;
+  QPlainTextEdit* FWhatsNew = nullptr;
+  QAction* FWhatsNewInEditor = nullptr;
+  QPlainTextEdit* FLicense = nullptr;
+  QAction* FLicenseInEditor = nullptr;
+  QRadioButton* FAcceptLicense = nullptr;
+  QRadioButton* FRefuseLicense = nullptr;
+  QTreeWidget* FFileList = nullptr; // the update's files and their sizes
+  QLabel* FNoFiles = nullptr;
+  QLabel* FDownloadResult = nullptr;
+  QLabel* FDownloadDetail = nullptr;
+  QLabel* FCurrentFile = nullptr;
+  QProgressBar* FFileProgress = nullptr;
+  QProgressBar* FTotalProgress = nullptr;
+  QLabel* FComplete = nullptr;
 };
 
 } // namespace od

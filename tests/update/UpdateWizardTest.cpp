@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +108,33 @@ int RunTool(const QString& aProgram, const QStringList& aArguments, QByteArray* 
   if (!process.waitForFinished(30000)) return -1;
   if (aOut) *aOut = process.readAllStandardOutput();
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// The wizard's control named aName (its object name), or an exception that fails the test.
+template <class TChild = QLabel> TChild* Child(const TUpdateWizard& aWizard, const char* aName) {
+  auto* child = aWizard.findChild<TChild*>(QLatin1String(aName));
+  if (!child) throw std::logic_error(std::string("the wizard has no control ") + aName);
+  return child;
+}
+
+QString Text(const TUpdateWizard& aWizard, const char* aLabel) {
+  return Child(aWizard, aLabel)->text();
+}
+
+// Clicks the wizard's button aWhich, as the user does: it must be there to be clicked.
+void Press(TUpdateWizard& aWizard, QWizard::WizardButton aWhich) {
+  QAbstractButton* button = aWizard.button(aWhich);
+  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks the round mark of the licence page's choice aName ("rbAccept", "rbNotAccept").
+void Choose(TUpdateWizard& aWizard, const char* aName) {
+  auto* choice = Child<QRadioButton>(aWizard, aName);
+  ASSERT_TRUE(choice->isVisible()) << aName;
+  const int middle = choice->height() / 2;
+  QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(middle, middle));
+  ASSERT_TRUE(choice->isChecked()) << aName;
 }
 
 class UpdateWizard : public ::testing::Test {
@@ -185,7 +214,7 @@ public:
     aWizard.show();
     ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageWelcome);
     EXPECT_EQ(aWizard.button(QWizard::NextButton)->text(), "Iniciar");
-    aWizard.next();
+    Press(aWizard, QWizard::NextButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return aWizard.State() != TUpdateWizard::TState::Checking; }, 20000));
   }
@@ -194,13 +223,13 @@ public:
   void Download(TUpdateWizard& aWizard) {
     ASSERT_EQ(aWizard.State(), TUpdateWizard::TState::NewVersion)
         << aWizard.Outcome().toStdString();
-    aWizard.next();
+    Press(aWizard, QWizard::NextButton);
     if (aWizard.currentId() == TUpdateWizard::PageLicense) {
-      aWizard.rbAccept->setChecked(true);
-      aWizard.next();
+      Choose(aWizard, "rbAccept");
+      Press(aWizard, QWizard::NextButton);
     }
     ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageComponents);
-    aWizard.next();
+    Press(aWizard, QWizard::NextButton);
     ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageDownload);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return aWizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
@@ -232,36 +261,40 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     Check(wizard);
     ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
     EXPECT_EQ(wizard.currentPage()->title(), "Nova versão encontrada");
-    EXPECT_EQ(wizard.lblCheckResult->text(), "Nova versão disponível.");
-    EXPECT_EQ(wizard.lblCurrentVersion->text(), "Versão atual: 1.0.0");
-    EXPECT_EQ(wizard.lblNewVersion->text(), "Nova versão: 1.0.10");
-    EXPECT_EQ(wizard.lblWhatsNew->text(), "O que há de novo");
-    EXPECT_EQ(wizard.mmoWhatsNew->toPlainText(), "Novidades da 2.0\nCaminho C:\\pasta\\arquivo");
+    EXPECT_EQ(Text(wizard, "lblCheckResult"), "Nova versão disponível.");
+    EXPECT_EQ(Text(wizard, "lblCurrentVersion"), "Versão atual: 1.0.0");
+    EXPECT_EQ(Text(wizard, "lblNewVersion"), "Nova versão: 1.0.10");
+    EXPECT_EQ(Text(wizard, "lblWhatsNew"), "O que há de novo");
+    EXPECT_EQ(Child<QPlainTextEdit>(wizard, "mmoWhatsNew")->toPlainText(),
+              "Novidades da 2.0\nCaminho C:\\pasta\\arquivo");
     EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Próximo");
     EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
     EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isVisible());
-    wizard.next();
+    Press(wizard, QWizard::NextButton);
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
     EXPECT_EQ(wizard.currentPage()->title(), "Contrato de licença");
-    EXPECT_EQ(wizard.mmoLicense->toPlainText(), "Licença de uso\nSem garantias.");
-    EXPECT_EQ(wizard.rbAccept->text(), "Aceito");
-    EXPECT_TRUE(wizard.rbNotAccept->isChecked());
-    wizard.rbAccept->setChecked(true);
-    wizard.next();
+    EXPECT_EQ(Child<QPlainTextEdit>(wizard, "mmoLicense")->toPlainText(),
+              "Licença de uso\nSem garantias.");
+    EXPECT_EQ(Child<QRadioButton>(wizard, "rbAccept")->text(), "Aceito");
+    EXPECT_TRUE(Child<QRadioButton>(wizard, "rbNotAccept")->isChecked());
+    Choose(wizard, "rbAccept");
+    Press(wizard, QWizard::NextButton);
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
     EXPECT_EQ(wizard.currentPage()->title(), "Componentes da aplicação disponíveis");
     EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Obter atualização");
     EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
-    ASSERT_EQ(wizard.tvComponents->topLevelItemCount(), 3);
-    EXPECT_EQ(wizard.tvComponents->topLevelItem(0)->text(0), "bin/ovrimo-dezire");
-    wizard.next();
+    const auto* files = Child<QTreeWidget>(wizard, "tvComponents");
+    ASSERT_EQ(files->topLevelItemCount(), 3);
+    EXPECT_EQ(files->topLevelItem(0)->text(0), "bin/ovrimo-dezire");
+    Press(wizard, QWizard::NextButton);
     EXPECT_EQ(wizard.currentPage()->title(), "Fazendo o download dos arquivos");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return wizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
     ASSERT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
-    EXPECT_EQ(wizard.pbTotal->value(), wizard.pbTotal->maximum());
+    const auto* total = Child<QProgressBar>(wizard, "pbTotal");
+    EXPECT_EQ(total->value(), total->maximum());
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
-    EXPECT_EQ(wizard.lblComplete->text(),
+    EXPECT_EQ(Text(wizard, "lblComplete"),
               "Atualização concluída...\nClique reiniciar para iniciar a aplicação atualizada.");
     EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Reiniciar");
 
@@ -272,7 +305,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
         Snapshot(Prefix).value("share/ovrimo-dezire/keep.txt");
     EXPECT_EQ(Snapshot(Prefix), expected);
     EXPECT_TRUE(Restarted.isEmpty());
-    wizard.button(QWizard::FinishButton)->click();
+    Press(wizard, QWizard::FinishButton);
     EXPECT_EQ(Restarted, QStringList{Prefix + "/bin/ovrimo-dezire"});
     EXPECT_FALSE(wizard.isVisible());
 
@@ -289,13 +322,14 @@ TEST_F(UpdateWizard, WhatsNewAndLicenseOpenInTheTextEditor) {
   TUpdateWizard wizard(Settings);
   Check(wizard);
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion);
-  wizard.next();
+  Press(wizard, QWizard::NextButton);
   const struct {
     QAction* action;
     QString text;
   } cases[] = {
-      {wizard.actWhatsNewInEditor, "Novidades da 2.0\nCaminho C:\\pasta\\arquivo"},
-      {wizard.actLicenseInEditor, "Licença de uso\nSem garantias."},
+      {Child<QAction>(wizard, "actWhatsNewInEditor"),
+       "Novidades da 2.0\nCaminho C:\\pasta\\arquivo"},
+      {Child<QAction>(wizard, "actLicenseInEditor"), "Licença de uso\nSem garantias."},
   };
   for (const auto& c : cases) {
     Opened.clear();
@@ -315,15 +349,15 @@ TEST_F(UpdateWizard, NotAcceptingTheLicenseEndsTheWizard) {
   const auto before = Snapshot(Prefix);
   TUpdateWizard wizard(Settings);
   Check(wizard);
-  wizard.next();
+  Press(wizard, QWizard::NextButton);
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
-  EXPECT_EQ(wizard.rbNotAccept->text(), "Não aceito");
+  EXPECT_EQ(Child<QRadioButton>(wizard, "rbNotAccept")->text(), "Não aceito");
   EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
   EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
-  wizard.rbAccept->setChecked(true);
+  Choose(wizard, "rbAccept");
   EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
-  wizard.rbNotAccept->setChecked(true);
-  wizard.button(QWizard::FinishButton)->click();
+  Choose(wizard, "rbNotAccept");
+  Press(wizard, QWizard::FinishButton);
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_TRUE(Restarted.isEmpty());
   EXPECT_EQ(Snapshot(Prefix), before);
@@ -405,7 +439,7 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     EXPECT_TRUE(wizard.Outcome().startsWith(c.text)) << wizard.Outcome().toStdString();
     EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
     EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
-    wizard.button(QWizard::FinishButton)->click();
+    Press(wizard, QWizard::FinishButton);
     EXPECT_TRUE(Restarted.isEmpty());
     EXPECT_EQ(Snapshot(Prefix), before);
   }
@@ -422,7 +456,7 @@ TEST_F(UpdateWizard, EveryTextOnThePagesIsShownAsPlainText) {
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
   EXPECT_EQ(wizard.titleFormat(), Qt::PlainText);
   EXPECT_EQ(wizard.subTitleFormat(), Qt::PlainText);
-  EXPECT_EQ(wizard.lblNewVersion->text(), "Nova versão: 1.0.10");
+  EXPECT_EQ(Text(wizard, "lblNewVersion"), "Nova versão: 1.0.10");
   for (int id : wizard.pageIds()) {
     for (const QLabel* label : wizard.page(id)->findChildren<QLabel*>()) {
       EXPECT_EQ(label->textFormat(), Qt::PlainText)
@@ -463,7 +497,7 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
     TUpdateWizard wizard(Settings);
     Check(wizard);
     EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
-    EXPECT_EQ(wizard.lblCheckResult->text(),
+    EXPECT_EQ(Text(wizard, "lblCheckResult"),
               "Não foi possível conectar ao servidor de atualização ou");
     EXPECT_FALSE(wizard.Outcome().contains(Password));
     EXPECT_FALSE(wizard.Outcome().contains("errada"));
@@ -486,16 +520,17 @@ TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
   TUpdateWizard wizard(Settings);
   Check(wizard);
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
-  wizard.next();
+  Press(wizard, QWizard::NextButton);
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
-  wizard.next();
+  Press(wizard, QWizard::NextButton);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return wizard.lblCurrentFile->text().endsWith("zbig.bin") && wizard.pbFile->value() > 0;
+        return Text(wizard, "lblCurrentFile").endsWith("zbig.bin") &&
+               Child<QProgressBar>(wizard, "pbFile")->value() > 0;
       },
       20000));
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
-  wizard.button(QWizard::CancelButton)->click();
+  Press(wizard, QWizard::CancelButton);
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_NE(wizard.State(), TUpdateWizard::TState::Applied);
   // The worker ends by itself, its staging folder with it.
@@ -563,7 +598,7 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
       {"check on a server that never answers", [](UpdateWizard& t) { t.Serve("ftp", "silent"); },
        [](UpdateWizard& t, TUpdateWizard& aWizard) {
          aWizard.show();
-         aWizard.next();
+         Press(aWizard, QWizard::NextButton);
          ASSERT_TRUE(QTest::qWaitFor([&] { return t.Log().contains("Verificando"); }, 20000));
        },
        "Sem conexão"},
@@ -576,9 +611,10 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
        [](UpdateWizard& t, TUpdateWizard& aWizard) {
          t.Check(aWizard);
          ASSERT_EQ(aWizard.State(), TUpdateWizard::TState::NewVersion);
-         aWizard.next();
-         aWizard.next();
-         ASSERT_TRUE(QTest::qWaitFor([&] { return aWizard.pbFile->value() > 0; }, 20000));
+         Press(aWizard, QWizard::NextButton);
+         Press(aWizard, QWizard::NextButton);
+         ASSERT_TRUE(QTest::qWaitFor(
+             [&] { return Child<QProgressBar>(aWizard, "pbFile")->value() > 0; }, 20000));
        },
        "Cancelado"},
   };
@@ -602,7 +638,7 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
     ASSERT_EQ(UpdateWorkersRunning(), 1);
     TWorkerHold::Arm();
     QSignalSpy rejected(wizard.get(), &QDialog::rejected);
-    wizard->button(QWizard::CancelButton)->click();
+    Press(*wizard, QWizard::CancelButton);
     EXPECT_EQ(rejected.size(), 1);
     wizard.reset();
     QTest::mouseClick(&other, Qt::LeftButton);
