@@ -135,7 +135,7 @@ bool Present(const QString& aPath, const TProjectSpec& aSpec, bool aTimer, TRoun
   if (!manager.ProjectInc(aPath)) return false;
   // Windows first, then the frame tap, then the media and the play list.
   manager.ProjectShow(0, false);
-  TfrmViewer* viewer = manager.frmViewer;
+  TfrmViewer* viewer = manager.Viewer();
   viewer->Player()->SetFrameTap(TapFrame);
   viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
   aRound.FViewer = viewer;

@@ -65,23 +65,23 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
     ASSERT_TRUE(manager.ProjectInc(path));
     manager.ProjectShow(0, true);
-    ASSERT_TRUE(manager.frmViewer);
-    TPasLibVlcPlayer* player = manager.frmViewer->Player();
+    ASSERT_TRUE(manager.Viewer());
+    TPasLibVlcPlayer* player = manager.Viewer()->Player();
     // Repeat is off at first; the button turns the monitor's repeat mode on and off.
-    QToolButton* repeat = manager.frmViewer->btnRepeat;
+    QToolButton* repeat = manager.Viewer()->btnRepeat;
     EXPECT_TRUE(repeat->isCheckable());
     EXPECT_FALSE(repeat->isChecked());
     repeat->toggle();
-    EXPECT_TRUE(manager.frmViewer->MarkCheck()->iRepeat());
+    EXPECT_TRUE(manager.Viewer()->MarkCheck()->iRepeat());
     repeat->toggle();
-    EXPECT_FALSE(manager.frmViewer->MarkCheck()->iRepeat());
+    EXPECT_FALSE(manager.Viewer()->MarkCheck()->iRepeat());
 
     // C, then A: the note inside A pauses the player and opens its web link.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !trace.Lines("pause").isEmpty(); }, 20000))
         << trace.Text();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !player->IsPlay(); }, 2000));
     // The bar shows where the picture stopped, not the last report before it.
-    EXPECT_GE(manager.frmViewer->advTrckBrMediaTrack->Position(),
+    EXPECT_GE(manager.Viewer()->advTrckBrMediaTrack->Position(),
               Field(trace.Lines("pause").at(0), "at") - 40);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].arguments.contains(QStringLiteral("https://example.org/dica")))
@@ -93,7 +93,7 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     EXPECT_EQ(trace.Lines("pause").size(), 1);
 
     // Resumed inside the note's window, it plays on through A and B to the end.
-    manager.frmViewer->jvImgPlayClick();
+    manager.Viewer()->jvImgPlayClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << trace.Text();
     EXPECT_EQ(opened.size(), 1);
   }
@@ -287,7 +287,7 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
     ASSERT_TRUE(manager.ProjectInc(path));
     manager.ProjectShow(0, false);
-    TfrmViewer* viewer = manager.frmViewer;
+    TfrmViewer* viewer = manager.Viewer();
     ASSERT_TRUE(viewer);
     viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
     gShown = -1;
@@ -308,9 +308,9 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
             const QString& line = lines.at(seen);
             if (line.startsWith("jump") || line.startsWith("end") || line.startsWith("repeat"))
               pictures << gShown * 40;
-            if (!acted && line.startsWith(c.FWhen) && manager.frmViewer) {
+            if (!acted && line.startsWith(c.FWhen) && manager.Viewer()) {
               acted = true;
-              c.FAction(*manager.frmViewer);
+              c.FAction(*manager.Viewer());
             }
           }
           return closed;
