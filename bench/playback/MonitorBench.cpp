@@ -37,6 +37,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -120,7 +121,9 @@ void OnTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText
     TRound* round = gRound;
     QTimer::singleShot(400, round->FViewer, [round] {
       round->FPauses->push_back(LatenessOf(gShown, round->FNoteIni));
-      round->FViewer->jvImgPlayClick();
+      // Play, as the user presses it.
+      if (auto* play = round->FViewer->findChild<QToolButton*>(QStringLiteral("jvImgPlay")))
+        play->click();
     });
   }
 }

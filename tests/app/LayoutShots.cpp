@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   if (manager && manager->Viewer()) {
     manager->Viewer()->DoJumpFolder(folder.filePath(QStringLiteral("Slides")));
     Save(out, QStringLiteral("layout-3-slides"));
-    if (manager->Viewer()->frmSlideView) manager->Viewer()->frmSlideView->close();
+    if (manager->Viewer()->SlideView()) manager->Viewer()->SlideView()->close();
   }
 
   // The presentation ends: the main window is back where it was.

@@ -207,17 +207,15 @@ TEST_F(ScreenLayout, APresentationPutsEveryWindowWhollyOnTheScreenWithNoneHiding
   }
 
   // The viewer's controls, every one whole, and the length readable.
-  for (const QWidget* control : std::initializer_list<const QWidget*>{
-           viewer->jvImgFirst, viewer->jvImgPrior, viewer->jvImgPlay, viewer->jvImgPause,
-           viewer->jvImgNext, viewer->jvImgLast, viewer->btnRepeat, viewer->btnMute,
-           viewer->trkVolume, viewer->advTrckBrMediaTrack, viewer->lblTrackBeginTime,
-           viewer->lblTrackPositionTime, viewer->lblTrackFinalTime})
-    ExpectShownInside(control, viewer);
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return viewer->lblTrackFinalTime->text() != "00:00:00"; }, kWait));
-  for (const QLabel* time :
-       {viewer->lblTrackBeginTime, viewer->lblTrackPositionTime, viewer->lblTrackFinalTime})
-    ExpectWholeText(time);
+  for (const char* name : {"jvImgFirst", "jvImgPrior", "jvImgPlay", "jvImgPause", "jvImgNext",
+                           "jvImgLast", "btnRepeat", "btnMute", "trkVolume", "advTrckBrMediaTrack",
+                           "lblTrackBeginTime", "lblTrackPositionTime", "lblTrackFinalTime"})
+    ExpectShownInside(viewer->findChild<QWidget*>(name), viewer);
+  const auto* length = viewer->findChild<QLabel*>("lblTrackFinalTime");
+  ASSERT_NE(length, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return length->text() != "00:00:00"; }, kWait));
+  for (const char* name : {"lblTrackBeginTime", "lblTrackPositionTime", "lblTrackFinalTime"})
+    ExpectWholeText(viewer->findChild<QLabel*>(name));
   // The picture keeps a useful size.
   const QWidget* video = viewer->findChild<QWidget*>("pnlVideo");
   ASSERT_NE(video, nullptr);
@@ -262,7 +260,7 @@ TEST_F(ScreenLayout, TheDetailsWindowAndTheSlideViewerOpenCentredOnTheMainWindow
   details->close();
 
   manager->Viewer()->DoJumpFolder(FDir.filePath("Slides"));
-  TfrmSlideView* slides = manager->Viewer()->frmSlideView;
+  TfrmSlideView* slides = manager->Viewer()->SlideView();
   ASSERT_NE(slides, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(slides));
   EXPECT_TRUE(area.contains(Frame(slides))) << testing::PrintToString(Frame(slides));

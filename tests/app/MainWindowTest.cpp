@@ -536,17 +536,18 @@ TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtO
   EXPECT_EQ(w->cbbLanguage->currentIndex(), 1);
   EXPECT_EQ(w->btnOpenProject->text(), "Open project");
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
-  EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Play (Space)");
+  EXPECT_EQ(viewer->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
   EXPECT_EQ(w->jvLblElogio->text(), "Excellent");
   // A new opening keeps the language.
   Drop(w->pgc1, {QUrl::fromLocalFile(Anexo())});
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
-  EXPECT_EQ(Manager()->Viewer()->jvImgPlay->toolTip(), "Play (Space)");
+  EXPECT_EQ(Manager()->Viewer()->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
   w->cbbLanguage->setCurrentIndex(0);
   QApplication::processEvents();
   EXPECT_EQ(w->pgc1->tabText(0), "Projeto");
-  EXPECT_EQ(Manager()->Viewer()->jvImgPlay->toolTip(), "Reproduzir (Espaço)");
+  EXPECT_EQ(Manager()->Viewer()->findChild<QToolButton*>("jvImgPlay")->toolTip(),
+            "Reproduzir (Espaço)");
 }
 
 // A Portuguese start speaks Portuguese in the open dialog too, Qt's own buttons included, from

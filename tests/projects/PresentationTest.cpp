@@ -80,6 +80,18 @@ QStringList Column(const TStringGrid& aGrid, int aCol) {
   return texts;
 }
 
+// A control of the viewer, found by its name as the user finds it by its place.
+template <class TWidget = QWidget> TWidget* Control(const TfrmViewer* aViewer, const char* aName) {
+  auto* control = aViewer->findChild<TWidget*>(QString::fromLatin1(aName));
+  EXPECT_NE(control, nullptr) << aName;
+  return control;
+}
+
+// A click on the viewer's button aName.
+void Click(const TfrmViewer* aViewer, const char* aName) {
+  QTest::mouseClick(Control<QToolButton>(aViewer, aName), Qt::LeftButton);
+}
+
 // ---- The fixture --------------------------------------------------------------------------
 
 class Presentation : public testing::Test {
@@ -160,8 +172,8 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   ASSERT_TRUE(WaitPlaying());
   EXPECT_FALSE(Player()->isHidden());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoLenInMs() > 0; }, kWait));
-  EXPECT_EQ(manager.Viewer()->lblTrackFinalTime->text(), "00:00:24");
-  const TMediaTrackBar* track = manager.Viewer()->advTrckBrMediaTrack;
+  EXPECT_EQ(Control<QLabel>(manager.Viewer(), "lblTrackFinalTime")->text(), "00:00:24");
+  const auto* track = Control<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack");
   ASSERT_EQ(track->Spans().size(), 3);
   EXPECT_EQ(track->Spans()[1].FName, "Exercício");
   EXPECT_EQ(track->Ticks().size(), 3);
@@ -471,7 +483,7 @@ const TShowCase kShowCases[] = {
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, true);
        EXPECT_TRUE(Cases(t).Player()->isHidden());
-       EXPECT_FALSE(m.Viewer()->jvGifAnim1->isHidden());
+       EXPECT_FALSE(Control<QLabel>(m.Viewer(), "jvGifAnim1")->isHidden());
        EXPECT_TRUE(m.Viewer()->isAnimationRunning());
      }},
     {"MkvInCapitalsShowsThePlayer", ThreeMarks, "MKV",
@@ -708,7 +720,7 @@ TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
 
   manager.Viewer()->PointNoteShow(0);
   // Shown over the paused viewer, without waiting for it to close.
-  QPointer<TfrmSlideView> view = manager.Viewer()->frmSlideView;
+  QPointer<TfrmSlideView> view = manager.Viewer()->SlideView();
   ASSERT_TRUE(view);
   EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(view->iFolder(), slides);
@@ -720,15 +732,15 @@ TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   view->reject();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(view.isNull());
-  EXPECT_EQ(manager.Viewer()->frmSlideView, nullptr);
+  EXPECT_EQ(manager.Viewer()->SlideView(), nullptr);
 
   // A folder that is not there: the user is told, nothing is shown.
   manager.Viewer()->DoJumpFolder(FDir.filePath("Missing"));
   EXPECT_EQ(FMessages.size(), 1);
-  ASSERT_NE(manager.Viewer()->frmSlideView, nullptr);
-  EXPECT_FALSE(manager.Viewer()->frmSlideView->isVisible());
+  ASSERT_NE(manager.Viewer()->SlideView(), nullptr);
+  EXPECT_FALSE(manager.Viewer()->SlideView()->isVisible());
   manager.Viewer()->DoJumpFolder(slides);
-  EXPECT_TRUE(manager.Viewer()->frmSlideView->isVisible());
+  EXPECT_TRUE(manager.Viewer()->SlideView()->isVisible());
 }
 
 // A note's automatic links open in their order, a folder's slide show holding back the ones
@@ -752,11 +764,11 @@ TEST_F(Presentation, AutomaticLinksOpenInTurnAtMostThreeWithRefusalsInOneMessage
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   manager.Viewer()->PointNoteShow(0);
-  ASSERT_TRUE(manager.Viewer()->frmSlideView);
+  ASSERT_TRUE(manager.Viewer()->SlideView());
   // The slide show is on: the links after it wait.
   EXPECT_EQ(LogLines("link").size(), 2);
   EXPECT_TRUE(FMessages.isEmpty());
-  manager.Viewer()->frmSlideView->reject();
+  manager.Viewer()->SlideView()->reject();
   // Three opened (a refusal counts), the last two left listed; one message for both refusals.
   EXPECT_EQ(LogLines("link").size(), 3);
   EXPECT_TRUE(FShell.isEmpty());
@@ -797,15 +809,15 @@ TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   EXPECT_FALSE(note->isVisible());
 
   viewer->HideControlsWhenIdle();
-  EXPECT_FALSE(viewer->pnl1->isVisible());
+  EXPECT_FALSE(Control(viewer, "pnl1")->isVisible());
   viewer->ControlsWanted();
-  EXPECT_TRUE(viewer->pnl1->isVisible());
+  EXPECT_TRUE(Control(viewer, "pnl1")->isVisible());
   viewer->HideControlsWhenIdle();
 
   // Out of full screen: nothing over the video, the controls back.
   viewer->ToggleFullScreen();
   EXPECT_FALSE(viewer->isFullScreen());
-  EXPECT_TRUE(viewer->pnl1->isVisible());
+  EXPECT_TRUE(Control(viewer, "pnl1")->isVisible());
   EXPECT_FALSE(viewer->MarkBanner()->isVisible());
   ASSERT_TRUE(Info()->iProject()->GetPointNote(0));
   Info()->iProject()->iPointNote()->SetisShowing(false);
@@ -914,15 +926,15 @@ TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
   TfrmViewer* viewer = manager.Viewer();
 
   struct TStep {
-    QToolButton* FButton;
+    const char* FButton;
     int FIndex;
   };
-  const TStep steps[] = {{viewer->jvImgFirst, 0}, {viewer->jvImgNext, 1},  {viewer->jvImgNext, 1},
-                         {viewer->jvImgPrior, 0}, {viewer->jvImgPrior, 0}, {viewer->jvImgLast, 1}};
+  const TStep steps[] = {{"jvImgFirst", 0}, {"jvImgNext", 1},  {"jvImgNext", 1},
+                         {"jvImgPrior", 0}, {"jvImgPrior", 0}, {"jvImgLast", 1}};
   for (const TStep& step : steps) {
     const int from = manager.iProjectIndex();
-    step.FButton->click();
-    EXPECT_EQ(manager.iProjectIndex(), step.FIndex) << step.FButton->objectName().toStdString();
+    Click(viewer, step.FButton);
+    EXPECT_EQ(manager.iProjectIndex(), step.FIndex) << step.FButton;
     EXPECT_TRUE(Info(step.FIndex)->iPlaying());
     if (from != step.FIndex) {
       EXPECT_FALSE(Info(from)->iPlaying());
@@ -938,7 +950,7 @@ TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iLastPoint() >= 4000; }, kWait));
   Player()->Pause();
   const int last = Info()->iLastPoint();
-  viewer->jvImgLast->click();
+  Click(viewer, "jvImgLast");
   EXPECT_EQ(Info()->iLastPoint(), last - 250);
 }
 
@@ -957,7 +969,7 @@ TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
   ASSERT_TRUE(RunQueued()); // what the stop report set going
   EXPECT_EQ(closed.size(), 0);
   // With no media under way, Play starts the play list again from its first mark.
-  manager.Viewer()->jvImgPlayClick();
+  Click(manager.Viewer(), "jvImgPlay");
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Panel()->MarkName(), "A");
   EXPECT_EQ(Info()->iPlayingIndex(), 0);
@@ -971,32 +983,46 @@ TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
   EXPECT_EQ(manager.Viewer(), nullptr);
 }
 
+// Play and Pause do what they say, and nothing in the state they would bring; a click on the
+// picture (the video, or the stand-in animation of media without it) pauses or resumes once
+// the double-click time has gone by without a second click.
 TEST_F(Presentation, ThePlayAndPauseTable) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  // One long mark: the clicks on the picture wait out the double-click time as it plays.
+  TProjectSpec spec;
+  spec.marks = {{"A", 1000, 9500}};
+  spec.groups = {{"G", true, {"A"}}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
 
-  viewer->jvImgPlayClick(); // playing: nothing
+  Click(viewer, "jvImgPlay"); // playing: nothing
   EXPECT_TRUE(Player()->IsPlay());
-  viewer->jvImgPauseClick();
+  Click(viewer, "jvImgPause");
   EXPECT_EQ(Player()->State(), TState::Paused);
   EXPECT_FALSE(viewer->isAnimationRunning());
-  viewer->jvImgPauseClick(); // paused: nothing
+  Click(viewer, "jvImgPause"); // paused: nothing
   EXPECT_EQ(Player()->State(), TState::Paused);
-  viewer->jvImgPlayClick();
+  Click(viewer, "jvImgPlay");
   EXPECT_TRUE(Player()->IsPlay());
   EXPECT_TRUE(viewer->isAnimationRunning());
-  viewer->vlcMP1Click();
-  EXPECT_EQ(Player()->State(), TState::Paused);
-  viewer->vlcMP1Click();
-  EXPECT_TRUE(Player()->IsPlay());
-  viewer->jvGifAnim1Click();
-  EXPECT_EQ(Player()->State(), TState::Paused);
-  EXPECT_FALSE(viewer->isAnimationRunning());
-  viewer->jvGifAnim1Click();
-  EXPECT_TRUE(Player()->IsPlay());
-  EXPECT_TRUE(viewer->isAnimationRunning());
+
+  QWidget* video = Player()->findChild<QWidget*>();
+  ASSERT_NE(video, nullptr);
+  QLabel* standIn = Control<QLabel>(viewer, "jvGifAnim1");
+  const struct {
+    const char* FWhat;
+    QWidget* FPicture;
+  } clicks[] = {{"video", video}, {"video", video}, {"stand-in", standIn}, {"stand-in", standIn}};
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.FWhat);
+    viewer->SetPlayerVisible(click.FPicture == video);
+    const bool playing = Player()->IsPlay();
+    QTest::mouseClick(click.FPicture, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsPlay() != playing; }, kWait));
+    EXPECT_EQ(Player()->State(), playing ? TState::Paused : TState::Playing);
+    EXPECT_EQ(viewer->isAnimationRunning(), !playing);
+  }
 }
 
 // ---- Closing the viewer ---------------------------------------------------------------------
@@ -1008,8 +1034,8 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   const QPointer<TfrmViewer> viewer = manager.Viewer();
-  viewer->trkVolume->setValue(40);
-  viewer->btnMute->click();
+  Control<QSlider>(viewer, "trkVolume")->setValue(40);
+  Click(viewer, "btnMute");
   const QString ini = viewer->IniName();
 
   EXPECT_TRUE(viewer->close());
@@ -1031,8 +1057,8 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
   TfrmManager again;
   ASSERT_TRUE(again.ProjectInc(Project("P", ThreeMarks())));
   again.ProjectShow(0, false);
-  EXPECT_EQ(again.Viewer()->trkVolume->value(), 40);
-  EXPECT_TRUE(again.Viewer()->btnMute->isChecked());
+  EXPECT_EQ(Control<QSlider>(again.Viewer(), "trkVolume")->value(), 40);
+  EXPECT_TRUE(Control<QToolButton>(again.Viewer(), "btnMute")->isChecked());
   EXPECT_EQ(again.Viewer()->Player()->Volume(), 40);
   EXPECT_TRUE(again.Viewer()->Player()->Mute());
 }
@@ -1126,20 +1152,20 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
   ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();
-  EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Reproduzir (Espaço)");
+  EXPECT_EQ(Control(viewer, "jvImgPlay")->toolTip(), "Reproduzir (Espaço)");
   manager.SetLanguages(1);
   QApplication::processEvents(); // the windows retranslate on the change event
   EXPECT_EQ(manager.iLanguageIndex(), 1);
-  EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Play (Space)");
-  EXPECT_EQ(viewer->btnMute->toolTip(), "Mute (M)");
+  EXPECT_EQ(Control(viewer, "jvImgPlay")->toolTip(), "Play (Space)");
+  EXPECT_EQ(Control(viewer, "btnMute")->toolTip(), "Mute (M)");
   EXPECT_EQ(viewer->windowTitle(), "Dezire - Viewer");
   manager.SetLanguages(7);       // not a language: the present one stays
   QApplication::processEvents(); // the windows retranslate on the change event
   EXPECT_EQ(manager.iLanguageIndex(), 1);
-  EXPECT_EQ(viewer->jvImgPrior->toolTip(), "Previous project");
+  EXPECT_EQ(Control(viewer, "jvImgPrior")->toolTip(), "Previous project");
   manager.SetLanguages(0);
   QApplication::processEvents(); // the windows retranslate on the change event
-  EXPECT_EQ(viewer->jvImgPrior->toolTip(), "Projeto anterior");
+  EXPECT_EQ(Control(viewer, "jvImgPrior")->toolTip(), "Projeto anterior");
   TLanguages::SetFolder(QString());
 }
 
@@ -1166,7 +1192,7 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
   EXPECT_EQ(Info()->iPlayerWhat(), pwGrupo);
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"C", "A", ""}));
   EXPECT_EQ(Panel()->MarkName(), "C");
-  EXPECT_EQ(manager.Viewer()->advTrckBrMediaTrack->Spans().size(), 2);
+  EXPECT_EQ(Control<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack")->Spans().size(), 2);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 5000; }, kWait));
 
   // A mark of the group's list, then one of all the marks.
@@ -1177,7 +1203,7 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
   EXPECT_EQ(Info()->iPlayList(), QStringList({"B"}));
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"B", ""}));
   EXPECT_EQ(Panel()->MarkName(), "B");
-  EXPECT_EQ(manager.Viewer()->advTrckBrMediaTrack->Spans().size(), 1);
+  EXPECT_EQ(Control<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack")->Spans().size(), 1);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return Player()->GetVideoPosInMs() >= 3000 && Player()->GetVideoPosInMs() < 4500; },
       kWait));
