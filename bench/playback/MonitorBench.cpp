@@ -37,6 +37,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -120,7 +121,9 @@ void OnTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText
     TRound* round = gRound;
     QTimer::singleShot(400, round->FViewer, [round] {
       round->FPauses->push_back(LatenessOf(gShown, round->FNoteIni));
-      round->FViewer->jvImgPlayClick();
+      // Play, as the user presses it.
+      if (auto* play = round->FViewer->findChild<QToolButton*>(QStringLiteral("jvImgPlay")))
+        play->click();
     });
   }
 }
@@ -135,7 +138,7 @@ bool Present(const QString& aPath, const TProjectSpec& aSpec, bool aTimer, TRoun
   if (!manager.ProjectInc(aPath)) return false;
   // Windows first, then the frame tap, then the media and the play list.
   manager.ProjectShow(0, false);
-  TfrmViewer* viewer = manager.frmViewer;
+  TfrmViewer* viewer = manager.Viewer();
   viewer->Player()->SetFrameTap(TapFrame);
   viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
   aRound.FViewer = viewer;

@@ -661,10 +661,10 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
   FManager->ProjectShow(0, chkProjectAutoPlay->isChecked());
   ShowProject();
   pgc1->setCurrentWidget(tsProjeto);
-  if (!FPictureNoted && FManager->frmViewer) {
+  if (!FPictureNoted && FManager->Viewer()) {
     FPictureNoted = true;
     connect(
-        FManager->frmViewer->Player(), &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
+        FManager->Viewer()->Player(), &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
         [] { qCDebug(lcStartup) << "picture"; }, Qt::SingleShotConnection);
   }
 }
@@ -715,15 +715,15 @@ bool TfrmOvrimoReader::DropFileTarget1Drop(const QList<QUrl>& aUrls) {
 
 void TfrmOvrimoReader::jvImgProjectPlayClick() {
   // A project is being presented: nothing to start.
-  if (FManager && FManager->frmViewer) return;
+  if (FManager && FManager->Viewer()) return;
   // No project named yet: the user picks one.
   if (FFMMRKName.isEmpty()) return btnOpenProjectClick();
   OpenProject(false);
 }
 
 void TfrmOvrimoReader::btnProjectOptionsClick() {
-  if (!FManager || !FManager->frmAuxProject) return;
-  TfrmAuxProject* details = FManager->frmAuxProject;
+  if (!FManager || !FManager->AuxProject()) return;
+  TfrmAuxProject* details = FManager->AuxProject();
   if (!details->isVisible()) CentreOnWindow(details, this);
   // Without an event loop of its own: the presentation (and the window with it) may close
   // while it is open.

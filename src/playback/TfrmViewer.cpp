@@ -81,7 +81,6 @@ QString OutcomeName(TJumpOutcome aOutcome) {
 
 TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     : QWidget(aParent, Qt::Window), FHost(aHost) {
-  // FormCreate
   setObjectName(QStringLiteral("frmViewer"));
 
   auto* root = new QVBoxLayout(this);
@@ -97,21 +96,21 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   video->setPalette(black);
   auto* stack = new QGridLayout(video);
   stack->setContentsMargins(0, 0, 0, 0);
-  jvGifAnim1 = new QLabel(video);
-  jvGifAnim1->setObjectName(QStringLiteral("jvGifAnim1"));
-  jvGifAnim1->setAlignment(Qt::AlignCenter);
-  jvGifAnim1->setMinimumSize(1, 1);
+  FStandIn = new QLabel(video);
+  FStandIn->setObjectName(QStringLiteral("jvGifAnim1"));
+  FStandIn->setAlignment(Qt::AlignCenter);
+  FStandIn->setMinimumSize(1, 1);
   FMovie = new QMovie(QStringLiteral(":/playback/standin.gif"), QByteArray(), this);
-  jvGifAnim1->setMovie(FMovie);
+  FStandIn->setMovie(FMovie);
   FMovie->start();
-  jvGifAnim1->installEventFilter(this);
-  vlcMP1 = new TPasLibVlcPlayer(video);
-  vlcMP1->setObjectName(QStringLiteral("vlcMP1"));
-  vlcMP1->SetSpuShow(false);
-  vlcMP1->SetSnapShotFmt(QStringLiteral("png"));
-  stack->addWidget(jvGifAnim1, 0, 0);
-  stack->addWidget(vlcMP1, 0, 0);
-  vlcMP1->raise();
+  FStandIn->installEventFilter(this);
+  FPlayer = new TPasLibVlcPlayer(video);
+  FPlayer->setObjectName(QStringLiteral("vlcMP1"));
+  FPlayer->SetSpuShow(false);
+  FPlayer->SetSnapShotFmt(QStringLiteral("png"));
+  stack->addWidget(FStandIn, 0, 0);
+  stack->addWidget(FPlayer, 0, 0);
+  FPlayer->raise();
   // The least picture worth watching (16:9), small enough that the viewer still stands beside
   // the follow-along panel on a 1366x768 screen at twice the density.
   video->setMinimumSize(ScaledX(260, this), ScaledY(146, this));
@@ -121,40 +120,40 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   video->installEventFilter(this);
   for (QWidget* child : video->findChildren<QWidget*>()) {
     child->setMouseTracking(true);
-    if (child != jvGifAnim1) child->installEventFilter(this);
+    if (child != FStandIn) child->installEventFilter(this);
   }
 
   // The bottom panel: track bar, times, then the sound and the six buttons.
-  pnl1 = new QWidget(this);
-  pnl1->setObjectName(QStringLiteral("pnl1"));
-  auto* panel = new QVBoxLayout(pnl1);
+  FControls = new QWidget(this);
+  FControls->setObjectName(QStringLiteral("pnl1"));
+  auto* panel = new QVBoxLayout(FControls);
   const int gap = ScaledX(6, this);
   panel->setContentsMargins(gap, ScaledY(2, this), gap, ScaledY(3, this));
   panel->setSpacing(0);
-  advTrckBrMediaTrack = new TMediaTrackBar(pnl1);
-  advTrckBrMediaTrack->setObjectName(QStringLiteral("advTrckBrMediaTrack"));
-  advTrckBrMediaTrack->setMinimumHeight(ScaledY(23, this));
-  panel->addWidget(advTrckBrMediaTrack);
+  FTrackBar = new TMediaTrackBar(FControls);
+  FTrackBar->setObjectName(QStringLiteral("advTrckBrMediaTrack"));
+  FTrackBar->setMinimumHeight(ScaledY(23, this));
+  panel->addWidget(FTrackBar);
 
   auto makeTime = [this](const char* aName, Qt::Alignment aAlign) {
-    auto* label = new QLabel(kZeroTime, pnl1);
+    auto* label = new QLabel(kZeroTime, FControls);
     label->setObjectName(QString::fromLatin1(aName));
     label->setAlignment(aAlign | Qt::AlignVCenter);
     return label;
   };
-  lblTrackBeginTime = makeTime("lblTrackBeginTime", Qt::AlignLeft);
-  lblTrackPositionTime = makeTime("lblTrackPositionTime", Qt::AlignHCenter);
-  lblTrackFinalTime = makeTime("lblTrackFinalTime", Qt::AlignRight);
+  FStartTime = makeTime("lblTrackBeginTime", Qt::AlignLeft);
+  FPositionTime = makeTime("lblTrackPositionTime", Qt::AlignHCenter);
+  FLengthTime = makeTime("lblTrackFinalTime", Qt::AlignRight);
   auto* times = new QHBoxLayout;
   times->setContentsMargins(0, 0, 0, 0);
-  times->addWidget(lblTrackBeginTime, 1);
-  times->addWidget(lblTrackPositionTime, 1);
-  times->addWidget(lblTrackFinalTime, 1);
+  times->addWidget(FStartTime, 1);
+  times->addWidget(FPositionTime, 1);
+  times->addWidget(FLengthTime, 1);
   panel->addLayout(times);
 
   const int icon = ScaledY(24, this);
   auto makeButton = [this, icon](const char* aName, QStyle::StandardPixmap aIcon) {
-    auto* button = new QToolButton(pnl1);
+    auto* button = new QToolButton(FControls);
     button->setObjectName(QString::fromLatin1(aName));
     button->setIcon(style()->standardIcon(aIcon));
     button->setIconSize(QSize(icon, icon) * 2 / 3);
@@ -163,47 +162,47 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     button->setFocusPolicy(Qt::NoFocus);
     return button;
   };
-  btnMute = makeButton("btnMute", QStyle::SP_MediaVolume);
-  btnMute->setCheckable(true);
-  trkVolume = new QSlider(Qt::Horizontal, pnl1);
-  trkVolume->setObjectName(QStringLiteral("trkVolume"));
-  trkVolume->setRange(0, 100);
-  trkVolume->setValue(100);
-  trkVolume->setFocusPolicy(Qt::NoFocus);
+  FMuteButton = makeButton("btnMute", QStyle::SP_MediaVolume);
+  FMuteButton->setCheckable(true);
+  FVolumeSlider = new QSlider(Qt::Horizontal, FControls);
+  FVolumeSlider->setObjectName(QStringLiteral("trkVolume"));
+  FVolumeSlider->setRange(0, 100);
+  FVolumeSlider->setValue(100);
+  FVolumeSlider->setFocusPolicy(Qt::NoFocus);
   // The volume gives way first when the window is narrow: the buttons and the times stay whole.
-  trkVolume->setMinimumWidth(ScaledX(40, this));
-  trkVolume->setMaximumWidth(ScaledX(90, this));
-  trkVolume->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  jvImgFirst = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward);
-  jvImgPrior = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward);
-  jvImgPlay = makeButton("jvImgPlay", QStyle::SP_MediaPlay);
-  jvImgPause = makeButton("jvImgPause", QStyle::SP_MediaPause);
-  jvImgNext = makeButton("jvImgNext", QStyle::SP_MediaSeekForward);
-  jvImgLast = makeButton("jvImgLast", QStyle::SP_MediaSkipForward);
-  btnRepeat = makeButton("btnRepeat", QStyle::SP_BrowserReload);
-  btnRepeat->setCheckable(true);
+  FVolumeSlider->setMinimumWidth(ScaledX(40, this));
+  FVolumeSlider->setMaximumWidth(ScaledX(90, this));
+  FVolumeSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FFirstProjectButton = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward);
+  FPriorProjectButton = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward);
+  FPlayButton = makeButton("jvImgPlay", QStyle::SP_MediaPlay);
+  FPauseButton = makeButton("jvImgPause", QStyle::SP_MediaPause);
+  FNextProjectButton = makeButton("jvImgNext", QStyle::SP_MediaSeekForward);
+  FLastProjectButton = makeButton("jvImgLast", QStyle::SP_MediaSkipForward);
+  FRepeatButton = makeButton("btnRepeat", QStyle::SP_BrowserReload);
+  FRepeatButton->setCheckable(true);
   // On, the repeat and mute buttons stand out at a glance.
   const QString checkedLook =
       QStringLiteral("QToolButton:checked { background: #ffd54a; border: 1px solid #7a5c00; "
                      "border-radius: 3px; }");
-  btnRepeat->setStyleSheet(checkedLook);
-  btnMute->setStyleSheet(checkedLook);
+  FRepeatButton->setStyleSheet(checkedLook);
+  FMuteButton->setStyleSheet(checkedLook);
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(ScaledX(2, this));
-  buttons->addWidget(btnMute);
-  buttons->addWidget(trkVolume, 1);
+  buttons->addWidget(FMuteButton);
+  buttons->addWidget(FVolumeSlider, 1);
   buttons->addStretch(1);
-  for (QToolButton* button :
-       {jvImgFirst, jvImgPrior, jvImgPlay, jvImgPause, jvImgNext, jvImgLast, btnRepeat})
+  for (QToolButton* button : {FFirstProjectButton, FPriorProjectButton, FPlayButton, FPauseButton,
+                              FNextProjectButton, FLastProjectButton, FRepeatButton})
     buttons->addWidget(button);
   panel->addLayout(buttons);
-  pnl1->setFixedHeight(qMax(ScaledY(66, this), pnl1->sizeHint().height()));
-  root->addWidget(pnl1);
+  FControls->setFixedHeight(qMax(ScaledY(66, this), FControls->sizeHint().height()));
+  root->addWidget(FControls);
 
   // Wiring. The monitor takes the player's reports itself and says what is current.
-  FMarkCheck = std::make_unique<TMarkMonitor>(vlcMP1, [this] { return CurrentPlayState(); });
-  FMarkCheck->Attach(vlcMP1);
+  FMarkCheck = std::make_unique<TMarkMonitor>(FPlayer, [this] { return CurrentPlayState(); });
+  FMarkCheck->Attach(FPlayer);
   connect(FMarkCheck.get(), &TMarkMonitor::MarkEntered, this, &TfrmViewer::MarkShow);
   connect(FMarkCheck.get(), &TMarkMonitor::NoteReached, this, [this](int aNote) {
     // Reached again (the monitor never says so twice without the player leaving the note):
@@ -217,62 +216,57 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     TProjectEntry* entry = FHost->iMarkProject();
     if (entry && !entry->iMarkInfo()->iPlaying()) FHost->ProjectDec(entry->iID());
   });
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerPaused, this, [this] {
+  connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerPaused, this, [this] {
     // libvlc's time stands still between its reports, so a pause that the boundary timer
     // brought between two reports would leave the bar and the time behind the picture: they
     // show where the monitor knows the picture stopped.
-    const qint64 at = std::max(vlcMP1->GetVideoPosInMs(), FMarkCheck->KnownPosition());
-    advTrckBrMediaTrack->SetPosition(Low32(at));
-    lblTrackPositionTime->setText(FormatTime(at, kTimeFormat));
+    const qint64 at = std::max(FPlayer->GetVideoPosInMs(), FMarkCheck->KnownPosition());
+    FTrackBar->SetPosition(Low32(at));
+    FPositionTime->setText(FormatTime(at, kTimeFormat));
   });
   // Full screen: the note and the mark over the video, the controls out of the way when idle.
   FNoteOverlay = new TFullScreenOverlay(this, true);
   FMarkBanner = new TFullScreenOverlay(this, false);
   connect(FNoteOverlay, &TFullScreenOverlay::LinkActivated, this, &TfrmViewer::OpenListedLink);
   connect(FNoteOverlay, &TFullScreenOverlay::PauseRequested, this, &TfrmViewer::TogglePause);
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerResumed, FNoteOverlay, &QWidget::hide);
+  connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerResumed, FNoteOverlay, &QWidget::hide);
   FControlsIdle = new QTimer(this);
   FControlsIdle->setSingleShot(true);
   connect(FControlsIdle, &QTimer::timeout, this, &TfrmViewer::HideControlsWhenIdle);
-  connect(btnRepeat, &QToolButton::toggled, this,
+  connect(FRepeatButton, &QToolButton::toggled, this,
           [this](bool aOn) { FMarkCheck->SetiRepeat(aOn); });
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
-          &TfrmViewer::vlcMP1MediaPlayerTimeChanged);
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged, this,
-          &TfrmViewer::vlcMP1MediaPlayerLengthChanged);
-  connect(vlcMP1, &TPasLibVlcPlayer::OnMediaPlayerError, this,
+  connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
+          &TfrmViewer::PositionReported);
+  connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged, this,
+          &TfrmViewer::ShowMediaLength);
+  connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerError, this,
           [this](const QString& aMessage) { ShowMessage(this, TMessageKind::Error, aMessage); });
   // A click waits for the double-click time, so that a double click (full screen) does not
   // also pause and resume.
   FClickTimer = new QTimer(this);
   FClickTimer->setSingleShot(true);
-  connect(FClickTimer, &QTimer::timeout, this, [this] {
-    if (FClickTimer->property("onAnimation").toBool())
-      jvGifAnim1Click();
-    else
-      vlcMP1Click();
-  });
-  connect(vlcMP1, &TPasLibVlcPlayer::OnClick, this, [this] {
-    FClickTimer->setProperty("onAnimation", false);
-    FClickTimer->start(QApplication::doubleClickInterval());
-  });
-  connect(vlcMP1, &TPasLibVlcPlayer::OnDblClick, this, [this] {
+  connect(FClickTimer, &QTimer::timeout, this, &TfrmViewer::TogglePause);
+  connect(FPlayer, &TPasLibVlcPlayer::OnClick, this,
+          [this] { FClickTimer->start(QApplication::doubleClickInterval()); });
+  connect(FPlayer, &TPasLibVlcPlayer::OnDblClick, this, [this] {
     FClickTimer->stop();
     ToggleFullScreen();
   });
-  connect(advTrckBrMediaTrack, &TMediaTrackBar::SeekRequested, this,
-          &TfrmViewer::advTrckBrMediaTrackClick);
-  connect(jvImgFirst, &QToolButton::clicked, this, &TfrmViewer::jvImgFirstClick);
-  connect(jvImgPrior, &QToolButton::clicked, this, &TfrmViewer::jvImgPriorClick);
-  connect(jvImgPlay, &QToolButton::clicked, this, &TfrmViewer::jvImgPlayClick);
-  connect(jvImgPause, &QToolButton::clicked, this, &TfrmViewer::jvImgPauseClick);
-  connect(jvImgNext, &QToolButton::clicked, this, &TfrmViewer::jvImgNextClick);
-  connect(jvImgLast, &QToolButton::clicked, this, &TfrmViewer::jvImgLastClick);
-  connect(trkVolume, &QSlider::valueChanged, this, [this](int aValue) {
-    vlcMP1->SetVolume(aValue);
+  connect(FTrackBar, &TMediaTrackBar::SeekRequested, this, &TfrmViewer::TrackBarSeek);
+  connect(FFirstProjectButton, &QToolButton::clicked, this, [this] { NavigateTo(0); });
+  connect(FPriorProjectButton, &QToolButton::clicked, this,
+          [this] { NavigateTo(FHost->iProjectIndex() - 1); });
+  connect(FPlayButton, &QToolButton::clicked, this, &TfrmViewer::PlayClick);
+  connect(FPauseButton, &QToolButton::clicked, this, &TfrmViewer::PauseClick);
+  connect(FNextProjectButton, &QToolButton::clicked, this,
+          [this] { NavigateTo(FHost->iProjectIndex() + 1); });
+  connect(FLastProjectButton, &QToolButton::clicked, this,
+          [this] { NavigateTo(FHost->iProjectCount() - 1); });
+  connect(FVolumeSlider, &QSlider::valueChanged, this, [this](int aValue) {
+    FPlayer->SetVolume(aValue);
     FSoundChanged = true;
   });
-  connect(btnMute, &QToolButton::toggled, this, &TfrmViewer::SetMuted);
+  connect(FMuteButton, &QToolButton::toggled, this, &TfrmViewer::SetMuted);
 
   auto addKey = [this](const QKeySequence& aKey, auto aAction) {
     auto* shortcut = new QShortcut(aKey, this);
@@ -291,12 +285,12 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   addKey(QKeySequence(Qt::Key_Escape), [this] {
     if (isFullScreen()) ToggleFullScreen();
   });
-  addKey(QKeySequence(Qt::Key_M), [this] { btnMute->toggle(); });
-  addKey(QKeySequence(Qt::Key_L), [this] { btnRepeat->toggle(); });
+  addKey(QKeySequence(Qt::Key_M), [this] { FMuteButton->toggle(); });
+  addKey(QKeySequence(Qt::Key_L), [this] { FRepeatButton->toggle(); });
   addKey(QKeySequence(Qt::Key_Up),
-         [this] { trkVolume->setValue(trkVolume->value() + kVolumeStep); });
+         [this] { FVolumeSlider->setValue(FVolumeSlider->value() + kVolumeStep); });
   addKey(QKeySequence(Qt::Key_Down),
-         [this] { trkVolume->setValue(trkVolume->value() - kVolumeStep); });
+         [this] { FVolumeSlider->setValue(FVolumeSlider->value() - kVolumeStep); });
 
   RetranslateUi();
 
@@ -323,20 +317,20 @@ QSize TfrmViewer::sizeHint() const {
 
 void TfrmViewer::RetranslateUi() {
   setWindowTitle(tr("Dezire - Visualizador"));
-  advTrckBrMediaTrack->setToolTip(
+  FTrackBar->setToolTip(
       tr("Controle do ponto de execução\n←/→: 5 segundos; PgUp/PgDn: marca anterior/seguinte"));
-  vlcMP1->setToolTip(
+  FPlayer->setToolTip(
       tr("Clique: pausa ou continua (Espaço)\nDuplo clique: tela cheia (F; Esc para sair)"));
-  jvGifAnim1->setToolTip(vlcMP1->toolTip());
-  jvImgFirst->setToolTip(tr("Primeiro projeto aberto"));
-  jvImgPrior->setToolTip(tr("Projeto anterior"));
-  jvImgPlay->setToolTip(tr("Reproduzir (Espaço)"));
-  jvImgPause->setToolTip(tr("Pausar (Espaço)"));
-  jvImgNext->setToolTip(tr("Próximo projeto"));
-  jvImgLast->setToolTip(tr("Último projeto aberto"));
-  btnRepeat->setToolTip(tr("Repetir a marca (L)"));
-  btnMute->setToolTip(tr("Sem som (M)"));
-  trkVolume->setToolTip(tr("Volume (↑/↓)"));
+  FStandIn->setToolTip(FPlayer->toolTip());
+  FFirstProjectButton->setToolTip(tr("Primeiro projeto aberto"));
+  FPriorProjectButton->setToolTip(tr("Projeto anterior"));
+  FPlayButton->setToolTip(tr("Reproduzir (Espaço)"));
+  FPauseButton->setToolTip(tr("Pausar (Espaço)"));
+  FNextProjectButton->setToolTip(tr("Próximo projeto"));
+  FLastProjectButton->setToolTip(tr("Último projeto aberto"));
+  FRepeatButton->setToolTip(tr("Repetir a marca (L)"));
+  FMuteButton->setToolTip(tr("Sem som (M)"));
+  FVolumeSlider->setToolTip(tr("Volume (↑/↓)"));
 }
 
 void TfrmViewer::resizeEvent(QResizeEvent* aEvent) {
@@ -354,12 +348,11 @@ void TfrmViewer::changeEvent(QEvent* aEvent) {
 bool TfrmViewer::eventFilter(QObject* aWatched, QEvent* aEvent) {
   const QEvent::Type type = aEvent->type();
   if (type == QEvent::MouseMove) ControlsWanted();
-  if (aWatched == jvGifAnim1 &&
+  if (aWatched == FStandIn &&
       (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
     // A mouse event only: any other event is not one.
     auto* mouse = static_cast<QMouseEvent*>(aEvent);
     if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-      FClickTimer->setProperty("onAnimation", true);
       FClickTimer->start(QApplication::doubleClickInterval());
       return true;
     }
@@ -381,6 +374,10 @@ bool TfrmViewer::isAnimationRunning() const {
   return FMovie->state() == QMovie::Running;
 }
 
+TfrmSlideView* TfrmViewer::SlideView() const {
+  return FSlideView;
+}
+
 // ---- What the monitor decides -----------------------------------------------------------
 
 void TfrmViewer::MarkShow(int aMark) {
@@ -392,11 +389,11 @@ void TfrmViewer::MarkShow(int aMark) {
   mark->SetisShowing(true);
   const std::vector<int> entries = FMarkCheck->ResolvedEntries();
   const auto span = std::find(entries.begin(), entries.end(), aMark);
-  advTrckBrMediaTrack->SetCurrentSpan(span == entries.end() ? -1 : int(span - entries.begin()));
+  FTrackBar->SetCurrentSpan(span == entries.end() ? -1 : int(span - entries.begin()));
   qCDebug(lcPlayback).noquote() << QStringLiteral("mark index=%1 name=%2 at=%3")
                                        .arg(aMark)
                                        .arg(LogQuoted(mark->iNome()))
-                                       .arg(Low32(vlcMP1->GetVideoPosInMs()));
+                                       .arg(Low32(FPlayer->GetVideoPosInMs()));
   if (TfrmAcompanhamento* panel = FHost->Acompanhamento()) {
     panel->ShowMark(mark->iNome(), mark->iText().join(u'\n'));
     panel->SetCurrentEntry(aMark);
@@ -417,11 +414,11 @@ void TfrmViewer::PointNoteShow(int aPointNote) {
   qCDebug(lcPlayback).noquote() << QStringLiteral("note index=%1 name=%2 at=%3")
                                        .arg(aPointNote)
                                        .arg(LogQuoted(note->iName()))
-                                       .arg(int(vlcMP1->GetVideoPosInMs()));
+                                       .arg(int(FPlayer->GetVideoPosInMs()));
   if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
     panel->ShowPointNote(note->iName(), note->iText().join(u'\n'));
   PutOnGridAcompanhaLinks(note);
-  if (vlcMP1->IsPlay()) vlcMP1->Pause();
+  if (FPlayer->IsPlay()) FPlayer->Pause();
   if (isFullScreen()) ShowNoteOverlay();
   FAutoLinks = {project, aPointNote, 0, 0, 0, {}};
   OpenAutoLinks();
@@ -448,7 +445,7 @@ void TfrmViewer::OpenAutoLinks() {
     if (!alive) return;
     if (!refusal.isEmpty()) run.FRefusals << refusal;
     if (!FHost->HasProject(run.FProject)) break;
-    if (frmSlideView && frmSlideView->isVisible()) {
+    if (FSlideView && FSlideView->isVisible()) {
       // The slide show is on: the rest waits for it to close.
       ++run.FNext;
       return;
@@ -531,7 +528,7 @@ void TfrmViewer::OpenListedLink(const QString& aName) {
 
 void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
   // The project below stays where it is while the linked one plays.
-  if (vlcMP1->IsPlay()) vlcMP1->Pause();
+  if (FPlayer->IsPlay()) FPlayer->Pause();
   // The project below is handed back when the jumped-to mark has played: it must not count as
   // still playing then, or it would not be shown again.
   if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(false);
@@ -544,22 +541,22 @@ void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
 
 void TfrmViewer::DoJumpFolder(const QString& aFolder) {
   // One slide show at a time: a second folder link waits for the first to close.
-  if (frmSlideView && frmSlideView->isVisible()) return;
-  if (!frmSlideView) frmSlideView = new TfrmSlideView(this);
-  frmSlideView->SetiCaption(aFolder);
+  if (FSlideView && FSlideView->isVisible()) return;
+  if (!FSlideView) FSlideView = new TfrmSlideView(this);
+  FSlideView->SetiCaption(aFolder);
   QString error;
-  if (!frmSlideView->SetiFolder(aFolder, &error)) {
+  if (!FSlideView->SetiFolder(aFolder, &error)) {
     ShowMessage(this, TMessageKind::Warning, error);
     return;
   }
   // Shown without an event loop of its own: nothing here waits for it, so the viewer may close
   // while it is open (it goes with the viewer). Once closed it is released, and the note's
   // automatic links go on.
-  TfrmSlideView* view = frmSlideView;
+  TfrmSlideView* view = FSlideView;
   // Over the main window rather than over the video.
   if (!view->isVisible()) CentreOnWindow(view, FHost->MainWindow());
   connect(view, &QDialog::finished, this, [this, view] {
-    if (frmSlideView == view) frmSlideView = nullptr;
+    if (FSlideView == view) FSlideView = nullptr;
     view->deleteLater();
     OpenAutoLinks();
   });
@@ -569,66 +566,54 @@ void TfrmViewer::DoJumpFolder(const QString& aFolder) {
 
 // ---- Player reports -----------------------------------------------------------------------
 
-void TfrmViewer::vlcMP1MediaPlayerTimeChanged(qint64 aTime) {
+void TfrmViewer::PositionReported(qint64 aTime) {
   const int time = Low32(aTime);
-  advTrckBrMediaTrack->SetPosition(time);
-  lblTrackPositionTime->setText(vlcMP1->GetVideoPosStr(kTimeFormat));
+  FTrackBar->SetPosition(time);
+  FPositionTime->setText(FPlayer->GetVideoPosStr(kTimeFormat));
   if (TMarkInfo* info = CurrentPlayState()) info->SetiLastPoint(time);
 }
 
-void TfrmViewer::vlcMP1MediaPlayerLengthChanged(qint64) {
-  ShowMediaLength();
-}
-
 void TfrmViewer::ShowMediaLength() {
-  advTrckBrMediaTrack->setMaximum(Low32(vlcMP1->GetVideoLenInMs()));
-  lblTrackFinalTime->setText(vlcMP1->GetVideoLenStr(kTimeFormat));
+  FTrackBar->setMaximum(Low32(FPlayer->GetVideoLenInMs()));
+  FLengthTime->setText(FPlayer->GetVideoLenStr(kTimeFormat));
 }
 
-void TfrmViewer::advTrckBrMediaTrackClick() {
-  vlcMP1->SetVideoPosInMs(advTrckBrMediaTrack->Position());
+void TfrmViewer::TrackBarSeek() {
+  FPlayer->SetVideoPosInMs(FTrackBar->Position());
 }
 
 // ---- Play and pause -----------------------------------------------------------------------
 
-void TfrmViewer::vlcMP1Click() {
-  jvGifAnim1Click();
-}
-
-void TfrmViewer::jvGifAnim1Click() {
-  if (vlcMP1->IsPlay())
-    jvImgPauseClick();
-  else
-    jvImgPlayClick();
-}
-
-void TfrmViewer::jvImgPlayClick() {
-  if (vlcMP1->IsPlay()) return;
+void TfrmViewer::PlayClick() {
+  if (FPlayer->IsPlay()) return;
   // With no media under way (not started yet, or played to its end) Play starts the play
   // list again from its first mark.
-  if (!vlcMP1->HasMedia())
+  if (!FPlayer->HasMedia())
     FHost->StartPlayList();
   else
-    vlcMP1->Resume();
+    FPlayer->Resume();
   FMovie->setPaused(false);
 }
 
-void TfrmViewer::jvImgPauseClick() {
-  if (vlcMP1->IsPlay()) {
-    vlcMP1->Pause();
+void TfrmViewer::PauseClick() {
+  if (FPlayer->IsPlay()) {
+    FPlayer->Pause();
     FMovie->setPaused(true);
   }
 }
 
 void TfrmViewer::TogglePause() {
-  jvGifAnim1Click();
+  if (FPlayer->IsPlay())
+    PauseClick();
+  else
+    PlayClick();
 }
 
 void TfrmViewer::SeekBy(int aDelta) {
-  const qint64 length = vlcMP1->GetVideoLenInMs();
-  qint64 target = qMax<qint64>(0, vlcMP1->GetVideoPosInMs() + aDelta);
+  const qint64 length = FPlayer->GetVideoLenInMs();
+  qint64 target = qMax<qint64>(0, FPlayer->GetVideoPosInMs() + aDelta);
   if (length > 0) target = qMin(target, length - 1);
-  vlcMP1->SetVideoPosInMs(target);
+  FPlayer->SetVideoPosInMs(target);
 }
 
 // ---- Navigation ---------------------------------------------------------------------------
@@ -636,22 +621,6 @@ void TfrmViewer::SeekBy(int aDelta) {
 void TfrmViewer::NavigateTo(int aIndex) {
   if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(false);
   FHost->ProjectShow(aIndex, true);
-}
-
-void TfrmViewer::jvImgFirstClick() {
-  NavigateTo(0);
-}
-
-void TfrmViewer::jvImgPriorClick() {
-  NavigateTo(FHost->iProjectIndex() - 1);
-}
-
-void TfrmViewer::jvImgNextClick() {
-  NavigateTo(FHost->iProjectIndex() + 1);
-}
-
-void TfrmViewer::jvImgLastClick() {
-  NavigateTo(FHost->iProjectCount() - 1);
 }
 
 // ---- Looks --------------------------------------------------------------------------------
@@ -674,18 +643,18 @@ void TfrmViewer::PutOnTrackBarMarks() {
       if (!note->isDeleted()) ticks.append({note->iPointIni(), note->iName()});
     }
   }
-  advTrckBrMediaTrack->SetMarks(spans, ticks);
+  FTrackBar->SetMarks(spans, ticks);
 }
 
 void TfrmViewer::SetPlayerVisible(bool aVisible) {
-  vlcMP1->SetVisible(aVisible);
+  FPlayer->SetVisible(aVisible);
 }
 
 void TfrmViewer::ToggleFullScreen() {
   if (isFullScreen()) {
     showNormal();
     FControlsIdle->stop();
-    pnl1->show();
+    FControls->show();
     FNoteOverlay->hide();
     FMarkBanner->hide();
     return;
@@ -693,11 +662,11 @@ void TfrmViewer::ToggleFullScreen() {
   showFullScreen();
   FControlsIdle->start(kControlsIdleMs);
   // Paused at a note: it shows over the video.
-  if (!vlcMP1->IsPlay() && FListedProject && FHost->HasProject(FListedProject)) ShowNoteOverlay();
+  if (!FPlayer->IsPlay() && FListedProject && FHost->HasProject(FListedProject)) ShowNoteOverlay();
 }
 
 QRect TfrmViewer::VideoArea() const {
-  const QWidget* video = vlcMP1->parentWidget();
+  const QWidget* video = FPlayer->parentWidget();
   return QRect(video->mapToGlobal(QPoint(0, 0)), video->size());
 }
 
@@ -711,18 +680,18 @@ void TfrmViewer::ShowNoteOverlay() {
 }
 
 void TfrmViewer::HideControlsWhenIdle() {
-  if (isFullScreen()) pnl1->hide();
+  if (isFullScreen()) FControls->hide();
 }
 
 void TfrmViewer::ControlsWanted() {
   if (!isFullScreen()) return;
-  pnl1->show();
+  FControls->show();
   FControlsIdle->start(kControlsIdleMs);
 }
 
 void TfrmViewer::SetMuted(bool aMute) {
-  vlcMP1->SetMute(aMute);
-  btnMute->setIcon(
+  FPlayer->SetMute(aMute);
+  FMuteButton->setIcon(
       style()->standardIcon(aMute ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
   FSoundChanged = true;
 }
@@ -749,10 +718,10 @@ void TfrmViewer::ReadSound() {
   ini.beginGroup(kSoundSection);
   bool ok = false;
   const int volume = ini.value(QStringLiteral("Volume")).toInt(&ok);
-  if (ok) trkVolume->setValue(qBound(0, volume, 100));
+  if (ok) FVolumeSlider->setValue(qBound(0, volume, 100));
   const QString mute = ini.value(QStringLiteral("Mute")).toString();
   if (mute == QStringLiteral("1") || mute.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
-    btnMute->setChecked(true);
+    FMuteButton->setChecked(true);
 }
 
 // Written beside the window's position; QSettings replaces the file through a temporary one, so
@@ -760,16 +729,15 @@ void TfrmViewer::ReadSound() {
 void TfrmViewer::SaveSound() {
   QSettings ini(FIniName, QSettings::IniFormat);
   ini.beginGroup(kSoundSection);
-  ini.setValue(QStringLiteral("Volume"), trkVolume->value());
-  ini.setValue(QStringLiteral("Mute"), btnMute->isChecked() ? 1 : 0);
+  ini.setValue(QStringLiteral("Volume"), FVolumeSlider->value());
+  ini.setValue(QStringLiteral("Mute"), FMuteButton->isChecked() ? 1 : 0);
   ini.endGroup();
   ini.sync();
   if (ini.status() == QSettings::NoError) FSoundChanged = false;
 }
 
 void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
-  // FormClose
-  if (vlcMP1->IsPlay()) vlcMP1->Stop();
+  if (FPlayer->IsPlay()) FPlayer->Stop();
   // A position that cannot be written is reported, and the window closes all the same: a
   // read-only configuration folder must not keep the user from closing it.
   if (!SavePlace())

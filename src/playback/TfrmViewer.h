@@ -87,22 +87,6 @@ public:
   // panel lists; nothing when none is listed or none has that name.
   void OpenListedLink(const QString& aName);
 
-  // Player reports.
-  void vlcMP1MediaPlayerTimeChanged(qint64 aTime);
-  void vlcMP1MediaPlayerLengthChanged(qint64 aLength);
-  // The play/pause table.
-  void vlcMP1Click();
-  void jvGifAnim1Click();
-  void jvImgPlayClick();
-  void jvImgPauseClick();
-  // Navigation between the open projects.
-  void jvImgFirstClick();
-  void jvImgPriorClick();
-  void jvImgNextClick();
-  void jvImgLastClick();
-  // A click on the track bar, or a seek while dragging it.
-  void advTrckBrMediaTrackClick();
-
   // Puts the current project's play-list marks and point notes on the track bar.
   void PutOnTrackBarMarks();
   // Whether the player is shown (media with video) or the stand-in animation.
@@ -114,12 +98,12 @@ public:
   // What shows over the video in full screen.
   TFullScreenOverlay* NoteOverlay() const { return FNoteOverlay; }
   TFullScreenOverlay* MarkBanner() const { return FMarkBanner; }
-  // Space: pause or resume. Left/Right: seek by aDelta ms.
+  // Space, a click on the picture: pause or resume. Left/Right: seek by aDelta ms.
   void TogglePause();
   void SeekBy(int aDelta);
 
   // The player, for the project manager and the playback monitor.
-  TPasLibVlcPlayer* Player() const { return vlcMP1; }
+  TPasLibVlcPlayer* Player() const { return FPlayer; }
   TViewerHost* Host() const { return FHost; }
   // The playback monitor: it walks the play list and says which mark and note are current.
   TMarkMonitor* MarkCheck() const { return FMarkCheck.get(); }
@@ -132,28 +116,10 @@ public:
   // false (nothing of the sound written) when the place cannot be written.
   bool SavePlace();
   bool isAnimationRunning() const;
+  // The slide viewer a folder link opened; none when none is open.
+  TfrmSlideView* SlideView() const;
   // The designed size.
   QSize sizeHint() const override;
-
-  // Controls, by their names.
-  QLabel* jvGifAnim1;
-  TPasLibVlcPlayer* vlcMP1;
-  QWidget* pnl1;
-  TMediaTrackBar* advTrckBrMediaTrack;
-  QLabel* lblTrackBeginTime;
-  QLabel* lblTrackPositionTime;
-  QLabel* lblTrackFinalTime;
-  QToolButton* jvImgFirst;
-  QToolButton* jvImgPrior;
-  QToolButton* jvImgPlay;
-  QToolButton* jvImgPause;
-  QToolButton* jvImgNext;
-  QToolButton* jvImgLast;
-  // Repeat mode of the monitor (key L): off at first, never saved.
-  QToolButton* btnRepeat;
-  QToolButton* btnMute;
-  QSlider* trkVolume;
-  QPointer<TfrmSlideView> frmSlideView;
 
 protected:
   void closeEvent(QCloseEvent* aEvent) override;
@@ -162,7 +128,15 @@ protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
+  // Player reports: where the media is, how long it is.
+  void PositionReported(qint64 aTime);
   void ShowMediaLength();
+  // The play and pause buttons. A click on the picture and Space (TogglePause) click the one
+  // the player's state calls for.
+  void PlayClick();
+  void PauseClick();
+  // A click on the track bar, or a seek while dragging it.
+  void TrackBarSeek();
   void PutOnGridAcompanhaLinks(TPointNote* aPointNote);
   // Follows one link of aPointNote; the text of its refusal when it was refused, for the
   // caller to show.
@@ -177,9 +151,31 @@ private:
   void SaveSound();
   void SetMuted(bool aMute);
   void RetranslateUi();
+  // The navigation buttons: shows open project aIndex, the one left no longer playing.
   void NavigateTo(int aIndex);
 
   TViewerHost* FHost;
+  // The stand-in animation behind the player, shown for media without video.
+  QLabel* FStandIn;
+  TPasLibVlcPlayer* FPlayer;
+  // The bottom panel: the track bar, the times and the buttons; hidden in full screen when idle.
+  QWidget* FControls;
+  TMediaTrackBar* FTrackBar;
+  QLabel* FStartTime;
+  QLabel* FPositionTime;
+  QLabel* FLengthTime;
+  // The six buttons: the first and prior open project, play, pause, the next and last project.
+  QToolButton* FFirstProjectButton;
+  QToolButton* FPriorProjectButton;
+  QToolButton* FPlayButton;
+  QToolButton* FPauseButton;
+  QToolButton* FNextProjectButton;
+  QToolButton* FLastProjectButton;
+  // Repeat mode of the monitor (key L): off at first, never saved.
+  QToolButton* FRepeatButton;
+  QToolButton* FMuteButton;
+  QSlider* FVolumeSlider;
+  QPointer<TfrmSlideView> FSlideView;
   QString FIniName;
   bool FPlaceSaved = false;
   QMovie* FMovie;

@@ -35,7 +35,6 @@ template <class TWindow> void Release(QPointer<TWindow>& aWindow, QList<QPointer
 } // namespace
 
 TfrmManager::TfrmManager(int aLanguageIndex, QObject* aParent) : QObject(aParent) {
-  // FormCreate
   setObjectName(QStringLiteral("frmManager"));
   if (aLanguageIndex == 0 || aLanguageIndex == 1) FLanguageIndex = aLanguageIndex;
   FList.SetOnShow([this](int aIndex, bool aShow) { ProjectShow(aIndex, aShow); });
@@ -46,9 +45,9 @@ TfrmManager::~TfrmManager() {
   FList.FormClose();
   // No event loop will run again for the windows released late: they go now, the viewer's
   // player stopped by its own destructor.
-  delete frmAcompanhamento.data();
-  delete frmViewer.data();
-  delete frmAuxProject.data();
+  delete FAcompanhamento.data();
+  delete FViewer.data();
+  delete FAuxProject.data();
   for (const QPointer<QWidget>& window : std::as_const(FReleased))
     delete window.data();
 }
@@ -125,35 +124,35 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   TMarkInfo* info = entry->iMarkInfo();
   if (info->iPlaying()) return;
 
-  if (!frmAuxProject) CreateAuxProject();
+  if (!FAuxProject) CreateAuxProject();
   PutOnAuxProject();
 
-  const bool fresh = !frmAcompanhamento || !frmViewer;
-  if (!frmAcompanhamento) CreateAcompanhamento();
-  frmAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
+  const bool fresh = !FAcompanhamento || !FViewer;
+  if (!FAcompanhamento) CreateAcompanhamento();
+  FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
   PutOnGridAcompanhaMarks(info->iPlayList());
-  if (!frmViewer) CreateViewer();
+  if (!FViewer) CreateViewer();
   if (fresh) PlaceWindows();
-  frmAcompanhamento->show();
+  FAcompanhamento->show();
 
   // The media that opening found beside the project. The folder recorded inside the project
   // is the author's (often a Windows path such as C:\Aulas\) and is not looked at.
   const QString media = info->iMediaFullName();
   // The walk starts again from this entry's play state.
-  frmViewer->MarkCheck()->Reset();
-  frmViewer->PutOnTrackBarMarks();
-  frmViewer->show();
+  FViewer->MarkCheck()->Reset();
+  FViewer->PutOnTrackBarMarks();
+  FViewer->show();
 
   qCDebug(lcPlayback).noquote() << QStringLiteral("show entry=%1 play=%2 project=%3")
                                        .arg(iProjectIndex())
                                        .arg(aShow ? 1 : 0)
                                        .arg(LogQuoted(QFileInfo(entry->iFullName()).fileName()));
   if (aShow) {
-    TPasLibVlcPlayer* player = frmViewer->Player();
+    TPasLibVlcPlayer* player = FViewer->Player();
     player->Play(media);
-    frmViewer->SetPlayerVisible(HasVideo(media));
+    FViewer->SetPlayerVisible(HasVideo(media));
     if (info->iLastPoint() != 0)
-      frmViewer->MarkCheck()->ResumeAt(info->iLastPoint() - kResumeMargin);
+      FViewer->MarkCheck()->ResumeAt(info->iLastPoint() - kResumeMargin);
     else if (FHasPlayList() && player->HasMedia())
       // (A media that could not start has been reported; starting it again would say so twice.)
       PlayNextTrecho(0);
@@ -172,10 +171,10 @@ void TfrmManager::PlayEntry(int aIndex) {
 
 void TfrmManager::StartEntry(int aIndex, bool aRestart) {
   TProjectEntry* entry = iMarkProject();
-  if (FClosed || !entry || !frmViewer) return;
+  if (FClosed || !entry || !FViewer) return;
   TMarkInfo* info = entry->iMarkInfo();
   if (!info->iProject() || aIndex < 0 || aIndex >= info->iPlayList().size()) return;
-  TPasLibVlcPlayer* player = frmViewer->Player();
+  TPasLibVlcPlayer* player = FViewer->Player();
   if (!player->IsPlay()) {
     using TState = TPasLibVlcPlayer::TPlayerState;
     if (player->State() == TState::Paused)
@@ -186,13 +185,13 @@ void TfrmManager::StartEntry(int aIndex, bool aRestart) {
     // Otherwise the media is opening: it plays already.
   }
   // An entry whose name matches no mark is passed over for the next one that names a mark.
-  if (!frmViewer->MarkCheck()->StartEntry(aIndex, aRestart))
+  if (!FViewer->MarkCheck()->StartEntry(aIndex, aRestart))
     qCDebug(lcPlayback).noquote() << QStringLiteral("nothing to play from index=%1").arg(aIndex);
 }
 
 void TfrmManager::PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat) {
   TProjectEntry* entry = iMarkProject();
-  if (FClosed || !entry || !frmViewer || aMarks.isEmpty()) return;
+  if (FClosed || !entry || !FViewer || aMarks.isEmpty()) return;
   TMarkInfo* info = entry->iMarkInfo();
   if (!info->iProject()) return;
   info->iPlayList() = aMarks;
@@ -202,9 +201,9 @@ void TfrmManager::PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat) {
                                        .arg(aMarks.size())
                                        .arg(aWhat == pwGrupo ? "group" : "mark");
   // The walk, the panel and the track bar all start again from the new list.
-  frmViewer->MarkCheck()->Reset();
+  FViewer->MarkCheck()->Reset();
   PutOnGridAcompanhaMarks(aMarks);
-  frmViewer->PutOnTrackBarMarks();
+  FViewer->PutOnTrackBarMarks();
   PlayEntry(0);
 }
 
@@ -217,16 +216,16 @@ void TfrmManager::PlayGroup(int aGroupIndex) {
 
 void TfrmManager::StartPlayList() {
   TProjectEntry* entry = iMarkProject();
-  if (FClosed || !entry || !frmViewer) return;
+  if (FClosed || !entry || !FViewer) return;
   TMarkInfo* info = entry->iMarkInfo();
   info->SetiPlaying(true);
   info->SetiHeldNote(-1);
-  frmViewer->MarkCheck()->Reset();
+  FViewer->MarkCheck()->Reset();
   if (!info->iPlayList().isEmpty()) {
     StartEntry(0, true);
     return;
   }
-  frmViewer->Player()->Play(info->iMediaFullName());
+  FViewer->Player()->Play(info->iMediaFullName());
 }
 
 // ---- The lists ----------------------------------------------------------------------------
@@ -234,14 +233,14 @@ void TfrmManager::StartPlayList() {
 void TfrmManager::PutOnAuxProject() {
   TMarkInfo* info = iMarkProject()->iMarkInfo();
   TMarkProject* project = info->iProject();
-  frmAuxProject->ClearControls(QStringLiteral("ProjectALL"));
-  frmAuxProject->ClearControls(QStringLiteral("MarkAll"));
-  frmAuxProject->ClearControls(QStringLiteral("PointNoteAll"));
+  FAuxProject->ClearControls(QStringLiteral("ProjectALL"));
+  FAuxProject->ClearControls(QStringLiteral("MarkAll"));
+  FAuxProject->ClearControls(QStringLiteral("PointNoteAll"));
   if (!project) return;
   if (project->iHasContent()) {
     // The user's own file, not the working copy the project is read from.
-    frmAuxProject->ShowProject(iMarkProject()->iFullName(), project->iText(),
-                               project->iMediaFileExt());
+    FAuxProject->ShowProject(iMarkProject()->iFullName(), project->iText(),
+                             project->iMediaFileExt());
   }
   if (project->iCountMarks() > 0) {
     project->GetMarcas();
@@ -262,7 +261,7 @@ void TfrmManager::PutOnAuxProject() {
 }
 
 void TfrmManager::PutOnGridMarkAll(TMark* aMark, const QString& aOldName) {
-  if (!frmAuxProject || !aMark || aMark->isDeleted()) return;
+  if (!FAuxProject || !aMark || aMark->isDeleted()) return;
   TfrmAuxProject::TMarkRow row;
   row.track = aMark->iTrack();
   row.name = aMark->iNome();
@@ -271,11 +270,11 @@ void TfrmManager::PutOnGridMarkAll(TMark* aMark, const QString& aOldName) {
   row.timeIni = aMark->iTimeIni();
   row.timeFim = aMark->iTimeFim();
   row.duration = aMark->iDuration();
-  frmAuxProject->PutMark(row, aOldName);
+  FAuxProject->PutMark(row, aOldName);
 }
 
 void TfrmManager::PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName) {
-  if (!frmAuxProject || !aPointNote || aPointNote->isDeleted()) return;
+  if (!FAuxProject || !aPointNote || aPointNote->isDeleted()) return;
   TfrmAuxProject::TPointNoteRow row;
   row.name = aPointNote->iName();
   row.pointIni = aPointNote->iPointIni();
@@ -306,26 +305,26 @@ void TfrmManager::PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& a
     row.links.append(
         {kind, link->iAutoOpen(), link->iNomeExibicao(), link->iMarkName(), link->iLink()});
   }
-  frmAuxProject->PutPointNote(row, aOldName);
+  FAuxProject->PutPointNote(row, aOldName);
 }
 
 void TfrmManager::PutOnGridGroups() {
   TProjectEntry* entry = iMarkProject();
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
-  if (!frmAuxProject || !project || project->iCountGroups() == 0) return;
+  if (!FAuxProject || !project || project->iCountGroups() == 0) return;
   QList<TfrmAuxProject::TGroupRow> groups;
   for (int i = 0; i < project->iCountGroups(); ++i) {
     project->GetMarkGroup(i);
     const TMarkGroup* group = project->iMarkGroup();
     groups.append({group->iDefault(), group->iName(), group->iMarks()});
   }
-  frmAuxProject->SetGroups(groups);
+  FAuxProject->SetGroups(groups);
 }
 
 void TfrmManager::PutOnGridAcompanhaMarks(const QStringList& aList) {
-  if (!frmAcompanhamento) return;
-  frmAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
-  frmAcompanhamento->SetPlayList(aList);
+  if (!FAcompanhamento) return;
+  FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
+  FAcompanhamento->SetPlayList(aList);
 }
 
 // ---- Languages ----------------------------------------------------------------------------
@@ -340,50 +339,49 @@ void TfrmManager::SetLanguages(int aIndex) {
 // ---- The windows --------------------------------------------------------------------------
 
 void TfrmManager::CreateAuxProject() {
-  frmAuxProject = new TfrmAuxProject(nullptr);
-  connect(frmAuxProject, &TfrmAuxProject::MarkActivated, this,
+  FAuxProject = new TfrmAuxProject(nullptr);
+  connect(FAuxProject, &TfrmAuxProject::MarkActivated, this,
           [this](const QString& aName) { PlayMarks({aName}, pwTrecho); });
-  connect(frmAuxProject, &TfrmAuxProject::GroupActivated, this, &TfrmManager::PlayGroup);
+  connect(FAuxProject, &TfrmAuxProject::GroupActivated, this, &TfrmManager::PlayGroup);
 }
 
 void TfrmManager::CreateAcompanhamento() {
-  frmAcompanhamento = new TfrmAcompanhamento(nullptr);
-  connect(frmAcompanhamento, &TfrmAcompanhamento::MarkRowActivated, this,
+  FAcompanhamento = new TfrmAcompanhamento(nullptr);
+  connect(FAcompanhamento, &TfrmAcompanhamento::MarkRowActivated, this,
           [this](int aRow) { PlayEntry(aRow - 1); });
-  connect(frmAcompanhamento, &TfrmAcompanhamento::LinkActivated, this,
-          [this](const QString& aName) {
-            if (frmViewer) frmViewer->OpenListedLink(aName);
-          });
-  connect(frmAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, [this] {
-    FClosedBy = frmAcompanhamento.data();
+  connect(FAcompanhamento, &TfrmAcompanhamento::LinkActivated, this, [this](const QString& aName) {
+    if (FViewer) FViewer->OpenListedLink(aName);
+  });
+  connect(FAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, [this] {
+    FClosedBy = FAcompanhamento.data();
     FormClose();
   });
-  connect(frmAcompanhamento, &TfrmAcompanhamento::PauseRequested, this, [this] {
-    if (frmViewer) frmViewer->TogglePause();
+  connect(FAcompanhamento, &TfrmAcompanhamento::PauseRequested, this, [this] {
+    if (FViewer) FViewer->TogglePause();
   });
 }
 
 void TfrmManager::CreateViewer() {
-  frmViewer = new TfrmViewer(this, nullptr);
+  FViewer = new TfrmViewer(this, nullptr);
 }
 
 void TfrmManager::ViewerClosed() {
-  FClosedBy = frmViewer.data();
+  FClosedBy = FViewer.data();
   FormClose();
 }
 
 void TfrmManager::PlaceWindows() {
   QWidget* main = FMainWindow.data();
-  QWidget* reference = main ? main : static_cast<QWidget*>(frmAcompanhamento.data());
+  QWidget* reference = main ? main : static_cast<QWidget*>(FAcompanhamento.data());
   const QRect area = AvailableArea(reference);
   if (area.isEmpty()) return;
   // The windows not shown yet will be framed as the main window is.
   const QMargins frame = FrameMargins(reference);
-  TLayoutRequest request{area, frame, {}, WishOf(frmAcompanhamento), WishOf(frmViewer)};
+  TLayoutRequest request{area, frame, {}, WishOf(FAcompanhamento), WishOf(FViewer)};
   if (main) request.main = {main->size(), main->size()};
   const TWindowLayout layout = LayOutWindows(request);
-  if (!frmAcompanhamento->isPlaceSaved()) PlaceWindow(frmAcompanhamento, layout.panel, frame);
-  if (!frmViewer->isPlaceSaved()) PlaceWindow(frmViewer, layout.viewer, frame);
+  if (!FAcompanhamento->isPlaceSaved()) PlaceWindow(FAcompanhamento, layout.panel, frame);
+  if (!FViewer->isPlaceSaved()) PlaceWindow(FViewer, layout.viewer, frame);
   if (main && layout.minimiseMain && main->isVisible() && !main->isMinimized()) {
     main->showMinimized();
     FMainMinimised = true;
@@ -394,9 +392,9 @@ void TfrmManager::SavePlaces() {
   const auto failed = [](const QString& aFile) {
     ExceptionLog.Log(QStringLiteral("Manager - FormClose - erro ao gravar ") + aFile);
   };
-  if (frmAcompanhamento && frmAcompanhamento != FClosedBy && !frmAcompanhamento->SavePosition())
-    failed(frmAcompanhamento->IniName());
-  if (frmViewer && frmViewer != FClosedBy && !frmViewer->SavePlace()) failed(frmViewer->IniName());
+  if (FAcompanhamento && FAcompanhamento != FClosedBy && !FAcompanhamento->SavePosition())
+    failed(FAcompanhamento->IniName());
+  if (FViewer && FViewer != FClosedBy && !FViewer->SavePlace()) failed(FViewer->IniName());
 }
 
 void TfrmManager::FormClose() {
@@ -418,13 +416,13 @@ void TfrmManager::FormClose() {
 }
 
 void TfrmManager::FreeAll() {
-  Release(frmAcompanhamento, FReleased);
-  if (frmViewer) {
-    TPasLibVlcPlayer* player = frmViewer->Player();
+  Release(FAcompanhamento, FReleased);
+  if (FViewer) {
+    TPasLibVlcPlayer* player = FViewer->Player();
     if (player->IsPlay()) player->Stop();
   }
-  Release(frmViewer, FReleased);
-  Release(frmAuxProject, FReleased);
+  Release(FViewer, FReleased);
+  Release(FAuxProject, FReleased);
 }
 
 } // namespace od

@@ -92,7 +92,7 @@ public:
   bool isBusy() const { return FBusy > 0; }
 
   bool HasProject(const TMarkProject* aProject) const override;
-  TfrmAcompanhamento* Acompanhamento() const override { return frmAcompanhamento; }
+  TfrmAcompanhamento* Acompanhamento() const override { return FAcompanhamento; }
   void ViewerClosed() override;
 
   // The program's main window, which the presentation's windows are laid out around (see
@@ -103,10 +103,9 @@ public:
   void SetMainWindow(QWidget* aWindow) { FMainWindow = aWindow; }
   const QWidget* MainWindow() const override { return FMainWindow; }
 
-  // The windows; null while they do not exist.
-  QPointer<TfrmAuxProject> frmAuxProject;
-  QPointer<TfrmAcompanhamento> frmAcompanhamento;
-  QPointer<TfrmViewer> frmViewer;
+  // The windows; none while they do not exist (the panel's reader is Acompanhamento()).
+  TfrmAuxProject* AuxProject() const { return FAuxProject; }
+  TfrmViewer* Viewer() const { return FViewer; }
 
 signals:
   // The presentation has closed: every project closed, the windows on their way out.
@@ -136,6 +135,10 @@ private:
     TfrmManager& FManager;
   };
 
+  // The project details window, the follow-along panel and the viewer.
+  QPointer<TfrmAuxProject> FAuxProject;
+  QPointer<TfrmAcompanhamento> FAcompanhamento;
+  QPointer<TfrmViewer> FViewer;
   TProjectStack FList;
   int FLanguageIndex = 0;
   bool FClosed = false;

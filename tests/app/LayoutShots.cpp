@@ -67,27 +67,27 @@ int main(int argc, char** argv) {
   const bool started = QTest::qWaitFor(
       [&] {
         TfrmManager* manager = window.frmManager();
-        return manager && manager->frmViewer &&
-               manager->frmViewer->Player()->GetVideoPosInMs() > 1500;
+        return manager && manager->Viewer() &&
+               manager->Viewer()->Player()->GetVideoPosInMs() > 1500;
       },
       20000);
   if (!started) std::fprintf(stderr, "the presentation did not start\n");
   TfrmManager* manager = window.frmManager();
-  if (manager && manager->frmViewer) manager->frmViewer->Player()->Pause();
+  if (manager && manager->Viewer()) manager->Viewer()->Player()->Pause();
   Save(out, QStringLiteral("layout-1-presentation"));
 
   window.btnProjectOptionsClick();
   Save(out, QStringLiteral("layout-2-details"));
-  if (manager && manager->frmAuxProject) manager->frmAuxProject->close();
+  if (manager && manager->AuxProject()) manager->AuxProject()->close();
 
-  if (manager && manager->frmViewer) {
-    manager->frmViewer->DoJumpFolder(folder.filePath(QStringLiteral("Slides")));
+  if (manager && manager->Viewer()) {
+    manager->Viewer()->DoJumpFolder(folder.filePath(QStringLiteral("Slides")));
     Save(out, QStringLiteral("layout-3-slides"));
-    if (manager->frmViewer->frmSlideView) manager->frmViewer->frmSlideView->close();
+    if (manager->Viewer()->SlideView()) manager->Viewer()->SlideView()->close();
   }
 
   // The presentation ends: the main window is back where it was.
-  if (manager && manager->frmAcompanhamento) manager->frmAcompanhamento->close();
+  if (manager && manager->Acompanhamento()) manager->Acompanhamento()->close();
   Save(out, QStringLiteral("layout-4-ended"));
   window.close();
   return 0;

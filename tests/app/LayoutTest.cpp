@@ -140,7 +140,7 @@ protected:
     EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
     if (!aProject.isEmpty()) {
       EXPECT_TRUE(QTest::qWaitFor(
-          [&] { return Manager() && Manager()->frmViewer && Manager()->frmViewer->isVisible(); },
+          [&] { return Manager() && Manager()->Viewer() && Manager()->Viewer()->isVisible(); },
           kWait))
           << FMessages.join(u'|').toStdString();
     }
@@ -186,8 +186,8 @@ TEST_F(ScreenLayout, APresentationPutsEveryWindowWhollyOnTheScreenWithNoneHiding
   TfrmOvrimoReader* w = Start(Demo());
   TfrmManager* manager = Manager();
   ASSERT_NE(manager, nullptr);
-  TfrmAcompanhamento* panel = manager->frmAcompanhamento;
-  TfrmViewer* viewer = manager->frmViewer;
+  TfrmAcompanhamento* panel = manager->Acompanhamento();
+  TfrmViewer* viewer = manager->Viewer();
   ASSERT_NE(panel, nullptr);
   ASSERT_NE(viewer, nullptr);
   const QRect area = Area();
@@ -207,17 +207,15 @@ TEST_F(ScreenLayout, APresentationPutsEveryWindowWhollyOnTheScreenWithNoneHiding
   }
 
   // The viewer's controls, every one whole, and the length readable.
-  for (const QWidget* control : std::initializer_list<const QWidget*>{
-           viewer->jvImgFirst, viewer->jvImgPrior, viewer->jvImgPlay, viewer->jvImgPause,
-           viewer->jvImgNext, viewer->jvImgLast, viewer->btnRepeat, viewer->btnMute,
-           viewer->trkVolume, viewer->advTrckBrMediaTrack, viewer->lblTrackBeginTime,
-           viewer->lblTrackPositionTime, viewer->lblTrackFinalTime})
-    ExpectShownInside(control, viewer);
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return viewer->lblTrackFinalTime->text() != "00:00:00"; }, kWait));
-  for (const QLabel* time :
-       {viewer->lblTrackBeginTime, viewer->lblTrackPositionTime, viewer->lblTrackFinalTime})
-    ExpectWholeText(time);
+  for (const char* name : {"jvImgFirst", "jvImgPrior", "jvImgPlay", "jvImgPause", "jvImgNext",
+                           "jvImgLast", "btnRepeat", "btnMute", "trkVolume", "advTrckBrMediaTrack",
+                           "lblTrackBeginTime", "lblTrackPositionTime", "lblTrackFinalTime"})
+    ExpectShownInside(viewer->findChild<QWidget*>(name), viewer);
+  const auto* length = viewer->findChild<QLabel*>("lblTrackFinalTime");
+  ASSERT_NE(length, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return length->text() != "00:00:00"; }, kWait));
+  for (const char* name : {"lblTrackBeginTime", "lblTrackPositionTime", "lblTrackFinalTime"})
+    ExpectWholeText(viewer->findChild<QLabel*>(name));
   // The picture keeps a useful size.
   const QWidget* video = viewer->findChild<QWidget*>("pnlVideo");
   ASSERT_NE(video, nullptr);
@@ -243,7 +241,7 @@ TEST_F(ScreenLayout, TheDetailsWindowAndTheSlideViewerOpenCentredOnTheMainWindow
   TfrmOvrimoReader* w = Start(Demo());
   TfrmManager* manager = Manager();
   ASSERT_NE(manager, nullptr);
-  ASSERT_NE(manager->frmViewer, nullptr);
+  ASSERT_NE(manager->Viewer(), nullptr);
   const QRect area = Area();
   // Where a window of the size given is expected: centred on the main window (on the place it
   // comes back to when minimised), wholly on the screen.
@@ -252,7 +250,7 @@ TEST_F(ScreenLayout, TheDetailsWindowAndTheSlideViewerOpenCentredOnTheMainWindow
   };
 
   w->btnProjectOptionsClick();
-  TfrmAuxProject* details = manager->frmAuxProject;
+  TfrmAuxProject* details = manager->AuxProject();
   ASSERT_NE(details, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
   EXPECT_TRUE(area.contains(Frame(details))) << testing::PrintToString(Frame(details));
@@ -261,8 +259,8 @@ TEST_F(ScreenLayout, TheDetailsWindowAndTheSlideViewerOpenCentredOnTheMainWindow
   EXPECT_GE(details->height(), details->minimumSizeHint().height());
   details->close();
 
-  manager->frmViewer->DoJumpFolder(FDir.filePath("Slides"));
-  TfrmSlideView* slides = manager->frmViewer->frmSlideView;
+  manager->Viewer()->DoJumpFolder(FDir.filePath("Slides"));
+  TfrmSlideView* slides = manager->Viewer()->SlideView();
   ASSERT_NE(slides, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(slides));
   EXPECT_TRUE(area.contains(Frame(slides))) << testing::PrintToString(Frame(slides));
@@ -279,9 +277,9 @@ TEST_F(ScreenLayout, EndingThePresentationBringsTheMainWindowBackAndKeepsBothPla
     std::function<void(TfrmOvrimoReader*)> end;
   } endings[] = {
       {"the panel closed",
-       [](TfrmOvrimoReader* aWindow) { aWindow->frmManager()->frmAcompanhamento->close(); }},
+       [](TfrmOvrimoReader* aWindow) { aWindow->frmManager()->Acompanhamento()->close(); }},
       {"the viewer closed",
-       [](TfrmOvrimoReader* aWindow) { aWindow->frmManager()->frmViewer->close(); }},
+       [](TfrmOvrimoReader* aWindow) { aWindow->frmManager()->Viewer()->close(); }},
       {"the main window closed", [](TfrmOvrimoReader* aWindow) { aWindow->close(); }},
   };
   for (const auto& ending : endings) {
@@ -289,10 +287,10 @@ TEST_F(ScreenLayout, EndingThePresentationBringsTheMainWindowBackAndKeepsBothPla
     QFile::remove(PlaceFile("AcompanhaPos.ini"));
     QFile::remove(PlaceFile("ViewerPos.ini"));
     TfrmOvrimoReader* w = Start(Demo());
-    ASSERT_NE(Manager()->frmViewer, nullptr);
+    ASSERT_NE(Manager()->Viewer(), nullptr);
     EXPECT_EQ(w->isMinimized(), screen.minimised);
-    const QPoint panelAt = Manager()->frmAcompanhamento->pos();
-    const QPoint viewerAt = Manager()->frmViewer->pos();
+    const QPoint panelAt = Manager()->Acompanhamento()->pos();
+    const QPoint viewerAt = Manager()->Viewer()->pos();
     const bool mainClosed = QString(ending.how) == "the main window closed";
 
     ending.end(w);

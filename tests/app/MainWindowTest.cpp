@@ -94,8 +94,8 @@ protected:
   bool WaitPlaying() {
     return QTest::qWaitFor(
         [&] {
-          return Manager() && Manager()->frmViewer && Manager()->frmViewer->Player()->IsPlay() &&
-                 Manager()->frmViewer->Player()->GetVideoPosInMs() > 0;
+          return Manager() && Manager()->Viewer() && Manager()->Viewer()->Player()->IsPlay() &&
+                 Manager()->Viewer()->Player()->GetVideoPosInMs() > 0;
         },
         kWait);
   }
@@ -169,8 +169,8 @@ TEST_F(MainWindow, WithoutArgumentThePublicityTabShowsAndNoProjectIsOpen) {
   EXPECT_EQ(w->pgc1->currentWidget()->objectName(), "tsPropaganda");
   ASSERT_NE(Manager(), nullptr);
   EXPECT_EQ(Manager()->iProjectCount(), 0);
-  EXPECT_EQ(Manager()->frmViewer, nullptr);
-  EXPECT_EQ(Manager()->frmAcompanhamento, nullptr);
+  EXPECT_EQ(Manager()->Viewer(), nullptr);
+  EXPECT_EQ(Manager()->Acompanhamento(), nullptr);
   EXPECT_EQ(w->edtProjectName->text(), "");
   EXPECT_EQ(w->lblProjectMidiaExt->text(), ""); // nothing like ".EXT" without a project
   EXPECT_EQ(w->iFMMRKName(), "");
@@ -196,11 +196,11 @@ TEST_F(MainWindow, APathArgumentOpensAndPlaysTheProjectInTheFirstManager) {
       << w->mmoProjectText->toPlainText().toStdString();
   EXPECT_EQ(w->lblProjectMidiaExt->text(), "mp4");
   EXPECT_EQ(w->lblProjectMidiaExt->textFormat(), Qt::PlainText); // the project's, as written
-  EXPECT_TRUE(Manager()->frmAcompanhamento->isVisible());
-  EXPECT_TRUE(Manager()->frmViewer->isVisible());
+  EXPECT_TRUE(Manager()->Acompanhamento()->isVisible());
+  EXPECT_TRUE(Manager()->Viewer()->isVisible());
   // The project details window is filled and kept hidden.
-  ASSERT_NE(Manager()->frmAuxProject, nullptr);
-  EXPECT_FALSE(Manager()->frmAuxProject->isVisible());
+  ASSERT_NE(Manager()->AuxProject(), nullptr);
+  EXPECT_FALSE(Manager()->AuxProject()->isVisible());
 }
 
 TEST_F(MainWindow, ARelativePathArgumentIsTakenFromTheWorkingFolder) {
@@ -375,10 +375,10 @@ TEST_F(MainWindow, APlayImageClickDoesNothingWhileTheViewerIsOpenAndReopensTheLa
   TfrmOvrimoReader* w = Start(Demo());
   ASSERT_TRUE(WaitPlaying());
   QPointer<TfrmManager> first = Manager();
-  QPointer<TfrmViewer> viewer = Manager()->frmViewer.data();
+  QPointer<TfrmViewer> viewer = Manager()->Viewer();
   QTest::mouseClick(w->jvImgProjectPlay, Qt::LeftButton);
   EXPECT_EQ(Manager(), first.data());
-  EXPECT_EQ(Manager()->frmViewer, viewer);
+  EXPECT_EQ(Manager()->Viewer(), viewer);
   EXPECT_EQ(Manager()->iProjectCount(), 1);
 
   // Closing the viewer ends the presentation; the main window stays.
@@ -434,7 +434,7 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
   ASSERT_TRUE(WaitPlaying());
   const QString shown = w->edtProjectName->text();
   ASSERT_FALSE(shown.isEmpty());
-  const QPointer<TfrmViewer> viewer = Manager()->frmViewer;
+  const QPointer<TfrmViewer> viewer = Manager()->Viewer();
   for (const QString& failure : failures) {
     SCOPED_TRACE(failure.toStdString());
     FMessages.clear();
@@ -443,7 +443,7 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
     // The lesson under way goes on as it was.
     EXPECT_EQ(w->edtProjectName->text(), shown);
     EXPECT_EQ(Manager()->iProjectCount(), 1);
-    EXPECT_EQ(Manager()->frmViewer, viewer.data());
+    EXPECT_EQ(Manager()->Viewer(), viewer.data());
     EXPECT_EQ(w->iFMMRKName(), Demo());
     EXPECT_EQ(WorkingCopies(), QStringList{"Aula 1@Resumo.mmrk.jv001"})
         << WorkingCopies().join(' ').toStdString();
@@ -451,7 +451,7 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
   // Usable: the next opening works, and replaces the lesson.
   Drop(w->pgc1, {QUrl::fromLocalFile(Demo())});
   ASSERT_TRUE(WaitPlaying());
-  EXPECT_TRUE(viewer.isNull() || viewer != Manager()->frmViewer);
+  EXPECT_TRUE(viewer.isNull() || viewer != Manager()->Viewer());
 }
 
 // With nothing presented, a failed opening shows nothing of the project.
@@ -463,7 +463,7 @@ TEST_F(MainWindow, AFailedFirstOpeningShowsNothingOfTheProject) {
   EXPECT_EQ(w->mmoProjectText->toPlainText(), "");
   EXPECT_EQ(w->lblProjectMidiaExt->text(), ""); // nothing like ".EXT" without a project
   EXPECT_EQ(Manager()->iProjectCount(), 0);
-  EXPECT_EQ(Manager()->frmViewer, nullptr);
+  EXPECT_EQ(Manager()->Viewer(), nullptr);
   EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
   // "Opções do projeto" has nothing to show.
   QString modal;
@@ -483,7 +483,7 @@ TEST_F(MainWindow, ProjectOptionsShowsTheDetailsWindowModallyOnceAProjectWasShow
   WithModal([&] { w->btnProjectOptions->click(); },
             [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
   EXPECT_EQ(modal, "frmAuxProject");
-  EXPECT_FALSE(Manager()->frmAuxProject->isVisible());
+  EXPECT_FALSE(Manager()->AuxProject()->isVisible());
 }
 
 // ---- Closing --------------------------------------------------------------------------------
@@ -492,7 +492,7 @@ TEST_F(MainWindow, ClosingTheMainWindowClosesThePresentationAndItsWorkingCopies)
   TfrmOvrimoReader* w = Start(Demo());
   ASSERT_TRUE(WaitPlaying());
   ASSERT_FALSE(WorkingCopies().isEmpty());
-  QPointer<TfrmViewer> viewer = Manager()->frmViewer.data();
+  QPointer<TfrmViewer> viewer = Manager()->Viewer();
   QSignalSpy closed(w, &TfrmOvrimoReader::Closed);
   w->frameTop->btnCloseForm->click();
   EXPECT_FALSE(w->isVisible());
@@ -526,7 +526,7 @@ TEST_F(MainWindow, DoubleClickingTheTitleTwiceGivesTheBorderBack) {
 TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtOnce) {
   TfrmOvrimoReader* w = Start(Demo());
   ASSERT_TRUE(WaitPlaying());
-  TfrmViewer* viewer = Manager()->frmViewer;
+  TfrmViewer* viewer = Manager()->Viewer();
   w->pgc1->setCurrentWidget(w->tsConfig);
   w->cbbLanguage->setCurrentIndex(1);
   QApplication::processEvents(); // the windows retranslate on the change event
@@ -536,17 +536,18 @@ TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtO
   EXPECT_EQ(w->cbbLanguage->currentIndex(), 1);
   EXPECT_EQ(w->btnOpenProject->text(), "Open project");
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
-  EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Play (Space)");
+  EXPECT_EQ(viewer->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
   EXPECT_EQ(w->jvLblElogio->text(), "Excellent");
   // A new opening keeps the language.
   Drop(w->pgc1, {QUrl::fromLocalFile(Anexo())});
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
-  EXPECT_EQ(Manager()->frmViewer->jvImgPlay->toolTip(), "Play (Space)");
+  EXPECT_EQ(Manager()->Viewer()->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
   w->cbbLanguage->setCurrentIndex(0);
   QApplication::processEvents();
   EXPECT_EQ(w->pgc1->tabText(0), "Projeto");
-  EXPECT_EQ(Manager()->frmViewer->jvImgPlay->toolTip(), "Reproduzir (Espaço)");
+  EXPECT_EQ(Manager()->Viewer()->findChild<QToolButton*>("jvImgPlay")->toolTip(),
+            "Reproduzir (Espaço)");
 }
 
 // A Portuguese start speaks Portuguese in the open dialog too, Qt's own buttons included, from

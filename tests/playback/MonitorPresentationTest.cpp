@@ -35,6 +35,13 @@ QStringList Matching(const QStringList& aLines, const QString& aPattern) {
   return out;
 }
 
+// A click on the viewer's button aName.
+void ClickButton(const TfrmViewer* aViewer, const char* aName) {
+  auto* button = aViewer->findChild<QToolButton*>(QString::fromLatin1(aName));
+  ASSERT_NE(button, nullptr) << aName;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
 // The number after "aName=" in aLine.
 int Field(const QString& aLine, const QString& aName) {
   const auto match = QRegularExpression("\\b" + aName + "=(-?\\d+)").match(aLine);
@@ -65,24 +72,27 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
     ASSERT_TRUE(manager.ProjectInc(path));
     manager.ProjectShow(0, true);
-    ASSERT_TRUE(manager.frmViewer);
-    TPasLibVlcPlayer* player = manager.frmViewer->Player();
+    ASSERT_TRUE(manager.Viewer());
+    TPasLibVlcPlayer* player = manager.Viewer()->Player();
     // Repeat is off at first; the button turns the monitor's repeat mode on and off.
-    QToolButton* repeat = manager.frmViewer->btnRepeat;
+    auto* repeat = manager.Viewer()->findChild<QToolButton*>(QStringLiteral("btnRepeat"));
+    ASSERT_NE(repeat, nullptr);
     EXPECT_TRUE(repeat->isCheckable());
     EXPECT_FALSE(repeat->isChecked());
-    repeat->toggle();
-    EXPECT_TRUE(manager.frmViewer->MarkCheck()->iRepeat());
-    repeat->toggle();
-    EXPECT_FALSE(manager.frmViewer->MarkCheck()->iRepeat());
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    EXPECT_TRUE(manager.Viewer()->MarkCheck()->iRepeat());
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    EXPECT_FALSE(manager.Viewer()->MarkCheck()->iRepeat());
 
     // C, then A: the note inside A pauses the player and opens its web link.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !trace.Lines("pause").isEmpty(); }, 20000))
         << trace.Text();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !player->IsPlay(); }, 2000));
     // The bar shows where the picture stopped, not the last report before it.
-    EXPECT_GE(manager.frmViewer->advTrckBrMediaTrack->Position(),
-              Field(trace.Lines("pause").at(0), "at") - 40);
+    const auto* track =
+        manager.Viewer()->findChild<TMediaTrackBar*>(QStringLiteral("advTrckBrMediaTrack"));
+    ASSERT_NE(track, nullptr);
+    EXPECT_GE(track->Position(), Field(trace.Lines("pause").at(0), "at") - 40);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].arguments.contains(QStringLiteral("https://example.org/dica")))
         << opened[0].arguments.join(' ').toStdString();
@@ -93,7 +103,7 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     EXPECT_EQ(trace.Lines("pause").size(), 1);
 
     // Resumed inside the note's window, it plays on through A and B to the end.
-    manager.frmViewer->jvImgPlayClick();
+    ClickButton(manager.Viewer(), "jvImgPlay");
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << trace.Text();
     EXPECT_EQ(opened.size(), 1);
   }
@@ -229,7 +239,7 @@ const TWalkCase kWalkCases[] = {
      false,
      true,
      QStringLiteral("repeat"),
-     [](TfrmViewer& aViewer) { aViewer.btnRepeat->setChecked(false); },
+     [](TfrmViewer& aViewer) { ClickButton(&aViewer, "btnRepeat"); },
      {"mark index=0", "repeat end=20000 to=18501 index=0", "end end=20000", "pop id=0", "closed"}},
     {"SeekIntoAnotherMark",
      Lesson({{"A", 1000, 2500}, {"B", 5000, 7000}, {"C", 9000, 9500}}, {"A", "B", "C"}),
@@ -287,15 +297,15 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
     ASSERT_TRUE(manager.ProjectInc(path));
     manager.ProjectShow(0, false);
-    TfrmViewer* viewer = manager.frmViewer;
+    TfrmViewer* viewer = manager.Viewer();
     ASSERT_TRUE(viewer);
     viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
     gShown = -1;
-    viewer->btnRepeat->setChecked(c.FRepeat);
+    if (c.FRepeat) ClickButton(viewer, "btnRepeat");
     if (c.FByPlayClick) {
       // Nothing plays until Play is pressed.
       EXPECT_FALSE(viewer->Player()->HasMedia());
-      viewer->jvImgPlayClick();
+      ClickButton(viewer, "jvImgPlay");
     } else {
       manager.PlayNextTrecho(0);
     }
@@ -308,9 +318,9 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
             const QString& line = lines.at(seen);
             if (line.startsWith("jump") || line.startsWith("end") || line.startsWith("repeat"))
               pictures << gShown * 40;
-            if (!acted && line.startsWith(c.FWhen) && manager.frmViewer) {
+            if (!acted && line.startsWith(c.FWhen) && manager.Viewer()) {
               acted = true;
-              c.FAction(*manager.frmViewer);
+              c.FAction(*manager.Viewer());
             }
           }
           return closed;

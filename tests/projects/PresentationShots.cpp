@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   TfrmManager manager(language);
   manager.ProjectInc(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
   manager.ProjectShow(0, true);
-  TfrmViewer* viewer = manager.frmViewer;
-  QWidget* panel = manager.frmAcompanhamento;
+  TfrmViewer* viewer = manager.Viewer();
+  QWidget* panel = manager.Acompanhamento();
   TPasLibVlcPlayer* player = viewer->Player();
   (void)QTest::qWaitFor([&] { return player->GetVideoPosInMs() > 1500; }, 15000);
   Save(viewer, out, QStringLiteral("viewer-video"));

@@ -80,6 +80,18 @@ QStringList Column(const TStringGrid& aGrid, int aCol) {
   return texts;
 }
 
+// A control of the viewer, found by its name as the user finds it by its place.
+template <class TWidget = QWidget> TWidget* Control(const TfrmViewer* aViewer, const char* aName) {
+  auto* control = aViewer->findChild<TWidget*>(QString::fromLatin1(aName));
+  EXPECT_NE(control, nullptr) << aName;
+  return control;
+}
+
+// A click on the viewer's button aName.
+void Click(const TfrmViewer* aViewer, const char* aName) {
+  QTest::mouseClick(Control<QToolButton>(aViewer, aName), Qt::LeftButton);
+}
+
 // ---- The fixture --------------------------------------------------------------------------
 
 class Presentation : public testing::Test {
@@ -103,8 +115,8 @@ protected:
     return path;
   }
 
-  TPasLibVlcPlayer* Player() { return manager.frmViewer->Player(); }
-  TfrmAcompanhamento* Panel() { return manager.frmAcompanhamento; }
+  TPasLibVlcPlayer* Player() { return manager.Viewer()->Player(); }
+  TfrmAcompanhamento* Panel() { return manager.Acompanhamento(); }
   TMarkInfo* Info(int aIndex = -1) {
     return manager.ProjectList().Entry(aIndex < 0 ? manager.iProjectIndex() : aIndex)->iMarkInfo();
   }
@@ -127,7 +139,7 @@ protected:
   // What reaches the desktop's opener, and whether the player was playing at that moment.
   TShellRecorder FShellRecorder{[this](const TShellRequest& aRequest) {
     FShell << aRequest.arguments.join(' ');
-    FPlayingAtShell << (manager.frmViewer && manager.frmViewer->Player()->IsPlay());
+    FPlayingAtShell << (manager.Viewer() && manager.Viewer()->Player()->IsPlay());
   }};
   TPlaybackTrace FTrace;
   TfrmManager manager;
@@ -154,14 +166,14 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   EXPECT_EQ(Panel()->MarkName(), "Abertura");
   EXPECT_EQ(Panel()->MarkText(), "Apresentação da aula.");
   // The viewer plays the media, with the video shown and the marks on the track bar.
-  ASSERT_NE(manager.frmViewer, nullptr);
-  EXPECT_TRUE(manager.frmViewer->isVisible());
-  EXPECT_EQ(manager.frmViewer->windowTitle(), "Dezire - Visualizador");
+  ASSERT_NE(manager.Viewer(), nullptr);
+  EXPECT_TRUE(manager.Viewer()->isVisible());
+  EXPECT_EQ(manager.Viewer()->windowTitle(), "Dezire - Visualizador");
   ASSERT_TRUE(WaitPlaying());
   EXPECT_FALSE(Player()->isHidden());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoLenInMs() > 0; }, kWait));
-  EXPECT_EQ(manager.frmViewer->lblTrackFinalTime->text(), "00:00:24");
-  const TMediaTrackBar* track = manager.frmViewer->advTrckBrMediaTrack;
+  EXPECT_EQ(Control<QLabel>(manager.Viewer(), "lblTrackFinalTime")->text(), "00:00:24");
+  const auto* track = Control<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack");
   ASSERT_EQ(track->Spans().size(), 3);
   EXPECT_EQ(track->Spans()[1].FName, "Exercício");
   EXPECT_EQ(track->Ticks().size(), 3);
@@ -169,13 +181,13 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   EXPECT_TRUE(Info()->iPlaying());
   EXPECT_GT(Info()->iLastPoint(), 0);
   // The details window is filled and kept hidden.
-  EXPECT_FALSE(manager.frmAuxProject->isVisible());
+  EXPECT_FALSE(manager.AuxProject()->isVisible());
   // The user's own file and folder, not the working copy.
-  EXPECT_EQ(manager.frmAuxProject->ProjectFileName(), "Aula 1@Resumo.mmrk");
-  EXPECT_EQ(manager.frmAuxProject->ProjectFolder(),
+  EXPECT_EQ(manager.AuxProject()->ProjectFileName(), "Aula 1@Resumo.mmrk");
+  EXPECT_EQ(manager.AuxProject()->ProjectFolder(),
             QFileInfo(manager.iMarkProject()->iFullName()).absolutePath());
-  EXPECT_EQ(manager.frmAuxProject->MarkGrid().RowCount(), 6);
-  EXPECT_EQ(manager.frmAuxProject->PointNoteGrid().RowCount(), 5);
+  EXPECT_EQ(manager.AuxProject()->MarkGrid().RowCount(), 6);
+  EXPECT_EQ(manager.AuxProject()->PointNoteGrid().RowCount(), 5);
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
 
   EXPECT_EQ(LogLines("show"), QStringList{"show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\""});
@@ -185,8 +197,8 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   // Closing ends the presentation: the working copies go, the project file is untouched.
   manager.FormClose();
   EXPECT_EQ(closed.size(), 1);
-  EXPECT_EQ(manager.frmViewer, nullptr);
-  EXPECT_EQ(manager.frmAcompanhamento, nullptr);
+  EXPECT_EQ(manager.Viewer(), nullptr);
+  EXPECT_EQ(manager.Acompanhamento(), nullptr);
   EXPECT_EQ(Snapshot(FDir.path()), before);
   EXPECT_EQ(LogLines("closed"), QStringList{"closed"});
 }
@@ -448,7 +460,7 @@ const TShowCase kShowCases[] = {
     {"WithoutShowNoMediaIsLoadedAndASecondShowDoesNothing", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, false);
-       EXPECT_TRUE(m.frmViewer->isVisible());
+       EXPECT_TRUE(m.Viewer()->isVisible());
        EXPECT_TRUE(Cases(t).Panel()->isVisible());
        EXPECT_FALSE(Cases(t).Player()->HasMedia());
        EXPECT_TRUE(Cases(t).Info()->iPlaying());
@@ -471,8 +483,8 @@ const TShowCase kShowCases[] = {
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, true);
        EXPECT_TRUE(Cases(t).Player()->isHidden());
-       EXPECT_FALSE(m.frmViewer->jvGifAnim1->isHidden());
-       EXPECT_TRUE(m.frmViewer->isAnimationRunning());
+       EXPECT_FALSE(Control<QLabel>(m.Viewer(), "jvGifAnim1")->isHidden());
+       EXPECT_TRUE(m.Viewer()->isAnimationRunning());
      }},
     {"MkvInCapitalsShowsThePlayer", ThreeMarks, "MKV",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
@@ -495,8 +507,8 @@ const TShowCase kShowCases[] = {
      "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, false);
-       EXPECT_EQ(m.frmAuxProject->GroupGrid().RowCount(), 2);
-       EXPECT_EQ(m.frmAuxProject->PointNoteGrid().RowCount(), 3);
+       EXPECT_EQ(m.AuxProject()->GroupGrid().RowCount(), 2);
+       EXPECT_EQ(m.AuxProject()->PointNoteGrid().RowCount(), 3);
      }},
     {"NoContentLeavesTheDetailsAsTheyWere",
      [] {
@@ -506,12 +518,14 @@ const TShowCase kShowCases[] = {
      },
      "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
-       m.frmAuxProject = new TfrmAuxProject;
-       m.frmAuxProject->ShowProject("as it was", {"old text"}, "old");
+       // The details window as an earlier show left it, with another project's text.
        m.ProjectShow(0, false);
-       EXPECT_EQ(m.frmAuxProject->ProjectFileName(), "as it was");
-       EXPECT_EQ(m.frmAuxProject->ProjectText(), "");
-       EXPECT_EQ(m.frmAuxProject->MediaExt(), "");
+       m.AuxProject()->ShowProject("as it was", {"old text"}, "old");
+       Cases(t).Info()->SetiPlaying(false);
+       m.ProjectShow(0, false);
+       EXPECT_EQ(m.AuxProject()->ProjectFileName(), "as it was");
+       EXPECT_EQ(m.AuxProject()->ProjectText(), "");
+       EXPECT_EQ(m.AuxProject()->MediaExt(), "");
      }},
     {"DuplicateNamesShareOneRow", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
@@ -522,16 +536,16 @@ const TShowCase kShowCases[] = {
        TPointNote note1("Note"), note2("Note");
        note1.SetiPointIni(3);
        note2.SetiPointIni(4);
-       m.frmAuxProject->ClearControls("MarkAll");
-       m.frmAuxProject->ClearControls("PointNoteAll");
+       m.AuxProject()->ClearControls("MarkAll");
+       m.AuxProject()->ClearControls("PointNoteAll");
        m.PutOnGridMarkAll(&first, "");
        m.PutOnGridMarkAll(&second, "");
        m.PutOnGridPointNoteAll(&note1, "");
        m.PutOnGridPointNoteAll(&note2, "");
-       EXPECT_EQ(m.frmAuxProject->MarkGrid().RowCount(), 3);
-       EXPECT_EQ(m.frmAuxProject->MarkGrid().Cells(3, 1), "2");
-       EXPECT_EQ(m.frmAuxProject->PointNoteGrid().RowCount(), 3);
-       EXPECT_EQ(m.frmAuxProject->PointNoteGrid().Cells(2, 1), "4");
+       EXPECT_EQ(m.AuxProject()->MarkGrid().RowCount(), 3);
+       EXPECT_EQ(m.AuxProject()->MarkGrid().Cells(3, 1), "2");
+       EXPECT_EQ(m.AuxProject()->PointNoteGrid().RowCount(), 3);
+       EXPECT_EQ(m.AuxProject()->PointNoteGrid().Cells(2, 1), "4");
      }},
     {"PlayNextTrechoDoesNotSeekBackToAnEarlierMark", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
@@ -597,7 +611,7 @@ TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePau
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
 
-  manager.frmViewer->PointNoteShow(0);
+  manager.Viewer()->PointNoteShow(0);
   const TStringGrid& links = Panel()->LinkGrid();
   EXPECT_EQ(links.RowCount(), 5);
   EXPECT_EQ(Column(links, 0), QStringList({"", "Auto", "", ""}));
@@ -615,7 +629,7 @@ TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePau
   EXPECT_TRUE(LogLines("note")[0].startsWith("note index=0 name=\"Note\" at="));
 
   // Shown already: nothing changes, nothing opens again.
-  manager.frmViewer->PointNoteShow(0);
+  manager.Viewer()->PointNoteShow(0);
   EXPECT_EQ(FShell.size(), 1);
 
   // A double click on a listed link opens it, by its name in any letter case; the file link
@@ -632,10 +646,10 @@ TEST_F(Presentation, ANoteWithoutLinksClearsTheLinksListAndOutOfRangeNotesDoNoth
   spec.notes = {{"Bare", 2000, 3000, {}}};
   ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
   manager.ProjectShow(0, false);
-  manager.frmViewer->PointNoteShow(5);
-  manager.frmViewer->PointNoteShow(-1);
+  manager.Viewer()->PointNoteShow(5);
+  manager.Viewer()->PointNoteShow(-1);
   EXPECT_TRUE(LogLines("note").isEmpty());
-  manager.frmViewer->PointNoteShow(0);
+  manager.Viewer()->PointNoteShow(0);
   EXPECT_EQ(Panel()->LinkGrid().RowCount(), 2);
   EXPECT_EQ(Panel()->PointNoteName(), "Bare");
 }
@@ -704,9 +718,9 @@ TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
 
-  manager.frmViewer->PointNoteShow(0);
+  manager.Viewer()->PointNoteShow(0);
   // Shown over the paused viewer, without waiting for it to close.
-  QPointer<TfrmSlideView> view = manager.frmViewer->frmSlideView;
+  QPointer<TfrmSlideView> view = manager.Viewer()->SlideView();
   ASSERT_TRUE(view);
   EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(view->iFolder(), slides);
@@ -718,15 +732,15 @@ TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   view->reject();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(view.isNull());
-  EXPECT_EQ(manager.frmViewer->frmSlideView, nullptr);
+  EXPECT_EQ(manager.Viewer()->SlideView(), nullptr);
 
   // A folder that is not there: the user is told, nothing is shown.
-  manager.frmViewer->DoJumpFolder(FDir.filePath("Missing"));
+  manager.Viewer()->DoJumpFolder(FDir.filePath("Missing"));
   EXPECT_EQ(FMessages.size(), 1);
-  ASSERT_NE(manager.frmViewer->frmSlideView, nullptr);
-  EXPECT_FALSE(manager.frmViewer->frmSlideView->isVisible());
-  manager.frmViewer->DoJumpFolder(slides);
-  EXPECT_TRUE(manager.frmViewer->frmSlideView->isVisible());
+  ASSERT_NE(manager.Viewer()->SlideView(), nullptr);
+  EXPECT_FALSE(manager.Viewer()->SlideView()->isVisible());
+  manager.Viewer()->DoJumpFolder(slides);
+  EXPECT_TRUE(manager.Viewer()->SlideView()->isVisible());
 }
 
 // A note's automatic links open in their order, a folder's slide show holding back the ones
@@ -749,12 +763,12 @@ TEST_F(Presentation, AutomaticLinksOpenInTurnAtMostThreeWithRefusalsInOneMessage
   ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
-  manager.frmViewer->PointNoteShow(0);
-  ASSERT_TRUE(manager.frmViewer->frmSlideView);
+  manager.Viewer()->PointNoteShow(0);
+  ASSERT_TRUE(manager.Viewer()->SlideView());
   // The slide show is on: the links after it wait.
   EXPECT_EQ(LogLines("link").size(), 2);
   EXPECT_TRUE(FMessages.isEmpty());
-  manager.frmViewer->frmSlideView->reject();
+  manager.Viewer()->SlideView()->reject();
   // Three opened (a refusal counts), the last two left listed; one message for both refusals.
   EXPECT_EQ(LogLines("link").size(), 3);
   EXPECT_TRUE(FShell.isEmpty());
@@ -771,7 +785,7 @@ TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
-  TfrmViewer* viewer = manager.frmViewer;
+  TfrmViewer* viewer = manager.Viewer();
   viewer->ToggleFullScreen();
   ASSERT_TRUE(viewer->isFullScreen());
 
@@ -795,15 +809,15 @@ TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   EXPECT_FALSE(note->isVisible());
 
   viewer->HideControlsWhenIdle();
-  EXPECT_FALSE(viewer->pnl1->isVisible());
+  EXPECT_FALSE(Control(viewer, "pnl1")->isVisible());
   viewer->ControlsWanted();
-  EXPECT_TRUE(viewer->pnl1->isVisible());
+  EXPECT_TRUE(Control(viewer, "pnl1")->isVisible());
   viewer->HideControlsWhenIdle();
 
   // Out of full screen: nothing over the video, the controls back.
   viewer->ToggleFullScreen();
   EXPECT_FALSE(viewer->isFullScreen());
-  EXPECT_TRUE(viewer->pnl1->isVisible());
+  EXPECT_TRUE(Control(viewer, "pnl1")->isVisible());
   EXPECT_FALSE(viewer->MarkBanner()->isVisible());
   ASSERT_TRUE(Info()->iProject()->GetPointNote(0));
   Info()->iProject()->iPointNote()->SetisShowing(false);
@@ -872,13 +886,13 @@ TEST_F(Presentation, PlayingAnEntryMakesItCurrentAndSeeksToIt) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() < 2000; }, kWait));
 
   // Page Down and Page Up walk the play list from the entry being played.
-  manager.frmViewer->activateWindow();
-  QTest::keyClick(manager.frmViewer, Qt::Key_PageDown);
+  manager.Viewer()->activateWindow();
+  QTest::keyClick(manager.Viewer(), Qt::Key_PageDown);
   EXPECT_EQ(Info()->iPlayingIndex(), 1);
-  QTest::keyClick(manager.frmViewer, Qt::Key_PageDown);
-  QTest::keyClick(manager.frmViewer, Qt::Key_PageDown); // past the last: nothing
+  QTest::keyClick(manager.Viewer(), Qt::Key_PageDown);
+  QTest::keyClick(manager.Viewer(), Qt::Key_PageDown); // past the last: nothing
   EXPECT_EQ(Info()->iPlayingIndex(), 2);
-  QTest::keyClick(manager.frmViewer, Qt::Key_PageUp);
+  QTest::keyClick(manager.Viewer(), Qt::Key_PageUp);
   EXPECT_EQ(Info()->iPlayingIndex(), 1);
   EXPECT_EQ(Panel()->MarkName(), "B");
 }
@@ -891,8 +905,8 @@ TEST_F(Presentation, PageDownAfterAnAutomaticJumpGoesToTheNextMark) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iPlayingIndex() == 1; }, kWait));
   EXPECT_EQ(Panel()->MarkName(), "B");
   EXPECT_EQ(Panel()->MarkGrid().Row(), 2);
-  manager.frmViewer->activateWindow();
-  QTest::keyClick(manager.frmViewer, Qt::Key_PageDown);
+  manager.Viewer()->activateWindow();
+  QTest::keyClick(manager.Viewer(), Qt::Key_PageDown);
   EXPECT_EQ(Info()->iPlayingIndex(), 2);
   EXPECT_EQ(Panel()->MarkName(), "C");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 5000; }, kWait));
@@ -909,18 +923,18 @@ TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
   ASSERT_TRUE(manager.ProjectInc(Project("Two", ThreeMarks())));
   manager.ProjectShow(1, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info(1)->iLastPoint() > 0; }, kWait));
-  TfrmViewer* viewer = manager.frmViewer;
+  TfrmViewer* viewer = manager.Viewer();
 
   struct TStep {
-    QToolButton* FButton;
+    const char* FButton;
     int FIndex;
   };
-  const TStep steps[] = {{viewer->jvImgFirst, 0}, {viewer->jvImgNext, 1},  {viewer->jvImgNext, 1},
-                         {viewer->jvImgPrior, 0}, {viewer->jvImgPrior, 0}, {viewer->jvImgLast, 1}};
+  const TStep steps[] = {{"jvImgFirst", 0}, {"jvImgNext", 1},  {"jvImgNext", 1},
+                         {"jvImgPrior", 0}, {"jvImgPrior", 0}, {"jvImgLast", 1}};
   for (const TStep& step : steps) {
     const int from = manager.iProjectIndex();
-    step.FButton->click();
-    EXPECT_EQ(manager.iProjectIndex(), step.FIndex) << step.FButton->objectName().toStdString();
+    Click(viewer, step.FButton);
+    EXPECT_EQ(manager.iProjectIndex(), step.FIndex) << step.FButton;
     EXPECT_TRUE(Info(step.FIndex)->iPlaying());
     if (from != step.FIndex) {
       EXPECT_FALSE(Info(from)->iPlaying());
@@ -936,7 +950,7 @@ TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iLastPoint() >= 4000; }, kWait));
   Player()->Pause();
   const int last = Info()->iLastPoint();
-  viewer->jvImgLast->click();
+  Click(viewer, "jvImgLast");
   EXPECT_EQ(Info()->iLastPoint(), last - 250);
 }
 
@@ -955,46 +969,60 @@ TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
   ASSERT_TRUE(RunQueued()); // what the stop report set going
   EXPECT_EQ(closed.size(), 0);
   // With no media under way, Play starts the play list again from its first mark.
-  manager.frmViewer->jvImgPlayClick();
+  Click(manager.Viewer(), "jvImgPlay");
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Panel()->MarkName(), "A");
   EXPECT_EQ(Info()->iPlayingIndex(), 0);
-  EXPECT_TRUE(manager.frmViewer->isAnimationRunning());
+  EXPECT_TRUE(manager.Viewer()->isAnimationRunning());
 
   // Into the last mark, near its end: the walk ends there and the presentation closes.
   Player()->SetVideoPosInMs(5700);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !closed.isEmpty(); }, kWait));
   EXPECT_EQ(LogLines("pop"), QStringList{"pop id=0"});
   EXPECT_FALSE(QFile::exists(copy));
-  EXPECT_EQ(manager.frmViewer, nullptr);
+  EXPECT_EQ(manager.Viewer(), nullptr);
 }
 
+// Play and Pause do what they say, and nothing in the state they would bring; a click on the
+// picture (the video, or the stand-in animation of media without it) pauses or resumes once
+// the double-click time has gone by without a second click.
 TEST_F(Presentation, ThePlayAndPauseTable) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  // One long mark: the clicks on the picture wait out the double-click time as it plays.
+  TProjectSpec spec;
+  spec.marks = {{"A", 1000, 9500}};
+  spec.groups = {{"G", true, {"A"}}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
-  TfrmViewer* viewer = manager.frmViewer;
+  TfrmViewer* viewer = manager.Viewer();
 
-  viewer->jvImgPlayClick(); // playing: nothing
+  Click(viewer, "jvImgPlay"); // playing: nothing
   EXPECT_TRUE(Player()->IsPlay());
-  viewer->jvImgPauseClick();
+  Click(viewer, "jvImgPause");
   EXPECT_EQ(Player()->State(), TState::Paused);
   EXPECT_FALSE(viewer->isAnimationRunning());
-  viewer->jvImgPauseClick(); // paused: nothing
+  Click(viewer, "jvImgPause"); // paused: nothing
   EXPECT_EQ(Player()->State(), TState::Paused);
-  viewer->jvImgPlayClick();
+  Click(viewer, "jvImgPlay");
   EXPECT_TRUE(Player()->IsPlay());
   EXPECT_TRUE(viewer->isAnimationRunning());
-  viewer->vlcMP1Click();
-  EXPECT_EQ(Player()->State(), TState::Paused);
-  viewer->vlcMP1Click();
-  EXPECT_TRUE(Player()->IsPlay());
-  viewer->jvGifAnim1Click();
-  EXPECT_EQ(Player()->State(), TState::Paused);
-  EXPECT_FALSE(viewer->isAnimationRunning());
-  viewer->jvGifAnim1Click();
-  EXPECT_TRUE(Player()->IsPlay());
-  EXPECT_TRUE(viewer->isAnimationRunning());
+
+  QWidget* video = Player()->findChild<QWidget*>();
+  ASSERT_NE(video, nullptr);
+  QLabel* standIn = Control<QLabel>(viewer, "jvGifAnim1");
+  const struct {
+    const char* FWhat;
+    QWidget* FPicture;
+  } clicks[] = {{"video", video}, {"video", video}, {"stand-in", standIn}, {"stand-in", standIn}};
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.FWhat);
+    viewer->SetPlayerVisible(click.FPicture == video);
+    const bool playing = Player()->IsPlay();
+    QTest::mouseClick(click.FPicture, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsPlay() != playing; }, kWait));
+    EXPECT_EQ(Player()->State(), playing ? TState::Paused : TState::Playing);
+    EXPECT_EQ(viewer->isAnimationRunning(), !playing);
+  }
 }
 
 // ---- Closing the viewer ---------------------------------------------------------------------
@@ -1005,9 +1033,9 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
-  const QPointer<TfrmViewer> viewer = manager.frmViewer;
-  viewer->trkVolume->setValue(40);
-  viewer->btnMute->click();
+  const QPointer<TfrmViewer> viewer = manager.Viewer();
+  Control<QSlider>(viewer, "trkVolume")->setValue(40);
+  Click(viewer, "btnMute");
   const QString ini = viewer->IniName();
 
   EXPECT_TRUE(viewer->close());
@@ -1029,10 +1057,10 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
   TfrmManager again;
   ASSERT_TRUE(again.ProjectInc(Project("P", ThreeMarks())));
   again.ProjectShow(0, false);
-  EXPECT_EQ(again.frmViewer->trkVolume->value(), 40);
-  EXPECT_TRUE(again.frmViewer->btnMute->isChecked());
-  EXPECT_EQ(again.frmViewer->Player()->Volume(), 40);
-  EXPECT_TRUE(again.frmViewer->Player()->Mute());
+  EXPECT_EQ(Control<QSlider>(again.Viewer(), "trkVolume")->value(), 40);
+  EXPECT_TRUE(Control<QToolButton>(again.Viewer(), "btnMute")->isChecked());
+  EXPECT_EQ(again.Viewer()->Player()->Volume(), 40);
+  EXPECT_TRUE(again.Viewer()->Player()->Mute());
 }
 
 TEST_F(Presentation, AViewerWhosePlaceCannotBeWrittenSaysSoOnceAndClosesAnyway) {
@@ -1040,12 +1068,12 @@ TEST_F(Presentation, AViewerWhosePlaceCannotBeWrittenSaysSoOnceAndClosesAnyway) 
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, false);
   // A folder where the file should be: no write can replace it, whoever runs the test.
-  const QString ini = manager.frmViewer->IniName();
+  const QString ini = manager.Viewer()->IniName();
   ASSERT_TRUE(QDir().mkpath(ini));
-  EXPECT_TRUE(manager.frmViewer->close());
+  EXPECT_TRUE(manager.Viewer()->close());
   EXPECT_EQ(FMessages, QStringList{"Unable to write to " + ini});
   EXPECT_EQ(closed.size(), 1);
-  EXPECT_EQ(manager.frmViewer, nullptr);
+  EXPECT_EQ(manager.Viewer(), nullptr);
 }
 
 // However the presentation ends, the panel and the viewer keep their places for the next one,
@@ -1055,10 +1083,10 @@ TEST_F(Presentation, EveryEndingWritesBothPlacesAndBringsTheMainWindowBack) {
     const char* how;
     std::function<void(TfrmManager&)> end;
   } endings[] = {
-      {"the panel closed", [](TfrmManager& aManager) { aManager.frmAcompanhamento->close(); }},
-      {"the viewer closed", [](TfrmManager& aManager) { aManager.frmViewer->close(); }},
+      {"the panel closed", [](TfrmManager& aManager) { aManager.Acompanhamento()->close(); }},
+      {"the viewer closed", [](TfrmManager& aManager) { aManager.Viewer()->close(); }},
       {"the end of the walk",
-       [](TfrmManager& aManager) { aManager.frmViewer->Player()->SetVideoPosInMs(5700); }},
+       [](TfrmManager& aManager) { aManager.Viewer()->Player()->SetVideoPosInMs(5700); }},
       {"closed by its owner", [](TfrmManager& aManager) { aManager.FormClose(); }},
   };
   // A main window as large as the screen leaves no room beside it.
@@ -1075,12 +1103,12 @@ TEST_F(Presentation, EveryEndingWritesBothPlacesAndBringsTheMainWindowBack) {
     QSignalSpy closed(&presentation, &TfrmManager::Closed);
     presentation.ProjectShow(0, true);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return presentation.frmViewer->Player()->GetVideoPosInMs() > 0; }, kWait));
+        [&] { return presentation.Viewer()->Player()->GetVideoPosInMs() > 0; }, kWait));
     EXPECT_TRUE(main.isMinimized());
-    const QString panelIni = presentation.frmAcompanhamento->IniName();
-    const QString viewerIni = presentation.frmViewer->IniName();
-    const QPoint panelAt = presentation.frmAcompanhamento->pos();
-    const QPoint viewerAt = presentation.frmViewer->pos();
+    const QString panelIni = presentation.Acompanhamento()->IniName();
+    const QString viewerIni = presentation.Viewer()->IniName();
+    const QPoint panelAt = presentation.Acompanhamento()->pos();
+    const QPoint viewerAt = presentation.Viewer()->pos();
     QFile::remove(panelIni);
     QFile::remove(viewerIni);
 
@@ -1106,7 +1134,7 @@ TEST_F(Presentation, AViewersPlaceTheEndCannotWriteGoesToTheErrorLog) {
   ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, false);
-  const QString ini = manager.frmViewer->IniName();
+  const QString ini = manager.Viewer()->IniName();
   ASSERT_TRUE(QDir().mkpath(ini));
   EXPECT_TRUE(Panel()->close());
   EXPECT_EQ(closed.size(), 1);
@@ -1123,21 +1151,21 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
   TLanguages::SetFolder(OD_LANGS_DIR);
   ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
   manager.ProjectShow(0, false);
-  TfrmViewer* viewer = manager.frmViewer;
-  EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Reproduzir (Espaço)");
+  TfrmViewer* viewer = manager.Viewer();
+  EXPECT_EQ(Control(viewer, "jvImgPlay")->toolTip(), "Reproduzir (Espaço)");
   manager.SetLanguages(1);
   QApplication::processEvents(); // the windows retranslate on the change event
   EXPECT_EQ(manager.iLanguageIndex(), 1);
-  EXPECT_EQ(viewer->jvImgPlay->toolTip(), "Play (Space)");
-  EXPECT_EQ(viewer->btnMute->toolTip(), "Mute (M)");
+  EXPECT_EQ(Control(viewer, "jvImgPlay")->toolTip(), "Play (Space)");
+  EXPECT_EQ(Control(viewer, "btnMute")->toolTip(), "Mute (M)");
   EXPECT_EQ(viewer->windowTitle(), "Dezire - Viewer");
   manager.SetLanguages(7);       // not a language: the present one stays
   QApplication::processEvents(); // the windows retranslate on the change event
   EXPECT_EQ(manager.iLanguageIndex(), 1);
-  EXPECT_EQ(viewer->jvImgPrior->toolTip(), "Previous project");
+  EXPECT_EQ(Control(viewer, "jvImgPrior")->toolTip(), "Previous project");
   manager.SetLanguages(0);
   QApplication::processEvents(); // the windows retranslate on the change event
-  EXPECT_EQ(viewer->jvImgPrior->toolTip(), "Projeto anterior");
+  EXPECT_EQ(Control(viewer, "jvImgPrior")->toolTip(), "Projeto anterior");
   TLanguages::SetFolder(QString());
 }
 
@@ -1152,7 +1180,7 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
   ASSERT_TRUE(manager.ProjectInc(path));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
-  TfrmAuxProject* aux = manager.frmAuxProject;
+  TfrmAuxProject* aux = manager.AuxProject();
   EXPECT_EQ(aux->ProjectFileName(), "P@Set.mmrk");
   EXPECT_EQ(aux->ProjectFolder(), QFileInfo(path).absolutePath());
   aux->show();
@@ -1164,7 +1192,7 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
   EXPECT_EQ(Info()->iPlayerWhat(), pwGrupo);
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"C", "A", ""}));
   EXPECT_EQ(Panel()->MarkName(), "C");
-  EXPECT_EQ(manager.frmViewer->advTrckBrMediaTrack->Spans().size(), 2);
+  EXPECT_EQ(Control<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack")->Spans().size(), 2);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 5000; }, kWait));
 
   // A mark of the group's list, then one of all the marks.
@@ -1175,7 +1203,7 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
   EXPECT_EQ(Info()->iPlayList(), QStringList({"B"}));
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"B", ""}));
   EXPECT_EQ(Panel()->MarkName(), "B");
-  EXPECT_EQ(manager.frmViewer->advTrckBrMediaTrack->Spans().size(), 1);
+  EXPECT_EQ(Control<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack")->Spans().size(), 1);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return Player()->GetVideoPosInMs() >= 3000 && Player()->GetVideoPosInMs() < 4500; },
       kWait));
