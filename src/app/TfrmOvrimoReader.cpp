@@ -169,11 +169,11 @@ TfrmOvrimoReader::TfrmOvrimoReader(const QString& aProjectArgument, QWidget* aPa
   pgc1->setAcceptDrops(true);
   pgc1->installEventFilter(this);
 
-  connect(frameTop->Titulo, &TTitlePanel::MoveRequested, this,
+  connect(frameTop, &TFrameTop::MoveRequested, this,
           &TfrmOvrimoReader::frameTopTFrameTop1TituloMouseDown);
-  connect(frameTop->Titulo, &TTitlePanel::DoubleClicked, this,
+  connect(frameTop, &TFrameTop::TitleDoubleClicked, this,
           &TfrmOvrimoReader::frameTopTFrameTop1TituloDblClick);
-  connect(frameTop->btnCloseForm, &QToolButton::clicked, this, &QWidget::close);
+  connect(frameTop, &TFrameTop::CloseRequested, this, &QWidget::close);
 
   RetranslateUi();
   // The design's client area, as large as the texts of either language need, never larger

@@ -494,7 +494,7 @@ TEST_F(MainWindow, ClosingTheMainWindowClosesThePresentationAndItsWorkingCopies)
   ASSERT_FALSE(WorkingCopies().isEmpty());
   QPointer<TfrmViewer> viewer = Manager()->frmViewer.data();
   QSignalSpy closed(w, &TfrmOvrimoReader::Closed);
-  w->frameTop->btnCloseForm->click();
+  QTest::mouseClick(w->findChild<QToolButton*>("btnCloseForm"), Qt::LeftButton);
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(closed.size(), 1);
   EXPECT_EQ(w->frmManager(), nullptr);
@@ -509,15 +509,15 @@ TEST_F(MainWindow, DoubleClickingTheTitleTwiceGivesTheBorderBack) {
   TfrmOvrimoReader* w = Start();
   const QPoint place = w->pos();
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
-  QTest::mouseDClick(w->frameTop->Titulo, Qt::LeftButton);
+  QTest::mouseDClick(w->findChild<QWidget*>("Titulo"), Qt::LeftButton);
   EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(w->isVisible());
-  QTest::mouseDClick(w->frameTop->Titulo, Qt::LeftButton);
+  QTest::mouseDClick(w->findChild<QWidget*>("Titulo"), Qt::LeftButton);
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->pos(), place);
   // Other buttons do nothing.
-  QTest::mouseDClick(w->frameTop->Titulo, Qt::RightButton);
+  QTest::mouseDClick(w->findChild<QWidget*>("Titulo"), Qt::RightButton);
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
