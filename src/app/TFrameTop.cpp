@@ -48,14 +48,14 @@ TTitlePanel::TTitlePanel(QWidget* aParent) : QWidget(aParent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(ScaledX(8, this), 0, ScaledX(8, this), 0);
   layout->setSpacing(ScaledX(12, this));
-  lblMaker = new QLabel(this);
-  lblMaker->setObjectName(QStringLiteral("lblMaker"));
-  QFont bold = lblMaker->font();
+  FMaker = new QLabel(this);
+  FMaker->setObjectName(QStringLiteral("lblMaker"));
+  QFont bold = FMaker->font();
   bold.setBold(true);
-  lblMaker->setFont(bold);
-  lblMotto = new QLabel(this);
-  lblMotto->setObjectName(QStringLiteral("lblMotto"));
-  for (QLabel* label : {lblMaker, lblMotto}) {
+  FMaker->setFont(bold);
+  FMotto = new QLabel(this);
+  FMotto->setObjectName(QStringLiteral("lblMotto"));
+  for (QLabel* label : {FMaker, FMotto}) {
     QPalette white = label->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(white);
@@ -63,8 +63,13 @@ TTitlePanel::TTitlePanel(QWidget* aParent) : QWidget(aParent) {
     // The panel takes the mouse: a press on a label moves the window as well.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
-  layout->addWidget(lblMaker);
-  layout->addWidget(lblMotto, 1);
+  layout->addWidget(FMaker);
+  layout->addWidget(FMotto, 1);
+}
+
+void TTitlePanel::SetTexts(const QString& aMaker, const QString& aMotto) {
+  FMaker->setText(aMaker);
+  FMotto->setText(aMotto);
 }
 
 void TTitlePanel::paintEvent(QPaintEvent*) {
@@ -109,30 +114,32 @@ TFrameTop::TFrameTop(QWidget* aParent) : QWidget(aParent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  imgLogo = new QLabel(this);
-  imgLogo->setObjectName(QStringLiteral("imgLogo"));
+  FLogo = new QLabel(this);
+  FLogo->setObjectName(QStringLiteral("imgLogo"));
   const int logoWidth = ScaledX(73, this);
-  imgLogo->setFixedSize(logoWidth, height);
-  imgLogo->setPixmap(Logo(logoWidth, height, devicePixelRatioF()));
-  imgLogo->setAlignment(Qt::AlignCenter);
+  FLogo->setFixedSize(logoWidth, height);
+  FLogo->setPixmap(Logo(logoWidth, height, devicePixelRatioF()));
+  FLogo->setAlignment(Qt::AlignCenter);
 
-  Titulo = new TTitlePanel(this);
-  btnCloseForm = new QToolButton(this);
-  btnCloseForm->setObjectName(QStringLiteral("btnCloseForm"));
-  btnCloseForm->setText(QStringLiteral("X"));
-  btnCloseForm->setFixedSize(ScaledX(36, this), height);
-  btnCloseForm->setAutoRaise(true);
+  FTitle = new TTitlePanel(this);
+  FCloseButton = new QToolButton(this);
+  FCloseButton->setObjectName(QStringLiteral("btnCloseForm"));
+  FCloseButton->setText(QStringLiteral("X"));
+  FCloseButton->setFixedSize(ScaledX(36, this), height);
+  FCloseButton->setAutoRaise(true);
 
-  layout->addWidget(imgLogo);
-  layout->addWidget(Titulo, 1);
-  layout->addWidget(btnCloseForm);
+  layout->addWidget(FLogo);
+  layout->addWidget(FTitle, 1);
+  layout->addWidget(FCloseButton);
+  connect(FTitle, &TTitlePanel::MoveRequested, this, &TFrameTop::MoveRequested);
+  connect(FTitle, &TTitlePanel::DoubleClicked, this, &TFrameTop::TitleDoubleClicked);
+  connect(FCloseButton, &QToolButton::clicked, this, &TFrameTop::CloseRequested);
   RetranslateUi();
 }
 
 void TFrameTop::RetranslateUi() {
-  Titulo->lblMaker->setText(QStringLiteral("Ovrimo"));
-  Titulo->lblMotto->setText(tr("Mídia anotada: cada trecho no seu tempo"));
-  btnCloseForm->setToolTip(tr("Fechar"));
+  FTitle->SetTexts(QStringLiteral("Ovrimo"), tr("Mídia anotada: cada trecho no seu tempo"));
+  FCloseButton->setToolTip(tr("Fechar"));
 }
 
 void TFrameTop::changeEvent(QEvent* aEvent) {

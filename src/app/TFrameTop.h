@@ -18,8 +18,8 @@ class TTitlePanel : public QWidget {
 public:
   explicit TTitlePanel(QWidget* aParent = nullptr);
 
-  QLabel* lblMaker;
-  QLabel* lblMotto;
+  // The maker's name, in bold, and the motto after it.
+  void SetTexts(const QString& aMaker, const QString& aMotto);
 
 signals:
   void MoveRequested();
@@ -33,6 +33,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* aEvent) override;
 
 private:
+  QLabel* FMaker;
+  QLabel* FMotto;
   QPoint FPressAt;
   bool FPressed = false;
 };
@@ -42,15 +44,23 @@ class TFrameTop : public QWidget {
 public:
   explicit TFrameTop(QWidget* aParent = nullptr);
 
-  QLabel* imgLogo;
-  TTitlePanel* Titulo;
-  QToolButton* btnCloseForm;
+signals:
+  // A drag on the title panel.
+  void MoveRequested();
+  // A double click on the title panel.
+  void TitleDoubleClicked();
+  // The close button "X" clicked.
+  void CloseRequested();
 
 protected:
   void changeEvent(QEvent* aEvent) override;
 
 private:
   void RetranslateUi();
+
+  QLabel* FLogo;
+  TTitlePanel* FTitle;
+  QToolButton* FCloseButton;
 };
 
 } // namespace od

@@ -93,12 +93,12 @@ TPublicityView::TPublicityView(QWidget* aParent) : QWidget(aParent) {
   setObjectName(QStringLiteral("wb1"));
   FStack = new QStackedLayout(this);
   FStack->setContentsMargins(0, 0, 0, 0);
-  lblLoadFailed = new QLabel(this);
-  lblLoadFailed->setObjectName(QStringLiteral("lblLoadFailed"));
-  lblLoadFailed->setAlignment(Qt::AlignCenter);
-  lblLoadFailed->setWordWrap(true);
-  lblLoadFailed->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  FStack->addWidget(lblLoadFailed);
+  FLoadFailedText = new QLabel(this);
+  FLoadFailedText->setObjectName(QStringLiteral("lblLoadFailed"));
+  FLoadFailedText->setAlignment(Qt::AlignCenter);
+  FLoadFailedText->setWordWrap(true);
+  FLoadFailedText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  FStack->addWidget(FLoadFailedText);
   RetranslateUi();
 }
 
@@ -189,12 +189,12 @@ void TPublicityView::ShowOwnPage() {
 
 void TPublicityView::ShowLoadFailure() {
   FLoadFailed = true;
-  FStack->setCurrentWidget(lblLoadFailed);
+  FStack->setCurrentWidget(FLoadFailedText);
 }
 
 void TPublicityView::RetranslateUi() {
-  lblLoadFailed->setText(tr("Não foi possível carregar a página.") + QStringLiteral("\n") +
-                         tr("Verifique a conexão com a internet."));
+  FLoadFailedText->setText(tr("Não foi possível carregar a página.") + QStringLiteral("\n") +
+                           tr("Verifique a conexão com a internet."));
   // The program's own page follows the language; a page from the network stays as it is.
   if (FView && FAddress.isEmpty() && !FLoadFailed) ShowOwnPage();
 }

@@ -52,7 +52,7 @@ private:
   QStackedLayout* FStack = nullptr;
   QWebEngineView* FView = nullptr;
   TPublicityPage* FPage = nullptr;
-  QLabel* lblLoadFailed = nullptr;
+  QLabel* FLoadFailedText = nullptr;
   bool FLoadFailed = false;
   bool FEngineQueued = false;
 };

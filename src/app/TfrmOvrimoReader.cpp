@@ -149,16 +149,16 @@ TfrmOvrimoReader::TfrmOvrimoReader(const QString& aProjectArgument, QWidget* aPa
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
-  frameTop = new TFrameTop(this);
-  root->addWidget(frameTop);
-  pgc1 = Named(new QTabWidget(this), "pgc1");
-  root->addWidget(pgc1, 1);
+  FTitleBar = new TFrameTop(this);
+  root->addWidget(FTitleBar);
+  FPages = Named(new QTabWidget(this), "pgc1");
+  root->addWidget(FPages, 1);
 
-  tsProjeto = MakePage(pgc1, "tsProjeto");
-  tsPropaganda = MakePage(pgc1, "tsPropaganda");
-  tsConfig = MakePage(pgc1, "tsConfig");
-  tsDoacao = MakePage(pgc1, "tsDoacao");
-  tsSobre = MakePage(pgc1, "tsSobre");
+  FProjectPage = MakePage(FPages, "tsProjeto");
+  FPublicityPage = MakePage(FPages, "tsPropaganda");
+  FSettingsPage = MakePage(FPages, "tsConfig");
+  FDonationPage = MakePage(FPages, "tsDoacao");
+  FAboutPage = MakePage(FPages, "tsSobre");
   BuildProjeto();
   BuildPropaganda();
   BuildConfig();
@@ -166,308 +166,305 @@ TfrmOvrimoReader::TfrmOvrimoReader(const QString& aProjectArgument, QWidget* aPa
   BuildSobre();
 
   // The drop target: files dropped on the pages.
-  pgc1->setAcceptDrops(true);
-  pgc1->installEventFilter(this);
+  FPages->setAcceptDrops(true);
+  FPages->installEventFilter(this);
 
-  connect(frameTop->Titulo, &TTitlePanel::MoveRequested, this,
-          &TfrmOvrimoReader::frameTopTFrameTop1TituloMouseDown);
-  connect(frameTop->Titulo, &TTitlePanel::DoubleClicked, this,
-          &TfrmOvrimoReader::frameTopTFrameTop1TituloDblClick);
-  connect(frameTop->btnCloseForm, &QToolButton::clicked, this, &QWidget::close);
+  connect(FTitleBar, &TFrameTop::MoveRequested, this, &TfrmOvrimoReader::TitleDrag);
+  connect(FTitleBar, &TFrameTop::TitleDoubleClicked, this, &TfrmOvrimoReader::TitleDoubleClick);
+  connect(FTitleBar, &TFrameTop::CloseRequested, this, &QWidget::close);
 
   RetranslateUi();
   // The design's client area, as large as the texts of either language need, never larger
   // than the screen (the texts scroll then); the border is fixed.
   FDesignSize = QSize(ScaledX(685, this), ScaledY(392, this)).expandedTo(minimumSizeHint());
   PlaceOnScreen();
-  FormCreate();
+  StartUp();
 }
 
 TfrmOvrimoReader::~TfrmOvrimoReader() {
   // Ended without a close (a termination signal, say): the same clean-up as a close.
-  if (!FClosed) FormClose();
+  if (!FClosed) ShutDown();
 }
 
 // ---- Layout -------------------------------------------------------------------------------
 
 void TfrmOvrimoReader::BuildProjeto() {
-  auto* layout = new QHBoxLayout(tsProjeto);
+  auto* layout = new QHBoxLayout(FProjectPage);
   const int m = ScaledY(8, this);
   layout->setContentsMargins(m, m, m, m);
   layout->setSpacing(ScaledX(10, this));
 
   auto* left = new QVBoxLayout();
   left->setSpacing(ScaledY(3, this));
-  lblProjectName = Named(new QLabel(tsProjeto), "lblProjectName");
-  edtProjectName = Named(new QLineEdit(tsProjeto), "edtProjectName");
-  edtProjectName->setEnabled(false);
-  edtProjectName->setMaxLength(256);
+  FProjectNameCaption = Named(new QLabel(FProjectPage), "lblProjectName");
+  FProjectName = Named(new QLineEdit(FProjectPage), "edtProjectName");
+  FProjectName->setEnabled(false);
+  FProjectName->setMaxLength(256);
   // Disabled, as nothing may be typed there, yet the path must stay readable.
-  QPalette namePalette = edtProjectName->palette();
+  QPalette namePalette = FProjectName->palette();
   namePalette.setColor(QPalette::Disabled, QPalette::Text,
                        namePalette.color(QPalette::Active, QPalette::Text));
-  edtProjectName->setPalette(namePalette);
-  lblProjectName->setBuddy(edtProjectName);
-  lblProjectText = Named(new QLabel(tsProjeto), "lblProjectText");
-  mmoProjectText = Named(new QPlainTextEdit(tsProjeto), "mmoProjectText");
-  ShowOnly(mmoProjectText);
+  FProjectName->setPalette(namePalette);
+  FProjectNameCaption->setBuddy(FProjectName);
+  FProjectTextCaption = Named(new QLabel(FProjectPage), "lblProjectText");
+  FProjectText = Named(new QPlainTextEdit(FProjectPage), "mmoProjectText");
+  ShowOnly(FProjectText);
   // The design gives it 529x209 pixels; on a small screen it gives way and scrolls.
-  mmoProjectText->setMinimumSize(ScaledX(160, this), ScaledY(40, this));
-  lblProjectText->setBuddy(mmoProjectText);
-  left->addWidget(lblProjectName);
-  left->addWidget(edtProjectName);
+  FProjectText->setMinimumSize(ScaledX(160, this), ScaledY(40, this));
+  FProjectTextCaption->setBuddy(FProjectText);
+  left->addWidget(FProjectNameCaption);
+  left->addWidget(FProjectName);
   left->addSpacing(ScaledY(6, this));
-  left->addWidget(lblProjectText);
-  left->addWidget(mmoProjectText, 1);
+  left->addWidget(FProjectTextCaption);
+  left->addWidget(FProjectText, 1);
   layout->addLayout(left, 1);
 
   auto* right = new QVBoxLayout();
   right->setSpacing(ScaledY(6, this));
-  lblProjectMidiaExt = Named(new QLabel(tsProjeto), "lblProjectMidiaExt");
-  lblProjectMidiaExt->setTextFormat(Qt::PlainText);
-  SetPixelHeight(lblProjectMidiaExt, ScaledY(33, this));
-  QPalette extPalette = lblProjectMidiaExt->palette();
+  FMediaExtension = Named(new QLabel(FProjectPage), "lblProjectMidiaExt");
+  FMediaExtension->setTextFormat(Qt::PlainText);
+  SetPixelHeight(FMediaExtension, ScaledY(33, this));
+  QPalette extPalette = FMediaExtension->palette();
   extPalette.setColor(QPalette::WindowText, Qt::black);
-  lblProjectMidiaExt->setPalette(extPalette);
-  lblProjectMidiaExt->setCursor(Qt::PointingHandCursor);
-  lblProjectMidiaExt->setAlignment(Qt::AlignCenter);
-  jvImgProjectPlay = Named(new QToolButton(tsProjeto), "jvImgProjectPlay");
-  jvImgProjectPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-  jvImgProjectPlay->setFixedSize(ScaledX(37, this), ScaledY(36, this));
-  jvImgProjectPlay->setIconSize(jvImgProjectPlay->size() - QSize(6, 6));
-  jvImgProjectPlay->setAutoRaise(true);
-  jvImgProjectPlay->setCursor(Qt::PointingHandCursor);
-  chkProjectAutoPlay = Named(new QCheckBox(tsProjeto), "chkProjectAutoPlay");
-  chkProjectAutoPlay->setChecked(true);
-  btnProjectOptions = Named(new QPushButton(tsProjeto), "btnProjectOptions");
-  btnOpenProject = Named(new QPushButton(tsProjeto), "btnOpenProject");
+  FMediaExtension->setPalette(extPalette);
+  FMediaExtension->setCursor(Qt::PointingHandCursor);
+  FMediaExtension->setAlignment(Qt::AlignCenter);
+  FPlayButton = Named(new QToolButton(FProjectPage), "jvImgProjectPlay");
+  FPlayButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  FPlayButton->setFixedSize(ScaledX(37, this), ScaledY(36, this));
+  FPlayButton->setIconSize(FPlayButton->size() - QSize(6, 6));
+  FPlayButton->setAutoRaise(true);
+  FPlayButton->setCursor(Qt::PointingHandCursor);
+  FAutoPlay = Named(new QCheckBox(FProjectPage), "chkProjectAutoPlay");
+  FAutoPlay->setChecked(true);
+  FProjectOptionsButton = Named(new QPushButton(FProjectPage), "btnProjectOptions");
+  FOpenProjectButton = Named(new QPushButton(FProjectPage), "btnOpenProject");
   right->addSpacing(ScaledY(10, this));
-  right->addWidget(lblProjectMidiaExt, 0, Qt::AlignHCenter);
-  right->addWidget(jvImgProjectPlay, 0, Qt::AlignHCenter);
-  right->addWidget(chkProjectAutoPlay, 0, Qt::AlignHCenter);
+  right->addWidget(FMediaExtension, 0, Qt::AlignHCenter);
+  right->addWidget(FPlayButton, 0, Qt::AlignHCenter);
+  right->addWidget(FAutoPlay, 0, Qt::AlignHCenter);
   right->addStretch(1);
-  right->addWidget(btnProjectOptions);
-  right->addWidget(btnOpenProject);
+  right->addWidget(FProjectOptionsButton);
+  right->addWidget(FOpenProjectButton);
   layout->addLayout(right);
 
-  connect(btnOpenProject, &QPushButton::clicked, this, &TfrmOvrimoReader::btnOpenProjectClick);
-  connect(btnProjectOptions, &QPushButton::clicked, this,
-          &TfrmOvrimoReader::btnProjectOptionsClick);
-  connect(jvImgProjectPlay, &QToolButton::clicked, this, &TfrmOvrimoReader::jvImgProjectPlayClick);
+  connect(FOpenProjectButton, &QPushButton::clicked, this, &TfrmOvrimoReader::OpenProjectClick);
+  connect(FProjectOptionsButton, &QPushButton::clicked, this,
+          &TfrmOvrimoReader::ProjectOptionsClick);
+  connect(FPlayButton, &QToolButton::clicked, this, &TfrmOvrimoReader::PlayClick);
 }
 
 void TfrmOvrimoReader::BuildPropaganda() {
-  auto* layout = new QVBoxLayout(tsPropaganda);
+  auto* layout = new QVBoxLayout(FPublicityPage);
   layout->setContentsMargins(0, 0, 0, 0);
-  wb1 = new TPublicityView(tsPropaganda);
-  wb1->setObjectName(QStringLiteral("wb1"));
-  edtURL = Named(new QLineEdit(tsPropaganda), "edtURL");
-  edtURL->setText(MakerPage("/Apps/ovrimoreader.php"));
-  edtURL->hide();
-  layout->addWidget(wb1, 1);
+  FPublicity = new TPublicityView(FPublicityPage);
+  FPublicity->setObjectName(QStringLiteral("wb1"));
+  FPublicityAddress = Named(new QLineEdit(FPublicityPage), "edtURL");
+  FPublicityAddress->setText(MakerPage("/Apps/ovrimoreader.php"));
+  FPublicityAddress->hide();
+  layout->addWidget(FPublicity, 1);
 }
 
 void TfrmOvrimoReader::BuildConfig() {
-  auto* layout = new QVBoxLayout(tsConfig);
+  auto* layout = new QVBoxLayout(FSettingsPage);
   const int m = ScaledY(12, this);
   layout->setContentsMargins(m, m, m, m);
   auto* row = new QHBoxLayout();
   row->setSpacing(ScaledX(8, this));
-  lblLanguage = Named(new QLabel(tsConfig), "lblLanguage");
-  cbbLanguage = Named(new QComboBox(tsConfig), "cbbLanguage");
-  cbbLanguage->addItem(QString());
-  cbbLanguage->addItem(QString());
-  cbbLanguage->setMinimumWidth(ScaledX(145, this));
-  lblLanguage->setBuddy(cbbLanguage);
-  row->addWidget(lblLanguage);
-  row->addWidget(cbbLanguage);
+  FLanguageCaption = Named(new QLabel(FSettingsPage), "lblLanguage");
+  FLanguage = Named(new QComboBox(FSettingsPage), "cbbLanguage");
+  FLanguage->addItem(QString());
+  FLanguage->addItem(QString());
+  FLanguage->setMinimumWidth(ScaledX(145, this));
+  FLanguageCaption->setBuddy(FLanguage);
+  row->addWidget(FLanguageCaption);
+  row->addWidget(FLanguage);
   row->addStretch(1);
   layout->addLayout(row);
   layout->addStretch(1);
-  connect(cbbLanguage, &QComboBox::currentIndexChanged, this, &TfrmOvrimoReader::cbbLanguageChange);
+  connect(FLanguage, &QComboBox::currentIndexChanged, this, &TfrmOvrimoReader::LanguageChosen);
 }
 
 void TfrmOvrimoReader::BuildDoacao() {
-  auto* layout = new QVBoxLayout(tsDoacao);
+  auto* layout = new QVBoxLayout(FDonationPage);
   const int m = ScaledY(8, this);
   layout->setContentsMargins(m, m, m, m);
   layout->setSpacing(ScaledY(6, this));
 
-  lbl3 = Named(new QLabel(tsDoacao), "lbl3");
-  QPalette linkPalette = lbl3->palette();
+  FWhyDonate = Named(new QLabel(FDonationPage), "lbl3");
+  QPalette linkPalette = FWhyDonate->palette();
   linkPalette.setColor(QPalette::WindowText, Qt::blue);
-  lbl3->setPalette(linkPalette);
-  QFont linkFont = lbl3->font();
+  FWhyDonate->setPalette(linkPalette);
+  QFont linkFont = FWhyDonate->font();
   linkFont.setUnderline(true);
-  lbl3->setFont(linkFont);
-  lbl3->setCursor(Qt::PointingHandCursor);
-  lbl3->installEventFilter(this);
+  FWhyDonate->setFont(linkFont);
+  FWhyDonate->setCursor(Qt::PointingHandCursor);
+  FWhyDonate->installEventFilter(this);
 
-  mmoDoacao = Named(new QPlainTextEdit(tsDoacao), "mmoDoacao");
-  ShowOnly(mmoDoacao);
-  SetPixelHeight(mmoDoacao, ScaledY(16, this));
-  mmoDoacao->hide();
+  FDonationText = Named(new QPlainTextEdit(FDonationPage), "mmoDoacao");
+  ShowOnly(FDonationText);
+  SetPixelHeight(FDonationText, ScaledY(16, this));
+  FDonationText->hide();
 
-  grpNota = Named(new QGroupBox(tsDoacao), "grpNota");
-  auto* box = new QVBoxLayout(grpNota);
+  FRatingBox = Named(new QGroupBox(FDonationPage), "grpNota");
+  auto* box = new QVBoxLayout(FRatingBox);
   box->setSpacing(ScaledY(2, this));
-  cxtrckbrNota = Named(new QSlider(Qt::Horizontal, grpNota), "cxtrckbrNota");
-  cxtrckbrNota->setRange(0, 100);
-  cxtrckbrNota->setTickPosition(QSlider::TicksBelow);
-  cxtrckbrNota->setTickInterval(10);
-  cxtrckbrNota->setPageStep(10);
-  cxtrckbrNota->setValue(100);
+  FRating = Named(new QSlider(Qt::Horizontal, FRatingBox), "cxtrckbrNota");
+  FRating->setRange(0, 100);
+  FRating->setTickPosition(QSlider::TicksBelow);
+  FRating->setTickInterval(10);
+  FRating->setPageStep(10);
+  FRating->setValue(100);
 
   // The labels read as one sentence: "Vou doar R$ 100,00 Para o Desenvolvedor deste
   // Excelente Aplicativo".
   auto* sentence = new QHBoxLayout();
   sentence->setSpacing(ScaledX(4, this));
-  lblVouDoar = Named(new QLabel(grpNota), "lblVouDoar");
-  lblReais = Named(new QLabel(QStringLiteral("R$"), grpNota), "lblReais");
-  jvLblNota = Named(new QLabel(QStringLiteral("100"), grpNota), "jvLblNota");
-  lblVirgula = Named(new QLabel(QStringLiteral(","), grpNota), "lblVirgula");
-  lblCentavos = Named(new QLabel(QStringLiteral("00"), grpNota), "lblCentavos");
-  lblParaODesenvolvedor = Named(new QLabel(grpNota), "lblParaODesenvolvedor");
-  lblDeste = Named(new QLabel(grpNota), "lblDeste");
-  jvLblElogio = Named(new QLabel(grpNota), "jvLblElogio");
-  lblAplicativo = Named(new QLabel(grpNota), "lblAplicativo");
-  QFont bold = jvLblNota->font();
+  FWillDonate = Named(new QLabel(FRatingBox), "lblVouDoar");
+  auto* currency = Named(new QLabel(QStringLiteral("R$"), FRatingBox), "lblReais");
+  FAmount = Named(new QLabel(QStringLiteral("100"), FRatingBox), "jvLblNota");
+  auto* comma = Named(new QLabel(QStringLiteral(","), FRatingBox), "lblVirgula");
+  auto* cents = Named(new QLabel(QStringLiteral("00"), FRatingBox), "lblCentavos");
+  FToTheDeveloper = Named(new QLabel(FRatingBox), "lblParaODesenvolvedor");
+  FOfThis = Named(new QLabel(FRatingBox), "lblDeste");
+  FRatingWord = Named(new QLabel(FRatingBox), "jvLblElogio");
+  FApplication = Named(new QLabel(FRatingBox), "lblAplicativo");
+  QFont bold = FAmount->font();
   bold.setBold(true);
-  jvLblNota->setFont(bold);
-  jvLblElogio->setFont(bold);
+  FAmount->setFont(bold);
+  FRatingWord->setFont(bold);
   // The amount holds its place while the number changes: as wide as "100".
-  jvLblNota->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("100")));
-  jvLblNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  FAmount->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("100")));
+  FAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   auto* amount = new QHBoxLayout();
   amount->setSpacing(0);
-  amount->addWidget(jvLblNota);
-  amount->addWidget(lblVirgula);
-  amount->addWidget(lblCentavos);
-  sentence->addWidget(lblVouDoar);
-  sentence->addWidget(lblReais);
+  amount->addWidget(FAmount);
+  amount->addWidget(comma);
+  amount->addWidget(cents);
+  sentence->addWidget(FWillDonate);
+  sentence->addWidget(currency);
   sentence->addLayout(amount);
-  sentence->addWidget(lblParaODesenvolvedor);
-  sentence->addWidget(lblDeste);
-  sentence->addWidget(jvLblElogio);
-  sentence->addWidget(lblAplicativo);
+  sentence->addWidget(FToTheDeveloper);
+  sentence->addWidget(FOfThis);
+  sentence->addWidget(FRatingWord);
+  sentence->addWidget(FApplication);
   sentence->addStretch(1);
 
-  btnadvglass1 = Named(new QPushButton(grpNota), "btnadvglass1");
-  btnadvglass1->setMinimumSize(ScaledX(120, this), ScaledY(30, this));
-  QFont glass = btnadvglass1->font();
-  glass.setBold(true);
-  btnadvglass1->setFont(glass);
+  FDonateButton = Named(new QPushButton(FRatingBox), "btnadvglass1");
+  FDonateButton->setMinimumSize(ScaledX(120, this), ScaledY(30, this));
+  QFont buttonFont = FDonateButton->font();
+  buttonFont.setBold(true);
+  FDonateButton->setFont(buttonFont);
   sentence->addSpacing(ScaledX(8, this));
-  sentence->addWidget(btnadvglass1);
+  sentence->addWidget(FDonateButton);
 
-  box->addWidget(cxtrckbrNota);
-  auto* numbers = new TTickNumbers(cxtrckbrNota, grpNota);
+  box->addWidget(FRating);
+  auto* numbers = new TTickNumbers(FRating, FRatingBox);
   box->addWidget(numbers);
   box->addSpacing(ScaledY(6, this));
   box->addLayout(sentence);
 
-  layout->addWidget(lbl3, 0, Qt::AlignLeft);
-  layout->addWidget(mmoDoacao, 1);
+  layout->addWidget(FWhyDonate, 0, Qt::AlignLeft);
+  layout->addWidget(FDonationText, 1);
   layout->addStretch(0);
-  layout->addWidget(grpNota);
+  layout->addWidget(FRatingBox);
 
-  connect(cxtrckbrNota, &QSlider::valueChanged, this,
-          &TfrmOvrimoReader::cxtrckbrNotaPropertiesChange);
-  connect(btnadvglass1, &QPushButton::clicked, this, &TfrmOvrimoReader::btnadvglass1Click);
-  cxtrckbrNotaPropertiesChange(cxtrckbrNota->value());
+  connect(FRating, &QSlider::valueChanged, this, &TfrmOvrimoReader::RatingChange);
+  connect(FDonateButton, &QPushButton::clicked, this, &TfrmOvrimoReader::DonateClick);
+  RatingChange(FRating->value());
 }
 
 void TfrmOvrimoReader::BuildSobre() {
-  auto* layout = new QVBoxLayout(tsSobre);
+  auto* layout = new QVBoxLayout(FAboutPage);
   const int m = ScaledY(8, this);
   layout->setContentsMargins(m, m, m, m);
   layout->setSpacing(ScaledY(6, this));
-  cxMemoNoticias = Named(new QPlainTextEdit(tsSobre), "cxMemoNoticias");
-  ShowOnly(cxMemoNoticias);
-  cxMemoNoticias->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  layout->addWidget(cxMemoNoticias, 1);
+  FNews = Named(new QPlainTextEdit(FAboutPage), "cxMemoNoticias");
+  ShowOnly(FNews);
+  FNews->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  layout->addWidget(FNews, 1);
 
   auto* grid = new QGridLayout();
   grid->setHorizontalSpacing(ScaledX(8, this));
   grid->setVerticalSpacing(ScaledY(4, this));
-  lblProjeto = Named(new QLabel(tsSobre), "lblProjeto");
-  jvbLabelProject = Named(new TMarqueeLabel(tsSobre), "jvbLabelProject");
-  lblVersao = Named(new QLabel(tsSobre), "lblVersao");
-  jvLabelVersao = Named(new QLabel(tsSobre), "jvLabelVersao");
-  jvLabelVersao->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  lblAtualizacao = Named(new QLabel(tsSobre), "lblAtualizacao");
-  lblNotaAtualizacao = Named(new QLabel(tsSobre), "lblNotaAtualizacao");
-  btnAtualizar = Named(new QPushButton(tsSobre), "btnAtualizar");
-  QFont bold = lblAtualizacao->font();
+  FTitleCaption = Named(new QLabel(FAboutPage), "lblProjeto");
+  FScrollingTitle = Named(new TMarqueeLabel(FAboutPage), "jvbLabelProject");
+  FVersionCaption = Named(new QLabel(FAboutPage), "lblVersao");
+  FVersion = Named(new QLabel(FAboutPage), "jvLabelVersao");
+  FVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  FUpdateCaption = Named(new QLabel(FAboutPage), "lblAtualizacao");
+  FUpdateAdvice = Named(new QLabel(FAboutPage), "lblNotaAtualizacao");
+  FUpdateButton = Named(new QPushButton(FAboutPage), "btnAtualizar");
+  QFont bold = FUpdateCaption->font();
   bold.setBold(true);
-  for (QLabel* label : {lblProjeto, lblVersao, lblAtualizacao})
+  for (QLabel* label : {FTitleCaption, FVersionCaption, FUpdateCaption})
     label->setFont(bold);
-  grid->addWidget(lblProjeto, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-  grid->addWidget(jvbLabelProject, 0, 1, 1, 2);
-  grid->addWidget(lblVersao, 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
-  grid->addWidget(jvLabelVersao, 1, 1, 1, 2);
-  grid->addWidget(lblAtualizacao, 2, 0, Qt::AlignLeft | Qt::AlignTop);
-  grid->addWidget(lblNotaAtualizacao, 2, 1, Qt::AlignLeft | Qt::AlignTop);
-  grid->addWidget(btnAtualizar, 2, 2, Qt::AlignRight | Qt::AlignVCenter);
+  grid->addWidget(FTitleCaption, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  grid->addWidget(FScrollingTitle, 0, 1, 1, 2);
+  grid->addWidget(FVersionCaption, 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  grid->addWidget(FVersion, 1, 1, 1, 2);
+  grid->addWidget(FUpdateCaption, 2, 0, Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(FUpdateAdvice, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(FUpdateButton, 2, 2, Qt::AlignRight | Qt::AlignVCenter);
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
-  connect(btnAtualizar, &QPushButton::clicked, this, &TfrmOvrimoReader::btnAtualizarClick);
+  connect(FUpdateButton, &QPushButton::clicked, this, &TfrmOvrimoReader::UpdateClick);
 }
 
 void TfrmOvrimoReader::RetranslateUi() {
   const auto caption = [this](QWidget* aPage, const QString& aText) {
-    pgc1->setTabText(pgc1->indexOf(aPage), aText);
+    FPages->setTabText(FPages->indexOf(aPage), aText);
   };
-  caption(tsProjeto, tr("Projeto"));
-  caption(tsPropaganda, tr("Publicidade"));
-  caption(tsConfig, tr("Configurações"));
-  caption(tsDoacao, tr("Doação"));
-  caption(tsSobre, tr("Sobre"));
+  caption(FProjectPage, tr("Projeto"));
+  caption(FPublicityPage, tr("Publicidade"));
+  caption(FSettingsPage, tr("Configurações"));
+  caption(FDonationPage, tr("Doação"));
+  caption(FAboutPage, tr("Sobre"));
 
-  lblProjectName->setText(tr("Nome do projeto"));
-  lblProjectText->setText(tr("Descrição"));
-  jvImgProjectPlay->setToolTip(tr("Abrir de novo o último projeto"));
-  chkProjectAutoPlay->setText(tr("Reprodução automática"));
-  btnProjectOptions->setText(tr("Opções do projeto"));
-  btnOpenProject->setText(tr("Abrir projeto"));
+  FProjectNameCaption->setText(tr("Nome do projeto"));
+  FProjectTextCaption->setText(tr("Descrição"));
+  FPlayButton->setToolTip(tr("Abrir de novo o último projeto"));
+  FAutoPlay->setText(tr("Reprodução automática"));
+  FProjectOptionsButton->setText(tr("Opções do projeto"));
+  FOpenProjectButton->setText(tr("Abrir projeto"));
 
-  lblLanguage->setText(tr("Linguagem"));
-  cbbLanguage->setItemText(0, tr("Português"));
-  cbbLanguage->setItemText(1, tr("Inglês"));
+  FLanguageCaption->setText(tr("Linguagem"));
+  FLanguage->setItemText(0, tr("Português"));
+  FLanguage->setItemText(1, tr("Inglês"));
 
-  lbl3->setText(tr("Por que doar?"));
-  mmoDoacao->setPlainText(
+  FWhyDonate->setText(tr("Por que doar?"));
+  FDonationText->setPlainText(
       tr("Este aplicativo é feito nas horas livres de quem o escreve. Uma doação, de qualquer "
          "valor, paga o tempo de corrigir falhas, acompanhar novas versões das bibliotecas de "
          "mídia e trazer as melhorias que os usuários pedem.\n\n"
          "Mova a barra abaixo para dar a sua nota ao aplicativo e, se quiser, clique em "
          "\"D O A R\"."));
-  grpNota->setTitle(tr("Dê uma nota ao aplicativo"));
-  lblVouDoar->setText(tr("Vou doar"));
-  lblParaODesenvolvedor->setText(tr("Para o Desenvolvedor"));
-  lblDeste->setText(tr("deste"));
-  lblAplicativo->setText(tr("Aplicativo"));
-  btnadvglass1->setText(tr("D O A R"));
-  btnadvglass1->setEnabled(!MakerPage("/doacoes.html").isEmpty());
-  btnadvglass1->setToolTip(
-      btnadvglass1->isEnabled() ? QString() : tr("Esta versão não tem endereço para doações."));
-  cxtrckbrNotaPropertiesChange(cxtrckbrNota->value());
+  FRatingBox->setTitle(tr("Dê uma nota ao aplicativo"));
+  FWillDonate->setText(tr("Vou doar"));
+  FToTheDeveloper->setText(tr("Para o Desenvolvedor"));
+  FOfThis->setText(tr("deste"));
+  FApplication->setText(tr("Aplicativo"));
+  FDonateButton->setText(tr("D O A R"));
+  FDonateButton->setEnabled(!MakerPage("/doacoes.html").isEmpty());
+  FDonateButton->setToolTip(
+      FDonateButton->isEnabled() ? QString() : tr("Esta versão não tem endereço para doações."));
+  RatingChange(FRating->value());
 
-  cxMemoNoticias->setPlainText(
+  FNews->setPlainText(
       tr("Bem-vindo ao Ovrimo Dezire!\n\n"
          "Abra um projeto de marcação (.mmrk) na aba \"Projeto\", arraste um para esta janela "
          "ou dê um duplo clique nele no gerenciador de arquivos. O vídeo toca os trechos "
          "marcados pelo autor, na ordem do grupo padrão, e o painel de acompanhamento mostra "
          "o texto de cada trecho e as notas com os seus links."));
-  lblProjeto->setText(tr("Projeto:"));
-  lblVersao->setText(tr("Versão"));
-  lblAtualizacao->setText(tr("Atualização"));
-  lblNotaAtualizacao->setText(tr("Recomendo salvar seu trabalho antes de atualizar...") + u'\n' +
-                              tr("Caso isto seja aplicável a este software"));
-  btnAtualizar->setText(tr("Atualizar"));
+  FTitleCaption->setText(tr("Projeto:"));
+  FVersionCaption->setText(tr("Versão"));
+  FUpdateCaption->setText(tr("Atualização"));
+  FUpdateAdvice->setText(tr("Recomendo salvar seu trabalho antes de atualizar...") + u'\n' +
+                         tr("Caso isto seja aplicável a este software"));
+  FUpdateButton->setText(tr("Atualizar"));
   QString whyNot;
-  btnAtualizar->setEnabled(UpdatesConfigured(&whyNot));
-  btnAtualizar->setToolTip(btnAtualizar->isEnabled() ? QString() : whyNot);
+  FUpdateButton->setEnabled(UpdatesConfigured(&whyNot));
+  FUpdateButton->setToolTip(FUpdateButton->isEnabled() ? QString() : whyNot);
 }
 
 void TfrmOvrimoReader::changeEvent(QEvent* aEvent) {
@@ -485,14 +482,14 @@ void TfrmOvrimoReader::PlaceOnScreen() {
 
 // ---- Life cycle ---------------------------------------------------------------------------
 
-void TfrmOvrimoReader::FormCreate() {
-  pgc1->setCurrentWidget(tsProjeto);
-  jvbLabelProject->SetText(kTitle);
-  jvbLabelProject->Start();
+void TfrmOvrimoReader::StartUp() {
+  FPages->setCurrentWidget(FProjectPage);
+  FScrollingTitle->SetText(kTitle);
+  FScrollingTitle->Start();
   ReadVersionInfo(QCoreApplication::applicationFilePath(), VersionTable);
   AppPath = ProgramFolder();
   RegisterFileType();
-  wb1->SetAddress(QUrl(edtURL->text()));
+  FPublicity->SetAddress(QUrl(FPublicityAddress->text()));
   if (!FManager) {
     FManager = std::make_unique<TfrmManager>(0);
     FManager->SetMainWindow(this);
@@ -501,7 +498,7 @@ void TfrmOvrimoReader::FormCreate() {
   FNotaIni = ConfigFilePath(QStringLiteral("VoziRadavu.ini"));
   ReadSettings();
   SetLanguages();
-  jvLabelVersao->setText(GetVersionValue(QStringLiteral("FileVersion"), VersionTable));
+  FVersion->setText(GetVersionValue(QStringLiteral("FileVersion"), VersionTable));
 }
 
 void TfrmOvrimoReader::showEvent(QShowEvent* aEvent) {
@@ -512,7 +509,7 @@ void TfrmOvrimoReader::showEvent(QShowEvent* aEvent) {
   if (QWindow* window = windowHandle()) window->installEventFilter(this);
 }
 
-void TfrmOvrimoReader::FormShow() {
+void TfrmOvrimoReader::OpenArgumentProject() {
   // Closed before it got here (a termination signal at start): nothing to open.
   if (FClosed) return;
   FFMMRKName =
@@ -531,7 +528,7 @@ void TfrmOvrimoReader::closeEvent(QCloseEvent* aEvent) {
   }
   aEvent->accept();
   if (FClosed) return;
-  FormClose();
+  ShutDown();
   emit Closed();
 }
 
@@ -549,9 +546,9 @@ TfrmOvrimoReader::TBusy::~TBusy() {
   QTimer::singleShot(0, &FWindow, [window = &FWindow] { window->close(); });
 }
 
-void TfrmOvrimoReader::FormClose() {
+void TfrmOvrimoReader::ShutDown() {
   FClosed = true;
-  jvbLabelProject->Stop();
+  FScrollingTitle->Stop();
   // A settings file that cannot be written is in the error log; the window closes anyway.
   SaveSettings();
   // The presentation ends with the window: nothing to show again.
@@ -570,17 +567,17 @@ void TfrmOvrimoReader::ReadSettings() {
   };
   const int nota = qBound(0, read(QStringLiteral("Nota/Nota"), 100), 100);
   int lang = read(QStringLiteral("Lang/Lang"), 0);
-  if (lang < 0 || lang >= cbbLanguage->count()) lang = 0;
-  cxtrckbrNota->setValue(nota);
-  cxtrckbrNotaPropertiesChange(nota);
-  cbbLanguage->setCurrentIndex(lang);
+  if (lang < 0 || lang >= FLanguage->count()) lang = 0;
+  FRating->setValue(nota);
+  RatingChange(nota);
+  FLanguage->setCurrentIndex(lang);
 }
 
 bool TfrmOvrimoReader::SaveSettings() {
   if (FNotaIni.isEmpty()) return false;
   QSettings ini(FNotaIni, QSettings::IniFormat);
-  ini.setValue(QStringLiteral("Nota/Nota"), cxtrckbrNota->value());
-  ini.setValue(QStringLiteral("Lang/Lang"), cbbLanguage->currentIndex());
+  ini.setValue(QStringLiteral("Nota/Nota"), FRating->value());
+  ini.setValue(QStringLiteral("Lang/Lang"), FLanguage->currentIndex());
   ini.sync();
   if (ini.status() == QSettings::NoError) return true;
   ExceptionLog.Log(QStringLiteral("OvrimoReader - SaveSettings - erro ao gravar ") + FNotaIni);
@@ -590,23 +587,23 @@ bool TfrmOvrimoReader::SaveSettings() {
 // ---- Languages and the rating -------------------------------------------------------------
 
 void TfrmOvrimoReader::SetLanguages() {
-  const int index = cbbLanguage->currentIndex();
+  const int index = FLanguage->currentIndex();
   if (FManager)
     FManager->SetLanguages(index);
   else
     TLanguages::Select(index);
 }
 
-void TfrmOvrimoReader::cbbLanguageChange(int aIndex) {
+void TfrmOvrimoReader::LanguageChosen(int aIndex) {
   if (aIndex < 0) return;
   SetLanguages();
   TLanguages::Select(aIndex);
 }
 
-void TfrmOvrimoReader::cxtrckbrNotaPropertiesChange(int aPosition) {
+void TfrmOvrimoReader::RatingChange(int aPosition) {
   const QByteArray word = RatingWord(aPosition).toUtf8();
-  jvLblElogio->setText(QCoreApplication::translate("od::TfrmOvrimoReader", word.constData()));
-  jvLblNota->setText(QString::number(aPosition));
+  FRatingWord->setText(QCoreApplication::translate("od::TfrmOvrimoReader", word.constData()));
+  FAmount->setText(QString::number(aPosition));
 }
 
 // ---- Opening projects ---------------------------------------------------------------------
@@ -632,7 +629,7 @@ void TfrmOvrimoReader::ReleaseManager() {
 
 void TfrmOvrimoReader::OpenProject(bool aReuse) {
   if (FFMMRKName.isEmpty()) {
-    pgc1->setCurrentWidget(tsPropaganda);
+    FPages->setCurrentWidget(FPublicityPage);
     return;
   }
   TBusy busy(*this);
@@ -644,7 +641,7 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
   } else {
     // The new project opens in a manager of its own: the lesson under way stays until the new
     // one has opened, and stays for good when it cannot be.
-    auto fresh = std::make_unique<TfrmManager>(cbbLanguage->currentIndex());
+    auto fresh = std::make_unique<TfrmManager>(FLanguage->currentIndex());
     fresh->SetMainWindow(this);
     if (!fresh->ProjectInc(FFMMRKName) || FCloseOwed) {
       if (FManager && FManager->iProjectCount() > 0) FFMMRKName = FPresented;
@@ -652,15 +649,15 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
     }
     ReleaseManager();
     FManager = std::move(fresh);
-    FManager->SetLanguages(cbbLanguage->currentIndex());
+    FManager->SetLanguages(FLanguage->currentIndex());
     WatchManager();
   }
   // Whatever showed before belongs to a project that is closed now.
   ClearProject();
   FPresented = FFMMRKName;
-  FManager->ProjectShow(0, chkProjectAutoPlay->isChecked());
+  FManager->ProjectShow(0, FAutoPlay->isChecked());
   ShowProject();
-  pgc1->setCurrentWidget(tsProjeto);
+  FPages->setCurrentWidget(FProjectPage);
   if (!FPictureNoted && FManager->Viewer()) {
     FPictureNoted = true;
     connect(
@@ -673,37 +670,37 @@ void TfrmOvrimoReader::ShowProject() {
   const TProjectEntry* entry = FManager ? FManager->iMarkProject() : nullptr;
   const TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   if (!project) return;
-  mmoProjectText->setPlainText(project->iText().join(u'\n'));
-  lblProjectMidiaExt->setText(project->iMediaFileExt());
+  FProjectText->setPlainText(project->iText().join(u'\n'));
+  FMediaExtension->setText(project->iMediaFileExt());
   // The user's own file, never the working copy it is read from.
-  edtProjectName->setText(entry->iFullName());
-  edtProjectName->setCursorPosition(0);
+  FProjectName->setText(entry->iFullName());
+  FProjectName->setCursorPosition(0);
 }
 
 void TfrmOvrimoReader::ClearProject() {
-  mmoProjectText->clear();
-  lblProjectMidiaExt->clear();
-  edtProjectName->clear();
+  FProjectText->clear();
+  FMediaExtension->clear();
+  FProjectName->clear();
 }
 
-void TfrmOvrimoReader::btnOpenProjectClick() {
-  QFileDialog dlgOpen1(this, tr("Abrir projeto"));
-  dlgOpen1.setObjectName(QStringLiteral("dlgOpen1"));
-  dlgOpen1.setFileMode(QFileDialog::ExistingFile);
-  dlgOpen1.setAcceptMode(QFileDialog::AcceptOpen);
-  dlgOpen1.setDefaultSuffix(QStringLiteral("mmrk"));
-  dlgOpen1.setNameFilter(tr("Arquivo MMRK (*.mmrk)"));
-  if (!FFMMRKName.isEmpty()) dlgOpen1.setDirectory(QFileInfo(FFMMRKName).absolutePath());
+void TfrmOvrimoReader::OpenProjectClick() {
+  QFileDialog dialog(this, tr("Abrir projeto"));
+  dialog.setObjectName(QStringLiteral("dlgOpen1"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDefaultSuffix(QStringLiteral("mmrk"));
+  dialog.setNameFilter(tr("Arquivo MMRK (*.mmrk)"));
+  if (!FFMMRKName.isEmpty()) dialog.setDirectory(QFileInfo(FFMMRKName).absolutePath());
   {
     TBusy busy(*this);
-    if (dlgOpen1.exec() != QDialog::Accepted || FCloseOwed) return;
+    if (dialog.exec() != QDialog::Accepted || FCloseOwed) return;
   }
-  const QStringList files = dlgOpen1.selectedFiles();
+  const QStringList files = dialog.selectedFiles();
   FFMMRKName = files.isEmpty() ? QString() : files.first();
   OpenProject(false);
 }
 
-bool TfrmOvrimoReader::DropFileTarget1Drop(const QList<QUrl>& aUrls) {
+bool TfrmOvrimoReader::FilesDropped(const QList<QUrl>& aUrls) {
   for (const QUrl& url : aUrls) {
     if (!url.isLocalFile()) continue;
     FFMMRKName = url.toLocalFile();
@@ -713,15 +710,15 @@ bool TfrmOvrimoReader::DropFileTarget1Drop(const QList<QUrl>& aUrls) {
   return false;
 }
 
-void TfrmOvrimoReader::jvImgProjectPlayClick() {
+void TfrmOvrimoReader::PlayClick() {
   // A project is being presented: nothing to start.
   if (FManager && FManager->Viewer()) return;
   // No project named yet: the user picks one.
-  if (FFMMRKName.isEmpty()) return btnOpenProjectClick();
+  if (FFMMRKName.isEmpty()) return OpenProjectClick();
   OpenProject(false);
 }
 
-void TfrmOvrimoReader::btnProjectOptionsClick() {
+void TfrmOvrimoReader::ProjectOptionsClick() {
   if (!FManager || !FManager->AuxProject()) return;
   TfrmAuxProject* details = FManager->AuxProject();
   if (!details->isVisible()) CentreOnWindow(details, this);
@@ -730,30 +727,30 @@ void TfrmOvrimoReader::btnProjectOptionsClick() {
   details->open();
 }
 
-void TfrmOvrimoReader::btnadvglass1Click() {
+void TfrmOvrimoReader::DonateClick() {
   SaveSettings();
   const QString page = MakerPage("/doacoes.html");
   if (!page.isEmpty()) ShellOpen(this, page, QStringLiteral("URL"), QString());
 }
 
-void TfrmOvrimoReader::btnAtualizarClick() {
+void TfrmOvrimoReader::UpdateClick() {
   if (!UpdatesConfigured()) return;
   TBusy busy(*this);
   RunUpdateWizard(this);
 }
 
-void TfrmOvrimoReader::lbl3Click() {
-  mmoDoacao->setVisible(!mmoDoacao->isVisible());
+void TfrmOvrimoReader::WhyDonateClick() {
+  FDonationText->setVisible(!FDonationText->isVisible());
 }
 
 // ---- The title-bar frame ------------------------------------------------------------------
 
-void TfrmOvrimoReader::frameTopTFrameTop1TituloMouseDown() {
+void TfrmOvrimoReader::TitleDrag() {
   // The window manager moves the window until the button is released.
   if (QWindow* window = windowHandle()) window->startSystemMove();
 }
 
-void TfrmOvrimoReader::frameTopTFrameTop1TituloDblClick() {
+void TfrmOvrimoReader::TitleDoubleClick() {
   const bool hasBorder = !(windowFlags() & Qt::FramelessWindowHint);
   const QPoint place = pos();
   setWindowFlag(Qt::FramelessWindowHint, hasBorder);
@@ -765,7 +762,7 @@ void TfrmOvrimoReader::frameTopTFrameTop1TituloDblClick() {
 // ---- Events -------------------------------------------------------------------------------
 
 bool TfrmOvrimoReader::eventFilter(QObject* aWatched, QEvent* aEvent) {
-  if (aWatched == pgc1) {
+  if (aWatched == FPages) {
     switch (aEvent->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -783,7 +780,7 @@ bool TfrmOvrimoReader::eventFilter(QObject* aWatched, QEvent* aEvent) {
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(aEvent);
       if (drop->mimeData()->hasUrls() && SetDropAction(drop) &&
-          DropFileTarget1Drop(drop->mimeData()->urls()))
+          FilesDropped(drop->mimeData()->urls()))
         drop->accept();
       else
         drop->ignore();
@@ -792,8 +789,8 @@ bool TfrmOvrimoReader::eventFilter(QObject* aWatched, QEvent* aEvent) {
     default:
       break;
     }
-  } else if (aWatched == lbl3 && aEvent->type() == QEvent::MouseButtonRelease) {
-    lbl3Click();
+  } else if (aWatched == FWhyDonate && aEvent->type() == QEvent::MouseButtonRelease) {
+    WhyDonateClick();
     return true;
   } else if (aWatched == windowHandle() && aEvent->type() == QEvent::Expose &&
              windowHandle()->isExposed()) {
@@ -803,7 +800,7 @@ bool TfrmOvrimoReader::eventFilter(QObject* aWatched, QEvent* aEvent) {
     // Framed now: placed again when the frame is not the one its place was worked out with,
     // before the presentation is laid out around it.
     if (FrameMargins(this) != FPlacedFrame) PlaceOnScreen();
-    QTimer::singleShot(0, this, &TfrmOvrimoReader::FormShow);
+    QTimer::singleShot(0, this, &TfrmOvrimoReader::OpenArgumentProject);
   }
   return QWidget::eventFilter(aWatched, aEvent);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The main window: opens mark projects (the first command-line argument, the open dialog, a
-// file dropped on it, the play image), shows the project just opened, keeps the rating and the
+// file dropped on it, the play button), shows the project just opened, keeps the rating and the
 // interface language in VoziRadavu.ini, and hosts the maker's page, the donation tab and the
 // about tab. Its top edge is the title-bar frame that moves it.
 //
 // It owns the one project manager. The first is made with the window and serves the command
-// line; every opening through the dialog, a drop or the play image closes it and starts a new
+// line; every opening through the dialog, a drop or the play button closes it and starts a new
 // one, so that each opening begins with an empty list of open projects. The presentation ending
 // leaves the main window as it is; closing the main window closes the presentation.
 //
@@ -61,70 +61,6 @@ public:
   // windows/WindowLayout.h). Done when the window is made and again once it is framed.
   void PlaceOnScreen();
 
-  // The handlers, callable as the user's actions.
-  void btnOpenProjectClick();
-  // The local files among aUrls; the first of them opens. False when none was local.
-  bool DropFileTarget1Drop(const QList<QUrl>& aUrls);
-  void jvImgProjectPlayClick();
-  void btnProjectOptionsClick();
-  void btnadvglass1Click();
-  void btnAtualizarClick();
-  void lbl3Click();
-  void frameTopTFrameTop1TituloDblClick();
-
-  TFrameTop* frameTop;
-  QTabWidget* pgc1;
-  QWidget* tsProjeto;
-  QWidget* tsPropaganda;
-  QWidget* tsConfig;
-  QWidget* tsDoacao;
-  QWidget* tsSobre;
-
-  // "Projeto"
-  QLabel* lblProjectName;
-  QLineEdit* edtProjectName;
-  QLabel* lblProjectText;
-  QPlainTextEdit* mmoProjectText;
-  QLabel* lblProjectMidiaExt;
-  QToolButton* jvImgProjectPlay;
-  QCheckBox* chkProjectAutoPlay;
-  QPushButton* btnProjectOptions;
-  QPushButton* btnOpenProject;
-
-  // "Publicidade"
-  TPublicityView* wb1;
-  QLineEdit* edtURL;
-
-  // "Configurações"
-  QLabel* lblLanguage;
-  QComboBox* cbbLanguage;
-
-  // "Doação"
-  QLabel* lbl3;
-  QPlainTextEdit* mmoDoacao;
-  QGroupBox* grpNota;
-  QSlider* cxtrckbrNota;
-  QLabel* lblVouDoar;
-  QLabel* lblReais;
-  QLabel* jvLblNota;
-  QLabel* lblVirgula;
-  QLabel* lblCentavos;
-  QLabel* lblParaODesenvolvedor;
-  QLabel* lblDeste;
-  QLabel* jvLblElogio;
-  QLabel* lblAplicativo;
-  QPushButton* btnadvglass1;
-
-  // "Sobre"
-  QPlainTextEdit* cxMemoNoticias;
-  QLabel* lblProjeto;
-  TMarqueeLabel* jvbLabelProject;
-  QLabel* lblVersao;
-  QLabel* jvLabelVersao;
-  QLabel* lblAtualizacao;
-  QLabel* lblNotaAtualizacao;
-  QPushButton* btnAtualizar;
-
 signals:
   // The window has closed (its settings written, the presentation closed): the program ends.
   void Closed();
@@ -143,21 +79,35 @@ private:
   void BuildSobre();
   void RetranslateUi();
 
-  void FormCreate();
-  void FormShow();
-  void FormClose();
+  // Sets the window up once it is built: the version, the file type, the first manager and the
+  // settings.
+  void StartUp();
+  // Opens the command-line project once the window is on the screen.
+  void OpenArgumentProject();
+  // Writes the settings and closes the presentation with the window.
+  void ShutDown();
   void ReadSettings();
   // Opens FFMMRKName in a new manager (the previous one closed first), or in the present one
   // when aReuse; an empty name shows "Publicidade".
   void OpenProject(bool aReuse);
   void ShowProject();
   void ClearProject();
-  void cbbLanguageChange(int aIndex);
-  void cxtrckbrNotaPropertiesChange(int aPosition);
-  void frameTopTFrameTop1TituloMouseDown();
   void WatchManager();
   void ReleaseManager();
-  void ApplyMakerSite();
+
+  // The user's actions.
+  void OpenProjectClick();
+  // The local files among aUrls; the first of them opens. False when none was local.
+  bool FilesDropped(const QList<QUrl>& aUrls);
+  void PlayClick();
+  void ProjectOptionsClick();
+  void DonateClick();
+  void UpdateClick();
+  void WhyDonateClick();
+  void LanguageChosen(int aIndex);
+  void RatingChange(int aPosition);
+  void TitleDrag();
+  void TitleDoubleClick();
 
   // Counts the calls under way that let events through (an opening's long read, the open
   // dialog, the update wizard); a close asked for meanwhile is owed until the last returns.
@@ -168,6 +118,57 @@ private:
   };
   // Whether a close must wait: a call of this window or of its manager is under way.
   bool CloseMustWait() const;
+
+  // Above the pages, the title bar that moves the window; below it, the pages.
+  TFrameTop* FTitleBar;
+  QTabWidget* FPages;
+  QWidget* FProjectPage;
+  QWidget* FPublicityPage;
+  QWidget* FSettingsPage;
+  QWidget* FDonationPage;
+  QWidget* FAboutPage;
+
+  // "Projeto": the project's path and description, its media extension over the play button.
+  QLabel* FProjectNameCaption;
+  QLineEdit* FProjectName;
+  QLabel* FProjectTextCaption;
+  QPlainTextEdit* FProjectText;
+  QLabel* FMediaExtension;
+  QToolButton* FPlayButton;
+  QCheckBox* FAutoPlay;
+  QPushButton* FProjectOptionsButton;
+  QPushButton* FOpenProjectButton;
+
+  // "Publicidade": the maker's page, its address kept in a hidden edit.
+  TPublicityView* FPublicity;
+  QLineEdit* FPublicityAddress;
+
+  // "Configurações"
+  QLabel* FLanguageCaption;
+  QComboBox* FLanguage;
+
+  // "Doação": the link that shows the reasons, and the rating read as one sentence.
+  QLabel* FWhyDonate;
+  QPlainTextEdit* FDonationText;
+  QGroupBox* FRatingBox;
+  QSlider* FRating;
+  QLabel* FWillDonate;
+  QLabel* FAmount;
+  QLabel* FToTheDeveloper;
+  QLabel* FOfThis;
+  QLabel* FRatingWord;
+  QLabel* FApplication;
+  QPushButton* FDonateButton;
+
+  // "Sobre": the news, the scrolling title, the version and the update.
+  QPlainTextEdit* FNews;
+  QLabel* FTitleCaption;
+  TMarqueeLabel* FScrollingTitle;
+  QLabel* FVersionCaption;
+  QLabel* FVersion;
+  QLabel* FUpdateCaption;
+  QLabel* FUpdateAdvice;
+  QPushButton* FUpdateButton;
 
   QString FNotaIni;
   QString FFMMRKName;

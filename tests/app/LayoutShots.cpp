@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
   CopyDemo(folder.path());
 
   TfrmOvrimoReader window(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
-  window.cbbLanguage->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
+  window.findChild<QComboBox*>("cbbLanguage")
+      ->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
   window.show();
   const bool started = QTest::qWaitFor(
       [&] {
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
   if (manager && manager->Viewer()) manager->Viewer()->Player()->Pause();
   Save(out, QStringLiteral("layout-1-presentation"));
 
-  window.btnProjectOptionsClick();
+  QTest::mouseClick(window.findChild<QPushButton*>("btnProjectOptions"), Qt::LeftButton);
   Save(out, QStringLiteral("layout-2-details"));
   if (manager && manager->AuxProject()) manager->AuxProject()->close();
 

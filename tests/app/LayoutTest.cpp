@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -249,7 +250,9 @@ TEST_F(ScreenLayout, TheDetailsWindowAndTheSlideViewerOpenCentredOnTheMainWindow
     return CentredFrame(Frame(w), Frame(aWindow).size(), area);
   };
 
-  w->btnProjectOptionsClick();
+  auto* options = w->findChild<QPushButton*>("btnProjectOptions");
+  ASSERT_NE(options, nullptr);
+  QTest::mouseClick(options, Qt::LeftButton);
   TfrmAuxProject* details = manager->AuxProject();
   ASSERT_NE(details, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(details));

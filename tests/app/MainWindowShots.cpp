@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
     QFile::copy(demo.filePath(name), folder.filePath(name));
 
   TfrmOvrimoReader window(folder.filePath("Aula 1@Resumo.mmrk"));
-  window.chkProjectAutoPlay->setChecked(false);
-  window.cbbLanguage->setCurrentIndex(lang);
+  window.findChild<QCheckBox*>("chkProjectAutoPlay")->setChecked(false);
+  window.findChild<QComboBox*>("cbbLanguage")->setCurrentIndex(lang);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) std::fprintf(stderr, "window not exposed\n");
   QTest::qWait(500);
@@ -61,12 +62,13 @@ int main(int argc, char** argv) {
   window.activateWindow();
   const char* names[] = {"main-0-projeto", "main-1-publicidade", "main-2-config", "main-3-doacao",
                          "main-4-sobre"};
-  for (int i = 0; i < window.pgc1->count(); ++i) {
-    window.pgc1->setCurrentIndex(i);
+  auto* pages = window.findChild<QTabWidget*>("pgc1");
+  for (int i = 0; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
     Save(window, out, QString::fromLatin1(names[i]));
   }
-  window.pgc1->setCurrentIndex(3);
-  window.lbl3Click();
+  pages->setCurrentIndex(3);
+  QTest::mouseClick(window.findChild<QLabel*>("lbl3"), Qt::LeftButton);
   Save(window, out, QStringLiteral("main-3-doacao-texto"));
   window.close();
   return 0;

@@ -6,7 +6,6 @@
 #include "../support/VisibleTexts.h"
 #include "../support/Waits.h"
 #include "app/CommandLine.h"
-#include "app/TFrameTop.h"
 #include "app/TMarqueeLabel.h"
 #include "app/TfrmOvrimoReader.h"
 #include "common/ErrorLog.h"
@@ -37,6 +36,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,10 +141,52 @@ protected:
     }
     if (!seen) aOnModal(nullptr);
   }
+  // The window's child of that objectName; the test stops when there is none.
+  template <class TChild = QWidget> TChild* Child(const char* aName) const {
+    auto* child = FWindow->findChild<TChild*>(QString::fromLatin1(aName));
+    if (!child) qFatal("The main window has no %s", aName);
+    return child;
+  }
+  QTabWidget* Pages() const { return Child<QTabWidget>("pgc1"); }
+  QString CurrentPage() const { return Pages()->currentWidget()->objectName(); }
+  // Clicks the tab of the page of that objectName.
+  void ShowPage(const char* aName) {
+    QTabBar* tabs = Pages()->tabBar();
+    const int index = Pages()->indexOf(Child(aName));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+    EXPECT_EQ(CurrentPage(), aName);
+  }
+  // The user turns to the main window: the keys typed next are its own, not the shortcuts of
+  // the window that was active (the viewer's arrows and page keys).
+  void Activate() {
+    FWindow->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+  }
+  // Moves the rating bar with the keyboard: to its start, then by tens and by ones.
+  void Rate(int aPosition) {
+    Activate();
+    auto* rating = Child<QSlider>("cxtrckbrNota");
+    QTest::keyClick(rating, Qt::Key_Home);
+    for (int i = 0; i < aPosition / rating->pageStep(); ++i)
+      QTest::keyClick(rating, Qt::Key_PageUp);
+    for (int i = 0; i < aPosition % rating->pageStep(); ++i)
+      QTest::keyClick(rating, Qt::Key_Right);
+    EXPECT_EQ(rating->value(), aPosition);
+  }
+  // Steps through the language list with the arrow keys to the language of that index; the
+  // windows retranslate on the change event that follows.
+  void ChooseLanguage(int aIndex) {
+    Activate();
+    auto* languages = Child<QComboBox>("cbbLanguage");
+    for (int i = 0; i < languages->count() && languages->currentIndex() != aIndex; ++i)
+      QTest::keyClick(languages, languages->currentIndex() < aIndex ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(languages->currentIndex(), aIndex);
+    QApplication::processEvents();
+  }
   QStringList TabCaptions() const {
     QStringList captions;
-    for (int i = 0; i < FWindow->pgc1->count(); ++i)
-      captions << FWindow->pgc1->tabText(i);
+    for (int i = 0; i < Pages()->count(); ++i)
+      captions << Pages()->tabText(i);
     return captions;
   }
   QStringList WorkingCopies() const {
@@ -165,37 +207,40 @@ protected:
 
 TEST_F(MainWindow, WithoutArgumentThePublicityTabShowsAndNoProjectIsOpen) {
   TfrmOvrimoReader* w = Start();
-  EXPECT_EQ(w->pgc1->currentWidget(), w->tsPropaganda);
-  EXPECT_EQ(w->pgc1->currentWidget()->objectName(), "tsPropaganda");
+  EXPECT_EQ(CurrentPage(), "tsPropaganda");
   ASSERT_NE(Manager(), nullptr);
   EXPECT_EQ(Manager()->iProjectCount(), 0);
   EXPECT_EQ(Manager()->Viewer(), nullptr);
   EXPECT_EQ(Manager()->Acompanhamento(), nullptr);
-  EXPECT_EQ(w->edtProjectName->text(), "");
-  EXPECT_EQ(w->lblProjectMidiaExt->text(), ""); // nothing like ".EXT" without a project
+  EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), "");
+  EXPECT_EQ(Child<QLabel>("lblProjectMidiaExt")->text(),
+            ""); // nothing like ".EXT" without a project
   EXPECT_EQ(w->iFMMRKName(), "");
   EXPECT_EQ(TabCaptions(),
             QStringList({"Projeto", "Publicidade", "Configurações", "Doação", "Sobre"}));
   EXPECT_EQ(w->windowTitle(), "Ovrimo Dezire");
   // The publicity page fills its tab; its address comes from the hidden edit.
   EXPECT_NE(w->findChild<QWidget*>("wb1"), nullptr);
-  EXPECT_FALSE(w->edtURL->isVisible());
+  EXPECT_FALSE(Child<QLineEdit>("edtURL")->isVisible());
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(u'|').toStdString();
 }
 
 TEST_F(MainWindow, APathArgumentOpensAndPlaysTheProjectInTheFirstManager) {
   TfrmOvrimoReader* w = Start(Demo());
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
-  EXPECT_EQ(w->pgc1->currentWidget(), w->tsProjeto);
-  EXPECT_TRUE(w->chkProjectAutoPlay->isChecked());
+  EXPECT_EQ(CurrentPage(), "tsProjeto");
+  EXPECT_TRUE(Child<QCheckBox>("chkProjectAutoPlay")->isChecked());
   EXPECT_EQ(Manager()->iProjectCount(), 1);
   EXPECT_EQ(w->iFMMRKName(), Demo());
   // The project's own path (never its working copy), its description and its media extension.
-  EXPECT_EQ(w->edtProjectName->text(), Demo());
-  EXPECT_TRUE(w->mmoProjectText->toPlainText().startsWith("Demonstração do Ovrimo Dezire"))
-      << w->mmoProjectText->toPlainText().toStdString();
-  EXPECT_EQ(w->lblProjectMidiaExt->text(), "mp4");
-  EXPECT_EQ(w->lblProjectMidiaExt->textFormat(), Qt::PlainText); // the project's, as written
+  EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
+  EXPECT_TRUE(Child<QPlainTextEdit>("mmoProjectText")
+                  ->toPlainText()
+                  .startsWith("Demonstração do Ovrimo Dezire"))
+      << Child<QPlainTextEdit>("mmoProjectText")->toPlainText().toStdString();
+  EXPECT_EQ(Child<QLabel>("lblProjectMidiaExt")->text(), "mp4");
+  EXPECT_EQ(Child<QLabel>("lblProjectMidiaExt")->textFormat(),
+            Qt::PlainText); // the project's, as written
   EXPECT_TRUE(Manager()->Acompanhamento()->isVisible());
   EXPECT_TRUE(Manager()->Viewer()->isVisible());
   // The project details window is filled and kept hidden.
@@ -217,10 +262,10 @@ TEST_F(MainWindow, ARelativePathArgumentIsTakenFromTheWorkingFolder) {
 TEST_F(MainWindow, WithoutASettingsFileTheDefaultsHoldAndClosingWritesBothSections) {
   ASSERT_FALSE(QFile::exists(Ini()));
   TfrmOvrimoReader* w = Start();
-  EXPECT_EQ(w->cxtrckbrNota->value(), 100);
-  EXPECT_EQ(w->jvLblNota->text(), "100");
-  EXPECT_EQ(w->jvLblElogio->text(), "Excelente");
-  EXPECT_EQ(w->cbbLanguage->currentIndex(), 0);
+  EXPECT_EQ(Child<QSlider>("cxtrckbrNota")->value(), 100);
+  EXPECT_EQ(Child<QLabel>("jvLblNota")->text(), "100");
+  EXPECT_EQ(Child<QLabel>("jvLblElogio")->text(), "Excelente");
+  EXPECT_EQ(Child<QComboBox>("cbbLanguage")->currentIndex(), 0);
   EXPECT_EQ(w->iNotaIni(), Ini());
   EXPECT_FALSE(QFile::exists(Ini())); // read only
 
@@ -257,13 +302,13 @@ TEST_F(MainWindow, TheSettingsFileIsReadBackAndWhatItCannotHoldFallsBackToTheDef
     file.write(c.text);
     file.close();
     TfrmOvrimoReader* w = Start();
-    EXPECT_EQ(w->cxtrckbrNota->value(), c.nota);
-    EXPECT_EQ(w->jvLblNota->text(), QString::number(c.nota));
-    EXPECT_EQ(w->jvLblElogio->text(), c.elogio);
-    EXPECT_EQ(w->cbbLanguage->currentIndex(), c.lang);
+    EXPECT_EQ(Child<QSlider>("cxtrckbrNota")->value(), c.nota);
+    EXPECT_EQ(Child<QLabel>("jvLblNota")->text(), QString::number(c.nota));
+    EXPECT_EQ(Child<QLabel>("jvLblElogio")->text(), c.elogio);
+    EXPECT_EQ(Child<QComboBox>("cbbLanguage")->currentIndex(), c.lang);
     EXPECT_EQ(TLanguages::Current(), c.lang);
     EXPECT_EQ(Manager()->iLanguageIndex(), c.lang);
-    w->cxtrckbrNota->setValue(42);
+    Rate(42);
     EXPECT_TRUE(w->close());
     const QSettings ini(Ini(), QSettings::IniFormat);
     EXPECT_EQ(ini.value("Nota/Nota").toString(), "42");
@@ -301,21 +346,20 @@ TEST_F(MainWindow, TheRatingShowsItsWordAndNumber) {
                          {20, "Ruim", "Poor"},
                          {21, "Bom", "Good"},
                          {100, "Excelente", "Excellent"}};
-  TfrmOvrimoReader* w = Start();
+  Start();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.position);
-    w->cxtrckbrNota->setValue(c.position == 100 ? 50 : 100); // a change every time
-    w->cxtrckbrNota->setValue(c.position);
-    EXPECT_EQ(w->jvLblElogio->text(), c.word);
-    EXPECT_EQ(w->jvLblNota->text(), QString::number(c.position));
+    Rate(c.position == 100 ? 50 : 100); // a change every time
+    Rate(c.position);
+    EXPECT_EQ(Child<QLabel>("jvLblElogio")->text(), c.word);
+    EXPECT_EQ(Child<QLabel>("jvLblNota")->text(), QString::number(c.position));
   }
-  w->cbbLanguage->setCurrentIndex(1);
-  QApplication::processEvents();
+  ChooseLanguage(1);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.position);
-    w->cxtrckbrNota->setValue(c.position);
-    EXPECT_EQ(w->jvLblElogio->text(), c.english);
-    EXPECT_EQ(w->jvLblNota->text(), QString::number(c.position));
+    Rate(c.position);
+    EXPECT_EQ(Child<QLabel>("jvLblElogio")->text(), c.english);
+    EXPECT_EQ(Child<QLabel>("jvLblNota")->text(), QString::number(c.position));
   }
 }
 
@@ -325,27 +369,27 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   TfrmOvrimoReader* w = Start();
   QPointer<TfrmManager> first = Manager();
   // Dropped on a page: the drop reaches the page control.
-  ASSERT_TRUE(Drop(w->tsConfig, {QUrl("https://example.org/Aula 1@Resumo.mmrk"),
-                                 QUrl::fromLocalFile(Anexo()), QUrl::fromLocalFile(Demo())}));
+  ASSERT_TRUE(Drop(Child("tsConfig"), {QUrl("https://example.org/Aula 1@Resumo.mmrk"),
+                                       QUrl::fromLocalFile(Anexo()), QUrl::fromLocalFile(Demo())}));
   EXPECT_EQ(first, nullptr); // replaced
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   EXPECT_EQ(Manager()->iProjectCount(), 1);
-  EXPECT_EQ(w->edtProjectName->text(), Anexo());
-  EXPECT_EQ(w->pgc1->currentWidget(), w->tsProjeto);
+  EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Anexo());
+  EXPECT_EQ(CurrentPage(), "tsProjeto");
   EXPECT_FALSE(QFile::exists(Demo() + ".jv001"));
 
   // Only addresses that are no local files: the drop is refused and nothing changes.
   QPointer<TfrmManager> second = Manager();
-  EXPECT_FALSE(Drop(w->pgc1, {QUrl("https://example.org/x.mmrk"), QUrl("ftp://h/y.mmrk")}));
+  EXPECT_FALSE(Drop(Pages(), {QUrl("https://example.org/x.mmrk"), QUrl("ftp://h/y.mmrk")}));
   EXPECT_EQ(Manager(), second.data());
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   // A second drop replaces the manager: its project and windows go, the new one plays.
-  ASSERT_TRUE(Drop(w->pgc1, {QUrl::fromLocalFile(Demo())}));
+  ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Demo())}));
   EXPECT_EQ(second, nullptr);
   EXPECT_FALSE(QFile::exists(Anexo() + ".jv001"));
   ASSERT_TRUE(WaitPlaying());
-  EXPECT_EQ(w->edtProjectName->text(), Demo());
+  EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
 }
 
 // The project is only read: the window asks for a copy (else a link), never for a move that a
@@ -360,23 +404,23 @@ TEST_F(MainWindow, ADropAsksForACopyOrALinkAndOpensTheProjectWithAnyOfThem) {
       {Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
       {Qt::MoveAction, Qt::MoveAction},
   };
-  TfrmOvrimoReader* w = Start();
+  Start();
   for (const TCase& c : cases) {
     SCOPED_TRACE(int(c.offered));
     Qt::DropAction chosen = Qt::IgnoreAction;
-    ASSERT_TRUE(Drop(w->pgc1, {QUrl::fromLocalFile(Demo())}, c.offered, &chosen));
+    ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Demo())}, c.offered, &chosen));
     EXPECT_EQ(int(chosen), int(c.chosen));
     ASSERT_TRUE(WaitPlaying());
     EXPECT_TRUE(QFile::exists(Demo()));
   }
 }
 
-TEST_F(MainWindow, APlayImageClickDoesNothingWhileTheViewerIsOpenAndReopensTheLastProjectAfter) {
+TEST_F(MainWindow, APlayButtonClickDoesNothingWhileTheViewerIsOpenAndReopensTheLastProjectAfter) {
   TfrmOvrimoReader* w = Start(Demo());
   ASSERT_TRUE(WaitPlaying());
   QPointer<TfrmManager> first = Manager();
   QPointer<TfrmViewer> viewer = Manager()->Viewer();
-  QTest::mouseClick(w->jvImgProjectPlay, Qt::LeftButton);
+  QTest::mouseClick(Child<QToolButton>("jvImgProjectPlay"), Qt::LeftButton);
   EXPECT_EQ(Manager(), first.data());
   EXPECT_EQ(Manager()->Viewer(), viewer);
   EXPECT_EQ(Manager()->iProjectCount(), 1);
@@ -390,17 +434,18 @@ TEST_F(MainWindow, APlayImageClickDoesNothingWhileTheViewerIsOpenAndReopensTheLa
   EXPECT_EQ(closed.size(), 0);
   EXPECT_TRUE(WorkingCopies().isEmpty());
 
-  QTest::mouseClick(w->jvImgProjectPlay, Qt::LeftButton);
+  QTest::mouseClick(Child<QToolButton>("jvImgProjectPlay"), Qt::LeftButton);
   EXPECT_EQ(first, nullptr); // a new manager
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Manager()->iProjectCount(), 1);
-  EXPECT_EQ(w->edtProjectName->text(), Demo());
+  EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
 }
 
-TEST_F(MainWindow, APlayImageClickWithNoProjectEverNamedAsksForOne) {
+TEST_F(MainWindow, APlayButtonClickWithNoProjectEverNamedAsksForOne) {
   TfrmOvrimoReader* w = Start();
+  ShowPage("tsProjeto");
   QString dialogName;
-  WithModal([&] { QTest::mouseClick(w->jvImgProjectPlay, Qt::LeftButton); },
+  WithModal([&] { QTest::mouseClick(Child<QToolButton>("jvImgProjectPlay"), Qt::LeftButton); },
             [&](QWidget* aModal) { dialogName = aModal ? aModal->objectName() : "none"; });
   EXPECT_EQ(dialogName, "dlgOpen1");
   // Cancelled: nothing changed.
@@ -411,7 +456,8 @@ TEST_F(MainWindow, APlayImageClickWithNoProjectEverNamedAsksForOne) {
 
 TEST_F(MainWindow, TheOpenDialogOpensTheChosenProject) {
   TfrmOvrimoReader* w = Start();
-  WithModal([&] { w->btnOpenProject->click(); },
+  ShowPage("tsProjeto");
+  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
             [&](QWidget* aModal) {
               auto* dialog = qobject_cast<QFileDialog*>(aModal);
               ASSERT_NE(dialog, nullptr);
@@ -423,7 +469,7 @@ TEST_F(MainWindow, TheOpenDialogOpensTheChosenProject) {
             });
   EXPECT_EQ(w->iFMMRKName(), Demo());
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
-  EXPECT_EQ(w->edtProjectName->text(), Demo());
+  EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
 }
 
 TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) {
@@ -432,16 +478,16 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
   const QString failures[] = {Anexo(), FDir.filePath("Nada@Nenhum.mmrk")};
   TfrmOvrimoReader* w = Start(Demo());
   ASSERT_TRUE(WaitPlaying());
-  const QString shown = w->edtProjectName->text();
+  const QString shown = Child<QLineEdit>("edtProjectName")->text();
   ASSERT_FALSE(shown.isEmpty());
   const QPointer<TfrmViewer> viewer = Manager()->Viewer();
   for (const QString& failure : failures) {
     SCOPED_TRACE(failure.toStdString());
     FMessages.clear();
-    Drop(w->pgc1, {QUrl::fromLocalFile(failure)});
+    Drop(Pages(), {QUrl::fromLocalFile(failure)});
     EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
     // The lesson under way goes on as it was.
-    EXPECT_EQ(w->edtProjectName->text(), shown);
+    EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), shown);
     EXPECT_EQ(Manager()->iProjectCount(), 1);
     EXPECT_EQ(Manager()->Viewer(), viewer.data());
     EXPECT_EQ(w->iFMMRKName(), Demo());
@@ -449,38 +495,41 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
         << WorkingCopies().join(' ').toStdString();
   }
   // Usable: the next opening works, and replaces the lesson.
-  Drop(w->pgc1, {QUrl::fromLocalFile(Demo())});
+  Drop(Pages(), {QUrl::fromLocalFile(Demo())});
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(viewer.isNull() || viewer != Manager()->Viewer());
 }
 
 // With nothing presented, a failed opening shows nothing of the project.
 TEST_F(MainWindow, AFailedFirstOpeningShowsNothingOfTheProject) {
-  TfrmOvrimoReader* w = Start();
-  Drop(w->pgc1, {QUrl::fromLocalFile(FDir.filePath("Nada@Nenhum.mmrk"))});
+  Start();
+  Drop(Pages(), {QUrl::fromLocalFile(FDir.filePath("Nada@Nenhum.mmrk"))});
   EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
-  EXPECT_EQ(w->edtProjectName->text(), "");
-  EXPECT_EQ(w->mmoProjectText->toPlainText(), "");
-  EXPECT_EQ(w->lblProjectMidiaExt->text(), ""); // nothing like ".EXT" without a project
+  EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), "");
+  EXPECT_EQ(Child<QPlainTextEdit>("mmoProjectText")->toPlainText(), "");
+  EXPECT_EQ(Child<QLabel>("lblProjectMidiaExt")->text(),
+            ""); // nothing like ".EXT" without a project
   EXPECT_EQ(Manager()->iProjectCount(), 0);
   EXPECT_EQ(Manager()->Viewer(), nullptr);
   EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
   // "Opções do projeto" has nothing to show.
+  ShowPage("tsProjeto");
   QString modal;
-  WithModal([&] { w->btnProjectOptions->click(); },
+  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnProjectOptions"), Qt::LeftButton); },
             [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
   EXPECT_EQ(modal, "none");
 }
 
 TEST_F(MainWindow, ProjectOptionsShowsTheDetailsWindowModallyOnceAProjectWasShown) {
-  TfrmOvrimoReader* w = Start();
+  Start();
+  ShowPage("tsProjeto");
   QString modal;
-  WithModal([&] { w->btnProjectOptions->click(); },
+  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnProjectOptions"), Qt::LeftButton); },
             [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
   EXPECT_EQ(modal, "none");
-  Drop(w->pgc1, {QUrl::fromLocalFile(Demo())});
+  Drop(Pages(), {QUrl::fromLocalFile(Demo())});
   ASSERT_TRUE(WaitPlaying());
-  WithModal([&] { w->btnProjectOptions->click(); },
+  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnProjectOptions"), Qt::LeftButton); },
             [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
   EXPECT_EQ(modal, "frmAuxProject");
   EXPECT_FALSE(Manager()->AuxProject()->isVisible());
@@ -494,7 +543,7 @@ TEST_F(MainWindow, ClosingTheMainWindowClosesThePresentationAndItsWorkingCopies)
   ASSERT_FALSE(WorkingCopies().isEmpty());
   QPointer<TfrmViewer> viewer = Manager()->Viewer();
   QSignalSpy closed(w, &TfrmOvrimoReader::Closed);
-  w->frameTop->btnCloseForm->click();
+  QTest::mouseClick(Child<QToolButton>("btnCloseForm"), Qt::LeftButton);
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(closed.size(), 1);
   EXPECT_EQ(w->frmManager(), nullptr);
@@ -509,43 +558,41 @@ TEST_F(MainWindow, DoubleClickingTheTitleTwiceGivesTheBorderBack) {
   TfrmOvrimoReader* w = Start();
   const QPoint place = w->pos();
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
-  QTest::mouseDClick(w->frameTop->Titulo, Qt::LeftButton);
+  QTest::mouseDClick(Child("Titulo"), Qt::LeftButton);
   EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(w->isVisible());
-  QTest::mouseDClick(w->frameTop->Titulo, Qt::LeftButton);
+  QTest::mouseDClick(Child("Titulo"), Qt::LeftButton);
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->pos(), place);
   // Other buttons do nothing.
-  QTest::mouseDClick(w->frameTop->Titulo, Qt::RightButton);
+  QTest::mouseDClick(Child("Titulo"), Qt::RightButton);
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
 // ---- Languages ------------------------------------------------------------------------------
 
 TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtOnce) {
-  TfrmOvrimoReader* w = Start(Demo());
+  Start(Demo());
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = Manager()->Viewer();
-  w->pgc1->setCurrentWidget(w->tsConfig);
-  w->cbbLanguage->setCurrentIndex(1);
-  QApplication::processEvents(); // the windows retranslate on the change event
+  ShowPage("tsConfig");
+  ChooseLanguage(1);
   EXPECT_EQ(TabCaptions(),
             QStringList({"Project", "Advertising", "Settings", "Donation", "About"}));
-  EXPECT_EQ(w->cbbLanguage->itemText(0), "Portuguese");
-  EXPECT_EQ(w->cbbLanguage->currentIndex(), 1);
-  EXPECT_EQ(w->btnOpenProject->text(), "Open project");
+  EXPECT_EQ(Child<QComboBox>("cbbLanguage")->itemText(0), "Portuguese");
+  EXPECT_EQ(Child<QComboBox>("cbbLanguage")->currentIndex(), 1);
+  EXPECT_EQ(Child<QPushButton>("btnOpenProject")->text(), "Open project");
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
   EXPECT_EQ(viewer->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
-  EXPECT_EQ(w->jvLblElogio->text(), "Excellent");
+  EXPECT_EQ(Child<QLabel>("jvLblElogio")->text(), "Excellent");
   // A new opening keeps the language.
-  Drop(w->pgc1, {QUrl::fromLocalFile(Anexo())});
+  Drop(Pages(), {QUrl::fromLocalFile(Anexo())});
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
   EXPECT_EQ(Manager()->Viewer()->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
-  w->cbbLanguage->setCurrentIndex(0);
-  QApplication::processEvents();
-  EXPECT_EQ(w->pgc1->tabText(0), "Projeto");
+  ChooseLanguage(0);
+  EXPECT_EQ(Pages()->tabText(0), "Projeto");
   EXPECT_EQ(Manager()->Viewer()->findChild<QToolButton*>("jvImgPlay")->toolTip(),
             "Reproduzir (Espaço)");
 }
@@ -555,8 +602,8 @@ TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtO
 TEST_F(MainWindow, TheOpenDialogSpeaksTheLanguageFromTheFirstStart) {
   const bool qtPortuguese =
       QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm");
-  TfrmOvrimoReader* w = Start();
-  ASSERT_EQ(w->cbbLanguage->currentIndex(), 0);
+  Start();
+  ASSERT_EQ(Child<QComboBox>("cbbLanguage")->currentIndex(), 0);
   struct Case {
     int language;
     QString filter, cancel;
@@ -565,11 +612,12 @@ TEST_F(MainWindow, TheOpenDialogSpeaksTheLanguageFromTheFirstStart) {
                         {1, "MMRK file (*.mmrk)", "Cancel"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    w->cbbLanguage->setCurrentIndex(c.language);
-    QApplication::processEvents();
+    ShowPage("tsConfig");
+    ChooseLanguage(c.language);
+    ShowPage("tsProjeto");
     QStringList filters;
     QString cancel;
-    WithModal([&] { w->btnOpenProject->click(); },
+    WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
               [&](QWidget* aModal) {
                 auto* dialog = qobject_cast<QFileDialog*>(aModal);
                 ASSERT_NE(dialog, nullptr);
@@ -588,65 +636,81 @@ TEST_F(MainWindow, TheOpenDialogSpeaksTheLanguageFromTheFirstStart) {
 TEST_F(MainWindow, EnglishIsCompleteOnScreen) {
   TfrmOvrimoReader* w = Start();
   const QMap<QString, QString> portuguese = VisibleTexts(w);
-  w->cbbLanguage->setCurrentIndex(1);
-  QApplication::processEvents();
+  ChooseLanguage(1);
   const auto messages = EnglishMessages(QString(OD_SOURCE_DIR) + "/translations/en-us.ts");
   ASSERT_GT(messages.size(), 30);
-  QStringList same{
-      "Ovrimo Dezire",         "Ovrimo", "X", "R$", ",", "00", "100", w->edtURL->text(),
-      w->jvLabelVersao->text()};
+  QStringList same{"Ovrimo Dezire",
+                   "Ovrimo",
+                   "X",
+                   "R$",
+                   ",",
+                   "00",
+                   "100",
+                   Child<QLineEdit>("edtURL")->text(),
+                   Child<QLabel>("jvLabelVersao")->text()};
   EXPECT_EQ(QStringList(), Untranslated(portuguese, VisibleTexts(w), messages, same));
-  EXPECT_EQ(w->lblParaODesenvolvedor->text(), "to the developer");
-  EXPECT_EQ(w->lbl3->text(), "Why donate?");
+  EXPECT_EQ(Child<QLabel>("lblParaODesenvolvedor")->text(), "to the developer");
+  EXPECT_EQ(Child<QLabel>("lbl3")->text(), "Why donate?");
 }
 
 // ---- Donation and about ---------------------------------------------------------------------
 
-TEST_F(MainWindow, TheDonationTabTogglesItsTextAndTheButtonSavesTheSettings) {
-  TfrmOvrimoReader* w = Start();
-  w->pgc1->setCurrentWidget(w->tsDoacao);
-  EXPECT_FALSE(w->mmoDoacao->isVisible());
-  QTest::mouseClick(w->lbl3, Qt::LeftButton);
-  EXPECT_TRUE(w->mmoDoacao->isVisible());
-  EXPECT_FALSE(w->mmoDoacao->toPlainText().isEmpty());
-  EXPECT_TRUE(w->mmoDoacao->isReadOnly());
-  QTest::mouseClick(w->lbl3, Qt::LeftButton);
-  EXPECT_FALSE(w->mmoDoacao->isVisible());
+TEST_F(MainWindow, TheDonationTabTogglesItsTextAndTheButtonSavesTheSettingsBeforeTheMakersPage) {
+  Start();
+  ShowPage("tsDoacao");
+  auto* reasons = Child<QPlainTextEdit>("mmoDoacao");
+  auto* whyDonate = Child<QLabel>("lbl3");
+  EXPECT_FALSE(reasons->isVisible());
+  QTest::mouseClick(whyDonate, Qt::LeftButton);
+  EXPECT_TRUE(reasons->isVisible());
+  EXPECT_FALSE(reasons->toPlainText().isEmpty());
+  EXPECT_TRUE(reasons->isReadOnly());
+  QTest::mouseClick(whyDonate, Qt::LeftButton);
+  EXPECT_FALSE(reasons->isVisible());
 
-  // This build names no maker's site: the button says so and opens nothing.
-  EXPECT_EQ(w->btnadvglass1->text(), "D O A R");
-  EXPECT_FALSE(w->btnadvglass1->isEnabled());
-  EXPECT_FALSE(w->btnadvglass1->toolTip().isEmpty());
-  w->cxtrckbrNota->setValue(33);
-  w->btnadvglass1Click();
-  EXPECT_TRUE(FShell.isEmpty()) << FShell.join(u'|').toStdString();
-  const QSettings ini(Ini(), QSettings::IniFormat);
-  EXPECT_EQ(ini.value("Nota/Nota").toString(), "33");
-  EXPECT_EQ(w->edtURL->text(), "");
+  auto* donate = Child<QPushButton>("btnadvglass1");
+  EXPECT_EQ(donate->text(), "D O A R");
+  Rate(33);
+  QTest::mouseClick(donate, Qt::LeftButton);
+  if (Child<QLineEdit>("edtURL")->text().isEmpty()) {
+    // A build that names no maker's site: the button says so and does nothing.
+    EXPECT_FALSE(donate->isEnabled());
+    EXPECT_FALSE(donate->toolTip().isEmpty());
+    EXPECT_TRUE(FShell.isEmpty()) << FShell.join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(Ini()));
+  } else {
+    // The rating is written before the browser takes the user to the donation page.
+    EXPECT_TRUE(donate->isEnabled());
+    EXPECT_EQ(FShell.size(), 1) << FShell.join(u'|').toStdString();
+    const QSettings ini(Ini(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Nota/Nota").toString(), "33");
+  }
 }
 
 TEST_F(MainWindow, TheAboutTabShowsTheVersionTheScrollingTitleAndTheUpdateState) {
-  TfrmOvrimoReader* w = Start();
-  w->pgc1->setCurrentWidget(w->tsSobre);
+  Start();
+  ShowPage("tsSobre");
   TVersionTable table;
   ReadVersionInfo(QCoreApplication::applicationFilePath(), table);
   const QString version = GetVersionValue("FileVersion", table);
   EXPECT_FALSE(version.isEmpty());
   EXPECT_NE(version, "None");
-  EXPECT_EQ(w->jvLabelVersao->text(), version);
-  EXPECT_FALSE(w->cxMemoNoticias->toPlainText().isEmpty());
-  EXPECT_EQ(w->jvbLabelProject->Text(), "Ovrimo Dezire");
-  EXPECT_TRUE(w->jvbLabelProject->isScrolling());
-  const int before = w->jvbLabelProject->Offset();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w->jvbLabelProject->Offset() != before; }, kWait));
+  EXPECT_EQ(Child<QLabel>("jvLabelVersao")->text(), version);
+  EXPECT_FALSE(Child<QPlainTextEdit>("cxMemoNoticias")->toPlainText().isEmpty());
+  auto* title = Child<TMarqueeLabel>("jvbLabelProject");
+  EXPECT_EQ(title->Text(), "Ovrimo Dezire");
+  EXPECT_TRUE(title->isScrolling());
+  const int before = title->Offset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return title->Offset() != before; }, kWait));
+  auto* update = Child<QPushButton>("btnAtualizar");
   QString whyNot;
-  EXPECT_EQ(w->btnAtualizar->isEnabled(), UpdatesConfigured(&whyNot));
-  if (!w->btnAtualizar->isEnabled()) {
-    EXPECT_EQ(w->btnAtualizar->toolTip(), whyNot);
+  EXPECT_EQ(update->isEnabled(), UpdatesConfigured(&whyNot));
+  if (!update->isEnabled()) {
+    EXPECT_EQ(update->toolTip(), whyNot);
   }
   // A hidden tab does not scroll.
-  w->pgc1->setCurrentWidget(w->tsConfig);
-  EXPECT_FALSE(w->jvbLabelProject->isScrolling());
+  ShowPage("tsConfig");
+  EXPECT_FALSE(title->isScrolling());
 }
 
 // ---- The command line -------------------------------------------------------------------------
