@@ -195,7 +195,7 @@ public:
 
 TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
     : QWizard(aParent), FSettings(aSettings),
-      FLog(std::make_shared<TUpdateLog>(aSettings.LogFile, aSettings.Password)) {
+      FLog(std::make_shared<TUpdateLog>(aSettings.LogFile)) {
   setObjectName(QStringLiteral("tmsUpdateWizard1"));
   setWizardStyle(QWizard::ClassicStyle);
   setPixmap(QWizard::WatermarkPixmap, Billboard());

@@ -652,6 +652,23 @@ TEST(UpdatesConfigured, ABuildWithoutServerExplainsWhy) {
     EXPECT_EQ(why, "Esta versão não tem servidor de atualização.");
   }
 }
+
+// A password that is also a word of the address (the folder "pub"): the log shows the address as
+// it is, so nothing in it points at the password.
+TEST_F(UpdateWizard, APasswordThatIsAlsoAFolderNameLeavesTheAddressAlone) {
+  MakeUpdate("2.0");
+  Serve("ftp");
+  Settings.Password = "pub"; // refused by the server
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
+  const QString log = Log();
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("Verificando ftp://127.0.0.1:%1/pub/32/").arg(Settings.Port)))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains("*")) << log.toStdString();
+  EXPECT_FALSE(wizard.Outcome().contains("*")) << wizard.Outcome().toStdString();
+}
 } // namespace
 
 } // namespace od
