@@ -7,6 +7,9 @@
 
 namespace od {
 
+// The architecture this program was built for, in Debian's names ("amd64").
+QString BuildArchitecture();
+
 struct TUpdateSettings {
   // "ftp", "ftps" (FTP with TLS required, explicit), "http" or "https".
   QString Scheme = QStringLiteral("ftp");
@@ -16,6 +19,11 @@ struct TUpdateSettings {
   // is taken from the folder the account logs into.
   QString Folder = QStringLiteral("/public_ftp/apps/ovrimoreader/32");
   QString ControlFile = QStringLiteral("ovrimoreader32.INF");
+  // What an update must be made for: this product, the channel its control file is published
+  // in (the control file's name without its extension: "ovrimoreader32"), this architecture.
+  QString Product = QStringLiteral("ovrimo-dezire");
+  QString Channel() const;
+  QString Architecture = BuildArchitecture();
   QString User;
   QString Password;     // never logged, shown or written
   QByteArray PublicKey; // Ed25519, 32 bytes: the key that signs the control file

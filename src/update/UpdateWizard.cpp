@@ -493,6 +493,10 @@ void TUpdateWizard::StartCheck() {
       log->Write(QStringLiteral("Arquivo de controle inválido: %1").arg(error));
       return done(TState::Refused, {}, QStringLiteral("control"));
     }
+    if (!IsMeantFor(control, settings, &error)) {
+      log->Write(QStringLiteral("Arquivo de controle de outra instalação: %1").arg(error));
+      return done(TState::Refused, {}, QStringLiteral("control"));
+    }
     log->Write(QStringLiteral("Versão atual %1, versão no servidor %2")
                    .arg(settings.RunningVersion, control.Version));
     if (CompareVersions(control.Version, settings.RunningVersion) <= 0)
