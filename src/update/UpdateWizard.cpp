@@ -152,6 +152,16 @@ void StartWorker(std::function<void()> aWork) {
     all.Ended.notify_all();
   }).detach();
 }
+// Rolls back an update of aSettings' prefix that was cut short and removes the staging folders
+// left there, each noted in aLog.
+void Recover(const TUpdateSettings& aSettings, const TUpdateLog& aLog) {
+  if (aSettings.InstallPrefix.isEmpty()) return;
+  QStringList report;
+  RecoverUpdates(aSettings.InstallPrefix, &report);
+  for (const QString& line : report)
+    aLog.Write(line);
+}
+
 } // namespace
 
 int UpdateWorkersRunning() {
@@ -538,6 +548,13 @@ void TUpdateWizard::StartDownload() {
     {
       TUpdateStaging staging;
       [&] {
+        Recover(settings, *log);
+        if (!settings.InstallPrefix.isEmpty() &&
+            IsPackaged(settings.InstallPrefix + u'/' + settings.Program, settings.PackageQuery)) {
+          log->Write(QStringLiteral("%1 pertence a um pacote do sistema e não é atualizado aqui")
+                         .arg(settings.InstallPrefix + u'/' + settings.Program));
+          return done(TState::ReadOnly, {});
+        }
         if (settings.InstallPrefix.isEmpty() || !staging.Create(settings.InstallPrefix)) {
           log->Write(QStringLiteral("A pasta de instalação %1 não pode ser alterada")
                          .arg(settings.InstallPrefix));
@@ -668,6 +685,11 @@ bool UpdatesConfigured(QString* aWhyNot) {
         "UpdateWizard", "Esta cópia do programa não está instalada; não há o que atualizar.");
   if (aWhyNot) *aWhyNot = why;
   return why.isEmpty();
+}
+
+void RecoverInterruptedUpdate() {
+  const TUpdateSettings settings = DeployedUpdateSettings();
+  Recover(settings, TUpdateLog(settings.LogFile));
 }
 
 void RunUpdateWizard(QWidget* aParent) {

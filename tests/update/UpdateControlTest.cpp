@@ -168,4 +168,17 @@ TEST(UpdateApplying, StagingLiesInThePrefixAndLeavesNothingBehind) {
   EXPECT_FALSE(none.Create(prefix.path() + "/missing"));
 }
 
+// dpkg owns its own program on every Debian system; a file in a temporary folder is nobody's.
+TEST(UpdateApplying, AskTheSystemsPackageManagerWhoOwnsAFile) {
+  QTemporaryDir dir;
+  const QString loose = dir.filePath("ovrimo-dezire");
+  QFile file(loose);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_TRUE(IsPackaged("/usr/bin/dpkg", "dpkg-query"));
+  EXPECT_FALSE(IsPackaged(loose, "dpkg-query"));
+  EXPECT_FALSE(IsPackaged("/usr/bin/dpkg", dir.filePath("no-such-query")));
+  EXPECT_FALSE(IsPackaged("/usr/bin/dpkg", QString()));
+}
+
 } // namespace od

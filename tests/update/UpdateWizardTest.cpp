@@ -4,6 +4,7 @@
 #include "update/UpdateWizard.h"
 
 #include "../support/Waits.h"
+#include "UpdateTestSupport.h"
 #include "common/Shell.h"
 
 #include <QAbstractButton>
@@ -60,43 +61,6 @@ public:
 private:
   QProcess FProcess;
 };
-
-QByteArray ReadAll(const QString& aPath) {
-  QFile file(aPath);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& aPath, const QByteArray& aBytes, int aMode = 0644) {
-  QDir().mkpath(QFileInfo(aPath).absolutePath());
-  QFile file(aPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << aPath.toStdString();
-  file.write(aBytes);
-  file.close();
-  ASSERT_EQ(::chmod(QFile::encodeName(aPath).constData(), mode_t(aMode)), 0);
-}
-
-// Every file and folder under aRoot with its bytes and permissions: a prefix "unchanged byte
-// for byte" compares equal.
-QMap<QString, QString> Snapshot(const QString& aRoot) {
-  QMap<QString, QString> entries;
-  QDirIterator it(aRoot, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QFileInfo info = it.nextFileInfo();
-    const QString rel = QDir(aRoot).relativeFilePath(info.filePath());
-    struct stat st {};
-    ::lstat(QFile::encodeName(info.filePath()).constData(), &st);
-    const QString mode = QString::number(st.st_mode & 07777, 8);
-    const QByteArray bytes = ReadAll(info.filePath());
-    // Short files as they are, long ones by their hash, so that a failure prints readably.
-    const QByteArray content =
-        bytes.size() <= 64 ? bytes
-                           : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-    entries[rel] =
-        info.isDir() ? "folder " + mode : "file " + mode + " " + QString::fromUtf8(content);
-  }
-  return entries;
-}
 
 int RunTool(const QString& aProgram, const QStringList& aArguments, QByteArray* aOut = nullptr) {
   QProcess process;
@@ -376,6 +340,10 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
          madeFor(t, {"--arch", "s390x"});
        },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
+      // The package manager says the program is one of its files ("true" answers yes).
+      {"a system package's program", "2.0",
+       [](UpdateWizard& t) { t.Settings.PackageQuery = "true"; }, TUpdateWizard::TState::ReadOnly,
+       "A pasta de instalação"},
       {"bad signature", "2.0",
        [&](UpdateWizard& t) { flipLastByte(t.UpdateFolder + "/ovrimoreader32.INF.sig"); },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
