@@ -38,18 +38,28 @@ namespace {
 // the window's first paint and whatever else was queued with it come first.
 constexpr int kEngineDelay = 50;
 
-// Only these go to the desktop's opener; a page from the network must not make the desktop
-// open a local file or start a handler for some other scheme.
-bool MayOpenInBrowser(const QUrl& aUrl) {
+// A web address: the only kind the view loads.
+bool IsWeb(const QUrl& aUrl) {
   const QString scheme = aUrl.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-         scheme == QLatin1String("mailto");
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// What a page builds inside itself (its own page's text, a frame's empty document): loaded,
+// never handed to the desktop.
+bool IsInPage(const QUrl& aUrl) {
+  const QString scheme = aUrl.scheme().toLower();
+  return scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
+         scheme == QLatin1String("blob");
 }
 
 } // namespace
 
-// Keeps the view on the maker's site: a link to another host, or to something that is not a
-// web page, goes to the user's browser instead.
+// Keeps the view on the maker's site. Every navigation, in every frame and of every kind, is
+// judged here: web addresses load (a frame's content from any host; the page itself only from
+// the maker's host, or by a redirect or an address given to the view); a link the user clicks
+// that leaves the site goes to the user's browser when it is a web address or a mailto address,
+// the latter without its attachment parameters; anything else is refused. A page cannot make
+// the desktop open a local file or start a handler for some other scheme.
 class TPublicityPage : public QWebEnginePage {
 public:
   explicit TPublicityPage(QObject* aParent) : QWebEnginePage(aParent) {
@@ -58,10 +68,10 @@ public:
               // Pop-ups a script opens on its own are dropped, as browsers do.
               if (!aRequest.isUserInitiated()) return;
               const QUrl url = aRequest.requestedUrl();
-              if (Leaves(url))
-                OpenOutside(url);
-              else
+              if (isOnSite(url))
                 setUrl(url);
+              else
+                OpenOutside(url);
             });
   }
 
@@ -71,21 +81,29 @@ public:
 
 protected:
   bool acceptNavigationRequest(const QUrl& aUrl, NavigationType aType, bool aIsMainFrame) override {
-    if (aType != NavigationTypeLinkClicked || !aIsMainFrame || !Leaves(aUrl)) return true;
-    OpenOutside(aUrl);
-    return false;
+    if (aType == NavigationTypeLinkClicked) {
+      if (isOnSite(aUrl)) return true;
+      OpenOutside(aUrl);
+      return false;
+    }
+    if (IsInPage(aUrl)) return true;
+    if (!IsWeb(aUrl)) return false;
+    // A form or a script may not take the page itself off the site.
+    const bool scripted = aType == NavigationTypeFormSubmitted || aType == NavigationTypeOther;
+    return !(aIsMainFrame && scripted && !isOnSite(aUrl));
   }
 
 private:
-  bool Leaves(const QUrl& aUrl) const {
-    const QString scheme = aUrl.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return true;
-    return FSiteHost.isEmpty() || aUrl.host().compare(FSiteHost, Qt::CaseInsensitive) != 0;
+  bool isOnSite(const QUrl& aUrl) const {
+    return IsWeb(aUrl) && !FSiteHost.isEmpty() &&
+           aUrl.host().compare(FSiteHost, Qt::CaseInsensitive) == 0;
   }
 
   void OpenOutside(const QUrl& aUrl) {
-    if (MayOpenInBrowser(aUrl))
-      ShellOpen(this, aUrl.toString(QUrl::FullyEncoded), QStringLiteral("URL"), QString());
+    const bool mail = aUrl.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
+    if (!IsWeb(aUrl) && !mail) return;
+    ShellOpen(this, WithoutMailAttachments(aUrl).toString(QUrl::FullyEncoded),
+              QStringLiteral("URL"), QString());
   }
 };
 
@@ -155,6 +173,12 @@ void TPublicityView::CreateEngine() {
   FView = new QWebEngineView(this);
   FView->setObjectName(QStringLiteral("wbView"));
   FPage = new TPublicityPage(nullptr);
+  // The engine asks the page about a scheme it does not know (mailto, say) only for a user's
+  // click, and hands it to the desktop only when the page accepts it, which the page never
+  // does: it sends what may leave itself. Refusing such schemes outright would also drop the
+  // mail links before the page could send them on.
+  FPage->settings()->setUnknownUrlSchemePolicy(
+      QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
   // The failure is told by our own text, not by the engine's error page.
   FPage->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
   FView->setPage(FPage);

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   // boxes closing do not.
   QApplication::setQuitOnLastWindowClosed(false);
   InstallMessageBoxes();
+  RecoverInterruptedUpdate();
   SetProcessEventsHook(ProcessEventsExceptInput);
 
   TfrmOvrimoReader frmOvrimoReader(line.project);

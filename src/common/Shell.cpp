@@ -117,6 +117,24 @@ void Send(const TShellRequest& aRequest) {
 
 } // namespace
 
+QUrl WithoutMailAttachments(QUrl aUrl) {
+  if (aUrl.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0 || !aUrl.hasQuery())
+    return aUrl;
+  const QStringList fields = aUrl.query(QUrl::FullyEncoded).split(u'&');
+  QStringList kept;
+  for (const QString& field : fields) {
+    const QString key =
+        QUrl::fromPercentEncoding(field.section(u'=', 0, 0).toUtf8()).trimmed().toLower();
+    if (key != QLatin1String("attach") && key != QLatin1String("attachment")) kept.append(field);
+  }
+  if (kept.size() == fields.size()) return aUrl;
+  if (kept.isEmpty())
+    aUrl.setQuery(QString());
+  else
+    aUrl.setQuery(kept.join(u'&'), QUrl::TolerantMode);
+  return aUrl;
+}
+
 void ShellOpen(QObject* aOwner, const QString& aFile, const QString& aParams,
                const QString& aFolder, std::function<void(bool aOk)> aDone) {
   const QString verb =

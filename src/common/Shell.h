@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 namespace od {
@@ -40,6 +41,11 @@ void ShellOpen(QObject* aOwner, const QString& aFile, const QString& aParams,
 // Starts the program aFile with aParams as its one argument (none when empty) in aFolder.
 void ShellRun(QObject* aOwner, const QString& aFile, const QString& aParams, const QString& aFolder,
               const QString& aVerb);
+
+// aUrl without the parameters of a mailto address that ask the mail program to attach a local
+// file ("attach=/etc/passwd", which some mail programs honour): "attach" and "attachment", in any
+// letter case and encoding. Any other address comes back as it is.
+QUrl WithoutMailAttachments(QUrl aUrl);
 
 // The opener's program name ("xdg-open").
 extern const QString DesktopOpener;

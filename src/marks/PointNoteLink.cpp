@@ -31,27 +31,8 @@ bool IsWebScheme(const QString& aScheme) {
   return schemes.contains(aScheme);
 }
 
-// A mailto address may ask the mail program to attach a local file ("attach=/etc/passwd"), and
-// some mail programs do it. Those parameters are dropped, in any letter case and encoding.
-QUrl WithoutAttachments(QUrl aUrl) {
-  if (aUrl.scheme() != QStringLiteral("mailto") || !aUrl.hasQuery()) return aUrl;
-  const QStringList fields = aUrl.query(QUrl::FullyEncoded).split(u'&');
-  QStringList kept;
-  for (const QString& field : fields) {
-    const QString key =
-        QUrl::fromPercentEncoding(field.section(u'=', 0, 0).toUtf8()).trimmed().toLower();
-    if (key != QStringLiteral("attach") && key != QStringLiteral("attachment")) kept.append(field);
-  }
-  if (kept.size() == fields.size()) return aUrl;
-  if (kept.isEmpty())
-    aUrl.setQuery(QString());
-  else
-    aUrl.setQuery(kept.join(u'&'), QUrl::TolerantMode);
-  return aUrl;
-}
-
 QUrl WebAddress(const QString& aLink) {
-  return WithoutAttachments(QUrl(aLink.trimmed(), QUrl::TolerantMode));
+  return WithoutMailAttachments(QUrl(aLink.trimmed(), QUrl::TolerantMode));
 }
 
 // The file a path leads to, links followed; empty when there is none.

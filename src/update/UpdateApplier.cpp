@@ -1,11 +1,17 @@
 #include "update/UpdateApplier.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,23 +26,62 @@ bool Fail(QString* aError, const QString& aText) {
   if (aError) *aError = aText + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
   return false;
 }
+
+const QLatin1String kStagingName(".ovrimo-dezire-update-");
+const QLatin1String kJournalName("journal");
+// A staging folder without a journal is being made, or was left between its making and its
+// journal's: left alone while younger than this.
+constexpr int kUnjournalledAgeS = 60;
+
+TApplyStepHook& StepHook() {
+  static TApplyStepHook hook;
+  return hook;
+}
 } // namespace
 
+TApplyStepHook SetApplyStepHook(TApplyStepHook aHook) {
+  std::swap(StepHook(), aHook);
+  return aHook;
+}
+
 TUpdateStaging::~TUpdateStaging() {
+  // Removed while still locked, so that no recovery looks at it half removed.
   if (!FPath.isEmpty()) QDir(FPath).removeRecursively();
+  if (FJournal >= 0) ::close(FJournal);
 }
 
 bool TUpdateStaging::Create(const QString& aPrefix) {
-  QByteArray pattern = Native(QDir(aPrefix).absoluteFilePath(".ovrimo-dezire-update-XXXXXX"));
+  QByteArray pattern = Native(QDir(aPrefix).absoluteFilePath(kStagingName + "XXXXXX"));
   if (!::mkdtemp(pattern.data())) return false;
   const QString path = QFile::decodeName(pattern);
-  if (::mkdir(Native(path + "/new").constData(), 0700) != 0 ||
+  const int journal = ::open(Native(path + u'/' + kJournalName).constData(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+  if (journal < 0 || ::flock(journal, LOCK_EX | LOCK_NB) != 0 ||
+      ::mkdir(Native(path + "/new").constData(), 0700) != 0 ||
       ::mkdir(Native(path + "/old").constData(), 0700) != 0) {
     QDir(path).removeRecursively();
+    if (journal >= 0) ::close(journal);
     return false;
   }
   FPath = path;
+  FJournal = journal;
   return true;
+}
+
+void TUpdateStaging::Keep() {
+  FPath.clear();
+  if (FJournal >= 0) ::close(FJournal);
+  FJournal = -1;
+}
+
+bool TUpdateStaging::Note(const QString& aLine) const {
+  if (FJournal < 0) {
+    errno = EBADF;
+    return false;
+  }
+  const QByteArray bytes = (aLine + u'\n').toUtf8();
+  return ::write(FJournal, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+         ::fdatasync(FJournal) == 0;
 }
 
 bool TUpdateStaging::HoldsOldFiles() const {
@@ -61,44 +106,101 @@ bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile) {
   return hash.result() == aFile.Sha256;
 }
 
+bool IsPackaged(const QString& aPath, const QString& aQuery) {
+  if (aQuery.isEmpty()) return false;
+  QStringList paths{QDir::cleanPath(aPath)};
+  const QString canonical = QFileInfo(aPath).canonicalFilePath();
+  if (!canonical.isEmpty() && canonical != paths.first()) paths << canonical;
+  for (const QString& path : paths) {
+    QProcess query;
+    query.start(aQuery, {QStringLiteral("-S"), path});
+    if (query.waitForFinished(10000) && query.exitStatus() == QProcess::NormalExit &&
+        query.exitCode() == 0)
+      return true;
+  }
+  return false;
+}
+
 namespace {
-// One step done, to be undone on failure.
-struct TDone {
-  enum { MadeFolder, MovedOld, PlacedNew } What;
-  QString Path;  // the folder made, or the target
-  QString Aside; // where the old file or the new one goes back to
+// One change the journal announced: its kind, the file's number and its path in the prefix.
+struct TJournalLine {
+  QString Kind;
+  int Index = -1;
+  QString Path;
 };
 
-void Undo(const QList<TDone>& aDone) {
-  for (auto it = aDone.crbegin(); it != aDone.crend(); ++it) {
-    switch (it->What) {
-    case TDone::MadeFolder:
-      ::rmdir(Native(it->Path).constData());
-      break;
-    // The old file comes back from aside; a new one goes back into the staging folder.
-    case TDone::MovedOld:
-      ::rename(Native(it->Aside).constData(), Native(it->Path).constData());
-      break;
-    case TDone::PlacedNew:
-      ::rename(Native(it->Path).constData(), Native(it->Aside).constData());
-      break;
+// The journal's lines; none that could lead outside the prefix.
+QList<TJournalLine> ReadJournal(const QString& aStaging) {
+  QFile file(aStaging + u'/' + kJournalName);
+  QList<TJournalLine> lines;
+  if (!file.open(QIODevice::ReadOnly)) return lines;
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QString text = QString::fromUtf8(raw);
+    TJournalLine line{text.section(u' ', 0, 0), -1, {}};
+    if (line.Kind == QLatin1String("folder")) {
+      line.Path = text.section(u' ', 1);
+    } else if (line.Kind == QLatin1String("aside") || line.Kind == QLatin1String("place")) {
+      bool ok = false;
+      line.Index = text.section(u' ', 1, 1).toInt(&ok);
+      line.Path = text.section(u' ', 2);
+      if (!ok || line.Index < 0) continue;
+    } else if (line.Kind != QLatin1String("begin") && line.Kind != QLatin1String("end")) {
+      continue;
+    }
+    if (!line.Path.isEmpty() && !IsSafeRelativePath(line.Path)) continue;
+    lines << line;
+  }
+  return lines;
+}
+
+bool Exists(const QString& aPath) {
+  struct stat st;
+  return ::lstat(Native(aPath).constData(), &st) == 0;
+}
+
+// Undoes, newest first, each change the journal of aStaging announced and that took place:
+// a new file goes back into the staging folder, an old one comes back, a folder made goes.
+// True when no old file is left aside.
+bool RollBack(const QString& aPrefix, const QString& aStaging, const QList<TJournalLine>& aLines) {
+  bool back = true;
+  for (auto it = aLines.crbegin(); it != aLines.crend(); ++it) {
+    const QString target = aPrefix + u'/' + it->Path;
+    if (it->Kind == QLatin1String("place")) {
+      const QString fresh = aStaging + QStringLiteral("/new/") + QString::number(it->Index);
+      if (!Exists(fresh) && Exists(target))
+        ::rename(Native(target).constData(), Native(fresh).constData());
+    } else if (it->Kind == QLatin1String("aside")) {
+      const QString aside = aStaging + QStringLiteral("/old/") + QString::number(it->Index);
+      if (Exists(aside) && ::rename(Native(aside).constData(), Native(target).constData()) != 0)
+        back = false;
+    } else if (it->Kind == QLatin1String("folder")) {
+      ::rmdir(Native(target).constData());
     }
   }
-}
-// Puts everything back, then reports the failure that made it necessary.
-bool Abort(const QList<TDone>& aDone, QString* aError, int* aErrorCode, const QString& aWhere) {
-  const int error = errno;
-  if (aErrorCode) *aErrorCode = error;
-  Undo(aDone);
-  errno = error;
-  return Fail(aError, aWhere);
+  return back;
 }
 } // namespace
 
 bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
                  const QList<TUpdateFile>& aFiles, QString* aError, int* aErrorCode) {
-  QList<TDone> done;
   const QString prefix = QDir(aPrefix).absolutePath();
+  int step = 0;
+  // Every change of the prefix is announced in the journal first.
+  const auto announce = [&](const QString& aLine) {
+    if (StepHook()) StepHook()(++step);
+    const bool noted = aStaging.Note(aLine);
+    if (StepHook()) StepHook()(++step);
+    return noted;
+  };
+  // Puts back what was done, then reports the failure that made it necessary.
+  const auto abort = [&](const QString& aWhere) {
+    const int error = errno;
+    if (aErrorCode) *aErrorCode = error;
+    RollBack(prefix, aStaging.Path(), ReadJournal(aStaging.Path()));
+    errno = error;
+    return Fail(aError, aWhere);
+  };
+  if (!announce(QStringLiteral("begin"))) return abort(aStaging.Path());
   for (int i = 0; i < aFiles.size(); ++i) {
     const TUpdateFile& file = aFiles[i];
     const QString target = prefix + u'/' + file.Path;
@@ -111,36 +213,67 @@ bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
       if (::lstat(Native(folder).constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) continue;
         errno = ENOTDIR;
-        return Abort(done, aError, aErrorCode, folder);
+        return abort(folder);
       }
-      if (::mkdir(Native(folder).constData(), 0755) != 0) {
-        return Abort(done, aError, aErrorCode, folder);
-      }
-      done << TDone{TDone::MadeFolder, folder, {}};
+      if (!announce(QStringLiteral("folder ") + folder.mid(prefix.size() + 1)) ||
+          ::mkdir(Native(folder).constData(), 0755) != 0)
+        return abort(folder);
     }
     const QString fresh = aStaging.NewFile(i);
-    if (::chmod(Native(fresh).constData(), mode_t(file.Mode)) != 0) {
-      return Abort(done, aError, aErrorCode, file.Path);
-    }
+    if (::chmod(Native(fresh).constData(), mode_t(file.Mode)) != 0) return abort(file.Path);
+    const QString number = QString::number(i) + u' ' + file.Path;
     struct stat st;
     if (::lstat(Native(target).constData(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) {
         errno = EISDIR;
-        return Abort(done, aError, aErrorCode, target);
+        return abort(target);
       }
-      const QString aside = aStaging.OldFile(i);
-      if (::rename(Native(target).constData(), Native(aside).constData()) != 0) {
-        return Abort(done, aError, aErrorCode, target);
-      }
-      done << TDone{TDone::MovedOld, target, aside};
+      if (!announce(QStringLiteral("aside ") + number) ||
+          ::rename(Native(target).constData(), Native(aStaging.OldFile(i)).constData()) != 0)
+        return abort(target);
     }
-    if (::rename(Native(fresh).constData(), Native(target).constData()) != 0) {
-      return Abort(done, aError, aErrorCode, target);
-    }
-    done << TDone{TDone::PlacedNew, target, fresh};
+    if (!announce(QStringLiteral("place ") + number) ||
+        ::rename(Native(fresh).constData(), Native(target).constData()) != 0)
+      return abort(target);
   }
+  if (!announce(QStringLiteral("end"))) return abort(aStaging.Path());
   ::sync();
   return true;
+}
+
+void RecoverUpdates(const QString& aPrefix, QStringList* aReport) {
+  const QString prefix = QDir(aPrefix).absolutePath();
+  const QStringList names =
+      QDir(prefix).entryList({kStagingName + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString& name : names) {
+    const QString path = prefix + u'/' + name;
+    const int journal =
+        ::open(Native(path + u'/' + kJournalName).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (journal < 0) {
+      if (QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) < kUnjournalledAgeS)
+        continue;
+    } else if (::flock(journal, LOCK_EX | LOCK_NB) != 0) {
+      ::close(journal); // another program is updating with it
+      continue;
+    }
+    const QList<TJournalLine> lines = ReadJournal(path);
+    const auto has = [&lines](const char* aKind) {
+      return std::any_of(lines.cbegin(), lines.cend(), [aKind](const TJournalLine& aLine) {
+        return aLine.Kind == QLatin1String(aKind);
+      });
+    };
+    QString what = QStringLiteral("pasta de atualização abandonada removida");
+    bool remove = true;
+    if (has("begin") && !has("end")) {
+      remove = RollBack(prefix, path, lines);
+      what = remove
+                 ? QStringLiteral("atualização interrompida desfeita")
+                 : QStringLiteral("atualização interrompida desfeita; arquivos antigos ficam aqui");
+    }
+    if (remove) QDir(path).removeRecursively();
+    if (journal >= 0) ::close(journal);
+    if (aReport) *aReport << path + QStringLiteral(": ") + what;
+  }
 }
 
 } // namespace od

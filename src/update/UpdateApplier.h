@@ -3,10 +3,20 @@
 // the install prefix, so that every move into place is a rename on one file system. Each old
 // file is moved aside before its new one takes its place, and the old ones are removed only
 // once every new one is in place; a failure on the way puts everything back.
+//
+// The staging folder keeps a journal of the apply: "begin", then before each change of the
+// prefix a line that says what is about to change ("folder PATH", "aside N PATH", "place N
+// PATH"), then "end". Each line reaches the disk before the change it announces. An apply cut
+// short (the program killed, the power gone) is therefore rolled back from its journal at the
+// program's next start, or before its next update, by RecoverUpdates; a staging folder whose
+// apply ended, or never began (a download cut short), is removed. The program holding a
+// staging folder holds a lock on its journal, so that another one never recovers it meanwhile.
 
 #include "update/UpdateControl.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace od {
 
@@ -18,29 +28,47 @@ public:
   // Removes the staging folder with everything still in it.
   ~TUpdateStaging();
 
-  // Creates the staging folder in aPrefix. False when the prefix cannot be written to (or
-  // does not exist).
+  // Creates the staging folder in aPrefix with its journal, locked. False when the prefix
+  // cannot be written to (or does not exist).
   bool Create(const QString& aPrefix);
   bool IsValid() const { return !FPath.isEmpty(); }
   // True when an old file is still aside: a failed update could not put it back.
   bool HoldsOldFiles() const;
-  // Forgets the folder, which then stays where it is.
-  void Keep() { FPath.clear(); }
+  // Forgets the folder, which then stays where it is (a later recovery tries again).
+  void Keep();
   const QString& Path() const { return FPath; }
   // Where the new and the old file number aIndex lie until they move.
   QString NewFile(int aIndex) const;
   QString OldFile(int aIndex) const;
+  // Appends a line to the journal and waits for it to reach the disk. False when it could not.
+  bool Note(const QString& aLine) const;
 
 private:
   QString FPath;
+  int FJournal = -1;
 };
 
 // True when the file at aPath has the size and SHA-256 that aFile names.
 bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile);
 
+// True when aQuery ("dpkg-query") says that a package owns the file at aPath (as named, or with
+// its links followed). False when it does not, or cannot be asked.
+bool IsPackaged(const QString& aPath, const QString& aQuery);
+
 // Moves every new file of aStaging into its place under aPrefix. On failure the prefix is as it
 // was before, aError names the step that failed and aErrorCode holds its errno.
 bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
                  const QList<TUpdateFile>& aFiles, QString* aError, int* aErrorCode = nullptr);
+
+// Deals with the staging folders in aPrefix that no running program holds: an apply that began
+// and did not end is rolled back, then the folder is removed, unless an old file could not go
+// back (the folder then stays, with it). aReport receives a line for each folder dealt with.
+void RecoverUpdates(const QString& aPrefix, QStringList* aReport = nullptr);
+
+// For tests: called with a growing number before each change an apply makes (a journal line, a
+// folder made, a rename), so that a test can stop the process at any of them. Returns the hook
+// it replaces.
+using TApplyStepHook = std::function<void(int aStep)>;
+TApplyStepHook SetApplyStepHook(TApplyStepHook aHook);
 
 } // namespace od

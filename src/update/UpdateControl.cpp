@@ -1,5 +1,7 @@
 #include "update/UpdateControl.h"
 
+#include "update/UpdateSettings.h"
+
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -70,6 +72,21 @@ bool Fail(QString* aError, const QString& aText) {
 }
 } // namespace
 
+bool IsMeantFor(const TUpdateControl& aControl, const TUpdateSettings& aSettings, QString* aError) {
+  const struct {
+    const char* key;
+    QString found;
+    QString wanted;
+  } fields[] = {{"Product", aControl.Product, aSettings.Product},
+                {"Channel", aControl.Channel, aSettings.Channel()},
+                {"Architecture", aControl.Architecture, aSettings.Architecture}};
+  for (const auto& field : fields)
+    if (field.found != field.wanted)
+      return Fail(aError, QStringLiteral("%1 \"%2\", not \"%3\"")
+                              .arg(QLatin1String(field.key), field.found, field.wanted));
+  return true;
+}
+
 bool ParseUpdateControl(const QByteArray& aBytes, TUpdateControl& aControl, QString* aError) {
   QMap<QString, QMap<QString, QString>> sections;
   QStringList order;
@@ -105,6 +122,9 @@ bool ParseUpdateControl(const QByteArray& aBytes, TUpdateControl& aControl, QStr
   const auto update = sections.value(QStringLiteral("Update"));
   control.Version = update.value(QStringLiteral("Version")).trimmed();
   if (!IsVersion(control.Version)) return Fail(aError, QStringLiteral("no valid version"));
+  control.Product = update.value(QStringLiteral("Product")).trimmed();
+  control.Channel = update.value(QStringLiteral("Channel")).trimmed();
+  control.Architecture = update.value(QStringLiteral("Architecture")).trimmed();
   control.WhatsNew = update.value(QStringLiteral("WhatsNew"));
   control.License = update.value(QStringLiteral("License"));
 

@@ -2,6 +2,9 @@
 // The control file of an update: an INI of UTF-8 text, signed as a whole.
 //
 //   [Update]
+//   Product=ovrimo-dezire                  (what the update is made for: the product,
+//   Channel=ovrimoreader32                  the control file's name without its extension,
+//   Architecture=amd64                      and Debian's name of the architecture)
 //   Version=1.2.0
 //   WhatsNew=First line\nSecond line        ("\n" a line end, "\\" a backslash)
 //   License=...
@@ -21,6 +24,8 @@
 
 namespace od {
 
+struct TUpdateSettings;
+
 struct TUpdateFile {
   QString Path;
   qint64 Size = 0;
@@ -29,6 +34,9 @@ struct TUpdateFile {
 };
 
 struct TUpdateControl {
+  QString Product;
+  QString Channel;
+  QString Architecture;
   QString Version;
   QString WhatsNew;
   QString License;
@@ -46,6 +54,11 @@ bool VerifyControlSignature(const QByteArray& aBytes, const QByteArray& aSignatu
 // Reads a control file. False, with aError naming the fault, when a line is not understood, a
 // version is not a dotted list of numbers, or a file's entry is missing, repeated or unsafe.
 bool ParseUpdateControl(const QByteArray& aBytes, TUpdateControl& aControl, QString* aError);
+
+// True when aControl was made for the program aSettings describe: the same product, channel and
+// architecture. Otherwise aError names the first that differs; a control file that names none
+// of them is refused too. The signature alone does not say it: one key signs every channel.
+bool IsMeantFor(const TUpdateControl& aControl, const TUpdateSettings& aSettings, QString* aError);
 
 // Compares two versions field by field as numbers; a missing field counts as 0. Returns <0, 0
 // or >0. Texts that are no version compare as 0.0.0.

@@ -33,15 +33,12 @@ void UpdateLogSink(QtMsgType, const QString& aText) {
 
 } // namespace
 
-TUpdateLog::TUpdateLog(const QString& aFileName, const QString& aSecret)
-    : FFileName(aFileName), FSecret(aSecret) {}
+TUpdateLog::TUpdateLog(const QString& aFileName) : FFileName(aFileName) {}
 
 void TUpdateLog::Write(const QString& aLine) const {
   if (FFileName.isEmpty()) return;
-  QString line = aLine;
-  if (!FSecret.isEmpty()) line.replace(FSecret, QStringLiteral("*****"));
   tFile = &FFileName;
-  qCInfo(lcUpdateLog).noquote().nospace() << line;
+  qCInfo(lcUpdateLog).noquote().nospace() << aLine;
   tFile = nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // WUPDATE.LOG: one dated line per step of an update, "dd/mm/yyyy hh:nn <step>", in UTF-8. The
-// server's password is never written: callers do not pass it, and any line that contains it
-// anyway has it masked.
+// server's password is never written: it goes to the transfer library as a field of its own and
+// into no address or message, so no line can hold it. (Masking it in the text instead would
+// give it away: a password that is also a folder's name shows as the stars in the address.)
 //
 // Lines reach the file through the logging category "od.update" (common/Log.h), from any
 // thread; the file only grows by appending and is rotated at LogRotateSize into
@@ -16,7 +17,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUpdateLog)
 
 class TUpdateLog {
 public:
-  TUpdateLog(const QString& aFileName, const QString& aSecret);
+  explicit TUpdateLog(const QString& aFileName);
   // Appends one line under the current date and time. Failures are ignored: the log is a
   // record, never a reason to stop an update. Any thread.
   void Write(const QString& aLine) const;
@@ -24,7 +25,6 @@ public:
 
 private:
   QString FFileName;
-  QString FSecret;
 };
 
 } // namespace od

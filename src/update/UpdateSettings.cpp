@@ -17,6 +17,14 @@ QByteArray PublicKeyFromHex(const QString& aHex) {
   return hex64.match(hex).hasMatch() ? QByteArray::fromHex(hex.toLatin1()) : QByteArray();
 }
 
+QString BuildArchitecture() {
+  return QStringLiteral(OD_UPDATE_ARCHITECTURE);
+}
+
+QString TUpdateSettings::Channel() const {
+  return QFileInfo(ControlFile).completeBaseName();
+}
+
 TUpdateSettings DeployedUpdateSettings() {
   TUpdateSettings settings;
   settings.Scheme = QStringLiteral(OD_UPDATE_SCHEME).toLower();

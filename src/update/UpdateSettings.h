@@ -7,6 +7,9 @@
 
 namespace od {
 
+// The architecture this program was built for, in Debian's names ("amd64").
+QString BuildArchitecture();
+
 struct TUpdateSettings {
   // "ftp", "ftps" (FTP with TLS required, explicit), "http" or "https".
   QString Scheme = QStringLiteral("ftp");
@@ -16,6 +19,11 @@ struct TUpdateSettings {
   // is taken from the folder the account logs into.
   QString Folder = QStringLiteral("/public_ftp/apps/ovrimoreader/32");
   QString ControlFile = QStringLiteral("ovrimoreader32.INF");
+  // What an update must be made for: this product, the channel its control file is published
+  // in (the control file's name without its extension: "ovrimoreader32"), this architecture.
+  QString Product = QStringLiteral("ovrimo-dezire");
+  QString Channel() const;
+  QString Architecture = BuildArchitecture();
   QString User;
   QString Password;     // never logged, shown or written
   QByteArray PublicKey; // Ed25519, 32 bytes: the key that signs the control file
@@ -25,6 +33,9 @@ struct TUpdateSettings {
   QString RunningVersion;
   // The program started after an update, relative to InstallPrefix.
   QString Program = QStringLiteral("bin/ovrimo-dezire");
+  // Asked ("-S PATH") whether the system's package manager owns the program: its files are then
+  // the package manager's to change. Empty: nothing is asked.
+  QString PackageQuery = QStringLiteral("dpkg-query");
   QString LogFile; // WUPDATE.LOG
   // Seconds: how long a connection may take, and how long a transfer may stall.
   int ConnectTimeout = 20;

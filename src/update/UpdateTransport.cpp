@@ -124,7 +124,6 @@ bool TUpdateTransport::Transfer(const QString& aName, TSink& aSink, QString* aEr
       *aError = QStringLiteral("could not write the temporary file");
     else
       *aError = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
-    if (!FSettings.Password.isEmpty()) aError->replace(FSettings.Password, QStringLiteral("*****"));
   }
   return false;
 }

@@ -153,6 +153,16 @@ void StartWorker(std::function<void()> aWork) {
     all.Ended.notify_all();
   }).detach();
 }
+// Rolls back an update of aSettings' prefix that was cut short and removes the staging folders
+// left there, each noted in aLog.
+void Recover(const TUpdateSettings& aSettings, const TUpdateLog& aLog) {
+  if (aSettings.InstallPrefix.isEmpty()) return;
+  QStringList report;
+  RecoverUpdates(aSettings.InstallPrefix, &report);
+  for (const QString& line : report)
+    aLog.Write(line);
+}
+
 } // namespace
 
 int UpdateWorkersRunning() {
@@ -196,7 +206,7 @@ public:
 
 TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
     : QWizard(aParent), FSettings(aSettings),
-      FLog(std::make_shared<TUpdateLog>(aSettings.LogFile, aSettings.Password)) {
+      FLog(std::make_shared<TUpdateLog>(aSettings.LogFile)) {
   setObjectName(QStringLiteral("tmsUpdateWizard1"));
   setWizardStyle(QWizard::ClassicStyle);
   setPixmap(QWizard::WatermarkPixmap, Billboard());
@@ -506,6 +516,10 @@ void TUpdateWizard::StartCheck() {
       log->Write(QStringLiteral("Arquivo de controle inválido: %1").arg(error));
       return done(TState::Refused, {}, QStringLiteral("control"));
     }
+    if (!IsMeantFor(control, settings, &error)) {
+      log->Write(QStringLiteral("Arquivo de controle de outra instalação: %1").arg(error));
+      return done(TState::Refused, {}, QStringLiteral("control"));
+    }
     log->Write(QStringLiteral("Versão atual %1, versão no servidor %2")
                    .arg(settings.RunningVersion, control.Version));
     if (CompareVersions(control.Version, settings.RunningVersion) <= 0)
@@ -547,6 +561,13 @@ void TUpdateWizard::StartDownload() {
     {
       TUpdateStaging staging;
       [&] {
+        Recover(settings, *log);
+        if (!settings.InstallPrefix.isEmpty() &&
+            IsPackaged(settings.InstallPrefix + u'/' + settings.Program, settings.PackageQuery)) {
+          log->Write(QStringLiteral("%1 pertence a um pacote do sistema e não é atualizado aqui")
+                         .arg(settings.InstallPrefix + u'/' + settings.Program));
+          return done(TState::ReadOnly, {});
+        }
         if (settings.InstallPrefix.isEmpty() || !staging.Create(settings.InstallPrefix)) {
           log->Write(QStringLiteral("A pasta de instalação %1 não pode ser alterada")
                          .arg(settings.InstallPrefix));
@@ -677,6 +698,11 @@ bool UpdatesConfigured(QString* aWhyNot) {
         "UpdateWizard", "Esta cópia do programa não está instalada; não há o que atualizar.");
   if (aWhyNot) *aWhyNot = why;
   return why.isEmpty();
+}
+
+void RecoverInterruptedUpdate() {
+  const TUpdateSettings settings = DeployedUpdateSettings();
+  Recover(settings, TUpdateLog(settings.LogFile));
 }
 
 void RunUpdateWizard(QWidget* aParent) {

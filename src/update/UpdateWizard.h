@@ -26,6 +26,11 @@ class TUpdateLog;
 // user's explanation, for the tooltip of the disabled button.
 bool UpdatesConfigured(QString* aWhyNot = nullptr);
 
+// At the program's start: rolls back an update of the installed program that was cut short (the
+// program killed while its files moved) and removes the staging folders left behind, each noted
+// in WUPDATE.LOG. Nothing when the program runs from no install prefix.
+void RecoverInterruptedUpdate();
+
 // Runs the wizard modally, centred on aParent.
 void RunUpdateWizard(QWidget* aParent);
 

@@ -5,6 +5,7 @@
 #include "common/Shell.h"
 #include "windows/TLanguages.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -62,6 +63,26 @@ private:
              other +
              "?new\">new window</a>"
              "<p>Ol\xc3\xa1 de perto</p></body></html>";
+    } else if (aPath == "/routes") {
+      // Every way a page could send something to the desktop, one 40-pixel block each; the
+      // frame is another origin's, as an advertisement's would be.
+      const QByteArray frame = Url("localhost", "/ad").toEncoded();
+      body = "<!DOCTYPE html><html><head><title>Rotas</title><style>body{margin:0}"
+             "a,button{display:block;height:40px;width:300px;margin:0;padding:0;border:0}"
+             "form{margin:0}iframe{display:block;border:0;width:300px;height:120px}"
+             "</style></head><body>"
+             "<a href=\"mailto:a@b.c?subject=Oi&attach=/etc/passwd&Attachment=%2Fetc%2Fshadow\">"
+             "mail</a>"
+             "<button onclick=\"location='mailto:s@t.u?attach=/etc/passwd'\">script</button>"
+             "<form action=\"x-evil://form\" method=\"post\"><button>form</button></form>"
+             "<iframe src=\"" +
+             frame + "\"></iframe></body></html>";
+    } else if (aPath == "/ad") {
+      body = "<!DOCTYPE html><html><head><style>body{margin:0}"
+             "a{display:block;height:40px}</style></head><body>"
+             "<a href=\"x-evil://run\">evil</a>"
+             "<a href=\"mailto:x@y.z?ATTACH=/etc/passwd\">mail</a>"
+             "<a href=\"/elsewhere\">out</a></body></html>";
     } else if (aPath == "/two") {
       body = "<!DOCTYPE html><html><head><title>Segunda</title></head><body>two</body></html>";
     } else {
@@ -95,6 +116,28 @@ public:
 
 private:
   TShellHandler FPrevious;
+};
+
+// Records what would reach the desktop through Qt's own opener (the web engine hands schemes it
+// does not know to QDesktopServices::openUrl, which runs xdg-open).
+class TDesktopRecorder : public QObject {
+  Q_OBJECT
+public:
+  explicit TDesktopRecorder(const QStringList& aSchemes) : FSchemes(aSchemes) {
+    for (const QString& scheme : FSchemes)
+      QDesktopServices::setUrlHandler(scheme, this, "Open");
+  }
+  ~TDesktopRecorder() override {
+    for (const QString& scheme : FSchemes)
+      QDesktopServices::unsetUrlHandler(scheme);
+  }
+  QStringList FUrls;
+
+public slots:
+  void Open(const QUrl& aUrl) { FUrls << aUrl.toString(); }
+
+private:
+  QStringList FSchemes;
 };
 
 bool WaitForTitle(QWebEngineView* aView, const QString& aTitle) {
@@ -172,6 +215,53 @@ TEST(PublicityView, LinksThatLeaveTheSiteGoToTheBrowser) {
   EXPECT_FALSE(server.FPaths.contains("/elsewhere"));
 }
 
+// Links in the page and in a frame of another origin, a script and a form: the desktop sees only
+// web addresses and mailto addresses stripped of their attachments, and only from a click.
+TEST(PublicityView, OnlyWebAndMailAddressesLeaveThePage) {
+  TLoopbackServer server;
+  ASSERT_TRUE(server.isListening());
+  TShellRecorder shell;
+  TDesktopRecorder desktop({"x-evil", "mailto", "http", "https", "file"});
+  TPublicityView view;
+  view.SetAddress(server.Url("127.0.0.1", "/routes"));
+  view.resize(640, 360);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.WebView() != nullptr; }, 10000));
+  QWebEngineView* web = view.WebView();
+  ASSERT_TRUE(WaitForTitle(web, "Rotas"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.FPaths.contains("/ad"); }, 10000));
+
+  // Each route, then the page's own mail link as a marker: once the marker has arrived, what the
+  // route sent (if anything) has arrived before it.
+  const QString marker = "mailto:a@b.c?subject=Oi";
+  struct TRoute {
+    const char* name;
+    QPoint point;
+    QString expected; // what the desktop's opener may receive; empty: nothing
+  };
+  const TRoute routes[] = {
+      {"script setting location to mailto", {20, 60}, "mailto:s@t.u"},
+      {"form posting to an unknown scheme", {20, 100}, ""},
+      {"frame link to an unknown scheme", {20, 140}, ""},
+      {"frame mailto link with ATTACH", {20, 180}, "mailto:x@y.z"},
+      {"frame link to another host", {20, 220}, server.Url("localhost", "/elsewhere").toString()},
+  };
+  QStringList expected;
+  for (const TRoute& route : routes) {
+    SCOPED_TRACE(route.name);
+    ClickAt(web, route.point);
+    if (!route.expected.isEmpty()) expected << route.expected;
+    ClickAt(web, QPoint(20, 20));
+    expected << marker;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() >= expected.size(); }, 10000));
+    EXPECT_EQ(shell.Targets(), expected);
+  }
+  EXPECT_EQ(desktop.FUrls, QStringList());
+  EXPECT_EQ(web->url(), server.Url("127.0.0.1", "/routes"));
+  EXPECT_FALSE(server.FPaths.contains("/elsewhere"));
+}
+
 TEST(PublicityView, APageThatCannotBeLoadedShowsAShortText) {
   quint16 closedPort = 0;
   {
@@ -228,3 +318,5 @@ TEST(PublicityView, WithoutAnAddressTheProgramsOwnPageShows) {
 } // namespace
 
 } // namespace od
+
+#include "PublicityViewTest.moc"

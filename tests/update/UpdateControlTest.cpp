@@ -1,6 +1,7 @@
 #include "update/UpdateControl.h"
 
 #include "update/UpdateApplier.h"
+#include "update/UpdateSettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,6 +32,40 @@ TEST(UpdateVersions, CompareFieldByFieldAsNumbers) {
   for (const Case& c : cases) {
     const int result = CompareVersions(c.left, c.right);
     EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.left << " vs " << c.right;
+  }
+}
+
+// An update names what it was made for; only this product, this channel (the control file's
+// name without its extension) and this architecture take it.
+TEST(UpdateControlFile, IsMeantOnlyForItsProductChannelAndArchitecture) {
+  TUpdateSettings settings;
+  settings.ControlFile = "ovrimoreader32.INF";
+  settings.Architecture = "amd64";
+  struct Case {
+    const char* header;
+    bool meant;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"Product=ovrimo-dezire\nChannel=ovrimoreader32\nArchitecture=amd64\n", true, ""},
+      {"Product=ovrimo-dezire\nChannel=ovrimoreader64\nArchitecture=amd64\n", false,
+       "Channel \"ovrimoreader64\", not \"ovrimoreader32\""},
+      {"Product=outro\nChannel=ovrimoreader32\nArchitecture=amd64\n", false,
+       "Product \"outro\", not \"ovrimo-dezire\""},
+      {"Product=ovrimo-dezire\nChannel=ovrimoreader32\nArchitecture=i386\n", false,
+       "Architecture \"i386\", not \"amd64\""},
+      {"Product=ovrimo-dezire\nArchitecture=amd64\n", false,
+       "Channel \"\", not \"ovrimoreader32\""},
+      {"", false, "Product \"\", not \"ovrimo-dezire\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    TUpdateControl control;
+    ASSERT_TRUE(
+        ParseUpdateControl(QByteArray("[Update]\nVersion=2.0\n") + c.header, control, nullptr));
+    QString error;
+    EXPECT_EQ(IsMeantFor(control, settings, &error), c.meant);
+    EXPECT_EQ(error, QString::fromUtf8(c.error));
   }
 }
 
@@ -131,6 +166,19 @@ TEST(UpdateApplying, StagingLiesInThePrefixAndLeavesNothingBehind) {
   EXPECT_FALSE(QFileInfo::exists(path));
   TUpdateStaging none;
   EXPECT_FALSE(none.Create(prefix.path() + "/missing"));
+}
+
+// dpkg owns its own program on every Debian system; a file in a temporary folder is nobody's.
+TEST(UpdateApplying, AskTheSystemsPackageManagerWhoOwnsAFile) {
+  QTemporaryDir dir;
+  const QString loose = dir.filePath("ovrimo-dezire");
+  QFile file(loose);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_TRUE(IsPackaged("/usr/bin/dpkg", "dpkg-query"));
+  EXPECT_FALSE(IsPackaged(loose, "dpkg-query"));
+  EXPECT_FALSE(IsPackaged("/usr/bin/dpkg", dir.filePath("no-such-query")));
+  EXPECT_FALSE(IsPackaged("/usr/bin/dpkg", QString()));
 }
 
 } // namespace od

@@ -37,22 +37,22 @@ QStringList Steps(const QString& aPath) {
   return steps;
 }
 
-TEST(UpdateLog, OneDatedLineAStepAppendedAndThePasswordMasked) {
+TEST(UpdateLog, OneDatedLineAStepAppended) {
   QTemporaryDir dir;
   const QString file = dir.filePath("state/WUPDATE.LOG");
   const QString before = QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm");
-  TUpdateLog(file, "s3nha").Write("Verificando ftp://127.0.0.1/pub/32/ovrimoreader32.INF");
-  TUpdateLog log(file, "s3nha");
-  log.Write("Sem conexão: login s3nha recusado");
+  TUpdateLog(file).Write("Verificando ftp://127.0.0.1/pub/32/ovrimoreader32.INF");
+  TUpdateLog log(file);
+  log.Write("Sem conexão: login recusado");
   log.Write("linha\ncom\r\nquebras");
-  TUpdateLog(QString(), "s3nha").Write("a log without a file writes nothing");
+  TUpdateLog(QString()).Write("a log without a file writes nothing");
   const QString after = QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm");
   const QStringList lines = LogLines(file);
   ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith(before + ' ') || lines[0].startsWith(after + ' '))
       << lines[0].toStdString();
   EXPECT_EQ(Steps(file), QStringList({"Verificando ftp://127.0.0.1/pub/32/ovrimoreader32.INF",
-                                      "Sem conexão: login ***** recusado", "linha com  quebras"}));
+                                      "Sem conexão: login recusado", "linha com  quebras"}));
   // UTF-8 without a byte-order mark, LF line ends.
   const QByteArray bytes = ReadBytes(file);
   EXPECT_TRUE(bytes.contains("conex\xC3\xA3o"));
@@ -64,7 +64,7 @@ TEST(UpdateLog, RotatesIntoDotOneAtItsLimit) {
   QTemporaryDir dir;
   const QString file = dir.filePath("WUPDATE.LOG");
   TRestore<qint64> limit(LogRotateSize, 110); // two lines
-  const TUpdateLog log(file, QString());
+  const TUpdateLog log(file);
   // 17 + 33 + 1 = 51 bytes a line.
   const auto step = [](int aNumber) {
     return QStringLiteral("passo %1").arg(aNumber).leftJustified(33, u'.');
@@ -84,8 +84,7 @@ TEST(UpdateLog, WritersOnManyThreadsLoseNoLine) {
   QTemporaryDir dir;
   constexpr int kThreads = 6;
   constexpr int kEach = 100;
-  const TUpdateLog logs[] = {{dir.filePath("a.LOG"), QString()},
-                             {dir.filePath("b.LOG"), QString()}};
+  const TUpdateLog logs[] = {TUpdateLog(dir.filePath("a.LOG")), TUpdateLog(dir.filePath("b.LOG"))};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&logs, t] {

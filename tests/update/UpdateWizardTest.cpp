@@ -4,6 +4,7 @@
 #include "update/UpdateWizard.h"
 
 #include "../support/Waits.h"
+#include "UpdateTestSupport.h"
 #include "common/Shell.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,7 @@
 #include <QTreeWidget>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -61,43 +63,6 @@ public:
 private:
   QProcess FProcess;
 };
-
-QByteArray ReadAll(const QString& aPath) {
-  QFile file(aPath);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& aPath, const QByteArray& aBytes, int aMode = 0644) {
-  QDir().mkpath(QFileInfo(aPath).absolutePath());
-  QFile file(aPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << aPath.toStdString();
-  file.write(aBytes);
-  file.close();
-  ASSERT_EQ(::chmod(QFile::encodeName(aPath).constData(), mode_t(aMode)), 0);
-}
-
-// Every file and folder under aRoot with its bytes and permissions: a prefix "unchanged byte
-// for byte" compares equal.
-QMap<QString, QString> Snapshot(const QString& aRoot) {
-  QMap<QString, QString> entries;
-  QDirIterator it(aRoot, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QFileInfo info = it.nextFileInfo();
-    const QString rel = QDir(aRoot).relativeFilePath(info.filePath());
-    struct stat st {};
-    ::lstat(QFile::encodeName(info.filePath()).constData(), &st);
-    const QString mode = QString::number(st.st_mode & 07777, 8);
-    const QByteArray bytes = ReadAll(info.filePath());
-    // Short files as they are, long ones by their hash, so that a failure prints readably.
-    const QByteArray content =
-        bytes.size() <= 64 ? bytes
-                           : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-    entries[rel] =
-        info.isDir() ? "folder " + mode : "file " + mode + " " + QString::fromUtf8(content);
-  }
-  return entries;
-}
 
 int RunTool(const QString& aProgram, const QStringList& aArguments, QByteArray* aOut = nullptr) {
   QProcess process;
@@ -371,6 +336,21 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x01);
     WriteFile(aPath, bytes);
   };
+  // The update made again, signed with the same key, for something else than this program.
+  const auto madeFor = [](UpdateWizard& t, const QStringList& aOptions) {
+    const QString out = t.Root + "/other-update";
+    ASSERT_EQ(
+        RunTool(OD_MAKE_UPDATE, QStringList{"build"} + aOptions +
+                                    QStringList{t.Root + "/tree", "3.0", t.Root + "/key", out}),
+        0);
+    const QString control = QDir(out).entryList({"*.INF"}).value(0);
+    ASSERT_FALSE(control.isEmpty());
+    for (const char* suffix : {"", ".sig"}) {
+      QFile::remove(t.UpdateFolder + "/ovrimoreader32.INF" + suffix);
+      ASSERT_TRUE(QFile::copy(out + "/" + control + suffix,
+                              t.UpdateFolder + "/ovrimoreader32.INF" + suffix));
+    }
+  };
   struct Case {
     const char* name;
     const char* version;
@@ -379,6 +359,25 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     QString text;
   };
   const Case cases[] = {
+      {"another channel's control file", "2.0",
+       [&](UpdateWizard& t) {
+         madeFor(t, {"--control", "ovrimoreader64.INF"});
+       },
+       TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
+      {"another product's control file", "2.0",
+       [&](UpdateWizard& t) {
+         madeFor(t, {"--product", "outro-programa"});
+       },
+       TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
+      {"another architecture's control file", "2.0",
+       [&](UpdateWizard& t) {
+         madeFor(t, {"--arch", "s390x"});
+       },
+       TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
+      // The package manager says the program is one of its files ("true" answers yes).
+      {"a system package's program", "2.0",
+       [](UpdateWizard& t) { t.Settings.PackageQuery = "true"; }, TUpdateWizard::TState::ReadOnly,
+       "A pasta de instalação"},
       {"bad signature", "2.0",
        [&](UpdateWizard& t) { flipLastByte(t.UpdateFolder + "/ovrimoreader32.INF.sig"); },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
@@ -687,6 +686,73 @@ TEST(UpdatesConfigured, ABuildWithoutServerExplainsWhy) {
     EXPECT_FALSE(configured);
     EXPECT_EQ(why, "Esta versão não tem servidor de atualização.");
   }
+}
+
+// A password that is also a word of the address (the folder "pub"): the log shows the address as
+// it is, so nothing in it points at the password.
+TEST_F(UpdateWizard, APasswordThatIsAlsoAFolderNameLeavesTheAddressAlone) {
+  MakeUpdate("2.0");
+  Serve("ftp");
+  Settings.Password = "pub"; // refused by the server
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
+  const QString log = Log();
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("Verificando ftp://127.0.0.1:%1/pub/32/").arg(Settings.Port)))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains("*")) << log.toStdString();
+  EXPECT_FALSE(wizard.Outcome().contains("*")) << wizard.Outcome().toStdString();
+}
+
+// What the program would refuse, the publishing script refuses too, with the reason, and leaves
+// its output folder empty.
+TEST_F(UpdateWizard, MakeUpdateRefusesWhatTheProgramWouldRefuse) {
+  struct Case {
+    const char* name;
+    std::function<void(UpdateWizard&)> setUp;
+    QString version;
+    QByteArray reason;
+  };
+  // A file named by its bytes, which need not be text (and which the temporary folder could then
+  // not remove by itself).
+  std::vector<QByteArray> made;
+  const auto addFile = [&made](UpdateWizard& t, const QByteArray& aName) {
+    made.push_back(QFile::encodeName(t.Root + "/tree/share/") + aName);
+    const int fd = ::open(made.back().constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  };
+  const Case cases[] = {
+      {"a version part of 10 digits", [](UpdateWizard&) {}, "2.1234567890", "at most 9 digits"},
+      {"a tab in a file name", [&](UpdateWizard& t) { addFile(t, "a\tb.txt"); }, "2.0",
+       "control character"},
+      {"a carriage return in a file name", [&](UpdateWizard& t) { addFile(t, "a\rb.txt"); }, "2.0",
+       "control character"},
+      {"a file name that is not UTF-8", [&](UpdateWizard& t) { addFile(t, "caf\xe9.txt"); }, "2.0",
+       "not UTF-8"},
+      {"a control file over 1 MiB",
+       [](UpdateWizard& t) { WriteFile(t.Root + "/whatsnew.txt", QByteArray(1100 * 1024, 'n')); },
+       "2.0", "larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewCase();
+    c.setUp(*this);
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("UPDATE_SIGN", OD_UPDATE_SIGN);
+    tool.setProcessEnvironment(env);
+    tool.start(OD_MAKE_UPDATE, {"build", "--whats-new", Root + "/whatsnew.txt", Root + "/tree",
+                                c.version, Root + "/key", UpdateFolder});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_NE(tool.exitCode(), 0);
+    const QByteArray errors = tool.readAllStandardError();
+    EXPECT_TRUE(errors.contains(c.reason)) << errors.toStdString();
+    EXPECT_EQ(QDir(UpdateFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  }
+  for (const QByteArray& path : made)
+    ::unlink(path.constData());
 }
 } // namespace
 
