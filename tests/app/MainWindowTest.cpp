@@ -2,6 +2,7 @@
 // platform, and the demo project copied into temporary folders. Waits are bounded and
 // generous: the machine running the tests may be loaded.
 
+#include "../support/Children.h"
 #include "../support/ConfigFolder.h"
 #include "../support/VisibleTexts.h"
 #include "../support/Waits.h"
@@ -143,9 +144,7 @@ protected:
   }
   // The window's child of that objectName; the test stops when there is none.
   template <class TChild = QWidget> TChild* Child(const char* aName) const {
-    auto* child = FWindow->findChild<TChild*>(QString::fromLatin1(aName));
-    if (!child) qFatal("The main window has no %s", aName);
-    return child;
+    return od::Child<TChild>(FWindow.get(), aName);
   }
   QTabWidget* Pages() const { return Child<QTabWidget>("pgc1"); }
   QString CurrentPage() const { return Pages()->currentWidget()->objectName(); }

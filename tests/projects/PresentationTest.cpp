@@ -2,6 +2,7 @@
 // Qt's offscreen platform, and real project and media files in temporary folders. Waits are
 // bounded and generous: the machine running the tests may be loaded.
 
+#include "../support/Children.h"
 #include "../support/ConfigFolder.h"
 #include "../support/GridClicks.h"
 #include "../support/PlaybackTrace.h"
@@ -80,16 +81,9 @@ QStringList Column(const TStringGrid& aGrid, int aCol) {
   return texts;
 }
 
-// A control of the viewer, found by its name as the user finds it by its place.
-template <class TWidget = QWidget> TWidget* Control(const TfrmViewer* aViewer, const char* aName) {
-  auto* control = aViewer->findChild<TWidget*>(QString::fromLatin1(aName));
-  EXPECT_NE(control, nullptr) << aName;
-  return control;
-}
-
 // A click on the viewer's button aName.
 void Click(const TfrmViewer* aViewer, const char* aName) {
-  QTest::mouseClick(Control<QToolButton>(aViewer, aName), Qt::LeftButton);
+  QTest::mouseClick(Child<QToolButton>(aViewer, aName), Qt::LeftButton);
 }
 
 // ---- The fixture --------------------------------------------------------------------------
@@ -172,8 +166,8 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   ASSERT_TRUE(WaitPlaying());
   EXPECT_FALSE(Player()->isHidden());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoLenInMs() > 0; }, kWait));
-  EXPECT_EQ(Control<QLabel>(manager.Viewer(), "lblTrackFinalTime")->text(), "00:00:24");
-  const auto* track = Control<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack");
+  EXPECT_EQ(Child<QLabel>(manager.Viewer(), "lblTrackFinalTime")->text(), "00:00:24");
+  const auto* track = Child<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack");
   ASSERT_EQ(track->Spans().size(), 3);
   EXPECT_EQ(track->Spans()[1].FName, "Exercício");
   EXPECT_EQ(track->Ticks().size(), 3);
@@ -483,7 +477,7 @@ const TShowCase kShowCases[] = {
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, true);
        EXPECT_TRUE(Cases(t).Player()->isHidden());
-       EXPECT_FALSE(Control<QLabel>(m.Viewer(), "jvGifAnim1")->isHidden());
+       EXPECT_FALSE(Child<QLabel>(m.Viewer(), "jvGifAnim1")->isHidden());
        EXPECT_TRUE(m.Viewer()->isAnimationRunning());
      }},
     {"MkvInCapitalsShowsThePlayer", ThreeMarks, "MKV",
@@ -809,15 +803,15 @@ TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   EXPECT_FALSE(note->isVisible());
 
   viewer->HideControlsWhenIdle();
-  EXPECT_FALSE(Control(viewer, "pnl1")->isVisible());
+  EXPECT_FALSE(Child(viewer, "pnl1")->isVisible());
   viewer->ControlsWanted();
-  EXPECT_TRUE(Control(viewer, "pnl1")->isVisible());
+  EXPECT_TRUE(Child(viewer, "pnl1")->isVisible());
   viewer->HideControlsWhenIdle();
 
   // Out of full screen: nothing over the video, the controls back.
   viewer->ToggleFullScreen();
   EXPECT_FALSE(viewer->isFullScreen());
-  EXPECT_TRUE(Control(viewer, "pnl1")->isVisible());
+  EXPECT_TRUE(Child(viewer, "pnl1")->isVisible());
   EXPECT_FALSE(viewer->MarkBanner()->isVisible());
   ASSERT_TRUE(Info()->iProject()->GetPointNote(0));
   Info()->iProject()->iPointNote()->SetisShowing(false);
@@ -1009,7 +1003,7 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
 
   QWidget* video = Player()->findChild<QWidget*>();
   ASSERT_NE(video, nullptr);
-  QLabel* standIn = Control<QLabel>(viewer, "jvGifAnim1");
+  QLabel* standIn = Child<QLabel>(viewer, "jvGifAnim1");
   const struct {
     const char* FWhat;
     QWidget* FPicture;
@@ -1034,7 +1028,7 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   const QPointer<TfrmViewer> viewer = manager.Viewer();
-  Control<QSlider>(viewer, "trkVolume")->setValue(40);
+  Child<QSlider>(viewer, "trkVolume")->setValue(40);
   Click(viewer, "btnMute");
   const QString ini = viewer->IniName();
 
@@ -1057,8 +1051,8 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
   TfrmManager again;
   ASSERT_TRUE(again.ProjectInc(Project("P", ThreeMarks())));
   again.ProjectShow(0, false);
-  EXPECT_EQ(Control<QSlider>(again.Viewer(), "trkVolume")->value(), 40);
-  EXPECT_TRUE(Control<QToolButton>(again.Viewer(), "btnMute")->isChecked());
+  EXPECT_EQ(Child<QSlider>(again.Viewer(), "trkVolume")->value(), 40);
+  EXPECT_TRUE(Child<QToolButton>(again.Viewer(), "btnMute")->isChecked());
   EXPECT_EQ(again.Viewer()->Player()->Volume(), 40);
   EXPECT_TRUE(again.Viewer()->Player()->Mute());
 }
@@ -1152,20 +1146,20 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
   ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();
-  EXPECT_EQ(Control(viewer, "jvImgPlay")->toolTip(), "Reproduzir (Espaço)");
+  EXPECT_EQ(Child(viewer, "jvImgPlay")->toolTip(), "Reproduzir (Espaço)");
   manager.SetLanguages(1);
   QApplication::processEvents(); // the windows retranslate on the change event
   EXPECT_EQ(manager.iLanguageIndex(), 1);
-  EXPECT_EQ(Control(viewer, "jvImgPlay")->toolTip(), "Play (Space)");
-  EXPECT_EQ(Control(viewer, "btnMute")->toolTip(), "Mute (M)");
+  EXPECT_EQ(Child(viewer, "jvImgPlay")->toolTip(), "Play (Space)");
+  EXPECT_EQ(Child(viewer, "btnMute")->toolTip(), "Mute (M)");
   EXPECT_EQ(viewer->windowTitle(), "Dezire - Viewer");
   manager.SetLanguages(7);       // not a language: the present one stays
   QApplication::processEvents(); // the windows retranslate on the change event
   EXPECT_EQ(manager.iLanguageIndex(), 1);
-  EXPECT_EQ(Control(viewer, "jvImgPrior")->toolTip(), "Previous project");
+  EXPECT_EQ(Child(viewer, "jvImgPrior")->toolTip(), "Previous project");
   manager.SetLanguages(0);
   QApplication::processEvents(); // the windows retranslate on the change event
-  EXPECT_EQ(Control(viewer, "jvImgPrior")->toolTip(), "Projeto anterior");
+  EXPECT_EQ(Child(viewer, "jvImgPrior")->toolTip(), "Projeto anterior");
   TLanguages::SetFolder(QString());
 }
 
@@ -1192,7 +1186,7 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
   EXPECT_EQ(Info()->iPlayerWhat(), pwGrupo);
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"C", "A", ""}));
   EXPECT_EQ(Panel()->MarkName(), "C");
-  EXPECT_EQ(Control<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack")->Spans().size(), 2);
+  EXPECT_EQ(Child<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack")->Spans().size(), 2);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 5000; }, kWait));
 
   // A mark of the group's list, then one of all the marks.
@@ -1203,7 +1197,7 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
   EXPECT_EQ(Info()->iPlayList(), QStringList({"B"}));
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"B", ""}));
   EXPECT_EQ(Panel()->MarkName(), "B");
-  EXPECT_EQ(Control<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack")->Spans().size(), 1);
+  EXPECT_EQ(Child<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack")->Spans().size(), 1);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return Player()->GetVideoPosInMs() >= 3000 && Player()->GetVideoPosInMs() < 4500; },
       kWait));

@@ -3,6 +3,7 @@
 // scripts/make-update.sh and signed by update-sign.
 #include "update/UpdateWizard.h"
 
+#include "../support/Children.h"
 #include "../support/Waits.h"
 #include "UpdateTestSupport.h"
 #include "common/Shell.h"
@@ -75,15 +76,8 @@ int RunTool(const QString& aProgram, const QStringList& aArguments, QByteArray* 
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-// The wizard's control named aName (its object name), or an exception that fails the test.
-template <class TChild = QLabel> TChild* Child(const TUpdateWizard& aWizard, const char* aName) {
-  auto* child = aWizard.findChild<TChild*>(QLatin1String(aName));
-  if (!child) throw std::logic_error(std::string("the wizard has no control ") + aName);
-  return child;
-}
-
 QString Text(const TUpdateWizard& aWizard, const char* aLabel) {
-  return Child(aWizard, aLabel)->text();
+  return Child<QLabel>(&aWizard, aLabel)->text();
 }
 
 // Clicks the wizard's button aWhich, as the user does: it must be there to be clicked.
@@ -95,7 +89,7 @@ void Press(TUpdateWizard& aWizard, QWizard::WizardButton aWhich) {
 
 // Clicks the round mark of the licence page's choice aName ("rbAccept", "rbNotAccept").
 void Choose(TUpdateWizard& aWizard, const char* aName) {
-  auto* choice = Child<QRadioButton>(aWizard, aName);
+  auto* choice = Child<QRadioButton>(&aWizard, aName);
   ASSERT_TRUE(choice->isVisible()) << aName;
   const int middle = choice->height() / 2;
   QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(middle, middle));
@@ -230,7 +224,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     EXPECT_EQ(Text(wizard, "lblCurrentVersion"), "Versão atual: 1.0.0");
     EXPECT_EQ(Text(wizard, "lblNewVersion"), "Nova versão: 1.0.10");
     EXPECT_EQ(Text(wizard, "lblWhatsNew"), "O que há de novo");
-    EXPECT_EQ(Child<QPlainTextEdit>(wizard, "mmoWhatsNew")->toPlainText(),
+    EXPECT_EQ(Child<QPlainTextEdit>(&wizard, "mmoWhatsNew")->toPlainText(),
               "Novidades da 2.0\nCaminho C:\\pasta\\arquivo");
     EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Próximo");
     EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
@@ -238,17 +232,17 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     Press(wizard, QWizard::NextButton);
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
     EXPECT_EQ(wizard.currentPage()->title(), "Contrato de licença");
-    EXPECT_EQ(Child<QPlainTextEdit>(wizard, "mmoLicense")->toPlainText(),
+    EXPECT_EQ(Child<QPlainTextEdit>(&wizard, "mmoLicense")->toPlainText(),
               "Licença de uso\nSem garantias.");
-    EXPECT_EQ(Child<QRadioButton>(wizard, "rbAccept")->text(), "Aceito");
-    EXPECT_TRUE(Child<QRadioButton>(wizard, "rbNotAccept")->isChecked());
+    EXPECT_EQ(Child<QRadioButton>(&wizard, "rbAccept")->text(), "Aceito");
+    EXPECT_TRUE(Child<QRadioButton>(&wizard, "rbNotAccept")->isChecked());
     Choose(wizard, "rbAccept");
     Press(wizard, QWizard::NextButton);
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
     EXPECT_EQ(wizard.currentPage()->title(), "Componentes da aplicação disponíveis");
     EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Obter atualização");
     EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
-    const auto* files = Child<QTreeWidget>(wizard, "tvComponents");
+    const auto* files = Child<QTreeWidget>(&wizard, "tvComponents");
     ASSERT_EQ(files->topLevelItemCount(), 3);
     EXPECT_EQ(files->topLevelItem(0)->text(0), "bin/ovrimo-dezire");
     Press(wizard, QWizard::NextButton);
@@ -256,7 +250,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return wizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
     ASSERT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
-    const auto* total = Child<QProgressBar>(wizard, "pbTotal");
+    const auto* total = Child<QProgressBar>(&wizard, "pbTotal");
     EXPECT_EQ(total->value(), total->maximum());
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
     EXPECT_EQ(Text(wizard, "lblComplete"),
@@ -292,9 +286,9 @@ TEST_F(UpdateWizard, WhatsNewAndLicenseOpenInTheTextEditor) {
     QAction* action;
     QString text;
   } cases[] = {
-      {Child<QAction>(wizard, "actWhatsNewInEditor"),
+      {Child<QAction>(&wizard, "actWhatsNewInEditor"),
        "Novidades da 2.0\nCaminho C:\\pasta\\arquivo"},
-      {Child<QAction>(wizard, "actLicenseInEditor"), "Licença de uso\nSem garantias."},
+      {Child<QAction>(&wizard, "actLicenseInEditor"), "Licença de uso\nSem garantias."},
   };
   for (const auto& c : cases) {
     Opened.clear();
@@ -316,7 +310,7 @@ TEST_F(UpdateWizard, NotAcceptingTheLicenseEndsTheWizard) {
   Check(wizard);
   Press(wizard, QWizard::NextButton);
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
-  EXPECT_EQ(Child<QRadioButton>(wizard, "rbNotAccept")->text(), "Não aceito");
+  EXPECT_EQ(Child<QRadioButton>(&wizard, "rbNotAccept")->text(), "Não aceito");
   EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
   EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
   Choose(wizard, "rbAccept");
@@ -525,7 +519,7 @@ TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return Text(wizard, "lblCurrentFile").endsWith("zbig.bin") &&
-               Child<QProgressBar>(wizard, "pbFile")->value() > 0;
+               Child<QProgressBar>(&wizard, "pbFile")->value() > 0;
       },
       20000));
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
@@ -613,7 +607,7 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
          Press(aWizard, QWizard::NextButton);
          Press(aWizard, QWizard::NextButton);
          ASSERT_TRUE(QTest::qWaitFor(
-             [&] { return Child<QProgressBar>(aWizard, "pbFile")->value() > 0; }, 20000));
+             [&] { return Child<QProgressBar>(&aWizard, "pbFile")->value() > 0; }, 20000));
        },
        "Cancelado"},
   };

@@ -1,5 +1,6 @@
 #include "windows/TfrmAuxProject.h"
 
+#include "../support/Children.h"
 #include "../support/GridClicks.h"
 #include "LanguageFixture.h"
 #include "windows/TLanguages.h"
@@ -76,9 +77,6 @@ QTabWidget* Pages(TfrmAuxProject& aForm, const char* aName) {
   return aForm.findChild<QTabWidget*>(aName);
 }
 
-template <class TWidget> TWidget* Control(TfrmAuxProject& aForm, const char* aName) {
-  return aForm.findChild<TWidget*>(aName);
-}
 } // namespace
 
 TEST(TfrmAuxProject, HasItsPagesCaptionsAndControls) {
@@ -98,14 +96,14 @@ TEST(TfrmAuxProject, HasItsPagesCaptionsAndControls) {
   EXPECT_EQ(0, markLists->currentIndex());
   EXPECT_EQ(QString("Listagem de todas as notas de posição"),
             Pages(form, "pgcPointNote")->tabText(0));
-  EXPECT_EQ(QString("Pasta"), Control<QLabel>(form, "lblPastaDoProjeto")->text());
-  EXPECT_EQ(QString("Nome do projeto"), Control<QLabel>(form, "lbl1")->text());
-  EXPECT_EQ(QString("Descrição"), Control<QLabel>(form, "lbl2")->text());
+  EXPECT_EQ(QString("Pasta"), Child<QLabel>(&form, "lblPastaDoProjeto")->text());
+  EXPECT_EQ(QString("Nome do projeto"), Child<QLabel>(&form, "lbl1")->text());
+  EXPECT_EQ(QString("Descrição"), Child<QLabel>(&form, "lbl2")->text());
   EXPECT_EQ(QString(), form.MediaExt()); // nothing like ".EXT" before a project
-  auto* projectName = Control<QLineEdit>(form, "edtProjectName");
+  auto* projectName = Child<QLineEdit>(&form, "edtProjectName");
   EXPECT_FALSE(projectName->isEnabled());
   EXPECT_EQ(256, projectName->maxLength());
-  EXPECT_TRUE(Control<QToolButton>(form, "jvImgProjectPlay")->isHidden());
+  EXPECT_TRUE(Child<QToolButton>(&form, "jvImgProjectPlay")->isHidden());
 
   // Found by their names, as a reader of the window's description would look for them.
   for (const char* name : {"pgcEdit",
@@ -285,7 +283,7 @@ TEST(TfrmAuxProject, SaysWhatTheUserAskedFor) {
   QSignalSpy marks(&form, &TfrmAuxProject::MarkActivated);
   QSignalSpy notes(&form, &TfrmAuxProject::PointNoteActivated);
 
-  Control<QToolButton>(form, "jvImgProjectPlay")->click();
+  Child<QToolButton>(&form, "jvImgProjectPlay")->click();
   EXPECT_EQ(1, play.count());
 
   Pages(form, "pgcEdit")->setCurrentIndex(1);
