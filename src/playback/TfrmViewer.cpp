@@ -702,13 +702,9 @@ void TfrmViewer::ReadPosition() {
   FPlaceSaved = ReadWindowPosition(this, FIniName);
 }
 
-bool TfrmViewer::SavePosition() {
-  return SaveWindowPosition(this, FIniName);
-}
-
 bool TfrmViewer::SavePlace() {
   // The sound is written into the same file, beside the position.
-  if (!SavePosition()) return false;
+  if (!SaveWindowPosition(this, FIniName)) return false;
   SaveSound();
   return true;
 }

@@ -146,7 +146,6 @@ private:
   QRect VideoArea() const;
   void ShowNoteOverlay();
   void ReadPosition();
-  bool SavePosition();
   void ReadSound();
   void SaveSound();
   void SetMuted(bool aMute);

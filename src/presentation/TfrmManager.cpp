@@ -392,7 +392,7 @@ void TfrmManager::SavePlaces() {
   const auto failed = [](const QString& aFile) {
     ExceptionLog.Log(QStringLiteral("Manager - FormClose - erro ao gravar ") + aFile);
   };
-  if (FAcompanhamento && FAcompanhamento != FClosedBy && !FAcompanhamento->SavePosition())
+  if (FAcompanhamento && FAcompanhamento != FClosedBy && !FAcompanhamento->SavePlace())
     failed(FAcompanhamento->IniName());
   if (FViewer && FViewer != FClosedBy && !FViewer->SavePlace()) failed(FViewer->IniName());
 }

@@ -282,14 +282,14 @@ void TfrmAcompanhamento::ReadPosition() {
   FPlaceSaved = ReadWindowPosition(this, FIniName);
 }
 
-bool TfrmAcompanhamento::SavePosition() {
+bool TfrmAcompanhamento::SavePlace() {
   return SaveWindowPosition(this, FIniName);
 }
 
 void TfrmAcompanhamento::closeEvent(QCloseEvent* aEvent) {
   // A panel that cannot write its place still closes: a read-only configuration folder must
   // not keep the user from ending the presentation.
-  if (!SavePosition())
+  if (!SavePlace())
     ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
   aEvent->accept();
   emit CloseRequested();

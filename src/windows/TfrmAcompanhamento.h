@@ -75,7 +75,7 @@ public:
   // Whether the position file gave the panel its place (else its owner lays it out).
   bool isPlaceSaved() const { return FPlaceSaved; }
   // Writes the panel's place and size to AcompanhaPos.ini; false when it cannot be written.
-  bool SavePosition();
+  bool SavePlace();
 
 signals:
   // A double click (or Enter) on mark row aRow (from 1) that holds a name.

@@ -330,7 +330,7 @@ TEST_F(Panel, ClosingWithAnUnwritableConfigFolderReportsOnceAndStillCloses) {
   ASSERT_EQ(1, FMessages.size());
   EXPECT_EQ(QString("Unable to write to %1/ovrimo-dezire/AcompanhaPos.ini").arg(blocked),
             FMessages[0]);
-  EXPECT_FALSE(panel.SavePosition());
+  EXPECT_FALSE(panel.SavePlace());
 }
 
 } // namespace od
