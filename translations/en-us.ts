@@ -350,6 +350,66 @@
         <source>O arquivo %1 não confere com a atualização.</source>
         <translation>The file %1 does not match the update.</translation>
     </message>
+    <message>
+        <source>Os arquivos antigos ficaram em %1.</source>
+        <translation>The old files were left in %1.</translation>
+    </message>
+    <message>
+        <source>A transferência foi cancelada.</source>
+        <translation>The transfer was cancelled.</translation>
+    </message>
+    <message>
+        <source>O servidor de atualização não foi encontrado ou não aceitou a conexão.</source>
+        <translation>The update server was not found or did not accept the connection.</translation>
+    </message>
+    <message>
+        <source>O servidor de atualização recusou o acesso.</source>
+        <translation>The update server refused access.</translation>
+    </message>
+    <message>
+        <source>O arquivo %1 não foi encontrado no servidor.</source>
+        <translation>The file %1 was not found on the server.</translation>
+    </message>
+    <message>
+        <source>O arquivo %1 é maior do que o esperado.</source>
+        <translation>The file %1 is larger than expected.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1 no disco.</source>
+        <translation>The file %1 could not be written to the disk.</translation>
+    </message>
+    <message>
+        <source>O servidor de atualização deixou de responder.</source>
+        <translation>The update server stopped responding.</translation>
+    </message>
+    <message>
+        <source>Não foi possível estabelecer uma conexão segura com o servidor de atualização.</source>
+        <translation>A secure connection to the update server could not be established.</translation>
+    </message>
+    <message>
+        <source>Não foi possível transferir o arquivo %1.</source>
+        <translation>The file %1 could not be transferred.</translation>
+    </message>
+    <message>
+        <source>A instalação tem um link simbólico em %1, onde deveria haver uma pasta.</source>
+        <translation>The installation has a symbolic link at %1, where a folder should be.</translation>
+    </message>
+    <message>
+        <source>A instalação tem um arquivo em %1, onde deveria haver uma pasta.</source>
+        <translation>The installation has a file at %1, where a folder should be.</translation>
+    </message>
+    <message>
+        <source>A instalação tem uma pasta em %1, onde deveria haver um arquivo.</source>
+        <translation>The installation has a folder at %1, where a file should be.</translation>
+    </message>
+    <message>
+        <source>Não foi possível instalar a atualização em %1.</source>
+        <translation>The update could not be installed in %1.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a nova versão: %1. Inicie o programa de novo.</source>
+        <translation>The new version could not be started: %1. Start the program again.</translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmAcompanhamento</name>

@@ -335,6 +335,66 @@
         <source>O arquivo %1 não confere com a atualização.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Os arquivos antigos ficaram em %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A transferência foi cancelada.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O servidor de atualização não foi encontrado ou não aceitou a conexão.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O servidor de atualização recusou o acesso.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O arquivo %1 não foi encontrado no servidor.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O arquivo %1 é maior do que o esperado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1 no disco.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O servidor de atualização deixou de responder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível estabelecer uma conexão segura com o servidor de atualização.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível transferir o arquivo %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A instalação tem um link simbólico em %1, onde deveria haver uma pasta.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A instalação tem um arquivo em %1, onde deveria haver uma pasta.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A instalação tem uma pasta em %1, onde deveria haver um arquivo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível instalar a atualização em %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a nova versão: %1. Inicie o programa de novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmAcompanhamento</name>

@@ -22,11 +22,6 @@ QByteArray Native(const QString& aPath) {
   return QFile::encodeName(aPath);
 }
 
-bool Fail(QString* aError, const QString& aText) {
-  if (aError) *aError = aText + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-  return false;
-}
-
 const QLatin1String kStagingName(".ovrimo-dezire-update-");
 const QLatin1String kJournalName("journal");
 // A staging folder without a journal is being made, or was left between its making and its
@@ -38,6 +33,10 @@ TApplyStepHook& StepHook() {
   return hook;
 }
 } // namespace
+
+QString TApplyFailure::Text() const {
+  return Path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(Code));
+}
 
 TApplyStepHook SetApplyStepHook(TApplyStepHook aHook) {
   std::swap(StepHook(), aHook);
@@ -182,7 +181,7 @@ bool RollBack(const QString& aPrefix, const QString& aStaging, const QList<TJour
 } // namespace
 
 bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
-                 const QList<TUpdateFile>& aFiles, QString* aError, int* aErrorCode) {
+                 const QList<TUpdateFile>& aFiles, TApplyFailure* aFailure) {
   const QString prefix = QDir(aPrefix).absolutePath();
   int step = 0;
   // Every change of the prefix is announced in the journal first.
@@ -193,12 +192,12 @@ bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
     return noted;
   };
   // Puts back what was done, then reports the failure that made it necessary.
-  const auto abort = [&](const QString& aWhere) {
+  const auto abort = [&](const QString& aWhere,
+                         TApplyFailure::TObstacle aObstacle = TApplyFailure::TObstacle::Nothing) {
     const int error = errno;
-    if (aErrorCode) *aErrorCode = error;
     RollBack(prefix, aStaging.Path(), ReadJournal(aStaging.Path()));
-    errno = error;
-    return Fail(aError, aWhere);
+    if (aFailure) *aFailure = {aObstacle, aWhere, error};
+    return false;
   };
   if (!announce(QStringLiteral("begin"))) return abort(aStaging.Path());
   for (int i = 0; i < aFiles.size(); ++i) {
@@ -213,7 +212,8 @@ bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
       if (::lstat(Native(folder).constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) continue;
         errno = ENOTDIR;
-        return abort(folder);
+        return abort(folder, S_ISLNK(st.st_mode) ? TApplyFailure::TObstacle::Link
+                                                 : TApplyFailure::TObstacle::File);
       }
       if (!announce(QStringLiteral("folder ") + folder.mid(prefix.size() + 1)) ||
           ::mkdir(Native(folder).constData(), 0755) != 0)
@@ -226,7 +226,7 @@ bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
     if (::lstat(Native(target).constData(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) {
         errno = EISDIR;
-        return abort(target);
+        return abort(target, TApplyFailure::TObstacle::Folder);
       }
       if (!announce(QStringLiteral("aside ") + number) ||
           ::rename(Native(target).constData(), Native(aStaging.OldFile(i)).constData()) != 0)

@@ -55,10 +55,22 @@ bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile);
 // its links followed). False when it does not, or cannot be asked.
 bool IsPackaged(const QString& aPath, const QString& aQuery);
 
+// Why an apply failed.
+struct TApplyFailure {
+  // What stood in the way: a link or a file where a folder was expected, a folder where a file
+  // was; Nothing when the step failed for another reason (its errno says which).
+  enum class TObstacle { Nothing, Link, File, Folder };
+  TObstacle Obstacle = TObstacle::Nothing;
+  QString Path; // the path the failed step acted on
+  int Code = 0; // its errno
+  // For the log: the path and the system's words for the errno.
+  QString Text() const;
+};
+
 // Moves every new file of aStaging into its place under aPrefix. On failure the prefix is as it
-// was before, aError names the step that failed and aErrorCode holds its errno.
+// was before and aFailure says which step failed, and why.
 bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
-                 const QList<TUpdateFile>& aFiles, QString* aError, int* aErrorCode = nullptr);
+                 const QList<TUpdateFile>& aFiles, TApplyFailure* aFailure = nullptr);
 
 // Deals with the staging folders in aPrefix that no running program holds: an apply that began
 // and did not end is rolled back, then the folder is removed, unless an old file could not go

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <mutex>
@@ -53,6 +55,63 @@ int TransferInfo(void* aUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* sink = static_cast<TUpdateTransport::TSink*>(aUser);
   return sink->Cancelled->load() ? 1 : 0;
 }
+
+// The kind of a failure libcurl reported as aCode, after the server's last response aResponse
+// (an FTP or HTTP status; 0 when none came).
+TTransferError KindOf(CURLcode aCode, long aResponse) {
+  switch (aCode) {
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_RESOLVE_PROXY:
+  case CURLE_COULDNT_CONNECT:
+  case CURLE_FTP_CANT_GET_HOST:
+  case CURLE_FTP_ACCEPT_FAILED:
+    return TTransferError::NoConnection;
+  case CURLE_LOGIN_DENIED:
+    return TTransferError::LoginRefused;
+  case CURLE_REMOTE_ACCESS_DENIED:
+    // An FTP server answers 550 to a folder that is not there.
+    return aResponse == 550 ? TTransferError::NotFound : TTransferError::LoginRefused;
+  case CURLE_REMOTE_FILE_NOT_FOUND:
+    return TTransferError::NotFound;
+  case CURLE_HTTP_RETURNED_ERROR:
+    if (aResponse == 401 || aResponse == 403 || aResponse == 407)
+      return TTransferError::LoginRefused;
+    if (aResponse == 404 || aResponse == 410) return TTransferError::NotFound;
+    return TTransferError::Other;
+  case CURLE_FILESIZE_EXCEEDED:
+    return TTransferError::TooLarge;
+  case CURLE_WRITE_ERROR:
+    return TTransferError::LocalWrite;
+  case CURLE_OPERATION_TIMEDOUT:
+  case CURLE_FTP_ACCEPT_TIMEOUT:
+    return TTransferError::TimedOut;
+  case CURLE_USE_SSL_FAILED:
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_PEER_FAILED_VERIFICATION:
+  case CURLE_SSL_CERTPROBLEM:
+  case CURLE_SSL_CIPHER:
+  case CURLE_SSL_CACERT_BADFILE:
+  case CURLE_SSL_CRL_BADFILE:
+  case CURLE_SSL_ISSUER_ERROR:
+  case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+  case CURLE_SSL_INVALIDCERTSTATUS:
+  case CURLE_SSL_ENGINE_NOTFOUND:
+  case CURLE_SSL_ENGINE_SETFAILED:
+  case CURLE_SSL_ENGINE_INITFAILED:
+  case CURLE_SSL_SHUTDOWN_FAILED:
+  case CURLE_SSL_CLIENTCERT:
+    return TTransferError::Tls;
+  case CURLE_ABORTED_BY_CALLBACK:
+    return TTransferError::Cancelled;
+  default:
+    return TTransferError::Other;
+  }
+}
+
+bool Failed(TTransferFailure* aFailure, TTransferError aKind, const QString& aText) {
+  if (aFailure) *aFailure = {aKind, aText};
+  return false;
+}
 } // namespace
 
 TUpdateTransport::TUpdateTransport(const TUpdateSettings& aSettings) : FSettings(aSettings) {
@@ -73,17 +132,13 @@ QString TUpdateTransport::UrlFor(const QString& aName) const {
   return QString::fromLatin1(url.toEncoded());
 }
 
-bool TUpdateTransport::Transfer(const QString& aName, TSink& aSink, QString* aError) {
+bool TUpdateTransport::Transfer(const QString& aName, TSink& aSink, TTransferFailure* aFailure) {
   aSink.Cancelled = &FCancelled;
-  if (FCancelled.load()) {
-    if (aError) *aError = QStringLiteral("cancelled");
-    return false;
-  }
+  if (FCancelled.load())
+    return Failed(aFailure, TTransferError::Cancelled, QStringLiteral("cancelled"));
   CURL* curl = curl_easy_init();
-  if (!curl) {
-    if (aError) *aError = QStringLiteral("libcurl could not start");
-    return false;
-  }
+  if (!curl)
+    return Failed(aFailure, TTransferError::Other, QStringLiteral("libcurl could not start"));
   const QByteArray url = UrlFor(aName).toLatin1();
   const QByteArray user = FSettings.User.toUtf8();
   const QByteArray password = FSettings.Password.toUtf8();
@@ -113,53 +168,56 @@ bool TUpdateTransport::Transfer(const QString& aName, TSink& aSink, QString* aEr
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TransferInfo);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &aSink);
   const CURLcode code = curl_easy_perform(curl);
+  long response = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
   curl_easy_cleanup(curl);
   if (code == CURLE_OK) return true;
-  if (aError) {
-    if (FCancelled.load())
-      *aError = QStringLiteral("cancelled");
-    else if (aSink.TooLarge)
-      *aError = QStringLiteral("larger than expected");
-    else if (aSink.WriteFailed)
-      *aError = QStringLiteral("could not write the temporary file");
-    else
-      *aError = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
-  }
-  return false;
+  if (FCancelled.load())
+    return Failed(aFailure, TTransferError::Cancelled, QStringLiteral("cancelled"));
+  if (aSink.TooLarge)
+    return Failed(aFailure, TTransferError::TooLarge,
+                  QStringLiteral("larger than %1 bytes").arg(aSink.MaxSize));
+  if (aSink.WriteFailed)
+    return Failed(aFailure, TTransferError::LocalWrite,
+                  QStringLiteral("could not write the temporary file"));
+  QString text = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
+  text += QStringLiteral(" (libcurl %1").arg(int(code));
+  if (response > 0) text += QStringLiteral(", response %1").arg(response);
+  text += u')';
+  return Failed(aFailure, KindOf(code, response), text);
 }
 
 bool TUpdateTransport::Fetch(const QString& aName, QByteArray& aOut, qint64 aMaxSize,
-                             QString* aError) {
+                             TTransferFailure* aFailure) {
   aOut.clear();
   TSink sink;
   sink.Memory = &aOut;
   sink.MaxSize = aMaxSize;
-  if (Transfer(aName, sink, aError)) return true;
+  if (Transfer(aName, sink, aFailure)) return true;
   aOut.clear();
   return false;
 }
 
 bool TUpdateTransport::FetchToFile(const QString& aName, const QString& aPath, qint64 aMaxSize,
-                                   const std::function<void(qint64)>& aProgress, QString* aError) {
+                                   const std::function<void(qint64)>& aProgress,
+                                   TTransferFailure* aFailure) {
   const QByteArray path = QFile::encodeName(aPath);
   const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (aError) *aError = QStringLiteral("could not create the temporary file");
-    return false;
-  }
+  if (fd < 0)
+    return Failed(aFailure, TTransferError::LocalWrite,
+                  QStringLiteral("could not create the temporary file: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
   TSink sink;
   sink.Fd = fd;
   sink.MaxSize = aMaxSize;
   sink.Progress = &aProgress;
-  bool ok = Transfer(aName, sink, aError);
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    if (aError) *aError = QStringLiteral("could not write the temporary file");
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    if (aError) *aError = QStringLiteral("could not write the temporary file");
-  }
+  bool ok = Transfer(aName, sink, aFailure);
+  if (ok && ::fsync(fd) != 0)
+    ok = Failed(aFailure, TTransferError::LocalWrite,
+                QStringLiteral("could not write the temporary file"));
+  if (::close(fd) != 0 && ok)
+    ok = Failed(aFailure, TTransferError::LocalWrite,
+                QStringLiteral("could not write the temporary file"));
   if (!ok) ::unlink(path.constData());
   return ok;
 }

@@ -12,6 +12,27 @@
 
 namespace od {
 
+// What kept a transfer from ending well, as far as the user needs to know.
+enum class TTransferError {
+  NoError,
+  Cancelled,
+  NoConnection, // the host was not found, or did not accept the connection
+  LoginRefused, // the server refused the account (or access to the file)
+  NotFound,     // the file, or its folder, is not on the server
+  TooLarge,     // the file is larger than it may be
+  LocalWrite,   // the local copy could not be written
+  TimedOut,     // the server stopped answering
+  Tls,          // no secure connection could be made
+  Other,
+};
+
+// A failed transfer: its kind and, for the log only, the library's own words (never the
+// password).
+struct TTransferFailure {
+  TTransferError Kind = TTransferError::NoError;
+  QString Text;
+};
+
 class TUpdateTransport {
 public:
   explicit TUpdateTransport(const TUpdateSettings& aSettings);
@@ -19,15 +40,15 @@ public:
   // The address of aName (a path under the update folder), without credentials.
   QString UrlFor(const QString& aName) const;
 
-  // Fetches aName whole into aOut, refusing more than aMaxSize bytes. False with aError set on
-  // any failure (aError never holds the password).
-  bool Fetch(const QString& aName, QByteArray& aOut, qint64 aMaxSize, QString* aError);
+  // Fetches aName whole into aOut, refusing more than aMaxSize bytes. False with aFailure set on
+  // any failure.
+  bool Fetch(const QString& aName, QByteArray& aOut, qint64 aMaxSize, TTransferFailure* aFailure);
 
   // Fetches aName into the new file aPath, refusing more than aMaxSize bytes; aProgress
   // receives the bytes received so far (on the calling thread). The file is flushed to the disk.
   // On failure the file is removed.
   bool FetchToFile(const QString& aName, const QString& aPath, qint64 aMaxSize,
-                   const std::function<void(qint64)>& aProgress, QString* aError);
+                   const std::function<void(qint64)>& aProgress, TTransferFailure* aFailure);
 
   // Stops the transfer under way, and any later one, at once. Any thread.
   void Cancel() { FCancelled.store(true); }
@@ -36,7 +57,7 @@ public:
   struct TSink; // where one transfer's bytes go
 
 private:
-  bool Transfer(const QString& aName, TSink& aSink, QString* aError);
+  bool Transfer(const QString& aName, TSink& aSink, TTransferFailure* aFailure);
 
   TUpdateSettings FSettings;
   std::atomic<bool> FCancelled{false};

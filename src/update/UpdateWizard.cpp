@@ -1,6 +1,7 @@
 #include "update/UpdateWizard.h"
 
 #include "common/AppPath.h"
+#include "common/Messages.h"
 #include "common/Shell.h"
 #include "common/TextFile.h"
 #include "update/UpdateApplier.h"
@@ -40,8 +41,13 @@ TRestartHandler& RestartHandler() {
   return handler;
 }
 
-void DefaultRestart(const QString& aProgram) {
-  QProcess::startDetached(aProgram, {});
+bool DefaultRestart(const QString& aProgram, QString* aError) {
+  QProcess process;
+  process.setProgram(aProgram);
+  if (!process.startDetached()) {
+    if (aError) *aError = process.errorString();
+    return false;
+  }
   // Windows close as if the user closed them, so that they save what they keep.
   QMetaObject::invokeMethod(
       qApp,
@@ -50,6 +56,7 @@ void DefaultRestart(const QString& aProgram) {
         QCoreApplication::quit();
       },
       Qt::QueuedConnection);
+  return true;
 }
 
 QLabel* WrappedLabel(QWidget* aParent, const char* aName) {
@@ -115,10 +122,30 @@ public:
     }
     Transport.Cancel();
   }
+  // The wizard's thread: releases the job, unless its files have begun to move (false): those
+  // go on to the end, which the wizard then shows.
+  bool ReleaseUnlessApplying() {
+    {
+      const std::lock_guard lock(FMutex);
+      if (FApplying) return false;
+      FWizard = nullptr;
+    }
+    Transport.Cancel();
+    return true;
+  }
+  // The job's thread, before the files move: false when the wizard let go first; otherwise
+  // the wizard holds on to the job until it ends.
+  bool BeginApply() {
+    const std::lock_guard lock(FMutex);
+    if (!FWizard) return false;
+    FApplying = true;
+    return true;
+  }
 
 private:
   std::mutex FMutex;
   TUpdateWizard* FWizard; // guarded by FMutex
+  bool FApplying = false; // guarded by FMutex
 };
 
 namespace {
@@ -496,17 +523,19 @@ void TUpdateWizard::StartCheck() {
     };
     log->Write(QStringLiteral("Verificando %1").arg(transport->UrlFor(settings.ControlFile)));
     QByteArray bytes, signature;
-    QString error;
-    if (!transport->Fetch(settings.ControlFile, bytes, MaxControlFileSize, &error)) {
-      log->Write(QStringLiteral("Sem conexão ou sem arquivo de controle: %1").arg(error));
-      return done(transport->Cancelled() ? TState::Idle : TState::NoConnection, {}, error);
+    TTransferFailure failure;
+    if (!transport->Fetch(settings.ControlFile, bytes, MaxControlFileSize, &failure)) {
+      log->Write(QStringLiteral("Sem conexão ou sem arquivo de controle: %1").arg(failure.Text));
+      if (failure.Kind == TTransferError::Cancelled) return done(TState::Idle, {}, {});
+      return done(TState::NoConnection, {}, FailureText(failure, settings.ControlFile));
     }
     const QString signatureName = settings.ControlFile + QStringLiteral(".sig");
-    if (!transport->Fetch(signatureName, signature, 1024, &error)) {
-      if (transport->Cancelled()) return done(TState::Idle, {}, error);
-      log->Write(QStringLiteral("Assinatura não encontrada: %1").arg(error));
+    if (!transport->Fetch(signatureName, signature, 1024, &failure)) {
+      if (failure.Kind == TTransferError::Cancelled) return done(TState::Idle, {}, {});
+      log->Write(QStringLiteral("Assinatura não encontrada: %1").arg(failure.Text));
       return done(TState::Refused, {}, QStringLiteral("signature"));
     }
+    QString error;
     if (!VerifyControlSignature(bytes, signature, settings.PublicKey)) {
       log->Write(QStringLiteral("Assinatura do arquivo de controle inválida"));
       return done(TState::Refused, {}, QStringLiteral("signature"));
@@ -587,17 +616,15 @@ void TUpdateWizard::StartDownload() {
               aWizard.DownloadProgress(i, aDone, total);
             });
           };
-          QString error;
-          if (!transport->FetchToFile(file.Path, staging.NewFile(i), file.Size, progress, &error)) {
-            if (transport->Cancelled()) {
+          TTransferFailure failure;
+          if (!transport->FetchToFile(file.Path, staging.NewFile(i), file.Size, progress,
+                                      &failure)) {
+            if (failure.Kind == TTransferError::Cancelled) {
               log->Write(QStringLiteral("Cancelado; nada foi alterado"));
               return done(TState::Idle, {});
             }
-            log->Write(QStringLiteral("Falha no download de %1: %2").arg(file.Path, error));
-            return done(TState::Failed,
-                        error == QLatin1String("larger than expected")
-                            ? tr("O arquivo %1 não confere com a atualização.").arg(file.Path)
-                            : error);
+            log->Write(QStringLiteral("Falha no download de %1: %2").arg(file.Path, failure.Text));
+            return done(TState::Failed, FailureText(failure, file.Path));
           }
           if (!VerifyUpdateFile(staging.NewFile(i), file)) {
             log->Write(
@@ -607,26 +634,34 @@ void TUpdateWizard::StartDownload() {
           }
           before += file.Size;
         }
-        if (transport->Cancelled()) return done(TState::Idle, {});
-        // From here on the files move into place: too late to cancel.
+        // From here on the files move into place: too late to cancel. A cancel that came first
+        // wins; after this one the wizard stays until the apply ends.
+        if (transport->Cancelled() || !aJob->BeginApply()) {
+          log->Write(QStringLiteral("Cancelado; nada foi alterado"));
+          return done(TState::Idle, {});
+        }
         aJob->Post([](TUpdateWizard& aWizard) {
           aWizard.button(QWizard::CancelButton)->setEnabled(false);
         });
-        QString error;
-        int code = 0;
-        if (!ApplyUpdate(settings.InstallPrefix, staging, control.Files, &error, &code)) {
+        TApplyFailure failure;
+        if (!ApplyUpdate(settings.InstallPrefix, staging, control.Files, &failure)) {
           if (staging.HoldsOldFiles()) {
             // Something kept an old file from going back: it stays where it is, never deleted.
+            const QString kept = staging.Path();
             log->Write(QStringLiteral(
                            "Falha ao aplicar a atualização: %1; os arquivos antigos ficam em %2")
-                           .arg(error, staging.Path()));
+                           .arg(failure.Text(), kept));
             staging.Keep();
-            return done(TState::Failed, error);
+            return done(
+                TState::Failed,
+                FailureText(failure) + u' ' +
+                    tr("Os arquivos antigos ficaram em %1.").arg(QDir::toNativeSeparators(kept)));
           }
-          log->Write(
-              QStringLiteral("Falha ao aplicar a atualização, nada foi alterado: %1").arg(error));
-          if (code == EACCES || code == EROFS || code == EPERM) return done(TState::ReadOnly, {});
-          return done(TState::Failed, error);
+          log->Write(QStringLiteral("Falha ao aplicar a atualização, nada foi alterado: %1")
+                         .arg(failure.Text()));
+          if (failure.Code == EACCES || failure.Code == EROFS || failure.Code == EPERM)
+            return done(TState::ReadOnly, {});
+          return done(TState::Failed, FailureText(failure));
         }
         log->Write(QStringLiteral("Versão %1 instalada em %2")
                        .arg(control.Version, settings.InstallPrefix));
@@ -668,22 +703,70 @@ void TUpdateWizard::ShowInEditor(const QString& aText, const QString& aFileName)
   ShellOpen(this, path, QString(), QString());
 }
 
+QString TUpdateWizard::FailureText(const TTransferFailure& aFailure, const QString& aName) {
+  switch (aFailure.Kind) {
+  case TTransferError::NoError:
+  case TTransferError::Cancelled:
+    return tr("A transferência foi cancelada.");
+  case TTransferError::NoConnection:
+    return tr("O servidor de atualização não foi encontrado ou não aceitou a conexão.");
+  case TTransferError::LoginRefused:
+    return tr("O servidor de atualização recusou o acesso.");
+  case TTransferError::NotFound:
+    return tr("O arquivo %1 não foi encontrado no servidor.").arg(aName);
+  case TTransferError::TooLarge:
+    return tr("O arquivo %1 é maior do que o esperado.").arg(aName);
+  case TTransferError::LocalWrite:
+    return tr("Não foi possível gravar o arquivo %1 no disco.").arg(aName);
+  case TTransferError::TimedOut:
+    return tr("O servidor de atualização deixou de responder.");
+  case TTransferError::Tls:
+    return tr("Não foi possível estabelecer uma conexão segura com o servidor de atualização.");
+  case TTransferError::Other:
+    break;
+  }
+  return tr("Não foi possível transferir o arquivo %1.").arg(aName);
+}
+
+QString TUpdateWizard::FailureText(const TApplyFailure& aFailure) {
+  const QString path = QDir::toNativeSeparators(aFailure.Path);
+  switch (aFailure.Obstacle) {
+  case TApplyFailure::TObstacle::Link:
+    return tr("A instalação tem um link simbólico em %1, onde deveria haver uma pasta.").arg(path);
+  case TApplyFailure::TObstacle::File:
+    return tr("A instalação tem um arquivo em %1, onde deveria haver uma pasta.").arg(path);
+  case TApplyFailure::TObstacle::Folder:
+    return tr("A instalação tem uma pasta em %1, onde deveria haver um arquivo.").arg(path);
+  case TApplyFailure::TObstacle::Nothing:
+    break;
+  }
+  return tr("Não foi possível instalar a atualização em %1.").arg(path);
+}
+
 void TUpdateWizard::accept() {
-  const bool restart = currentId() == PageComplete && FState == TState::Applied;
-  QWizard::accept();
-  if (!restart) return;
+  if (currentId() != PageComplete || FState != TState::Applied) return QWizard::accept();
   const QString program = QDir(FSettings.InstallPrefix).absoluteFilePath(FSettings.Program);
   FLog->Write(QStringLiteral("Reiniciando %1").arg(program));
-  if (RestartHandler())
-    RestartHandler()(program);
-  else
-    DefaultRestart(program);
+  QString error;
+  const bool started =
+      RestartHandler() ? RestartHandler()(program, &error) : DefaultRestart(program, &error);
+  if (!started) {
+    // This program goes on, updated on the disk: the user starts the new one.
+    FLog->Write(QStringLiteral("Não foi possível iniciar %1: %2").arg(program, error));
+    ShowMessage(this, TMessageKind::Error,
+                tr("Não foi possível iniciar a nova versão: %1. Inicie o programa de novo.")
+                    .arg(QDir::toNativeSeparators(program)));
+    return;
+  }
+  QWizard::accept();
 }
 
 void TUpdateWizard::reject() {
   // Cancelling stops a transfer without waiting for it; the staging folder goes with the
-  // worker, and nothing of the install prefix has changed before every file is in.
-  StopWorker();
+  // worker, and nothing of the install prefix has changed before every file is in. Once the
+  // files move, the wizard waits for their end.
+  if (FJob && !FJob->ReleaseUnlessApplying()) return;
+  FJob.reset();
   QWizard::reject();
 }
 

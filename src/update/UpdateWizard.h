@@ -21,6 +21,8 @@ namespace od {
 
 class TUpdateJob;
 class TUpdateLog;
+struct TApplyFailure;
+struct TTransferFailure;
 
 // True when this build names an update server. Otherwise aWhyNot (when given) receives the
 // user's explanation, for the tooltip of the disabled button.
@@ -43,8 +45,9 @@ int UpdateWorkersRunning();
 bool WaitForUpdateWorkers(int aTimeoutMs);
 
 // What "Reiniciar" does with the updated program's path. The default starts it detached and
-// closes this one; tests install a recorder.
-using TRestartHandler = std::function<void(const QString& aProgram)>;
+// closes this one; tests install a recorder. False, with aError set (for the log), when the
+// program could not be started: this one then goes on.
+using TRestartHandler = std::function<bool(const QString& aProgram, QString* aError)>;
 // Installs a handler and returns the one it replaces; an empty handler restores the default.
 TRestartHandler SetRestartHandler(TRestartHandler aHandler);
 
@@ -77,6 +80,8 @@ public:
   QString Outcome() const;
 
   void accept() override;
+  // Cancels the wizard, unless the update's files are moving into place: the wizard then stays
+  // (Esc, the window's close, "Cancelar" alike) until they are all in, or all back.
   void reject() override;
 
 signals:
@@ -103,6 +108,9 @@ private:
   void ShowInEditor(const QString& aText, const QString& aFileName);
   void RetranslateUi();
   QString VersionLine(const QString& aLabel, const QString& aVersion) const;
+  // The user's sentence for a failed transfer of the file aName, or a failed apply.
+  static QString FailureText(const TTransferFailure& aFailure, const QString& aName);
+  static QString FailureText(const TApplyFailure& aFailure);
 
   TUpdateSettings FSettings;
   std::shared_ptr<TUpdateLog> FLog;

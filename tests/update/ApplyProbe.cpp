@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
     steps = aStep;
     if (aStep == dieAt) std::raise(SIGKILL);
   });
-  QString error;
-  const bool applied = ApplyUpdate(prefix, staging, files, &error);
+  const bool applied = ApplyUpdate(prefix, staging, files);
   if (dieAt == -1) std::raise(SIGKILL);
   std::printf("%d\n", steps);
   return applied ? 0 : 1;

@@ -6,7 +6,9 @@
 #include "../support/Children.h"
 #include "../support/Waits.h"
 #include "UpdateTestSupport.h"
+#include "common/Messages.h"
 #include "common/Shell.h"
+#include "update/UpdateApplier.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,14 +29,18 @@
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,7 +108,11 @@ public:
     ASSERT_TRUE(FRoot.isValid());
     // Readable by all, for the case that runs part of the wizard as another user.
     ::chmod(QFile::encodeName(FRoot.path()).constData(), 0755);
-    FOldRestart = SetRestartHandler([this](const QString& aProgram) { Restarted << aProgram; });
+    FOldRestart = SetRestartHandler([this](const QString& aProgram, QString*) {
+      Restarted << aProgram;
+      return true;
+    });
+    FOldMessage = SetMessageHandler([this](const TMessage& aMessage) { Messages << aMessage; });
     FOldShell = SetShellHandler([this](const TShellRequest& aRequest) { Opened << aRequest; });
     // Texts shown in the editor go to the cache folder: this test's own.
     FOldCache = qgetenv("XDG_CACHE_HOME");
@@ -113,6 +123,7 @@ public:
     qputenv("XDG_CACHE_HOME", FOldCache);
     SetRestartHandler(FOldRestart);
     SetShellHandler(FOldShell);
+    SetMessageHandler(FOldMessage);
   }
 
   // A fresh prefix, install tree, key and server folder, in a folder of their own.
@@ -120,6 +131,7 @@ public:
     FServer.reset();
     Restarted.clear();
     Opened.clear();
+    Messages.clear();
     Settings = TUpdateSettings();
     Root = FRoot.path() + "/" + QString::number(++FCase);
     ASSERT_TRUE(QDir().mkpath(Root));
@@ -202,9 +214,11 @@ public:
   TUpdateSettings Settings;
   QStringList Restarted;
   QList<TShellRequest> Opened;
+  QList<TMessage> Messages;
   std::unique_ptr<TLoopbackServer> FServer;
   TRestartHandler FOldRestart;
   TShellHandler FOldShell;
+  TMessageHandler FOldMessage;
   QByteArray FOldCache;
 };
 
@@ -351,6 +365,8 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     std::function<void(UpdateWizard&)> spoil;
     TUpdateWizard::TState state;
     QString text;
+    // The sentence that says why, when it names the file or path ("{prefix}": the prefix).
+    QString detail = {};
   };
   const Case cases[] = {
       {"another channel's control file", "2.0",
@@ -405,10 +421,12 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
          const QString path = t.UpdateFolder + "/bin/ovrimo-dezire";
          WriteFile(path, ReadAll(path) + "rm -rf ~\n", 0755);
        },
-       TUpdateWizard::TState::Failed, "Falha no download da atualização"},
+       TUpdateWizard::TState::Failed, "Falha no download da atualização",
+       "O arquivo bin/ovrimo-dezire é maior do que o esperado."},
       {"file missing on the server", "2.0",
        [](UpdateWizard& t) { QFile::remove(t.UpdateFolder + "/share/ovrimo-dezire/notes.txt"); },
-       TUpdateWizard::TState::Failed, "Falha no download da atualização"},
+       TUpdateWizard::TState::Failed, "Falha no download da atualização",
+       "O arquivo share/ovrimo-dezire/notes.txt não foi encontrado no servidor."},
       {"older version", "0.9.9", [](UpdateWizard&) {}, TUpdateWizard::TState::NoNewVersion,
        "Não há novas versões disponíveis."},
       {"same version", "1.0", [](UpdateWizard&) {}, TUpdateWizard::TState::NoNewVersion,
@@ -416,7 +434,26 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
       // A folder where the update puts its last file: the files already moved go back.
       {"last file cannot be placed", "2.0",
        [](UpdateWizard& t) { WriteFile(t.Prefix + "/share/ovrimo-dezire/novo.txt/inside", "x"); },
-       TUpdateWizard::TState::Failed, "Falha no download da atualização"},
+       TUpdateWizard::TState::Failed, "Falha no download da atualização",
+       "A instalação tem uma pasta em {prefix}/share/ovrimo-dezire/novo.txt, onde deveria haver "
+       "um arquivo."},
+      // The installation's own folder a link (to a folder of the same files elsewhere): refused
+      // rather than followed out of the prefix.
+      {"a link where a folder goes", "2.0",
+       [](UpdateWizard& t) {
+         ASSERT_TRUE(QDir().rename(t.Prefix + "/share", t.Root + "/elsewhere"));
+         ASSERT_TRUE(QFile::link(t.Root + "/elsewhere", t.Prefix + "/share"));
+       },
+       TUpdateWizard::TState::Failed, "Falha no download da atualização",
+       "A instalação tem um link simbólico em {prefix}/share, onde deveria haver uma pasta."},
+      {"a file where a folder goes", "2.0",
+       [](UpdateWizard& t) {
+         ASSERT_TRUE(QDir(t.Prefix + "/share/ovrimo-dezire").removeRecursively());
+         WriteFile(t.Prefix + "/share/ovrimo-dezire", "x");
+       },
+       TUpdateWizard::TState::Failed, "Falha no download da atualização",
+       "A instalação tem um arquivo em {prefix}/share/ovrimo-dezire, onde deveria haver uma "
+       "pasta."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -430,6 +467,19 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     if (wizard.State() == TUpdateWizard::TState::NewVersion) Download(wizard);
     EXPECT_EQ(wizard.State(), c.state) << wizard.Outcome().toStdString();
     EXPECT_TRUE(wizard.Outcome().startsWith(c.text)) << wizard.Outcome().toStdString();
+    if (!c.detail.isEmpty()) {
+      EXPECT_EQ(Text(wizard, "lblDownloadDetail"), QString(c.detail).replace("{prefix}", Prefix));
+    }
+    // The system's and the transfer library's own words go to the log only.
+    for (int code : {ENOTDIR, EISDIR})
+      EXPECT_FALSE(wizard.Outcome().contains(QString::fromLocal8Bit(std::strerror(code))))
+          << wizard.Outcome().toStdString();
+    EXPECT_FALSE(wizard.Outcome().contains("libcurl")) << wizard.Outcome().toStdString();
+    if (c.detail.startsWith("A instalação")) {
+      EXPECT_TRUE(Log().contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))) ||
+                  Log().contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+          << Log().toStdString();
+    }
     EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
     EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
     Press(wizard, QWizard::FinishButton);
@@ -459,31 +509,58 @@ TEST_F(UpdateWizard, EveryTextOnThePagesIsShownAsPlainText) {
   }
 }
 
+// Each way the server can fail the check, with the sentence that says which; the transfer
+// library's own words go to the log only.
 TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
   struct Case {
     const char* name;
     std::function<void(UpdateWizard&)> setUp;
+    QString detail;
   };
   const Case cases[] = {
       {"login refused",
        [](UpdateWizard& t) {
          t.Serve("ftp");
          t.Settings.Password = "errada";
-       }},
-      {"no answer", [](UpdateWizard& t) { t.Serve("ftp", "silent"); }},
+         // The server waits 3 s before it refuses a login.
+         t.Settings.ConnectTimeout = t.Settings.StallTimeout = 10;
+       },
+       "O servidor de atualização recusou o acesso."},
+      {"no answer", [](UpdateWizard& t) { t.Serve("ftp", "silent"); },
+       "O servidor de atualização deixou de responder."},
       {"nothing listening",
        [](UpdateWizard& t) {
          t.Serve("http");
          t.FServer.reset();
-       }},
+       },
+       "O servidor de atualização não foi encontrado ou não aceitou a conexão."},
       {"no control file",
        [](UpdateWizard& t) {
          t.Serve("http");
          t.Settings.Folder = "/pub/64";
-       }},
+       },
+       "O arquivo ovrimoreader32.INF não foi encontrado no servidor."},
+      {"no update folder on the FTP server",
+       [](UpdateWizard& t) {
+         t.Serve("ftp");
+         t.Settings.Folder = "/pub/64";
+       },
+       "O arquivo ovrimoreader32.INF não foi encontrado no servidor."},
+      {"a control file over 1 MiB",
+       [](UpdateWizard& t) {
+         WriteFile(t.UpdateFolder + "/ovrimoreader32.INF", QByteArray(1100 * 1024, 'n'));
+         t.Serve("http");
+       },
+       "O arquivo ovrimoreader32.INF é maior do que o esperado."},
+      // Servers that do not speak TLS, asked for it.
+      {"FTPS from a plain FTP server", [](UpdateWizard& t) { t.Serve("ftps", "ftp"); },
+       "Não foi possível estabelecer uma conexão segura com o servidor de atualização."},
+      {"HTTPS from a plain HTTP server", [](UpdateWizard& t) { t.Serve("https", "http"); },
+       "Não foi possível estabelecer uma conexão segura com o servidor de atualização."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    NewCase();
     MakeUpdate("2.0");
     const auto before = Snapshot(Prefix);
     c.setUp(*this);
@@ -492,15 +569,16 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
     EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
     EXPECT_EQ(Text(wizard, "lblCheckResult"),
               "Não foi possível conectar ao servidor de atualização ou");
+    EXPECT_EQ(Text(wizard, "lblCheckDetail"), c.detail);
     EXPECT_FALSE(wizard.Outcome().contains(Password));
     EXPECT_FALSE(wizard.Outcome().contains("errada"));
     EXPECT_EQ(Snapshot(Prefix), before);
-    QDir(UpdateFolder).removeRecursively();
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("Sem conexão ou sem arquivo de controle: ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("libcurl") || log.contains("larger than")) << log.toStdString();
+    EXPECT_FALSE(log.contains(Password)) << log.toStdString();
+    EXPECT_FALSE(log.contains("errada")) << log.toStdString();
   }
-  const QString log = Log();
-  EXPECT_FALSE(log.isEmpty());
-  EXPECT_FALSE(log.contains(Password)) << log.toStdString();
-  EXPECT_FALSE(log.contains("errada")) << log.toStdString();
 }
 
 TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
@@ -533,6 +611,152 @@ TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
   ASSERT_TRUE(RunQueued());
   EXPECT_EQ(Snapshot(Prefix), before);
   EXPECT_TRUE(Restarted.isEmpty());
+}
+
+// The local copy of a file cannot be written (here: larger than this process may write): the
+// wizard says so, not the transfer library, and nothing changes.
+TEST_F(UpdateWizard, ALocalCopyThatCannotBeWrittenIsReported) {
+  WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(512 * 1024, 'x'));
+  MakeUpdate("2.0", false);
+  Serve("http");
+  const auto before = Snapshot(Prefix);
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  const std::shared_ptr<void> restore(nullptr, [&](void*) {
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+  });
+  struct rlimit small = old;
+  small.rlim_cur = 128 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Download(wizard);
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Failed) << wizard.Outcome().toStdString();
+  EXPECT_EQ(Text(wizard, "lblDownloadResult"), "Falha no download da atualização");
+  EXPECT_EQ(Text(wizard, "lblDownloadDetail"),
+            "Não foi possível gravar o arquivo share/ovrimo-dezire/zbig.bin no disco.");
+  EXPECT_TRUE(Log().contains("could not write the temporary file")) << Log().toStdString();
+  EXPECT_EQ(Snapshot(Prefix), before);
+}
+
+// "Reiniciar" with the real restart, when the new program cannot start: this one goes on, the
+// wizard stays open on its last page and says so, and nothing queued closes anything.
+TEST_F(UpdateWizard, ARestartThatCannotStartTheNewProgramKeepsThisOneRunning) {
+  struct Case {
+    const char* name;
+    QString program;
+    std::function<void(UpdateWizard&)> spoil; // after the update is in place
+  };
+  const Case cases[] = {
+      {"program missing", "bin/nao-existe", [](UpdateWizard&) {}},
+      {"program not executable", "bin/ovrimo-dezire",
+       [](UpdateWizard& t) {
+         ASSERT_EQ(::chmod(QFile::encodeName(t.Prefix + "/bin/ovrimo-dezire").constData(), 0644),
+                   0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewCase();
+    MakeUpdate("2.0", false);
+    Serve("http");
+    Settings.Program = c.program;
+    QWidget other;
+    other.show();
+    TUpdateWizard wizard(Settings);
+    Check(wizard);
+    Download(wizard);
+    ASSERT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
+    ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
+    c.spoil(*this);
+    SetRestartHandler({}); // the program's own
+    QSignalSpy accepted(&wizard, &QDialog::accepted);
+    Press(wizard, QWizard::FinishButton);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0].kind, TMessageKind::Error);
+    EXPECT_EQ(Messages[0].text, "Não foi possível iniciar a nova versão: " + Prefix + "/" +
+                                    c.program + ". Inicie o programa de novo.");
+    EXPECT_EQ(Messages[0].parent, &wizard);
+    ASSERT_TRUE(RunQueued());
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_EQ(accepted.size(), 0);
+    EXPECT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
+    EXPECT_TRUE(Log().contains("Não foi possível iniciar " + Prefix + "/" + c.program))
+        << Log().toStdString();
+    Press(wizard, QWizard::CancelButton);
+    EXPECT_FALSE(wizard.isVisible());
+  }
+}
+
+// Once the files begin to move, neither Esc, nor the window's close, nor a cancel ends the
+// wizard: it stays until every file is in, then shows the result. Esc is pressed while the
+// worker is held at the apply's first step, before the wizard has even heard that it began.
+TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
+  MakeUpdate("2.0", false);
+  Serve("http");
+  struct TGate {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Reached = false;
+    bool Open = false;
+    bool TimedOut = false;
+  };
+  const auto gate = std::make_shared<TGate>();
+  const auto openGate = [gate] {
+    const std::lock_guard lock(gate->Mutex);
+    gate->Open = true;
+    gate->Changed.notify_all();
+  };
+  TApplyStepHook oldHook = SetApplyStepHook([gate](int aStep) {
+    if (aStep != 1) return;
+    std::unique_lock lock(gate->Mutex);
+    gate->Reached = true;
+    gate->Changed.notify_all();
+    if (!gate->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->Open; }))
+      gate->TimedOut = true;
+  });
+  // Whatever happens to the test, the worker goes on and the hook goes once it has ended.
+  const std::shared_ptr<void> restore(nullptr, [&](void*) {
+    openGate();
+    EXPECT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
+    SetApplyStepHook(oldHook);
+  });
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+  Press(wizard, QWizard::NextButton);
+  ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
+  Press(wizard, QWizard::NextButton);
+  {
+    std::unique_lock lock(gate->Mutex);
+    ASSERT_TRUE(
+        gate->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->Reached; }));
+  }
+  QSignalSpy rejected(&wizard, &QDialog::rejected);
+  QTest::keyClick(&wizard, Qt::Key_Escape);
+  EXPECT_TRUE(wizard.isVisible());
+  ASSERT_TRUE(RunQueued());
+  EXPECT_FALSE(wizard.button(QWizard::CancelButton)->isEnabled());
+  EXPECT_FALSE(wizard.close());
+  wizard.reject();
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_EQ(rejected.size(), 0);
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
+  openGate();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return wizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
+  EXPECT_FALSE(gate->TimedOut);
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
+  EXPECT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_TRUE(wizard.button(QWizard::CancelButton)->isEnabled());
+  EXPECT_EQ(ReadAll(Prefix + "/share/ovrimo-dezire/novo.txt"), "um arquivo novo\n");
+  EXPECT_TRUE(Log().contains("Versão 2.0 instalada")) << Log().toStdString();
+  EXPECT_FALSE(Log().contains("Cancelado")) << Log().toStdString();
+  EXPECT_EQ(rejected.size(), 0);
 }
 
 // Holds the update workers in their next line for the log once armed: a worker is then sure to
