@@ -47,9 +47,12 @@ QRect CentredFrame(const QRect& aAnchor, const QSize& aOuter, const QRect& aArea
   const QSize outer = aOuter.boundedTo(aArea.size());
   const int x = aAnchor.x() + (aAnchor.width() - outer.width()) / 2;
   const int y = aAnchor.y() + (aAnchor.height() - outer.height()) / 2;
-  return QRect(QPoint(Fit(x, outer.width(), aArea.x(), RightOf(aArea)),
-                      Fit(y, outer.height(), aArea.y(), BottomOf(aArea))),
-               outer);
+  return QRect(FittedPlace(aArea, QPoint(x, y), outer), outer);
+}
+
+QPoint FittedPlace(const QRect& aArea, const QPoint& aPos, const QSize& aSize) {
+  return QPoint(Fit(aPos.x(), aSize.width(), aArea.x(), RightOf(aArea)),
+                Fit(aPos.y(), aSize.height(), aArea.y(), BottomOf(aArea)));
 }
 
 TWindowLayout LayOutWindows(const TLayoutRequest& aRequest) {

@@ -60,6 +60,9 @@ QRect MainWindowFrame(const QRect& aArea, const QSize& aClient, const QMargins& 
 // A frame of size aOuter centred on aAnchor, then moved until it lies within aArea (a frame
 // larger than the area starts at its top left corner).
 QRect CentredFrame(const QRect& aAnchor, const QSize& aOuter, const QRect& aArea);
+// aPos moved so that a rectangle of aSize placed there lies within aArea; a side longer than
+// the area's starts at the area's edge.
+QPoint FittedPlace(const QRect& aArea, const QPoint& aPos, const QSize& aSize);
 
 // ---- On live windows ----------------------------------------------------------------------
 

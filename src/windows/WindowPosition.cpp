@@ -1,5 +1,7 @@
 #include "windows/WindowPosition.h"
 
+#include "windows/WindowLayout.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,12 +32,6 @@ QRect AvailableAt(const QPoint& aPoint) {
   if (!screen) screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect();
 }
-
-// aStart moved so that a span of aLength starting there lies within [aLow, aLow + aRoom); a
-// span longer than the room starts at aLow.
-int Fit(int aStart, int aLength, int aLow, int aRoom) {
-  return qMax(aLow, qMin(aStart, aLow + aRoom - aLength));
-}
 } // namespace
 
 QString ConfigFilePath(const QString& aFileName) {
@@ -59,9 +55,7 @@ void PlaceOnScreen(QWidget* aWindow, const QPoint& aPos, const QSize& aSize) {
   }
   aWindow->resize(qMin(aSize.width(), area.width()), qMin(aSize.height(), area.height()));
   // The size the window really took (its minimum may have raised it) decides where it fits.
-  const QSize taken = aWindow->size();
-  aWindow->move(Fit(aPos.x(), taken.width(), area.left(), area.width()),
-                Fit(aPos.y(), taken.height(), area.top(), area.height()));
+  aWindow->move(FittedPlace(area, aPos, aWindow->size()));
 }
 
 // aWanted, a client rectangle, fitted as PlaceOnScreen fits a place: cut to the available
@@ -71,9 +65,7 @@ QRect Fitted(const QWidget* aWindow, const QRect& aWanted) {
   const QRect area = AvailableAt(aWanted.topLeft());
   if (area.isEmpty()) return aWanted;
   const QSize size = aWanted.size().boundedTo(area.size()).expandedTo(aWindow->minimumSize());
-  return QRect(Fit(aWanted.x(), size.width(), area.left(), area.width()),
-               Fit(aWanted.y(), size.height(), area.top(), area.height()), size.width(),
-               size.height());
+  return QRect(FittedPlace(area, aWanted.topLeft(), size), size);
 }
 
 // Restores what saveGeometry wrote. A maximised or full screen window keeps that state, and its
