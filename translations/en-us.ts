@@ -608,6 +608,10 @@ Space: pause or resume</translation>
         <source>Já há %1 projetos abertos por links: feche algum para abrir outro.</source>
         <translation>%1 projects are open through links already: close one to open another.</translation>
     </message>
+    <message>
+        <source>A marca &quot;%1&quot; não está neste projeto.</source>
+        <translation>This project has no mark &quot;%1&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmOvrimoReader</name>
@@ -980,6 +984,14 @@ Right click: the commands, with their keys</translation>
     <message>
         <source>Volume</source>
         <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Copiar o link deste momento</source>
+        <translation>Copy the link to this moment</translation>
+    </message>
+    <message>
+        <source>Link deste momento copiado (%1)</source>
+        <translation>Link to this moment copied (%1)</translation>
     </message>
 </context>
 </TS>

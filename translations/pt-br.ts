@@ -588,6 +588,10 @@ Espaço: pausa ou continua</source>
         <source>Já há %1 projetos abertos por links: feche algum para abrir outro.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A marca &quot;%1&quot; não está neste projeto.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmOvrimoReader</name>
@@ -947,6 +951,14 @@ Botão direito: os comandos, com as suas teclas</source>
     </message>
     <message>
         <source>Volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copiar o link deste momento</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link deste momento copiado (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -113,12 +113,17 @@ TCommandLine ParseCommandLine(int aArgc, const char* const* aArgv) {
 
 QString UsageText() {
   return QStringLiteral(
-      "Usage: ovrimo-dezire [PROJECT.mmrk]\n"
+      "Usage: ovrimo-dezire [PROJECT.mmrk[#MOMENT]]\n"
       "Opens the main window and, when a project is named, plays it: the video in the viewer,\n"
       "its marks and notes in the follow-along panel. Without a project the window shows the\n"
       "maker's page; projects open from the window too (\"Abrir projeto\", or a file dropped on\n"
       "it). Closing the main window ends the program. When the program is running already,\n"
       "it is given the project (or, without one, brought up) and this start ends.\n"
+      "\n"
+      "A moment after \"#\" starts the lesson there: \"#t=83\" (seconds, or 1:23, 0:01:23.5)\n"
+      "or \"#mark=NAME\" (a mark's name, percent-encoded where needed). The project may be\n"
+      "given as a file:// URI with the moment too. In the viewer, Ctrl+C copies such a link to\n"
+      "the moment shown.\n"
       "\n"
       "  --help      this text\n"
       "  --version   the program's version\n"

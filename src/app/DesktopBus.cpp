@@ -3,6 +3,7 @@
 #include "app/FileAssociation.h"
 #include "app/TMprisService.h"
 #include "app/TfrmOvrimoReader.h"
+#include "common/MomentLink.h"
 #include "playback/PlaybackLog.h"
 
 #include <QCoreApplication>
@@ -144,9 +145,11 @@ TDesktopBus::TClaim TDesktopBus::Claim(const QString& aProject, int aTimeoutMs) 
                                              kApplicationInterface, QStringLiteral("Activate"));
     request << QVariantMap();
   } else {
-    // A path of this program's folder means nothing to the other one: it goes absolute.
-    const QString uri = QString::fromLatin1(
-        QUrl::fromLocalFile(QFileInfo(aProject).absoluteFilePath()).toEncoded());
+    // A path of this program's folder means nothing to the other one: it goes absolute, with
+    // the moment it names.
+    TMomentLink link = ParseMomentLink(aProject);
+    link.project = QFileInfo(link.project).absoluteFilePath();
+    const QString uri = QString::fromLatin1(MomentLinkUrl(link).toEncoded());
     request = QDBusMessage::createMethodCall(ApplicationName(), ApplicationPath(),
                                              kApplicationInterface, QStringLiteral("Open"));
     request << QStringList{uri} << QVariantMap();
@@ -209,9 +212,9 @@ bool TDesktopBus::Open(const QStringList& aUris) {
     const QString path = url.toLocalFile();
     qCDebug(lcBus).noquote() << QStringLiteral("open path=%1").arg(LogQuoted(path));
     if (F->FWindow)
-      F->FWindow->OpenHandedProject(path);
+      F->FWindow->OpenHandedProject(uri);
     else
-      F->FOwedOpen = path;
+      F->FOwedOpen = uri;
     return true;
   }
   return false;

@@ -406,7 +406,7 @@ void TMprisService::SetPosition(const QString& aTrackId, qint64 aPosition) {
 bool TMprisService::OpenUri(const QString& aUri) {
   const QUrl url(aUri);
   if (!url.isLocalFile() || !FWindow) return false;
-  FWindow->OpenHandedProject(url.toLocalFile());
+  FWindow->OpenHandedProject(aUri);
   return true;
 }
 

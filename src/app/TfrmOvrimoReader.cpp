@@ -505,8 +505,7 @@ void TfrmOvrimoReader::OpenArgumentProject() {
   // Closed before it got here (a termination signal at start): nothing to open.
   if (FClosed || FArgumentDone) return;
   FArgumentDone = true;
-  FFMMRKName =
-      FProjectArgument.isEmpty() ? QString() : QFileInfo(FProjectArgument).absoluteFilePath();
+  TakeLink(FProjectArgument);
   OpenProject(true);
   OpenHandedWhenFree();
 }
@@ -633,7 +632,14 @@ void TfrmOvrimoReader::ReleaseManager() {
   FManager.reset();
 }
 
+void TfrmOvrimoReader::TakeLink(const QString& aLink) {
+  FMoment = ParseMomentLink(aLink);
+  FFMMRKName =
+      FMoment.project.isEmpty() ? QString() : QFileInfo(FMoment.project).absoluteFilePath();
+}
+
 void TfrmOvrimoReader::OpenProject(bool aReuse) {
+  const TMomentLink moment = std::exchange(FMoment, {});
   if (FFMMRKName.isEmpty()) {
     FPages->setCurrentWidget(FPublicityPage);
     return;
@@ -661,7 +667,9 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
   // Whatever showed before belongs to a project that is closed now.
   ClearProject();
   FPresented = FFMMRKName;
-  FManager->ProjectShow(0, FAutoPlay->isChecked());
+  // A link to a moment plays from there, whether projects start on their own or not.
+  FManager->StartAt(moment.mark, moment.startMs);
+  FManager->ProjectShow(0, FAutoPlay->isChecked() || moment.hasMoment());
   ShowProject();
   FPages->setCurrentWidget(FProjectPage);
   emit PresentationShown(FManager.get());
@@ -732,9 +740,9 @@ void TfrmOvrimoReader::PlayClick() {
   OpenProject(false);
 }
 
-void TfrmOvrimoReader::OpenHandedProject(const QString& aPath) {
-  if (FClosed || aPath.isEmpty()) return;
-  FHanded = aPath;
+void TfrmOvrimoReader::OpenHandedProject(const QString& aLink) {
+  if (FClosed || aLink.isEmpty()) return;
+  FHanded = aLink;
   // Never inside the caller: it may be a report of the session bus, read while an opening
   // lets events through.
   QTimer::singleShot(0, this, &TfrmOvrimoReader::OpenHandedWhenFree);
@@ -744,7 +752,7 @@ void TfrmOvrimoReader::OpenHandedWhenFree() {
   // Tried again when the command line's project has opened and when the call that stands in
   // the way returns.
   if (FClosed || FHanded.isEmpty() || !FArgumentDone || CloseMustWait()) return;
-  FFMMRKName = std::exchange(FHanded, QString());
+  TakeLink(std::exchange(FHanded, QString()));
   OpenProject(false);
   Raise();
 }

@@ -11,6 +11,7 @@
 //
 // Everything here runs on the UI thread.
 
+#include "common/MomentLink.h"
 #include "presentation/TfrmManager.h"
 
 #include <QMargins>
@@ -41,7 +42,8 @@ class TfrmOvrimoReader : public QWidget {
   Q_OBJECT
 public:
   // aProjectArgument: the first command-line argument, the project to open once the window is
-  // shown (empty: none).
+  // shown (empty: none), a path or a file:// URI, with a moment to start at or not
+  // (common/MomentLink.h).
   explicit TfrmOvrimoReader(const QString& aProjectArgument = QString(),
                             QWidget* aParent = nullptr);
   ~TfrmOvrimoReader() override;
@@ -60,11 +62,12 @@ public:
   // bottom right of that area, where the presentation's layout expects it (see
   // windows/WindowLayout.h). Done when the window is made and again once it is framed.
   void PlaceOnScreen();
-  // Opens aPath as the open dialog does (afresh: the projects open before are closed), then
-  // raises the presentation. A project handed over before the command line's has opened, or
+  // Opens aLink (a path or a file:// URI, with a moment to start at or not) as the open dialog
+  // opens a project (afresh: the projects open before are closed), then raises the
+  // presentation. A project handed over before the command line's has opened, or
   // while an opening, a dialog or the update wizard is under way, opens once that has returned;
   // of several handed over meanwhile, the last one opens.
-  void OpenHandedProject(const QString& aPath);
+  void OpenHandedProject(const QString& aLink);
   // Brings the program to the user: the panel and the viewer while a presentation is open,
   // else this window; a minimised one is shown again.
   void Raise();
@@ -98,8 +101,10 @@ private:
   // Writes the settings and closes the presentation with the window.
   void ShutDown();
   void ReadSettings();
+  // Names the project of aLink (FFMMRKName, made absolute) and the moment it starts at.
+  void TakeLink(const QString& aLink);
   // Opens FFMMRKName in a new manager (the previous one closed first), or in the present one
-  // when aReuse; an empty name shows "Publicidade".
+  // when aReuse, at the moment taken with it; an empty name shows "Publicidade".
   void OpenProject(bool aReuse);
   void ShowProject();
   void ClearProject();
@@ -192,6 +197,8 @@ private:
   // The project presented last (FFMMRKName goes back to it when a new one cannot be opened).
   QString FPresented;
   QString FProjectArgument;
+  // The moment the next opening starts at (TakeLink); an opening uses it up.
+  TMomentLink FMoment;
   // The command line's project has been dealt with; a project handed over, waiting to open.
   bool FArgumentDone = false;
   QString FHanded;

@@ -1,6 +1,7 @@
 #include "playback/TfrmViewer.h"
 
 #include "common/Messages.h"
+#include "common/MomentLink.h"
 #include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -308,6 +310,8 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
       "actMute", QT_TR_NOOP("Sem som"), Qt::Key_M, [this] { FMuteButton->toggle(); },
       [this] { return FMuteButton->isChecked(); });
   AddCommand("actSnapshot", QT_TR_NOOP("Salvar a imagem"), Qt::Key_S, [this] { SaveSnapshot(); });
+  AddCommand("actCopyMoment", QT_TR_NOOP("Copiar o link deste momento"),
+             QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyMomentLink(); });
   // Keys without a line in the menu.
   auto addKey = [this](const QKeySequence& aKey, auto aAction) {
     auto* shortcut = new QShortcut(aKey, this);
@@ -806,6 +810,22 @@ QString TfrmViewer::SaveSnapshot() {
   qCInfo(lcPlayback).noquote() << QStringLiteral("snapshot file=%1").arg(LogQuoted(path));
   ShowFeedback(tr("Imagem salva em %1").arg(QDir::toNativeSeparators(path)), kSnapshotFeedbackMs);
   return path;
+}
+
+QString TfrmViewer::CopyMomentLink() {
+  const TProjectEntry* entry = FHost->iMarkProject();
+  if (!entry) return {};
+  const qint64 at = qMax<qint64>(0, FPlayer->GetVideoPosInMs());
+  // The user's own file, never the working copy.
+  const QString project = QFileInfo(entry->iFullName()).absoluteFilePath();
+  const QString link = MomentLinkText(project, at);
+  auto* data = new QMimeData;
+  data->setText(link);
+  data->setUrls({MomentLinkUrl({project, {}, at})});
+  QGuiApplication::clipboard()->setMimeData(data);
+  qCDebug(lcPlayback).noquote() << QStringLiteral("link copied at=%1").arg(at);
+  ShowFeedback(tr("Link deste momento copiado (%1)").arg(FormatTime(at, kTimeFormat)));
+  return link;
 }
 
 void TfrmViewer::Stop() {

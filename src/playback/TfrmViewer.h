@@ -126,6 +126,10 @@ public:
   // over the video and in the log ("od.playback", info); when there is no picture or it cannot
   // be written, says so. The file's path; empty when nothing was saved.
   QString SaveSnapshot();
+  // Puts the link to the moment shown on the clipboard: the project's file (absolute) with
+  // "#t=" and the time, as text and as a file:// URI, and says so over the video. The link;
+  // empty when no project is shown.
+  QString CopyMomentLink();
 
   // The player, for the project manager and the playback monitor.
   TPasLibVlcPlayer* Player() const { return FPlayer; }

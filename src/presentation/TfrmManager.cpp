@@ -14,6 +14,8 @@
 #include "windows/WindowLayout.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
 
 namespace od {
 
@@ -21,6 +23,8 @@ namespace {
 
 // A project shown again resumes this much before its last position, in ms.
 constexpr int kResumeMargin = 250;
+// How long the viewer says that a link's mark is not in the project, in ms.
+constexpr int kNoMarkMs = 6000;
 
 // Releases aWindow once the event loop is back, hidden at once; aWindow is cleared first.
 template <class TWindow> void Release(QPointer<TWindow>& aWindow, QList<QPointer<QWidget>>& aLate) {
@@ -118,6 +122,8 @@ bool TfrmManager::HasProject(const TMarkProject* aProject) const {
 // ---- Showing a project --------------------------------------------------------------------
 
 void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
+  // A moment named for this showing is not carried to another.
+  const auto forget = qScopeGuard([this] { StartAt({}, std::nullopt); });
   if (FClosed || iProjectCount() == 0) return;
   FList.MakeCurrent(aProjectID);
   TProjectEntry* entry = iMarkProject();
@@ -151,10 +157,10 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
     TPasLibVlcPlayer* player = FViewer->Player();
     player->Play(media);
     FViewer->SetPlayerVisible(HasVideo(media));
+    // (A media that could not start has been reported; starting it again would say so twice.)
     if (info->iLastPoint() != 0)
       FViewer->MarkCheck()->ResumeAt(info->iLastPoint() - kResumeMargin);
-    else if (FHasPlayList() && player->HasMedia())
-      // (A media that could not start has been reported; starting it again would say so twice.)
+    else if (player->HasMedia() && !StartAtMoment() && FHasPlayList())
       PlayNextTrecho(0);
   }
   info->SetiPlaying(true);
@@ -226,6 +232,40 @@ void TfrmManager::StartPlayList() {
     return;
   }
   FViewer->Player()->Play(info->iMediaFullName());
+}
+
+void TfrmManager::StartAt(const QString& aMark, std::optional<qint64> aMs) {
+  FStartMark = aMark;
+  FStartMs = aMs;
+}
+
+bool TfrmManager::StartAtMoment() {
+  const QString mark = std::exchange(FStartMark, QString());
+  const std::optional<qint64> ms = std::exchange(FStartMs, std::nullopt);
+  TProjectEntry* entry = iMarkProject();
+  TMarkProject* project = entry->iMarkInfo()->iProject();
+  if (!project || (mark.isEmpty() && !ms)) return false;
+  if (mark.isEmpty()) {
+    qCDebug(lcPlayback).noquote() << QStringLiteral("start at=%1").arg(*ms);
+    // As the user's seek: the walk takes up the entry whose mark holds it.
+    FViewer->Player()->SetVideoPosInMs(*ms);
+    return true;
+  }
+  qCDebug(lcPlayback).noquote() << QStringLiteral("start mark=%1").arg(LogQuoted(mark));
+  const QStringList& list = entry->iMarkInfo()->iPlayList();
+  const auto named = std::find_if(
+      list.begin(), list.end(), [&](const QString& aEntry) { return SameTextAscii(aEntry, mark); });
+  if (named != list.end()) {
+    PlayNextTrecho(int(named - list.begin()));
+    return true;
+  }
+  if (project->HasMark(mark)) {
+    PlayMarks({mark}, pwTrecho);
+    return true;
+  }
+  qCWarning(lcPlayback).noquote() << QStringLiteral("no mark name=%1").arg(LogQuoted(mark));
+  FViewer->ShowFeedback(tr("A marca \"%1\" não está neste projeto.").arg(mark), kNoMarkMs);
+  return false;
 }
 
 // ---- The lists ----------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace od {
 
@@ -63,6 +64,12 @@ public:
   void PlayGroup(int aGroupIndex);
   // The media and the play list from the first mark (Play with no media under way).
   void StartPlayList() override;
+  // The moment a link names (common/MomentLink.h) where the next ProjectShow that starts a
+  // project's media starts it, instead of its play list's first entry: the play-list entry of
+  // mark aMark (a mark the play list does not hold plays alone, as a mark link plays it), else
+  // aMs, where the walk takes up the entry whose mark holds it. A mark the project does not
+  // have is said in the viewer, and the project plays from its start.
+  void StartAt(const QString& aMark, std::optional<qint64> aMs);
   // Selects the interface language: 0 "pt-br", 1 "en-us"; any other index keeps the present
   // one. Every open window retranslates at once.
   void SetLanguages(int aIndex);
@@ -130,6 +137,8 @@ private:
   // written its own); a failure goes to the error log.
   void SavePlaces();
   void StartEntry(int aIndex, bool aRestart);
+  // Starts the media just started at the moment StartAt named; false when it names none.
+  bool StartAtMoment();
 
   // Counts the openings under way; a close asked for meanwhile is owed until the last returns.
   struct TBusy {
@@ -152,6 +161,9 @@ private:
   QPointer<QWidget> FMainWindow;
   // The main window was minimised for the presentation.
   bool FMainMinimised = false;
+  // The moment StartAt named, until a project's media starts.
+  QString FStartMark;
+  std::optional<qint64> FStartMs;
   // The window whose close ends the presentation, which has written its place itself.
   QPointer<QWidget> FClosedBy;
 };

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ TEST(Program, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
     QString err; // what stderr starts with
   };
   const TCase cases[] = {
-      {{"--help"}, 0, "Usage: ovrimo-dezire [PROJECT.mmrk]\n", ""},
-      {{"-platform", "xcb", "--help"}, 0, "Usage: ovrimo-dezire [PROJECT.mmrk]\n", ""},
+      {{"--help"}, 0, "Usage: ovrimo-dezire [PROJECT.mmrk[#MOMENT]]\n", ""},
+      {{"-platform", "xcb", "--help"}, 0, "Usage: ovrimo-dezire [PROJECT.mmrk[#MOMENT]]\n", ""},
       {{"--version"}, 0, "ovrimo-dezire ", ""},
       {{"-x"}, 64, "", "ovrimo-dezire: unknown option '-x'\nTry 'ovrimo-dezire --help'"},
       {{"p.mmrk", "--autoplay"}, 64, "", "ovrimo-dezire: unknown option '--autoplay'\n"},
@@ -137,6 +138,48 @@ TEST(Program, PresentsTheDemoAndEndsCleanlyOnATerminationSignal) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), before);
+}
+
+// A link to a moment, as a path or a file:// URI, starts the lesson there instead of at its
+// first mark.
+TEST(Program, StartsAtTheMomentALinkNames) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir demo(OD_SOURCE_DIR "/demo");
+  for (const QString& name : demo.entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(demo.filePath(name), folder.filePath(name)));
+  const QString project = folder.filePath("Aula 1@Resumo.mmrk");
+  struct TCase {
+    QString FArgument;
+    const char* FFirstMark;
+  };
+  const TCase cases[] = {
+      // Relative to the program's folder; 15 s lies in "Exercício", the play list's second.
+      {"Aula 1@Resumo.mmrk#t=0:15", "mark index=1 name=\"Exercício\" at="},
+      {QUrl::fromLocalFile(project).toString() + "#mark=Desenvolvimento",
+       "mark index=2 name=\"Desenvolvimento\" at="},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FArgument.toStdString());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_LOGGING_RULES", "od.playback.debug=true");
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(folder.path());
+    program.start(OD_PROGRAM, {c.FArgument});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QString log;
+    for (int i = 0; i < 300 && !log.contains("od.playback: mark index="); ++i) {
+      program.waitForReadyRead(100);
+      log += QString::fromUtf8(program.readAllStandardError());
+    }
+    const qsizetype first = log.indexOf("od.playback: mark index=");
+    ASSERT_GE(first, 0) << log.toStdString();
+    EXPECT_EQ(log.indexOf(QString::fromUtf8(c.FFirstMark)), first + 13) << log.toStdString();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+  }
 }
 
 // ---- Ended at an awkward moment ---------------------------------------------------------------

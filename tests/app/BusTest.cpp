@@ -373,6 +373,10 @@ TEST_F(SessionBus, ASecondStartHandsOverAndEnds) {
   const TCase cases[] = {
       // Named from the second program's folder, which the first does not share.
       {"a project", {kDemo}, "od.bus: open path=\"" + Project(kDemo) + "\""},
+      // A link to a moment keeps its moment on the way.
+      {"a moment",
+       {kDemo + "#mark=Exerc%C3%ADcio"},
+       "od.playback: mark index=1 name=\"Exercício\""},
       {"no project", {}, "od.bus: activate"},
   };
   for (const TCase& c : cases) {

@@ -7,15 +7,21 @@
 #include "FrameBars.h"
 #include "MediaClock.h"
 #include "common/Messages.h"
+#include "common/MomentLink.h"
 #include "common/Shell.h"
 #include "playback/TMarkCheck.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "presentation/TfrmManager.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -349,6 +355,83 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MonitorWalk, testing::ValuesIn(kWalkCases),
                          [](const testing::TestParamInfo<TWalkCase>& aInfo) {
                            return std::string(aInfo.param.FName);
                          });
+
+// A link to a moment (PROJECT.mmrk#mark=B, #t=5.5) starts the play list there, not at its
+// first entry; a mark outside the play list plays alone; a mark the project lacks is said.
+struct TMomentCase {
+  const char* FName;
+  const char* FMark;
+  qint64 FMs;      // -1: none
+  int FFirstIndex; // the first entry announced
+  qint64 FFrom;    // the player's position once it is announced lies in [FFrom, FTo)
+  qint64 FTo;
+  const char* FSaid; // the viewer's feedback, empty for none
+};
+void PrintTo(const TMomentCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FName;
+}
+
+class MonitorMoment : public testing::TestWithParam<TMomentCase> {};
+
+TEST_P(MonitorMoment, StartsWhereTheLinkSays) {
+  const TMomentCase& c = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
+                          dir.filePath(QStringLiteral("Aula.mp4"))));
+  const QString path = dir.filePath(QStringLiteral("Aula@Teste.mmrk"));
+  TProjectSpec spec;
+  spec.marks = {{"A", 1000, 2000}, {"B", 3000, 4000}, {"Solta", 4200, 4800}, {"C", 5000, 8000}};
+  spec.groups = {PlayList({"A", "B", "C"})};
+  WriteProject(path, spec);
+
+  TPlaybackTrace trace;
+  TfrmManager manager(0);
+  ASSERT_TRUE(manager.ProjectInc(path));
+  manager.StartAt(QString::fromUtf8(c.FMark), c.FMs < 0 ? std::nullopt : std::optional(c.FMs));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(manager.Viewer());
+  TPasLibVlcPlayer* player = manager.Viewer()->Player();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !trace.Lines("mark").isEmpty() && player->IsPlay() &&
+               player->GetVideoPosInMs() >= c.FFrom;
+      },
+      20000))
+      << trace.Text();
+  const QStringList marks = trace.Lines("mark");
+  EXPECT_EQ(Field(marks.at(0), "index"), c.FFirstIndex) << trace.Text();
+  const qint64 at = player->GetVideoPosInMs();
+  EXPECT_GE(at, c.FFrom);
+  EXPECT_LT(at, c.FTo);
+  const auto* feedback = manager.Viewer()->findChild<QLabel*>(QStringLiteral("lblFeedback"));
+  ASSERT_NE(feedback, nullptr);
+  if (*c.FSaid) {
+    EXPECT_TRUE(feedback->isVisible());
+    EXPECT_EQ(feedback->text(), QString::fromUtf8(c.FSaid));
+  }
+  // Ctrl+C puts the link to the moment shown on the clipboard, text and URI alike.
+  QTest::keyClick(manager.Viewer(), Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  for (const QString& link :
+       {copied->text(), QString::fromUtf8(copied->urls().value(0).toEncoded())}) {
+    const TMomentLink back = ParseMomentLink(link);
+    EXPECT_EQ(back.project, QFileInfo(path).absoluteFilePath()) << link.toStdString();
+    EXPECT_GE(back.startMs.value_or(-1), c.FFrom) << link.toStdString();
+    EXPECT_LT(back.startMs.value_or(-1), c.FTo + 1000) << link.toStdString();
+  }
+  manager.FormClose();
+}
+
+const TMomentCase kMomentCases[] = {
+    {"MarkOfThePlayList", "b", -1, 1, 3000, 4000, ""},
+    {"Time", "", 5500, 2, 5500, 8000, ""},
+    {"TimeBeforeEveryMark", "", 200, 0, 200, 2000, ""},
+    {"MarkOutsideThePlayList", "Solta", -1, 0, 4200, 4800, ""},
+    {"MarkThatIsNot", "Nada", -1, 0, 1000, 2000, "A marca \"Nada\" não está neste projeto."},
+};
+INSTANTIATE_TEST_SUITE_P(Links, MonitorMoment, testing::ValuesIn(kMomentCases),
+                         [](const auto& aInfo) { return std::string(aInfo.param.FName); });
 
 } // namespace
 
