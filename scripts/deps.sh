@@ -16,11 +16,13 @@ packages=(
   help2man lintian bash-completion
   mpv ffmpeg mkvtoolnix
   dbus-daemon
+  libglib2.0-dev
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
 # platform plugins are among them. mpv and ffmpeg read what "mmrk export" writes in the tests;
 # mkvextract (mkvtoolnix) gives "mmrk new" Matroska chapters to read. help2man makes the manual
-# pages; lintian checks the packages and bash-completion loads mmrk's completion in the tests.
+# pages; lintian checks the packages and bash-completion loads mmrk's completion in the tests;
+# GLib (libglib2.0-dev) reads back the list of recently used files the program writes.
 # Extra packages for a caller that needs more (the fuzz script, the screenshot script).
 packages+=("$@")
 

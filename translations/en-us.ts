@@ -771,6 +771,14 @@ Open a mark project (.mmrk) in the &quot;Project&quot; tab, drag one onto this w
         <source>Arquivo MMRK (*.mmrk)</source>
         <translation>MMRK file (*.mmrk)</translation>
     </message>
+    <message>
+        <source>Projetos recentes</source>
+        <translation>Recent projects</translation>
+    </message>
+    <message>
+        <source>Nenhum projeto aberto ainda</source>
+        <translation>No project opened yet</translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmSlideView</name>

@@ -747,6 +747,14 @@ Abra um projeto de marcação (.mmrk) na aba &quot;Projeto&quot;, arraste um par
         <source>Arquivo MMRK (*.mmrk)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Projetos recentes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nenhum projeto aberto ainda</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmSlideView</name>

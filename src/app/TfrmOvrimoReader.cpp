@@ -2,6 +2,7 @@
 
 #include "app/Deployment.h"
 #include "app/FileAssociation.h"
+#include "app/RecentProjects.h"
 #include "app/TFrameTop.h"
 #include "app/TMarqueeLabel.h"
 #include "app/TPublicityView.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -60,6 +63,9 @@ Q_LOGGING_CATEGORY(lcStartup, "od.startup", QtInfoMsg)
 namespace {
 
 const QString kTitle = QStringLiteral("Ovrimo Dezire");
+// The widest name of a recent project in its menu, in design pixels; longer ones are cut in
+// the middle (the tooltip has the whole path).
+constexpr int kRecentNameWidth = 360;
 
 // The rating words, for the translation files: RatingWord gives the Portuguese ones.
 [[maybe_unused]] const char* const kRatingWords[] = {
@@ -230,12 +236,18 @@ void TfrmOvrimoReader::BuildProjeto() {
   FAutoPlay->setChecked(true);
   FProjectOptionsButton = Named(new QPushButton(FProjectPage), "btnProjectOptions");
   FOpenProjectButton = Named(new QPushButton(FProjectPage), "btnOpenProject");
+  FRecentButton = Named(new QPushButton(FProjectPage), "btnRecentProjects");
+  FRecentMenu = Named(new QMenu(FRecentButton), "mnuRecentProjects");
+  FRecentMenu->setToolTipsVisible(true);
+  FRecentButton->setMenu(FRecentMenu);
+  connect(FRecentMenu, &QMenu::aboutToShow, this, &TfrmOvrimoReader::FillRecentMenu);
   right->addSpacing(ScaledY(10, this));
   right->addWidget(FMediaExtension, 0, Qt::AlignHCenter);
   right->addWidget(FPlayButton, 0, Qt::AlignHCenter);
   right->addWidget(FAutoPlay, 0, Qt::AlignHCenter);
   right->addStretch(1);
   right->addWidget(FProjectOptionsButton);
+  right->addWidget(FRecentButton);
   right->addWidget(FOpenProjectButton);
   layout->addLayout(right);
 
@@ -419,6 +431,7 @@ void TfrmOvrimoReader::RetranslateUi() {
   FAutoPlay->setText(tr("Reprodução automática"));
   FProjectOptionsButton->setText(tr("Opções do projeto"));
   FOpenProjectButton->setText(tr("Abrir projeto"));
+  FRecentButton->setText(tr("Projetos recentes"));
 
   FLanguageCaption->setText(tr("Linguagem"));
   FLanguage->setItemText(0, tr("Português"));
@@ -667,6 +680,7 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
   // Whatever showed before belongs to a project that is closed now.
   ClearProject();
   FPresented = FFMMRKName;
+  AddRecentProject(FFMMRKName);
   // A link to a moment plays from there, whether projects start on their own or not.
   FManager->StartAt(moment.mark, moment.startMs);
   FManager->ProjectShow(0, FAutoPlay->isChecked() || moment.hasMoment());
@@ -737,6 +751,29 @@ void TfrmOvrimoReader::PlayClick() {
   if (FManager && FManager->Viewer()) return;
   // No project named yet: the user picks one.
   if (FFMMRKName.isEmpty()) return OpenProjectClick();
+  OpenProject(false);
+}
+
+void TfrmOvrimoReader::FillRecentMenu() {
+  FRecentMenu->clear();
+  const QStringList projects = RecentProjects();
+  for (const QString& path : projects) {
+    // A file name as the text ("&" is no mnemonic there), the whole path as the tooltip.
+    const QString name = QFileInfo(path).fileName();
+    QAction* action = FRecentMenu->addAction(
+        FRecentMenu->fontMetrics()
+            .elidedText(name, Qt::ElideMiddle, ScaledX(kRecentNameWidth, this))
+            .replace(u'&', QStringLiteral("&&")));
+    action->setToolTip(QDir::toNativeSeparators(path));
+    connect(action, &QAction::triggered, this, [this, path] { OpenRecentProject(path); });
+  }
+  if (projects.isEmpty())
+    FRecentMenu->addAction(tr("Nenhum projeto aberto ainda"))->setEnabled(false);
+}
+
+void TfrmOvrimoReader::OpenRecentProject(const QString& aPath) {
+  if (FClosed || CloseMustWait()) return;
+  FFMMRKName = aPath;
   OpenProject(false);
 }
 

@@ -128,6 +128,11 @@ private:
   void TitleDrag();
   void TitleDoubleClick();
 
+  // Fills the menu of recent projects from the shared list.
+  void FillRecentMenu();
+  // Opens aPath, chosen among the recent projects, as the open dialog's choice opens.
+  void OpenRecentProject(const QString& aPath);
+
   // Opens the project handed over last, when nothing stands in the way.
   void OpenHandedWhenFree();
 
@@ -160,6 +165,9 @@ private:
   QCheckBox* FAutoPlay;
   QPushButton* FProjectOptionsButton;
   QPushButton* FOpenProjectButton;
+  // The projects opened last (RecentProjects.h), read from the shared list as the menu opens.
+  QPushButton* FRecentButton;
+  QMenu* FRecentMenu;
 
   // "Publicidade": the maker's page, its address kept in a hidden edit.
   TPublicityView* FPublicity;

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -517,6 +518,35 @@ TEST_F(MainWindow, TheOpenDialogOpensTheChosenProject) {
   EXPECT_EQ(w->iFMMRKName(), Demo());
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
+}
+
+// Each project opened goes to the shared list of recently used files; the window's menu offers
+// the last ones, the last first, and one chosen opens as the open dialog's choice does.
+TEST_F(MainWindow, TheRecentProjectsMenuOffersTheLastOpenedAndOpensOne) {
+  TScopedEnvironment env;
+  env.Set("XDG_DATA_HOME", FConfig.filePath("data").toUtf8());
+  TfrmOvrimoReader* w = Start();
+  auto* menu = Child<QMenu>("mnuRecentProjects");
+  const auto offered = [&] {
+    emit menu->aboutToShow();
+    QStringList out;
+    for (const QAction* action : menu->actions())
+      out << (action->isEnabled() ? action->toolTip() : QStringLiteral("(none)"));
+    return out;
+  };
+  EXPECT_EQ(offered(), QStringList{"(none)"});
+  w->OpenHandedProject(Demo());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->iFMMRKName() == Demo(); }, kWait));
+  ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
+  w->OpenHandedProject(Anexo());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Manager() && Manager()->iMarkProject()->iFullName() == Anexo(); }, kWait));
+  ASSERT_EQ(offered(), QStringList({Anexo(), Demo()}));
+  EXPECT_EQ(menu->actions().at(1)->text(), "Aula 1@Resumo.mmrk");
+  menu->actions().at(1)->trigger();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Manager() && Manager()->iMarkProject()->iFullName() == Demo(); }, kWait));
+  EXPECT_EQ(offered(), QStringList({Demo(), Anexo()}));
 }
 
 // A project handed over by a second start (over the session bus) opens as the open dialog
