@@ -261,6 +261,8 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   FWhatsNew = new QPlainTextEdit(found);
   FWhatsNew->setObjectName(QStringLiteral("mmoWhatsNew"));
   FWhatsNew->setReadOnly(true);
+  // The caption names the text for a screen reader.
+  FWhatsNewCaption->setBuddy(FWhatsNew);
   FWhatsNewInEditor = new QAction(FWhatsNew);
   FWhatsNewInEditor->setObjectName(QStringLiteral("actWhatsNewInEditor"));
   found->Layout->addWidget(FCheckResult);
@@ -395,6 +397,9 @@ void TUpdateWizard::RetranslateUi() {
   page(PageComplete)->setButtonText(QWizard::FinishButton, tr("Reiniciar"));
   page(PageLicense)->setTitle(tr("Contrato de licença"));
   page(PageComponents)->setTitle(tr("Componentes da aplicação disponíveis"));
+  // The page's title names its one list for a screen reader.
+  FLicense->setAccessibleName(page(PageLicense)->title());
+  FFileList->setAccessibleName(page(PageComponents)->title());
   page(PageDownload)->setTitle(tr("Fazendo o download dos arquivos"));
   FWelcome->setText(tr("Clique iniciar para verificar se há novas atualizações..."));
   FAcceptLicense->setText(tr("Aceito"));

@@ -3,6 +3,7 @@
 // scripts/make-update.sh and signed by update-sign.
 #include "update/UpdateWizard.h"
 
+#include "../support/AccessibleNames.h"
 #include "../support/Children.h"
 #include "../support/Waits.h"
 #include "UpdateTestSupport.h"
@@ -234,6 +235,8 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     Check(wizard);
     ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
     EXPECT_EQ(wizard.currentPage()->title(), "Nova versão encontrada");
+    // Each page's controls have a name a screen reader says.
+    EXPECT_EQ(UnnamedControls(&wizard), QStringList());
     EXPECT_EQ(Text(wizard, "lblCheckResult"), "Nova versão disponível.");
     EXPECT_EQ(Text(wizard, "lblCurrentVersion"), "Versão atual: 1.0.0");
     EXPECT_EQ(Text(wizard, "lblNewVersion"), "Nova versão: 1.0.10");
@@ -250,6 +253,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
               "Licença de uso\nSem garantias.");
     EXPECT_EQ(Child<QRadioButton>(&wizard, "rbAccept")->text(), "Aceito");
     EXPECT_TRUE(Child<QRadioButton>(&wizard, "rbNotAccept")->isChecked());
+    EXPECT_EQ(UnnamedControls(&wizard), QStringList());
     Choose(wizard, "rbAccept");
     Press(wizard, QWizard::NextButton);
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
@@ -259,6 +263,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     const auto* files = Child<QTreeWidget>(&wizard, "tvComponents");
     ASSERT_EQ(files->topLevelItemCount(), 3);
     EXPECT_EQ(files->topLevelItem(0)->text(0), "bin/ovrimo-dezire");
+    EXPECT_EQ(UnnamedControls(&wizard), QStringList());
     Press(wizard, QWizard::NextButton);
     EXPECT_EQ(wizard.currentPage()->title(), "Fazendo o download dos arquivos");
     ASSERT_TRUE(QTest::qWaitFor(
@@ -270,6 +275,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     EXPECT_EQ(Text(wizard, "lblComplete"),
               "Atualização concluída...\nClique reiniciar para iniciar a aplicação atualizada.");
     EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Reiniciar");
+    EXPECT_EQ(UnnamedControls(&wizard), QStringList());
 
     // Every new file in place with its permissions, the file the update does not name kept,
     // the old ones gone (no staging folder left beside them).
