@@ -93,8 +93,18 @@ TMomentLink ParseMomentLink(const QString& aArgument) {
 }
 
 QString MomentFragment(const TMomentLink& aLink) {
-  if (!aLink.mark.isEmpty())
-    return QStringLiteral("mark=") + QString::fromLatin1(QUrl::toPercentEncoding(aLink.mark));
+  if (!aLink.mark.isEmpty()) {
+    // Only what would end the value or change its reading is escaped; the name stays readable
+    // ("mark=Introdução"), and a URI escapes the rest itself.
+    QString value;
+    for (const QChar c : aLink.mark) {
+      if (c == u'%' || c == u'&' || c == u'#' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+        value += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+      else
+        value += c;
+    }
+    return QStringLiteral("mark=") + value;
+  }
   if (aLink.startMs) return QStringLiteral("t=") + TimeValue(*aLink.startMs);
   return {};
 }

@@ -34,7 +34,8 @@ TMomentLink ParseMomentLink(const QString& aArgument);
 // none when it is not one. Fractions beyond milliseconds are cut.
 std::optional<qint64> ParseMomentTime(QStringView aText);
 
-// The fragment that names aLink's moment ("t=83.25", "mark=Parte%201"); empty for none.
+// The fragment that names aLink's moment ("t=83.25", "mark=Introdução", "mark=A%26B"); empty
+// for none.
 QString MomentFragment(const TMomentLink& aLink);
 // The link to aMs of project file aProject (an absolute path): "/path/PROJECT.mmrk#t=83.25".
 QString MomentLinkText(const QString& aProject, qint64 aMs);

@@ -43,7 +43,7 @@ TEST(MmrkExport, DemoInEveryFormat) {
        "Site do VLC: https://www.videolan.org/\nRoteiro: Roteiro.txt\n\n"
        "note-2\n00:00:09.000 --> 00:00:11.000\nImagens\n"
        "Três imagens de apoio e um detalhe no anexo.\n"
-       "Slides: Slides\nDetalhe no anexo: Anexo@Extra.mmrk#Detalhe\n\n"
+       "Slides: Slides\nDetalhe no anexo: Anexo@Extra.mmrk#mark=Detalhe\n\n"
        "note-3\n00:00:16.000 --> 00:00:18.000\nPergunta\nQual é a resposta do exercício?\n"},
   };
   for (const TCase& c : cases) {

@@ -279,7 +279,7 @@ TEST(MmrkPlayers, WebVttIsStrictlyWellFormed) {
                              "Primeira linha\nÚltima --&gt; linha\n"))
       << notes.toStdString();
   EXPECT_TRUE(
-      notes.contains("Site: https://example.org/?a=1&amp;b=2\nMarca: Outra@X.mmrk#Início\n"))
+      notes.contains("Site: https://example.org/?a=1&amp;b=2\nMarca: Outra@X.mmrk#mark=Início\n"))
       << notes.toStdString();
 }
 

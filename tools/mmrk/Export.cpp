@@ -3,6 +3,7 @@
 #include "ChapterFormats.h"
 #include "Mmrk.h"
 #include "ToolBase.h"
+#include "common/MomentLink.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
@@ -79,7 +80,9 @@ QList<TNoteCue> NoteCues(TMarkProject& aProject, TToolIo& aIo) {
       const TPointNoteLink& link = *note.LinkAt(k);
       if (link.isDeleted()) continue;
       QString target = link.iLink();
-      if (link.iType() == pnltMarca) target += u'#' + link.iMarkName();
+      // A mark link as a link to a moment, which the player opens.
+      if (link.iType() == pnltMarca)
+        target += u'#' + MomentFragment({QString(), link.iMarkName(), std::nullopt});
       cue.FLines << link.iNomeExibicao() + QStringLiteral(": ") + target;
     }
     for (QString& line : cue.FLines)

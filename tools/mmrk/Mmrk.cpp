@@ -64,7 +64,8 @@ output). FORMAT is one of:
                    end after it starts.
   webvtt-notes     one cue "note-N" per point note, in time order: its name, its text
                    (blank lines dropped), then "label: target" per link (a mark link:
-                   "label: project#mark"). A note at a single point lasts 1 ms.
+                   "label: project#mark=name", a link to a moment the player opens).
+                   A note at a single point lasts 1 ms.
   mpv-edl          "# mpv EDL v0", one "file,start,length,title=name" line per entry,
                    in the group's order, seconds with three decimals; a value holding
                    ",", ";", "=", "%", "!", "#", a line end or blanks around it gets
