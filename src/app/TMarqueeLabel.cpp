@@ -1,5 +1,6 @@
 #include "app/TMarqueeLabel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -26,7 +27,15 @@ void TMarqueeLabel::SetText(const QString& aText) {
 
 void TMarqueeLabel::Start() {
   FWanted = true;
-  if (isVisible()) FTimer.start();
+  Refresh();
+}
+
+void TMarqueeLabel::Refresh() {
+  if (FWanted && isVisible() && isActiveWindow()) {
+    if (!FTimer.isActive()) FTimer.start();
+  } else {
+    FTimer.stop();
+  }
 }
 
 void TMarqueeLabel::Stop() {
@@ -72,13 +81,21 @@ void TMarqueeLabel::paintEvent(QPaintEvent*) {
 
 void TMarqueeLabel::showEvent(QShowEvent* aEvent) {
   QWidget::showEvent(aEvent);
-  if (FWanted) FTimer.start();
+  Refresh();
 }
 
 void TMarqueeLabel::hideEvent(QHideEvent* aEvent) {
   // Nothing to scroll while nobody sees it: no wake-ups for a hidden tab.
   FTimer.stop();
   QWidget::hideEvent(aEvent);
+}
+
+bool TMarqueeLabel::event(QEvent* aEvent) {
+  const bool done = QWidget::event(aEvent);
+  // Its window's activation reaches the label as these two.
+  if (aEvent->type() == QEvent::WindowActivate || aEvent->type() == QEvent::WindowDeactivate)
+    Refresh();
+  return done;
 }
 
 } // namespace od

@@ -1,6 +1,7 @@
 #pragma once
 // A one-line label whose text scrolls from right to left across it, again and again, with a
-// gap before each new pass.
+// gap before each new pass. It scrolls only while it is seen in the active window: behind the
+// viewer, in a hidden tab or a window in the background it stands still and costs nothing.
 
 #include <QString>
 #include <QTimer>
@@ -29,9 +30,12 @@ protected:
   void paintEvent(QPaintEvent* aEvent) override;
   void showEvent(QShowEvent* aEvent) override;
   void hideEvent(QHideEvent* aEvent) override;
+  bool event(QEvent* aEvent) override;
 
 private:
   void Step();
+  // Runs the timer when scrolling is wanted and the label is seen in the active window.
+  void Refresh();
   // The length of one pass, in pixels: the label's width, the text's and the gap.
   int Period() const;
 

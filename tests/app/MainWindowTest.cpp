@@ -839,7 +839,15 @@ TEST_F(MainWindow, TheAboutTabShowsTheVersionTheScrollingTitleAndTheUpdateState)
   EXPECT_FALSE(Child<QPlainTextEdit>("cxMemoNoticias")->toPlainText().isEmpty());
   auto* title = Child<TMarqueeLabel>("jvbLabelProject");
   EXPECT_EQ(title->Text(), "Ovrimo Dezire");
-  EXPECT_TRUE(title->isScrolling());
+  FWindow->activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return title->isScrolling(); }, kWait));
+  // Behind another window (the viewer, say) it stands still, and goes on when it is back.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !title->isScrolling(); }, kWait));
+  FWindow->activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return title->isScrolling(); }, kWait));
   const int before = title->Offset();
   EXPECT_TRUE(QTest::qWaitFor([&] { return title->Offset() != before; }, kWait));
   auto* update = Child<QPushButton>("btnAtualizar");
