@@ -104,12 +104,14 @@ bool TLessonMemory::Store(const TLessonKey& aKey, const TLessonRecord& aRecord) 
       QJsonDocument(QJsonObject{{kVersion, kFormat}, {kProjects, records}}).toJson();
   const QString path = iFile();
   QSaveFile file(path);
-  const bool written = QDir().mkpath(QFileInfo(path).absolutePath()) &&
-                       file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                       file.commit();
+  const bool folder = QDir().mkpath(QFileInfo(path).absolutePath());
+  const bool written = folder && file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes) == bytes.size() && file.commit();
   if (!written)
-    qCWarning(lcResume).noquote()
-        << QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
+    qCWarning(lcResume).noquote() << QStringLiteral("cannot write \"%1\": %2")
+                                         .arg(path,
+                                              folder ? file.errorString()
+                                                     : QStringLiteral("its folder cannot be made"));
   return written;
 }
 
