@@ -34,10 +34,11 @@ TResumeBar::TResumeBar(QWidget* aParent) : QFrame(aParent) {
     button->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, aSignal] { Answer(aSignal); });
-    // The key works in the whole window while the bar shows (a shortcut of a hidden widget is
-    // off).
+    // The key works in the whole window while the offer stands, and only then.
     auto* key = new QShortcut(aKey, this);
     key->setContext(Qt::WindowShortcut);
+    key->setEnabled(false);
+    FKeys << key;
     connect(key, &QShortcut::activated, this, [this, aSignal] { Answer(aSignal); });
     return button;
   };
@@ -58,12 +59,16 @@ void TResumeBar::Offer(qint64 aAt) {
   FPlayed = 0;
   RetranslateUi();
   show();
+  for (QShortcut* key : std::as_const(FKeys))
+    key->setEnabled(true);
   FTicker->start();
 }
 
 void TResumeBar::Withdraw() {
   FOffered = false;
   FTicker->stop();
+  for (QShortcut* key : std::as_const(FKeys))
+    key->setEnabled(false);
   hide();
 }
 

@@ -8,9 +8,11 @@
 // The keys work anywhere in the viewer while the bar shows, and only then. Texts are plain.
 
 #include <QFrame>
+#include <QList>
 #include <functional>
 
 class QPushButton;
+class QShortcut;
 class QTimer;
 
 namespace od {
@@ -60,6 +62,8 @@ private:
 
   QPushButton* FContinue;
   QPushButton* FRestart;
+  // The buttons' keys, on while the offer stands.
+  QList<QShortcut*> FKeys;
   QTimer* FTicker;
   std::function<bool()> FPlaying;
   bool FOffered = false;
