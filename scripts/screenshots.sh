@@ -6,9 +6,11 @@
 #
 # presentation_shots plays the demo project: the viewer with a video frame (xcb draws the video
 # into a window of its own), with what a command did over the video (in and out of full
-# screen), with its context menu and with the stand-in animation, and the panel on both pages.
-# It runs under a window manager (openbox), which full screen needs. Its settings (and the
-# picture it saves) go to folders of their own. mainwin_shots draws the main window's five tabs
+# screen), with its context menu and with the stand-in animation, and the panel on both pages;
+# then the lesson opened again: the bar offering to go on where it was left (viewer-resume) and
+# the panel with a mark seen (demo-panel-seen).
+# It runs under a window manager (openbox), which full screen needs. Its settings, the lessons
+# it remembers (and the picture it saves) go to folders of their own. mainwin_shots draws the main window's five tabs
 # with the demo project open.
 #
 # layout_shots starts the main window on the demo project as a user does, on a 1366x768 screen
@@ -25,7 +27,7 @@ for dpi in 96 144; do
   for lang in 0:pt-br 1:en-us; do
     dir="$out/${dpi}dpi-${lang#*:}"
     mkdir -p "$dir"
-    XDG_CONFIG_HOME="$(mktemp -d)" QT_QPA_PLATFORM=xcb \
+    XDG_CONFIG_HOME="$(mktemp -d)" XDG_STATE_HOME="$(mktemp -d)" QT_QPA_PLATFORM=xcb \
       xvfb-run -a -s "-noreset -dpi $dpi -screen 0 1920x1200x24" \
       sh -c 'echo "Xft.dpi: $1" | xrdb -nocpp -merge &&
              build/tests/windows/windows_shots "$2" "$3" &&
@@ -46,7 +48,7 @@ for dpi in 96 144; do
   for lang in 0:pt-br 1:en-us; do
     dir="$out/1366x768-${dpi}dpi-${lang#*:}"
     mkdir -p "$dir"
-    XDG_CONFIG_HOME="$(mktemp -d)" QT_QPA_PLATFORM=xcb \
+    XDG_CONFIG_HOME="$(mktemp -d)" XDG_STATE_HOME="$(mktemp -d)" QT_QPA_PLATFORM=xcb \
       xvfb-run -a -s "-noreset -dpi $dpi -screen 0 1366x768x24" \
       sh -c 'echo "Xft.dpi: $1" | xrdb -nocpp -merge || exit 1
              openbox & wm=$!

@@ -234,6 +234,25 @@ Open the mark project (.mmrk) that presents this media.</translation>
     </message>
 </context>
 <context>
+    <name>od::TResumeBar</name>
+    <message>
+        <source>Continuar de %1</source>
+        <translation>Continue from %1</translation>
+    </message>
+    <message>
+        <source>Continuar a aula de onde ela parou (C)</source>
+        <translation>Continue the lesson where it was left (C)</translation>
+    </message>
+    <message>
+        <source>Começar do início</source>
+        <translation>Start from the beginning</translation>
+    </message>
+    <message>
+        <source>Começar a aula do início (Home)</source>
+        <translation>Start the lesson from the beginning (Home)</translation>
+    </message>
+</context>
+<context>
     <name>od::TUpdateWizard</name>
     <message>
         <source>Atualização</source>
@@ -474,6 +493,10 @@ Space: pause or resume</translation>
         <source>Texto da nota</source>
         <translation>Note text</translation>
     </message>
+    <message>
+        <source>vista</source>
+        <translation>seen</translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmAuxProject</name>
@@ -611,6 +634,10 @@ Space: pause or resume</translation>
     <message>
         <source>A marca &quot;%1&quot; não está neste projeto.</source>
         <translation>This project has no mark &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Marcas vistas e ponto de retomada esquecidos</source>
+        <translation>Seen marks and resume point forgotten</translation>
     </message>
 </context>
 <context>
@@ -1000,6 +1027,10 @@ Right click: the commands, with their keys</translation>
     <message>
         <source>Link deste momento copiado (%1)</source>
         <translation>Link to this moment copied (%1)</translation>
+    </message>
+    <message>
+        <source>Esquecer as marcas vistas</source>
+        <translation>Forget the seen marks</translation>
     </message>
 </context>
 </TS>

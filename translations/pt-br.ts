@@ -216,6 +216,25 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
 </context>
 <context>
+    <name>od::TResumeBar</name>
+    <message>
+        <source>Continuar de %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continuar a aula de onde ela parou (C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Começar do início</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Começar a aula do início (Home)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>od::TUpdateWizard</name>
     <message>
         <source>Atualização</source>
@@ -454,6 +473,10 @@ Espaço: pausa ou continua</source>
         <source>Texto da nota</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>vista</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmAuxProject</name>
@@ -590,6 +613,10 @@ Espaço: pausa ou continua</source>
     </message>
     <message>
         <source>A marca &quot;%1&quot; não está neste projeto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marcas vistas e ponto de retomada esquecidos</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -967,6 +994,10 @@ Botão direito: os comandos, com as suas teclas</source>
     </message>
     <message>
         <source>Link deste momento copiado (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Esquecer as marcas vistas</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -191,7 +191,9 @@ void TMarkCheck::CheckMarks() {
     }
     return;
   }
-  // Past the end of the current mark, or the media has ended.
+  // Past the end of the current mark, or the media has ended: the mark has played out.
+  emit monitor.MarkPlayedOut(m.FIndex);
+  if (!FMonitor || Current() != info) return;
   if (monitor.FRepeat) {
     const qint64 target = qint64(m.FIni) + TMarkMonitor::RepeatMargin;
     qCDebug(lcPlayback, "repeat from=%d end=%d to=%lld index=%d", p, m.FFim, target, m.FIndex);

@@ -147,6 +147,9 @@ public:
 signals:
   // Play-list entry aIndex is now the one played; show it.
   void MarkEntered(int aIndex);
+  // Play-list entry aIndex has played to the end of its mark (before the walk repeats it,
+  // moves on or ends). Emitted inside a pass: a receiver only takes note.
+  void MarkPlayedOut(int aIndex);
   // The player has been paused at point note aNote (0-based among the project's notes); show
   // it with its links and open its automatic ones.
   void NoteReached(int aNote);

@@ -49,6 +49,16 @@ void TMediaTrackBar::SetMarks(const QList<TSpan>& aSpans, const QList<TTick>& aT
   update();
 }
 
+void TMediaTrackBar::SetSeen(const QStringList& aNames) {
+  if (aNames == FSeen) return;
+  FSeen = aNames;
+  update();
+}
+
+bool TMediaTrackBar::isSeen(int aSpan) const {
+  return aSpan >= 0 && aSpan < FSpans.size() && FSeen.contains(FSpans[aSpan].FName);
+}
+
 void TMediaTrackBar::SetCurrentSpan(int aIndex) {
   if (aIndex == FCurrentSpan) return;
   FCurrentSpan = aIndex;
@@ -83,7 +93,8 @@ QString TMediaTrackBar::NamesAt(int aX) const {
   QStringList names;
   const int slack = 3; // pixels: ticks are thin
   for (const TSpan& span : FSpans)
-    if (aX >= XAt(span.FIni) && aX <= XAt(span.FFim)) names << span.FName;
+    if (aX >= XAt(span.FIni) && aX <= XAt(span.FFim))
+      names << (FSeen.contains(span.FName) ? QStringLiteral("✓ ") + span.FName : span.FName);
   for (const TTick& tick : FTicks)
     if (qAbs(aX - XAt(tick.FIni)) <= slack) names << tick.FName;
   return names.join(u'\n');
@@ -186,18 +197,20 @@ void TMediaTrackBar::paintEvent(QPaintEvent* aEvent) {
   // A third of the bar's height: seen at a glance, and still clear of the thumb's middle.
   const int band = qMax(5, h / 3);
   const QColor highlight = palette().color(QPalette::Highlight);
+  // A mark seen to its end is green: the part of the lesson already watched.
+  const QColor seen(0x2e, 0x8b, 0x3e);
   for (int i = 0; i < FSpans.size(); ++i) {
     const int x1 = XAt(FSpans[i].FIni);
     const int x2 = qMax(x1 + 3, XAt(FSpans[i].FFim));
     const bool current = i == FCurrentSpan;
-    QColor colour = highlight;
+    QColor colour = isSeen(i) ? seen : highlight;
     colour.setAlpha(current ? 255 : 150);
     // Along the bottom edge; a hair of a gap between neighbours. The mark played stands out
     // by a dark edge as well as by its colour.
     const QRect span(x1 + 1, h - band - 1, x2 - x1 - 1, band);
     painter.fillRect(span, colour);
     if (current) {
-      painter.setPen(QPen(highlight.darker(200), 1));
+      painter.setPen(QPen(colour.darker(200), 1));
       painter.drawRect(span.adjusted(0, 0, -1, -1));
     }
   }

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSlider>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QTimer;
@@ -40,6 +41,11 @@ public:
   void SetMarks(const QList<TSpan>& aSpans, const QList<TTick>& aTicks);
   const QList<TSpan>& Spans() const { return FSpans; }
   const QList<TTick>& Ticks() const { return FTicks; }
+  // The names of the marks seen (played to their end): their spans are drawn green, and their
+  // names under the mouse carry a check mark.
+  void SetSeen(const QStringList& aNames);
+  const QStringList& Seen() const { return FSeen; }
+  bool isSeen(int aSpan) const;
   // The span that stands out (the mark being played); -1 for none.
   void SetCurrentSpan(int aIndex);
   int CurrentSpan() const { return FCurrentSpan; }
@@ -95,6 +101,7 @@ private:
   QList<TSpan> FSpans;
   QList<TTick> FTicks;
   int FCurrentSpan = -1;
+  QStringList FSeen;
   bool FDragging = false;
   TClock FClock;
   // The clock when the last seek of a drag was asked for; -1 before the first.

@@ -11,6 +11,7 @@
 #include "playback/TMediaTrackBar.h"
 #include "playback/TOnScreenFeedback.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TResumeBar.h"
 #include "projects/ProjectEntry.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
@@ -103,6 +104,10 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
+
+  // Above the video, the offer to resume the lesson, when there is one.
+  FResumeBar = new TResumeBar(this);
+  root->addWidget(FResumeBar);
 
   // The video area: the stand-in animation behind, the player on top of it.
   auto* video = new QWidget(this);
@@ -312,6 +317,9 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   AddCommand("actSnapshot", QT_TR_NOOP("Salvar a imagem"), Qt::Key_S, [this] { SaveSnapshot(); });
   AddCommand("actCopyMoment", QT_TR_NOOP("Copiar o link deste momento"),
              QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyMomentLink(); });
+  AddCommand("actForgetSeen", QT_TR_NOOP("Esquecer as marcas vistas"), QKeySequence(),
+             [this] { emit ForgetSeenRequested(); });
+  FResumeBar->SetPlayingProbe([this] { return FPlayer->IsPlay(); });
   // Keys without a line in the menu.
   auto addKey = [this](const QKeySequence& aKey, auto aAction) {
     auto* shortcut = new QShortcut(aKey, this);
@@ -877,6 +885,10 @@ void TfrmViewer::PutOnTrackBarMarks() {
     }
   }
   FTrackBar->SetMarks(spans, ticks);
+}
+
+void TfrmViewer::ShowSeenMarks(const QStringList& aNames) {
+  FTrackBar->SetSeen(aNames);
 }
 
 void TfrmViewer::SetPlayerVisible(bool aVisible) {

@@ -42,6 +42,7 @@ class TfrmAcompanhamento;
 class TfrmSlideView;
 class TFullScreenOverlay;
 class TOnScreenFeedback;
+class TResumeBar;
 
 // What the viewer needs of its owner: the open projects and the follow-along panel, and the
 // actions the user's requests lead to. Every call is synchronous, on the UI thread.
@@ -131,6 +132,11 @@ public:
   // empty when no project is shown.
   QString CopyMomentLink();
 
+  // The offer to resume the lesson, above the video; hidden until its owner offers.
+  TResumeBar* ResumeBar() const { return FResumeBar; }
+  // Shows the marks of those names as seen on the track bar.
+  void ShowSeenMarks(const QStringList& aNames);
+
   // The player, for the project manager and the playback monitor.
   TPasLibVlcPlayer* Player() const { return FPlayer; }
   TViewerHost* Host() const { return FHost; }
@@ -157,6 +163,9 @@ signals:
   // (a media file is answered here and not handed on). Its receiver must not release the viewer
   // from inside the call: the drop is still being handled.
   void ProjectDropped(const QString& aPath);
+  // The context menu's "Esquecer as marcas vistas": the seen marks and the resume point of the
+  // lesson go.
+  void ForgetSeenRequested();
 
 protected:
   void closeEvent(QCloseEvent* aEvent) override;
@@ -253,6 +262,7 @@ private:
   TFullScreenOverlay* FNoteOverlay;
   TFullScreenOverlay* FMarkBanner;
   TOnScreenFeedback* FFeedback;
+  TResumeBar* FResumeBar;
   QTimer* FControlsIdle;
   struct TCommand {
     QAction* FAction;

@@ -8,6 +8,7 @@
 #include "playback/PlaybackLog.h"
 #include "playback/TMarkCheck.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TResumeBar.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kResumeMargin = 250;
 // How long the viewer says that a link's mark is not in the project, in ms.
 constexpr int kNoMarkMs = 6000;
+// A lesson left this near the start of its first entry has nothing to resume (ms).
+constexpr int kFreshStart = 5000;
 
 // Releases aWindow once the event loop is back, hidden at once; aWindow is cleared first.
 template <class TWindow> void Release(QPointer<TWindow>& aWindow, QList<QPointer<QWidget>>& aLate) {
@@ -46,6 +49,8 @@ TfrmManager::TfrmManager(int aLanguageIndex, QObject* aParent) : QObject(aParent
 }
 
 TfrmManager::~TfrmManager() {
+  // Ended without FormClose (the program's last moments): the lesson is remembered all the same.
+  if (!FClosed) RememberLesson();
   FList.FormClose();
   // No event loop will run again for the windows released late: they go now, the viewer's
   // player stopped by its own destructor.
@@ -108,8 +113,11 @@ void TfrmManager::ProjectDec(int aProjectID) {
   if (FClosed) return;
   const TProjectEntry* entry = iMarkProject();
   if (entry && aProjectID >= 0 && aProjectID == iProjectCount() - 1 &&
-      !entry->iMarkInfo()->iPlaying())
+      !entry->iMarkInfo()->iPlaying()) {
     qCDebug(lcPlayback).noquote() << QStringLiteral("pop id=%1").arg(entry->iID());
+    // The lesson's own play list has played to its end: the next opening starts afresh.
+    if (aProjectID == 0) FLessonEnded = true;
+  }
   FList.ProjectDec(aProjectID);
 }
 
@@ -165,6 +173,7 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   }
   info->SetiPlaying(true);
   SetLanguages(FLanguageIndex);
+  ShowLesson();
 }
 
 void TfrmManager::PlayNextTrecho(int aIndex) {
@@ -240,8 +249,9 @@ void TfrmManager::StartAt(const QString& aMark, std::optional<qint64> aMs) {
 }
 
 bool TfrmManager::StartAtMoment() {
-  const QString mark = std::exchange(FStartMark, QString());
-  const std::optional<qint64> ms = std::exchange(FStartMs, std::nullopt);
+  // (The moment stays named until the showing ends: the lesson's resume is not offered then.)
+  const QString mark = FStartMark;
+  const std::optional<qint64> ms = FStartMs;
   TProjectEntry* entry = iMarkProject();
   TMarkProject* project = entry->iMarkInfo()->iProject();
   if (!project || (mark.isEmpty() && !ms)) return false;
@@ -404,6 +414,12 @@ void TfrmManager::CreateAcompanhamento() {
 void TfrmManager::CreateViewer() {
   FViewer = new TfrmViewer(this, nullptr);
   connect(FViewer, &TfrmViewer::ProjectDropped, this, &TfrmManager::ProjectDropped);
+  connect(FViewer, &TfrmViewer::ForgetSeenRequested, this, &TfrmManager::ForgetLesson);
+  connect(FViewer->MarkCheck(), &TMarkMonitor::MarkPlayedOut, this, &TfrmManager::MarkPlayedOut);
+  TResumeBar* bar = FViewer->ResumeBar();
+  connect(bar, &TResumeBar::Accepted, this, &TfrmManager::AcceptResume);
+  connect(bar, &TResumeBar::Declined, this, &TfrmManager::DeclineResume);
+  connect(bar, &TResumeBar::Expired, this, &TfrmManager::OfferLapsed);
 }
 
 void TfrmManager::ViewerClosed() {
@@ -446,8 +462,10 @@ void TfrmManager::FormClose() {
     return;
   }
   FClosed = true;
-  // However the presentation ends, the windows keep their places for the next one.
+  // However the presentation ends, the windows keep their places for the next one, and the
+  // lesson where it stands.
   SavePlaces();
+  RememberLesson();
   FList.FormClose();
   FreeAll();
   if (FMainMinimised && FMainWindow && FMainWindow->isVisible()) FMainWindow->showNormal();
@@ -464,6 +482,158 @@ void TfrmManager::FreeAll() {
   }
   Release(FViewer, FReleased);
   Release(FAuxProject, FReleased);
+}
+
+} // namespace od
+
+namespace od {
+
+// ---- The lesson remembered ----------------------------------------------------------------
+
+void TfrmManager::ShowLesson() {
+  TProjectEntry* bottom = FList.Entry(0);
+  if (iProjectIndex() == 0 && bottom && !FLessonRead) {
+    FLessonRead = true;
+    FLessonKey = TLessonMemory::KeyOf(*bottom);
+    FLessonList = bottom->iMarkInfo()->iPlayList();
+    const TLessonRecord record = FMemory.Find(FLessonKey);
+    FSeen = record.seen;
+    // A link to a moment says where to start: no resume is offered then.
+    const bool linked = !FStartMark.isEmpty() || FStartMs.has_value();
+    if (record.HasResume() && record.entry < FLessonList.size() && FViewer && !linked) {
+      FOffer = record;
+      FOfferStands = true;
+      FViewer->ResumeBar()->Offer(record.at);
+      qCDebug(lcPlayback).noquote()
+          << QStringLiteral("resume offered entry=%1 at=%2").arg(record.entry).arg(record.at);
+    }
+  } else if (iProjectIndex() != 0 && FOfferStands) {
+    // A linked project plays now: the offer, which is the lesson's, goes.
+    if (FViewer) FViewer->ResumeBar()->Withdraw();
+    OfferLapsed();
+  }
+  ShowSeen();
+}
+
+void TfrmManager::ShowSeen() {
+  const QStringList seen = iProjectIndex() == 0 ? FSeen : QStringList();
+  if (FAcompanhamento) FAcompanhamento->SetSeenMarks(seen);
+  if (FViewer) FViewer->ShowSeenMarks(seen);
+}
+
+void TfrmManager::AcceptResume() {
+  if (!FOfferStands || FClosed || !FViewer || iProjectIndex() != 0) return;
+  FOfferStands = false;
+  FViewer->ResumeBar()->Withdraw();
+  TMarkInfo* info = iMarkProject()->iMarkInfo();
+  qCDebug(lcPlayback).noquote()
+      << QStringLiteral("resume accepted entry=%1 at=%2").arg(FOffer.entry).arg(FOffer.at);
+  // The entry counts in the play list the lesson opened with.
+  if (info->iPlayList() != FLessonList) {
+    info->iPlayList() = FLessonList;
+    info->SetiPlayerWhat(pwGrupo);
+    PutOnGridAcompanhaMarks(FLessonList);
+  }
+  info->SetiPlaying(true);
+  info->SetiHeldNote(-1);
+  info->SetiPlayingIndex(FOffer.entry);
+  TPasLibVlcPlayer* player = FViewer->Player();
+  const QString media = info->iMediaFullName();
+  if (!player->HasMedia()) {
+    player->Play(media);
+    FViewer->SetPlayerVisible(HasVideo(media));
+  } else if (player->State() == TPasLibVlcPlayer::TPlayerState::Paused) {
+    player->Resume();
+  }
+  // The walk starts again from the entry offered, at the position offered.
+  FViewer->MarkCheck()->Reset();
+  FViewer->PutOnTrackBarMarks();
+  FViewer->MarkCheck()->ResumeAt(FOffer.at);
+}
+
+void TfrmManager::DeclineResume() {
+  if (!FOfferStands || FClosed || !FViewer) return;
+  FOfferStands = false;
+  FViewer->ResumeBar()->Withdraw();
+  qCDebug(lcPlayback).noquote() << QStringLiteral("resume declined");
+  // It plays from the start already; with nothing under way ("Reprodução automática" off), it
+  // starts now.
+  if (!FViewer->Player()->HasMedia()) StartPlayList();
+}
+
+void TfrmManager::OfferLapsed() {
+  if (!FOfferStands) return;
+  FOfferStands = false;
+  qCDebug(lcPlayback).noquote() << QStringLiteral("resume expired");
+}
+
+void TfrmManager::ForgetLesson() {
+  if (FClosed || !FLessonRead) return;
+  FSeen.clear();
+  if (FOfferStands) {
+    FOfferStands = false;
+    if (FViewer) FViewer->ResumeBar()->Withdraw();
+  }
+  FMemory.Forget(FLessonKey);
+  qCDebug(lcPlayback).noquote() << QStringLiteral("seen cleared");
+  ShowSeen();
+  if (FViewer) FViewer->ShowFeedback(tr("Marcas vistas e ponto de retomada esquecidos"));
+}
+
+void TfrmManager::MarkPlayedOut(int aIndex) {
+  TProjectEntry* entry = iMarkProject();
+  if (FClosed || !entry || iProjectIndex() != 0) return;
+  TMarkInfo* info = entry->iMarkInfo();
+  TMarkProject* project = info->iProject();
+  if (!project || aIndex < 0 || aIndex >= info->iPlayList().size()) return;
+  // The mark's own name, as the track bar shows it (a play list may write it in other case).
+  const QString name =
+      project->GetMark(info->iPlayList().at(aIndex)) ? project->iMark()->iNome() : QString();
+  if (name.isEmpty() || FSeen.contains(name, Qt::CaseInsensitive)) return;
+  FSeen << name;
+  qCDebug(lcPlayback).noquote()
+      << QStringLiteral("seen index=%1 name=%2").arg(aIndex).arg(LogQuoted(name));
+  ShowSeen();
+}
+
+void TfrmManager::ResumePointOf(const TMarkInfo& aInfo, TLessonRecord& aRecord) const {
+  TMarkProject* project = aInfo.iProject();
+  const int at = aInfo.iLastPoint();
+  if (!project || at <= 0) return;
+  int entry = -1;
+  if (aInfo.iPlayList() == FLessonList) {
+    entry = aInfo.iPlayingIndex();
+  } else {
+    // Another play list was playing (a group chosen in the details window): the entry of the
+    // lesson's own list whose mark holds the position, if one does.
+    for (int i = 0; i < FLessonList.size() && entry < 0; ++i)
+      if (project->GetMark(FLessonList.at(i)) && project->iMark()->iPointIni() <= at &&
+          at <= project->iMark()->iPointFim())
+        entry = i;
+  }
+  if (entry < 0 || entry >= FLessonList.size()) return;
+  if (entry == 0 && project->GetMark(FLessonList.at(0)) &&
+      at < project->iMark()->iPointIni() + kFreshStart)
+    return;
+  aRecord.entry = entry;
+  aRecord.at = at;
+}
+
+void TfrmManager::RememberLesson() {
+  TProjectEntry* bottom = FList.Entry(0);
+  if (!FLessonRead || !FLessonKey.isValid() || !bottom) return;
+  TLessonRecord record;
+  record.seen = FSeen;
+  if (FLessonEnded) {
+    // Played to its end: the next opening starts afresh (the seen marks stay).
+  } else if (FOfferStands) {
+    // The offer went unanswered: it stands for the next opening.
+    record.entry = FOffer.entry;
+    record.at = FOffer.at;
+  } else {
+    ResumePointOf(*bottom->iMarkInfo(), record);
+  }
+  FMemory.Store(FLessonKey, record);
 }
 
 } // namespace od

@@ -12,6 +12,7 @@
 // Everything here runs on the UI thread.
 
 #include "playback/TfrmViewer.h"
+#include "projects/LessonMemory.h"
 #include "projects/ProjectStack.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
@@ -88,6 +89,26 @@ public:
   // Releases the three windows (the viewer's player stopped first).
   void FreeAll();
 
+  // The lesson (the project at the bottom of the stack, the one the user opened) as it is
+  // remembered (projects/LessonMemory.h): read at its first showing, when a resume is offered
+  // in the viewer, and written when the presentation ends. A lesson whose play list played to its
+  // end keeps its seen marks but no resume point.
+  // The names of the lesson's marks played to their end.
+  const QStringList& SeenMarks() const { return FSeen; }
+  // Whether the viewer offers to resume, and from where.
+  bool isResumeOffered() const { return FOfferStands; }
+  // Goes on from the point offered: its play-list entry and position (the viewer's "Continuar
+  // de ..."); nothing when no offer stands.
+  void AcceptResume();
+  // The lesson plays from its start, as it does already (the viewer's "Começar do início");
+  // started when nothing plays. Nothing when no offer stands.
+  void DeclineResume();
+  // Forgets the lesson's seen marks and resume point, in memory and in the file (the viewer's
+  // "Esquecer as marcas vistas"); what plays from now on is remembered again.
+  void ForgetLesson();
+  // Where the lesson is remembered; by default the user's state folder.
+  void SetLessonMemory(const TLessonMemory& aMemory) { FMemory = aMemory; }
+
   int iProjectIndex() const override { return FList.iProjectIndex(); }
   int iProjectCount() const override { return FList.iProjectCount(); }
   TProjectEntry* iMarkProject() const override { return FList.iMarkProject(); }
@@ -139,6 +160,18 @@ private:
   void StartEntry(int aIndex, bool aRestart);
   // Starts the media just started at the moment StartAt named; false when it names none.
   bool StartAtMoment();
+  // After an entry is shown: the lesson is read at its first showing (a resume offered), and
+  // the seen marks are shown for it and for no other entry.
+  void ShowLesson();
+  void ShowSeen();
+  // Play-list entry aIndex of the current entry played to its end.
+  void MarkPlayedOut(int aIndex);
+  // The offer goes unanswered (it expired, or another entry is shown).
+  void OfferLapsed();
+  // Writes what is remembered of the lesson, once the presentation ends.
+  void RememberLesson();
+  // Where the lesson stands now, into aRecord; nothing there to resume near its very start.
+  void ResumePointOf(const TMarkInfo& aInfo, TLessonRecord& aRecord) const;
 
   // Counts the openings under way; a close asked for meanwhile is owed until the last returns.
   struct TBusy {
@@ -166,6 +199,17 @@ private:
   std::optional<qint64> FStartMs;
   // The window whose close ends the presentation, which has written its place itself.
   QPointer<QWidget> FClosedBy;
+  // The lesson: where it is remembered and under which key, whether it has been read, its play
+  // list as opened (the one a resume point counts entries in), its seen marks, the resume point
+  // offered while the offer stands, and whether its play list has played to its end.
+  TLessonMemory FMemory;
+  TLessonKey FLessonKey;
+  bool FLessonRead = false;
+  QStringList FLessonList;
+  QStringList FSeen;
+  TLessonRecord FOffer;
+  bool FOfferStands = false;
+  bool FLessonEnded = false;
 };
 
 } // namespace od

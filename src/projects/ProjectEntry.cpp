@@ -217,6 +217,7 @@ bool TProjectEntry::CheckProjectName() {
                                           : MsgCopyFailed() + backup);
     return false;
   }
+  FContentHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 
   QString failed;
   bool claimed = ClaimCopies(folder, base, bytes, failed);

@@ -69,6 +69,8 @@ public:
   QString iFullName() const { return FFullName; }
   // The working copy that was read.
   QString iNameOpened() const { return FNameOpened; }
+  // The SHA-256 of the project file's bytes as they were read; empty when nothing was read.
+  QByteArray iContentHash() const { return FContentHash; }
   // The files this entry deletes when it is destroyed.
   const QStringList& iListToDel() const { return FListToDel; }
   TMarkInfo* iMarkInfo() const { return FMarkInfo.get(); }
@@ -89,6 +91,7 @@ private:
   int FID = 0;
   QString FFullName;
   QString FNameOpened;
+  QByteArray FContentHash;
   QStringList FListToDel;
   std::vector<int> FLocks; // open descriptors holding the locks of this entry's copies
   QString FCacheFolder;    // the folder in the cache made for this entry's copies, if any

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QShortcut>
@@ -98,6 +99,18 @@ QPlainTextEdit* MakeTextMemo(QWidget* aParent, const char* aName) {
   return memo;
 }
 
+// A green check mark, drawn rather than taken from the style (not every style has one).
+QIcon SeenIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0x2e, 0x8b, 0x3e), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPolyline(QPolygonF({QPointF(5, 17), QPointF(13, 25), QPointF(27, 7)}));
+  painter.end();
+  return QIcon(pixmap);
+}
+
 void SetLines(QPlainTextEdit* aMemo, const QString& aText) {
   aMemo->clear();
   const QStringList lines = SplitLines(aText);
@@ -131,6 +144,9 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
   FMarkList->setMinimumHeight(ScaledY(64, this));
   FMarkList->setMaximumHeight(ScaledY(217, this));
   FMarkList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  // The check mark of a mark seen fits the row.
+  FMarkList->Table()->setIconSize(QSize(ScaledY(11, this), ScaledY(11, this)));
+  FSeenIcon = SeenIcon();
   FMarkNamePanel = new QWidget(FMarksPage);
   FMarkNamePanel->setObjectName(QStringLiteral("pnl8"));
   FMarkName = MakeNameLabel(FMarkNamePanel, "lblAcompanhaMarkName");
@@ -192,6 +208,8 @@ void TfrmAcompanhamento::RetranslateUi() {
       tr("Clique duas vezes num link (ou Enter) para abri-lo\nEspaço: pausa ou continua"));
   // What a screen reader says for each list and text.
   FMarkList->SetAccessibleName(tr("Marcas"));
+  // The word a screen reader adds for a mark seen.
+  ShowSeenRows();
   FMarkText->setAccessibleName(tr("Texto da marca"));
   FLinkList->SetAccessibleName(tr("Links"));
   FNoteText->setAccessibleName(tr("Texto da nota"));
@@ -219,6 +237,30 @@ void TfrmAcompanhamento::SetPlayList(const QStringList& aNames) {
   FMarkList->SetRowCount(static_cast<int>(aNames.size()) + 2);
   for (int i = 0; i < aNames.size(); ++i)
     FMarkList->SetCells(0, i + 1, aNames[i]);
+  ShowSeenRows();
+}
+
+void TfrmAcompanhamento::SetSeenMarks(const QStringList& aNames) {
+  FSeenMarks = aNames;
+  ShowSeenRows();
+}
+
+bool TfrmAcompanhamento::isRowSeen(int aRow) const {
+  const QTableWidgetItem* item = FMarkList->Table()->item(aRow - 1, 0);
+  return aRow >= 1 && item && !item->icon().isNull();
+}
+
+void TfrmAcompanhamento::ShowSeenRows() {
+  QTableWidget* table = FMarkList->Table();
+  const QColor dimmed = palette().color(QPalette::Disabled, QPalette::Text);
+  for (int row = 1; row < FMarkList->RowCount(); ++row) {
+    QTableWidgetItem* item = table->item(row - 1, 0);
+    if (!item) continue;
+    const bool seen = !item->text().isEmpty() && FSeenMarks.contains(item->text());
+    item->setIcon(seen ? FSeenIcon : QIcon());
+    item->setData(Qt::ForegroundRole, seen ? QVariant(dimmed) : QVariant());
+    item->setData(Qt::AccessibleDescriptionRole, seen ? tr("vista") : QVariant());
+  }
 }
 
 void TfrmAcompanhamento::ShowMark(const QString& aName, const QString& aText) {

@@ -9,6 +9,7 @@
 // user's close (it writes the position and emits CloseRequested): an owner that ends the
 // presentation itself hides or releases the panel instead.
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,13 @@ public:
   // Fills the mark list with the play list: row r (from 1) holds aNames[r - 1], and one empty
   // row follows the last name.
   void SetPlayList(const QStringList& aNames);
+
+  // Shows the rows whose name is one of aNames as seen (played to their end): a check mark
+  // before the name and the name dimmed (the texts stay as they are). Kept for the play lists
+  // set later, until set again.
+  void SetSeenMarks(const QStringList& aNames);
+  // Whether mark row aRow (from 1) shows as seen.
+  bool isRowSeen(int aRow) const;
 
   // Brings the "Marcas" page to the front, scrolls the first row whose name equals aName
   // exactly to the top of the list (the selection does not move; no such row, no scrolling),
@@ -95,6 +103,8 @@ private:
   void RetranslateUi();
   void ReadPosition();
   void MarkDoubleClick();
+  // Shows the rows of the mark list as FSeenMarks says.
+  void ShowSeenRows();
   void LinkDoubleClick();
 
   QString FIniName;
@@ -112,6 +122,9 @@ private:
   QLabel* FNoteName;
   QPlainTextEdit* FNoteText;
   TStringGrid* FLinkList; // that note's links
+  // The names of the marks seen, and the check mark their rows show.
+  QStringList FSeenMarks;
+  QIcon FSeenIcon;
 };
 
 } // namespace od

@@ -1,7 +1,8 @@
 // Shows the demo project through the project manager under a real X server and saves pictures
 // of the screen: the viewer with a video frame, with what a command did over the video (in and
 // out of full screen), with its context menu, and with the stand-in animation, and the
-// follow-along panel on both pages. scripts/screenshots.sh runs it under Xvfb. Not a test.
+// follow-along panel on both pages; then the lesson opened again, with the offer to go on where
+// it was left and a mark seen. scripts/screenshots.sh runs it under Xvfb. Not a test.
 //
 // presentation_shots FOLDER [LANGUAGE]: LANGUAGE 0 (Portuguese, default) or 1 (English).
 #include "../support/Demo.h"
@@ -9,6 +10,7 @@
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/VideoPlatform.h"
 #include "presentation/TfrmManager.h"
+#include "projects/LessonMemory.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmSlideView.h"
 
@@ -63,6 +65,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   const int language = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+  // The lessons remembered go to a state folder of their own, never the user's.
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
   TLanguages::SetFolder(QStringLiteral(OD_LANGS_DIR));
   QTemporaryDir folder;
   CopyDemo(folder.path());
@@ -126,5 +131,18 @@ int main(int argc, char** argv) {
   viewer->SetPlayerVisible(false);
   Save(viewer, out, QStringLiteral("viewer-animation"));
   manager.FormClose();
+
+  // The next opening of the lesson, left in its second entry with its first mark seen: the offer
+  // to go on above the video, the seen mark in the panel and on the track bar.
+  TfrmManager again(language);
+  again.ProjectInc(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
+  TLessonMemory().Store(TLessonMemory::KeyOf(*again.iMarkProject()),
+                        {1, 14000, {QStringLiteral("Abertura")}});
+  again.ProjectShow(0, true);
+  TPasLibVlcPlayer* resumed = again.Viewer()->Player();
+  (void)QTest::qWaitFor([&] { return resumed->GetVideoPosInMs() > 1500; }, 15000);
+  Save(again.Viewer(), out, QStringLiteral("viewer-resume"));
+  Save(again.Acompanhamento(), out, QStringLiteral("demo-panel-seen"));
+  again.FormClose();
   return 0;
 }

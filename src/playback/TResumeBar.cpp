@@ -1,0 +1,101 @@
+#include "playback/TResumeBar.h"
+
+#include "common/TimeFormat.h"
+#include "windows/DesignScale.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+namespace od {
+
+namespace {
+// How often the playing time is counted (ms).
+constexpr int kTickMs = 250;
+} // namespace
+
+TResumeBar::TResumeBar(QWidget* aParent) : QFrame(aParent) {
+  setObjectName(QStringLiteral("barResume"));
+  // Dark, as the video below it, with the buttons standing out.
+  setStyleSheet(QStringLiteral("QFrame#barResume { background: #2b2b2b; border-bottom: 1px solid "
+                               "#555555; }"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(ScaledX(6, this), ScaledY(4, this), ScaledX(6, this),
+                             ScaledY(4, this));
+  layout->setSpacing(ScaledX(6, this));
+  auto makeButton = [this, layout](const char* aName, const QKeySequence& aKey,
+                                   void (TResumeBar::*aSignal)()) {
+    auto* button = new QPushButton(this);
+    button->setObjectName(QString::fromLatin1(aName));
+    // Never the keyboard's focus: Space goes on pausing the video, Enter does nothing here.
+    button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, aSignal] { Answer(aSignal); });
+    // The key works in the whole window while the offer stands, and only then.
+    auto* key = new QShortcut(aKey, this);
+    key->setContext(Qt::WindowShortcut);
+    key->setEnabled(false);
+    FKeys << key;
+    connect(key, &QShortcut::activated, this, [this, aSignal] { Answer(aSignal); });
+    return button;
+  };
+  FContinue = makeButton("btnResumeContinue", QKeySequence(Qt::Key_C), &TResumeBar::Accepted);
+  FRestart = makeButton("btnResumeRestart", QKeySequence(Qt::Key_Home), &TResumeBar::Declined);
+  layout->addStretch(1);
+  FTicker = new QTimer(this);
+  FTicker->setInterval(kTickMs);
+  connect(FTicker, &QTimer::timeout, this, &TResumeBar::Tick);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  hide();
+  RetranslateUi();
+}
+
+void TResumeBar::Offer(qint64 aAt) {
+  FAt = aAt;
+  FOffered = true;
+  FPlayed = 0;
+  RetranslateUi();
+  show();
+  for (QShortcut* key : std::as_const(FKeys))
+    key->setEnabled(true);
+  FTicker->start();
+}
+
+void TResumeBar::Withdraw() {
+  FOffered = false;
+  FTicker->stop();
+  for (QShortcut* key : std::as_const(FKeys))
+    key->setEnabled(false);
+  hide();
+}
+
+void TResumeBar::Answer(void (TResumeBar::*aSignal)()) {
+  if (!FOffered) return;
+  Withdraw();
+  emit(this->*aSignal)();
+}
+
+void TResumeBar::Tick() {
+  if (!FOffered || !FPlaying || !FPlaying()) return;
+  FPlayed += kTickMs;
+  if (FPlayed >= FExpireMs) Answer(&TResumeBar::Expired);
+}
+
+void TResumeBar::RetranslateUi() {
+  FContinue->setText(tr("Continuar de %1").arg(FormatTime(FAt, QLatin1String(TimeFormat))));
+  FContinue->setToolTip(tr("Continuar a aula de onde ela parou (C)"));
+  FContinue->setAccessibleName(FContinue->text());
+  FRestart->setText(tr("Começar do início"));
+  FRestart->setToolTip(tr("Começar a aula do início (Home)"));
+  FRestart->setAccessibleName(FRestart->text());
+}
+
+void TResumeBar::changeEvent(QEvent* aEvent) {
+  if (aEvent->type() == QEvent::LanguageChange) RetranslateUi();
+  QFrame::changeEvent(aEvent);
+}
+
+} // namespace od

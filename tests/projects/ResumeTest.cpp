@@ -1,0 +1,402 @@
+// The lesson remembered between presentations: where it was left (offered again at the next
+// opening, above the video) and which marks were played to their end. Real managers, real
+// libvlc on the frame-numbered test video, real files; the user's state folder is a temporary
+// one.
+
+#include "../playback/FrameBars.h"
+#include "../support/Children.h"
+#include "../support/ConfigFolder.h"
+#include "../support/Environment.h"
+#include "../support/Files.h"
+#include "../support/PlaybackTrace.h"
+#include "../support/ProjectBuilder.h"
+#include "../support/Recorders.h"
+#include "ProjectFixture.h"
+#include "common/TimeFormat.h"
+#include "playback/TMediaTrackBar.h"
+#include "playback/TPasLibVlcPlayer.h"
+#include "playback/TResumeBar.h"
+#include "playback/TfrmViewer.h"
+#include "presentation/TfrmManager.h"
+#include "projects/LessonMemory.h"
+#include "windows/TStringGrid.h"
+#include "windows/TfrmAcompanhamento.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace od {
+
+namespace {
+
+constexpr int kWait = 20000; // ms; far beyond what any step takes on an idle machine
+constexpr int kFrameMs = 40; // frames.mp4 shows 25 pictures a second
+
+// Three marks on the 20-second frame-numbered video, played A, B, C: B starts well after A, so
+// that a picture of B is never one of the lesson's first seconds.
+TProjectSpec Lesson() {
+  TProjectSpec spec;
+  spec.marks = {{"A", 1000, 2000}, {"B", 8000, 14000}, {"C", 15000, 16000}};
+  spec.groups = {PlayList({"A", "B", "C"})};
+  return spec;
+}
+
+// The pictures the player has shown, in order (the player's thread adds them).
+class TPictures {
+public:
+  void Add(int aFrame) {
+    QMutexLocker lock(&FMutex);
+    FFrames.push_back(aFrame);
+  }
+  int Count() {
+    QMutexLocker lock(&FMutex);
+    return int(FFrames.size());
+  }
+  // The first picture from the aFrom-th on that is at least aLeast; -1 when none is yet.
+  int FirstFrom(int aFrom, int aLeast) {
+    QMutexLocker lock(&FMutex);
+    for (size_t i = size_t(std::max(aFrom, 0)); i < FFrames.size(); ++i)
+      if (FFrames[i] >= aLeast) return FFrames[i];
+    return -1;
+  }
+
+private:
+  QMutex FMutex;
+  std::vector<int> FFrames;
+};
+
+class Resume : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    ASSERT_TRUE(FState.isValid());
+    ASSERT_TRUE(FConfig.isValid());
+    FEnv.Set("XDG_STATE_HOME", FState.path().toUtf8());
+    FPath = WriteProject(FDir.filePath("Aula@Set.mmrk"), Lesson());
+    ASSERT_TRUE(QFile::copy(OD_TEST_DATA "/media/frames.mp4", FDir.filePath("Aula.mp4")));
+  }
+  void TearDown() override {
+    Close();
+    EXPECT_TRUE(FMessages.texts.isEmpty()) << FMessages.texts.join('\n').toStdString();
+  }
+
+  // Opens the lesson in a manager of its own, as the main window does, and shows it; with
+  // aPlay its play list starts ("Reprodução automática").
+  void Open(bool aPlay = true) {
+    FManager = std::make_unique<TfrmManager>(0);
+    ASSERT_TRUE(FManager->ProjectInc(FPath));
+    FManager->ProjectShow(0, false);
+    ASSERT_TRUE(FManager->Viewer());
+    FPictures = std::make_shared<TPictures>();
+    Player()->SetFrameTap(
+        [pictures = FPictures](const QImage& aFrame) { pictures->Add(FrameNumberOf(aFrame)); });
+    if (aPlay) FManager->PlayNextTrecho(0);
+  }
+  void Close() {
+    if (!FManager) return;
+    FManager->FormClose();
+    FManager.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // The key the lesson is remembered by, made here from the file itself.
+  TLessonKey Key() const {
+    return {QFileInfo(FPath).canonicalFilePath(),
+            QCryptographicHash::hash(ReadBytes(FPath), QCryptographicHash::Sha256)};
+  }
+  TLessonRecord Stored() const { return TLessonMemory().Find(Key()); }
+
+  TfrmViewer* Viewer() { return FManager->Viewer(); }
+  TPasLibVlcPlayer* Player() { return Viewer()->Player(); }
+  TResumeBar* Bar() { return Viewer()->ResumeBar(); }
+  TfrmAcompanhamento* Panel() { return FManager->Acompanhamento(); }
+  const TMediaTrackBar* Track() { return Child<TMediaTrackBar>(Viewer(), "advTrckBrMediaTrack"); }
+  TMarkInfo* Info() { return FManager->ProjectList().Entry(0)->iMarkInfo(); }
+  QStringList Lines(const QString& aEvent) const { return FTrace.Lines(aEvent); }
+  bool WaitFor(const std::function<bool()>& aWhat, int aMs = kWait) {
+    return QTest::qWaitFor(aWhat, aMs);
+  }
+  void PressKey(Qt::Key aKey) {
+    Viewer()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Viewer()));
+    QTest::keyClick(Viewer(), aKey);
+  }
+  // Waits until the player has landed on aAt after an answer given when aFrom pictures had been
+  // shown, and checks that the first picture of the new place is aAt's, within two pictures.
+  void ExpectLandedAt(int aFrom, qint64 aAt) {
+    // Every picture before the answer lies in the lesson's first seconds, far before aAt.
+    const int least = int(aAt / kFrameMs) - 50;
+    ASSERT_TRUE(WaitFor([&] { return FPictures->FirstFrom(aFrom, least) >= 0; })) << FTrace.Text();
+    EXPECT_NEAR(FPictures->FirstFrom(aFrom, least) * kFrameMs, aAt, 2 * kFrameMs);
+    ASSERT_TRUE(WaitFor([&] { return !Lines("mark index=1").isEmpty(); })) << FTrace.Text();
+    EXPECT_EQ(Info()->iPlayingIndex(), 1);
+    EXPECT_EQ(Panel()->MarkGrid().Row(), 2);
+  }
+
+  QTemporaryDir FDir;
+  QTemporaryDir FState;
+  TConfigFolder FConfig;
+  TScopedEnvironment FEnv;
+  TMessageRecorder FMessages;
+  TShellRecorder FShell;
+  TPlaybackTrace FTrace;
+  QString FPath;
+  std::shared_ptr<TPictures> FPictures;
+  std::unique_ptr<TfrmManager> FManager;
+};
+
+// Play into the second entry, close, open again: the bar offers that entry and time, the seen
+// mark shows, and going on lands there.
+TEST_F(Resume, TheNextOpeningOffersWhereTheLessonWasLeftAndGoesOnFromThere) {
+  Open();
+  ASSERT_TRUE(WaitFor([&] {
+    return !Lines("mark index=1").isEmpty() && Info()->iLastPoint() > 9000;
+  })) << FTrace.Text();
+  EXPECT_FALSE(Bar()->isVisible()); // nothing remembered at the first opening
+  EXPECT_EQ(Lines("seen"), QStringList{"seen index=0 name=\"A\""});
+  EXPECT_TRUE(Panel()->isRowSeen(1));
+  EXPECT_TRUE(Track()->isSeen(0));
+  EXPECT_FALSE(Track()->isSeen(1));
+  const int left = Info()->iLastPoint();
+  Close();
+  const TLessonRecord stored = Stored();
+  EXPECT_EQ(stored.entry, 1);
+  EXPECT_EQ(stored.at, left);
+  EXPECT_EQ(stored.seen, QStringList{"A"});
+
+  FTrace.Clear();
+  Open();
+  EXPECT_EQ(Lines("resume"), QStringList{QString("resume offered entry=1 at=%1").arg(left)});
+  ASSERT_TRUE(Bar()->isVisible());
+  EXPECT_EQ(Bar()->ContinueButton()->text(), "Continuar de " + FormatTime(left, "hh:mm:ss"));
+  EXPECT_EQ(Bar()->RestartButton()->text(), "Começar do início");
+  EXPECT_TRUE(Bar()->ContinueButton()->toolTip().endsWith("(C)"));
+  EXPECT_TRUE(Bar()->RestartButton()->toolTip().endsWith("(Home)"));
+  // The seen mark shows in the panel and on the track bar; the others do not.
+  EXPECT_EQ(FManager->SeenMarks(), QStringList{"A"});
+  EXPECT_TRUE(Panel()->isRowSeen(1));
+  EXPECT_FALSE(Panel()->isRowSeen(2));
+  EXPECT_FALSE(Panel()->isRowSeen(3));
+  EXPECT_TRUE(Track()->isSeen(0));
+  EXPECT_FALSE(Track()->isSeen(1));
+  // The offer holds nothing up: the lesson plays from its start, and Space pauses it.
+  ASSERT_TRUE(WaitFor([&] { return Player()->IsPlay() && Player()->GetVideoPosInMs() > 0; }));
+  EXPECT_LT(Player()->GetVideoPosInMs(), 5000);
+  PressKey(Qt::Key_Space);
+  ASSERT_TRUE(WaitFor([&] { return !Player()->IsPlay(); }));
+  EXPECT_TRUE(Bar()->isVisible());
+
+  const int before = FPictures->Count();
+  QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
+  EXPECT_EQ(Lines("resume").value(1), QString("resume accepted entry=1 at=%1").arg(left));
+  EXPECT_FALSE(Bar()->isVisible());
+  ASSERT_TRUE(WaitFor([&] { return Player()->IsPlay(); }));
+  ExpectLandedAt(before, left);
+}
+
+// Each answer, by button or key, and the bar left to go by itself; none blocks the other keys,
+// and once answered the keys do nothing more.
+TEST_F(Resume, EachAnswerDoesWhatItSaysAndTheBarGoes) {
+  enum TAnswer { aContinueButton, aKeyC, aRestartButton, aKeyHome, aPlayOn };
+  struct TCase {
+    const char* name;
+    TAnswer answer;
+    bool playing; // the play list started at the opening
+    const char* line;
+  };
+  const TCase cases[] = {
+      {"Continuar, the button", aContinueButton, true, "resume accepted entry=1 at=9000"},
+      {"Continuar, the key C", aKeyC, true, "resume accepted entry=1 at=9000"},
+      {"Continuar, nothing playing yet", aContinueButton, false, "resume accepted entry=1 at=9000"},
+      {"Começar do início, the button", aRestartButton, true, "resume declined"},
+      {"Começar do início, the key Home", aKeyHome, true, "resume declined"},
+      {"Começar do início, nothing playing yet", aKeyHome, false, "resume declined"},
+      {"played on with the bar shown", aPlayOn, true, "resume expired"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(TLessonMemory().Store(Key(), {1, 9000, {"A"}}));
+    FTrace.Clear();
+    Open(c.playing);
+    ASSERT_TRUE(Bar()->isVisible());
+    EXPECT_TRUE(FManager->isResumeOffered());
+    if (c.playing) {
+      ASSERT_TRUE(WaitFor([&] { return Player()->IsPlay(); }));
+    } else {
+      EXPECT_FALSE(Player()->HasMedia());
+    }
+    const int before = FPictures->Count();
+    switch (c.answer) {
+    case aContinueButton:
+      QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
+      break;
+    case aKeyC:
+      PressKey(Qt::Key_C);
+      break;
+    case aRestartButton:
+      QTest::mouseClick(Bar()->RestartButton(), Qt::LeftButton);
+      break;
+    case aKeyHome:
+      PressKey(Qt::Key_Home);
+      break;
+    case aPlayOn:
+      Bar()->SetExpireMs(600);
+      break;
+    }
+    ASSERT_TRUE(WaitFor([&] { return Lines("resume").size() == 2; })) << FTrace.Text();
+    EXPECT_EQ(Lines("resume")[1], c.line);
+    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_FALSE(FManager->isResumeOffered());
+    ASSERT_TRUE(WaitFor([&] { return Player()->IsPlay(); }));
+    if (c.answer == aContinueButton || c.answer == aKeyC) {
+      ExpectLandedAt(before, 9000);
+    } else {
+      // From the start: the first mark is played, nothing is sought.
+      ASSERT_TRUE(WaitFor([&] { return !Lines("mark index=0").isEmpty(); })) << FTrace.Text();
+      EXPECT_LT(Player()->GetVideoPosInMs(), 5000);
+      EXPECT_TRUE(Lines("mark index=1").isEmpty());
+    }
+    // Answered: the keys do nothing more (half a second of media played to let a key's click
+    // come through).
+    PressKey(Qt::Key_C);
+    PressKey(Qt::Key_Home);
+    const qint64 now = Player()->GetVideoPosInMs();
+    ASSERT_TRUE(WaitFor([&] { return Player()->GetVideoPosInMs() > now + 500; }));
+    EXPECT_EQ(Lines("resume").size(), 2) << FTrace.Text();
+    // The seen marks stay whatever the answer.
+    EXPECT_EQ(FManager->SeenMarks(), QStringList{"A"});
+    Close();
+  }
+}
+
+// What would offer a resume that is not there: an edited project, a lesson played to its end,
+// a resume point in the first seconds.
+TEST_F(Resume, AnEditedProjectStartsAfresh) {
+  ASSERT_TRUE(TLessonMemory().Store(Key(), {1, 9000, {"A", "B"}}));
+  TProjectSpec edited = Lesson();
+  edited.text = "Uma descrição nova.";
+  WriteProject(FPath, edited);
+  Open();
+  EXPECT_TRUE(Lines("resume").isEmpty());
+  EXPECT_FALSE(Bar()->isVisible());
+  EXPECT_TRUE(FManager->SeenMarks().isEmpty());
+  EXPECT_FALSE(Panel()->isRowSeen(1));
+  EXPECT_FALSE(Track()->isSeen(0));
+  ASSERT_TRUE(WaitFor([&] { return Info()->iLastPoint() > 500; }));
+  Close();
+  // The old version's record is gone; near the start, the new one has nothing to keep.
+  EXPECT_EQ(TLessonMemory().Count(), 0);
+}
+
+TEST_F(Resume, ALessonPlayedToItsEndOffersNothingAndKeepsItsSeenMarks) {
+  // A short lesson, seen whole: A, then B to the end.
+  TProjectSpec spec;
+  spec.marks = {{"A", 0, 1000}, {"B", 6000, 7000}};
+  spec.groups = {PlayList({"A", "B"})};
+  WriteProject(FPath, spec);
+  // Left in B last time.
+  ASSERT_TRUE(TLessonMemory().Store(Key(), {1, 6300, {}}));
+  Open();
+  EXPECT_EQ(Lines("resume"), QStringList{"resume offered entry=1 at=6300"});
+  QSignalSpy closed(FManager.get(), &TfrmManager::Closed);
+  QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return closed.size() == 1; })) << FTrace.Text();
+  EXPECT_EQ(Lines("seen"), QStringList{"seen index=1 name=\"B\""});
+  Close();
+
+  const TLessonRecord stored = Stored();
+  EXPECT_FALSE(stored.HasResume());
+  EXPECT_EQ(stored.seen, QStringList{"B"});
+  FTrace.Clear();
+  Open();
+  EXPECT_TRUE(Lines("resume").isEmpty());
+  EXPECT_FALSE(Bar()->isVisible());
+  EXPECT_TRUE(Panel()->isRowSeen(2));
+}
+
+// The context menu's command forgets the seen marks and the resume point, on the screen and in
+// the file; what plays afterwards is remembered again.
+TEST_F(Resume, TheCommandForgetsTheSeenMarksAndTheResumePoint) {
+  ASSERT_TRUE(TLessonMemory().Store(Key(), {1, 9000, {"A", "C"}}));
+  Open();
+  ASSERT_TRUE(Bar()->isVisible());
+  EXPECT_TRUE(Panel()->isRowSeen(1));
+  EXPECT_TRUE(Panel()->isRowSeen(3));
+  EXPECT_TRUE(Track()->isSeen(2));
+  QAction* forget = Child<QAction>(Viewer(), "actForgetSeen");
+  EXPECT_EQ(forget->text(), "Esquecer as marcas vistas");
+  forget->trigger();
+  EXPECT_EQ(Lines("seen"), QStringList{"seen cleared"});
+  EXPECT_FALSE(Bar()->isVisible());
+  EXPECT_FALSE(FManager->isResumeOffered());
+  EXPECT_FALSE(Panel()->isRowSeen(1));
+  EXPECT_FALSE(Panel()->isRowSeen(3));
+  EXPECT_TRUE(Track()->Seen().isEmpty());
+  EXPECT_TRUE(Stored().isEmpty());
+  EXPECT_EQ(TLessonMemory().Count(), 0);
+
+  // Played past A afterwards: A is seen again, and remembered.
+  ASSERT_TRUE(WaitFor([&] { return !Lines("seen index=0").isEmpty(); })) << FTrace.Text();
+  Close();
+  EXPECT_EQ(Stored().seen, QStringList{"A"});
+}
+
+// Only the lesson the user opened is remembered, not a project a link opened on top of it.
+TEST_F(Resume, AProjectOpenedByALinkIsNotRemembered) {
+  ASSERT_TRUE(QFile::copy(OD_TEST_DATA "/media/frames.mp4", FDir.filePath("Anexo.mp4")));
+  TProjectSpec linked;
+  linked.marks = {{"X", 3000, 4000}};
+  const QString linkedPath = WriteProject(FDir.filePath("Anexo@Extra.mmrk"), linked);
+  TProjectSpec spec = Lesson();
+  spec.notes = {{"Veja", 1200, 1400, {{"Anexo", linkedPath, "X", "MARK", true}}}};
+  WriteProject(FPath, spec);
+  Open();
+  // The linked project plays its mark to its end and hands back.
+  ASSERT_TRUE(WaitFor([&] { return !Lines("pop").isEmpty(); })) << FTrace.Text();
+  EXPECT_TRUE(Lines("seen").isEmpty()) << FTrace.Text();
+  ASSERT_TRUE(WaitFor([&] { return !Lines("seen").isEmpty(); })) << FTrace.Text();
+  EXPECT_EQ(Lines("seen"), QStringList{"seen index=0 name=\"A\""});
+  Close();
+  const QJsonDocument file = QJsonDocument::fromJson(ReadBytes(TLessonMemory::DefaultFile()));
+  EXPECT_EQ(TLessonMemory().Count(), 1) << file.toJson().toStdString();
+  EXPECT_EQ(Stored().seen, QStringList{"A"});
+}
+
+// A state file that cannot be read or written holds nothing up: the lesson opens, plays and
+// closes, and the file is put right when it can be.
+TEST_F(Resume, AStateFileThatIsDamagedOrCannotBeWrittenStopsNothing) {
+  const QString file = TLessonMemory::DefaultFile();
+  WriteBytes(file, "{ \"version\": 1, \"projects\": [ {\"path\":");
+  Open();
+  EXPECT_TRUE(Lines("resume").isEmpty());
+  ASSERT_TRUE(WaitFor([&] {
+    return !Lines("mark index=1").isEmpty() && Info()->iLastPoint() > 8500;
+  })) << FTrace.Text();
+  Close();
+  EXPECT_EQ(Stored().entry, 1);
+  EXPECT_TRUE(QJsonDocument::fromJson(ReadBytes(file)).isObject());
+
+  // The state folder is a plain file: nothing can be written, and nothing is said to the user.
+  QTemporaryDir blocked;
+  WriteBytes(blocked.filePath("state"), "not a folder");
+  FEnv.Set("XDG_STATE_HOME", blocked.filePath("state").toUtf8());
+  FTrace.Clear();
+  Open();
+  EXPECT_TRUE(Lines("resume").isEmpty());
+  ASSERT_TRUE(WaitFor([&] { return !Lines("mark index=1").isEmpty(); })) << FTrace.Text();
+  Close();
+  EXPECT_TRUE(QFileInfo(blocked.filePath("state")).isFile());
+}
+
+} // namespace
+
+} // namespace od
