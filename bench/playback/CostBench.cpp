@@ -7,7 +7,8 @@
 // Each run starts the program on a project whose one mark covers the media and whose point
 // note at 8 s pauses it; the bare program draws into a window about the viewer's video area.
 // Playing is measured from 2 s to 6 s, paused for 10 s from a second after
-// the pause. The figures are a core's percentage (user and system time of every thread of the
+// the pause; the resident memory is read at the end of the playing stretch. The processor
+// figures are a core's percentage (user and system time of every thread of the
 // process, from /proc), min / median / max over the runs.
 
 #include "../../tests/support/ProjectBuilder.h"
@@ -71,8 +72,18 @@ bool WaitFor(QProcess& aProcess, QByteArray& aLog, const QByteArray& aText, int 
   return aLog.contains(aText);
 }
 
+// The resident memory of process aPid now, in MB.
+double ResidentMb(qint64 aPid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return -1;
+}
+
 struct TFigures {
-  std::vector<double> FPlaying, FPaused;
+  std::vector<double> FPlaying, FPaused, FMemory;
 };
 
 // One run of aProgram aArgs: playing once aPlaying is heard, paused once aPaused is.
@@ -89,6 +100,7 @@ void Run(const QString& aProgram, const QStringList& aArgs, const QByteArray& aP
   } else {
     QThread::msleep(kPlayingFromMs);
     aFigures.FPlaying.push_back(CpuPercent(process.processId(), kPlayingMs));
+    aFigures.FMemory.push_back(ResidentMb(process.processId()));
     if (!WaitFor(process, log, aPaused, 30000)) {
       std::fprintf(stderr, "%s did not pause:\n%s\n", qPrintable(aProgram), log.constData());
     } else {
@@ -157,5 +169,8 @@ int main(int argc, char** argv) {
   PrintMinMedianMax("bare libvlc, playing", bare.FPlaying, "%", 28);
   PrintMinMedianMax("program, paused at a note", program.FPaused, "%", 28);
   PrintMinMedianMax("bare libvlc, paused", bare.FPaused, "%", 28);
+  std::printf("resident memory while playing, MB (min / median / max)\n");
+  PrintMinMedianMax("program", program.FMemory, "MB", 28);
+  PrintMinMedianMax("bare libvlc", bare.FMemory, "MB", 28);
   return 0;
 }
