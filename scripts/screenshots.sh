@@ -6,7 +6,8 @@
 #
 # presentation_shots plays the demo project: the viewer with a video frame (xcb draws the video
 # into a window of its own), with what a command did over the video (in and out of full
-# screen), with its context menu and with the stand-in animation, and the panel on both pages.
+# screen), with its context menu, its audio tracks menu, the speed shown beside the volume and
+# with the stand-in animation, and the panel on both pages.
 # It runs under a window manager (openbox), which full screen needs. Its settings (and the
 # picture it saves) go to folders of their own. mainwin_shots draws the main window's five tabs
 # with the demo project open.
