@@ -202,6 +202,7 @@ void TMediaTracks::RestoreWhenKnown() {
     if (audio >= 0) FPlayer->SetAudioTrack(audio);
   }
   int subtitles = -1;
+  QString file;
   if (choice.FSubtitlesFromFile && QFileInfo(choice.FSubtitleFile).isFile()) {
     // Added again when its track was the one chosen: libvlc forgets it with the media. (Not
     // otherwise: libvlc may put a file's track in use whatever it is asked.)
@@ -211,6 +212,7 @@ void TMediaTracks::RestoreWhenKnown() {
     if (FPlayer->AddSubtitleFile(choice.FSubtitleFile, true)) {
       FAddedFile = choice.FSubtitleFile;
       FAddedFor.clear();
+      file = choice.FSubtitleFile;
     }
   }
   if (!choice.FSubtitlesFromFile && choice.FSubtitles != TTrackChoice::kNotChosen) {
@@ -222,7 +224,7 @@ void TMediaTracks::RestoreWhenKnown() {
   qCDebug(lcPlayback).noquote() << QStringLiteral("tracks restored audio=%1 subtitles=%2 file=%3")
                                        .arg(audio)
                                        .arg(subtitles)
-                                       .arg(LogQuoted(choice.FSubtitleFile));
+                                       .arg(LogQuoted(file));
 }
 
 void TMediaTracks::FillAudioMenu(QMenu* aMenu) {
