@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
              menu ? viewerFrame.united(menu->frameGeometry()) : viewerFrame);
   if (menu) menu->close();
 
-  // The speed, beside the volume and as the command says it.
+  // The speed, beside the volume and as the command says it; paused, so that the note ahead
+  // (and its slide show) waits.
+  player->Pause();
   viewer->SetSpeed(1.5);
   Save(viewer, out, QStringLiteral("viewer-speed"));
   // The context menu with the media's audio tracks open beside it.
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
     main->close();
   }
   viewer->SetSpeed(1.0);
+  player->Resume();
   Save(panel, out, QStringLiteral("demo-panel-marks"));
 
   player->Pause();
