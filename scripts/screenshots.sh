@@ -6,9 +6,10 @@
 #
 # presentation_shots plays the demo project: the viewer with a video frame (xcb draws the video
 # into a window of its own), with what a command did over the video (in and out of full
-# screen), with its context menu and with the stand-in animation, and the panel on both pages;
-# then the lesson opened again: the bar offering to go on where it was left (viewer-resume) and
-# the panel with a mark seen (demo-panel-seen).
+# screen), with its context menu, its audio tracks menu, the speed shown beside the volume and
+# with the stand-in animation, and the panel on both pages; then the lesson opened again: the bar
+# offering to go on where it was left (viewer-resume) and the panel with a mark seen
+# (demo-panel-seen).
 # It runs under a window manager (openbox), which full screen needs. Its settings, the lessons
 # it remembers (and the picture it saves) go to folders of their own. mainwin_shots draws the main window's five tabs
 # with the demo project open.

@@ -137,6 +137,53 @@ Open the mark project (.mmrk) that presents this media.</translation>
     </message>
 </context>
 <context>
+    <name>od::TMediaTracks</name>
+    <message>
+        <source>Faixa %1</source>
+        <translation>Track %1</translation>
+    </message>
+    <message>
+        <source>Áudio: %1</source>
+        <translation>Audio: %1</translation>
+    </message>
+    <message>
+        <source>Legendas: desligadas</source>
+        <translation>Subtitles: off</translation>
+    </message>
+    <message>
+        <source>Legendas: %1</source>
+        <translation>Subtitles: %1</translation>
+    </message>
+    <message>
+        <source>Áudio: nenhuma faixa</source>
+        <translation>Audio: no track</translation>
+    </message>
+    <message>
+        <source>Legendas: nenhuma</source>
+        <translation>Subtitles: none</translation>
+    </message>
+    <message>
+        <source>Abrir legendas</source>
+        <translation>Open subtitles</translation>
+    </message>
+    <message>
+        <source>Legendas (*.srt *.vtt *.ass *.ssa *.sub);;Todos os arquivos (*)</source>
+        <translation>Subtitles (*.srt *.vtt *.ass *.ssa *.sub);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir as legendas: %1</source>
+        <translation>Could not open the subtitles: %1</translation>
+    </message>
+    <message>
+        <source>Nenhuma faixa</source>
+        <translation>No track</translation>
+    </message>
+    <message>
+        <source>Desligadas</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
     <name>od::TPasLibVlcPlayer</name>
     <message>
         <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
@@ -973,18 +1020,6 @@ Open a mark project (.mmrk) in the &quot;Project&quot; tab, drag one onto this w
 ←/→, the mouse wheel: 5 seconds; PgUp/PgDn: previous/next mark</translation>
     </message>
     <message>
-        <source>Clique: pausa ou continua (Espaço)
-Duplo clique: tela cheia (F; Esc para sair)
-Roda do mouse: volume (↑/↓)
-S: salvar a imagem
-Botão direito: os comandos, com as suas teclas</source>
-        <translation>Click: pause or resume (Space)
-Double click: full screen (F; Esc to leave)
-Mouse wheel: volume (↑/↓)
-S: save the picture
-Right click: the commands, with their keys</translation>
-    </message>
-    <message>
         <source>Volume: %1%</source>
         <translation>Volume: %1%</translation>
     </message>
@@ -1031,6 +1066,66 @@ Right click: the commands, with their keys</translation>
     <message>
         <source>Esquecer as marcas vistas</source>
         <translation>Forget the seen marks</translation>
+    </message>
+    <message>
+        <source>Mais devagar</source>
+        <translation>Slower</translation>
+    </message>
+    <message>
+        <source>Mais rápido</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>Velocidade normal</source>
+        <translation>Normal speed</translation>
+    </message>
+    <message>
+        <source>Próxima faixa de áudio</source>
+        <translation>Next audio track</translation>
+    </message>
+    <message>
+        <source>Próxima legenda</source>
+        <translation>Next subtitles</translation>
+    </message>
+    <message>
+        <source>Abrir arquivo de legendas...</source>
+        <translation>Open subtitle file...</translation>
+    </message>
+    <message>
+        <source>Clique: pausa ou continua (Espaço)
+Duplo clique: tela cheia (F; Esc para sair)
+Roda do mouse: volume (↑/↓)
+S: salvar a imagem
+[ / ]: velocidade (Backspace: normal)
+B / V: faixa de áudio / legendas
+Botão direito: os comandos, com as suas teclas</source>
+        <translation>Click: pause or resume (Space)
+Double click: full screen (F; Esc to leave)
+Mouse wheel: volume (↑/↓)
+S: save the picture
+[ / ]: speed (Backspace: normal)
+B / V: audio track / subtitles
+Right click: the commands, with their keys</translation>
+    </message>
+    <message>
+        <source>Velocidade ([ e ]; Backspace: normal)</source>
+        <translation>Speed ([ and ]; Backspace: normal)</translation>
+    </message>
+    <message>
+        <source>Faixa de áudio</source>
+        <translation>Audio track</translation>
+    </message>
+    <message>
+        <source>Legendas</source>
+        <translation>Subtitles</translation>
+    </message>
+    <message>
+        <source>Velocidade</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Velocidade %1×</source>
+        <translation>Speed %1×</translation>
     </message>
 </context>
 </TS>

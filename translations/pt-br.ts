@@ -127,6 +127,53 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
 </context>
 <context>
+    <name>od::TMediaTracks</name>
+    <message>
+        <source>Faixa %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Áudio: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Legendas: desligadas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Legendas: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Áudio: nenhuma faixa</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Legendas: nenhuma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abrir legendas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Legendas (*.srt *.vtt *.ass *.ssa *.sub);;Todos os arquivos (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir as legendas: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nenhuma faixa</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Desligadas</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>od::TPasLibVlcPlayer</name>
     <message>
         <source>Não foi possível iniciar o reprodutor de mídia (libvlc). Verifique se o VLC e os seus plugins estão instalados.</source>
@@ -945,14 +992,6 @@ Abra um projeto de marcação (.mmrk) na aba &quot;Projeto&quot;, arraste um par
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Clique: pausa ou continua (Espaço)
-Duplo clique: tela cheia (F; Esc para sair)
-Roda do mouse: volume (↑/↓)
-S: salvar a imagem
-Botão direito: os comandos, com as suas teclas</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Volume: %1%</source>
         <translation type="unfinished"></translation>
     </message>
@@ -998,6 +1037,60 @@ Botão direito: os comandos, com as suas teclas</source>
     </message>
     <message>
         <source>Esquecer as marcas vistas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mais devagar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mais rápido</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velocidade normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Próxima faixa de áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Próxima legenda</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abrir arquivo de legendas...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clique: pausa ou continua (Espaço)
+Duplo clique: tela cheia (F; Esc para sair)
+Roda do mouse: volume (↑/↓)
+S: salvar a imagem
+[ / ]: velocidade (Backspace: normal)
+B / V: faixa de áudio / legendas
+Botão direito: os comandos, com as suas teclas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velocidade ([ e ]; Backspace: normal)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Faixa de áudio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Legendas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velocidade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velocidade %1×</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

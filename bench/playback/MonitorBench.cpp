@@ -9,7 +9,8 @@
 //    and between pictures. Lateness is the start of the picture on screen less the boundary
 //    (signed: negative is early), in ms and in pictures: for the jump and the stop, the picture
 //    on screen when the monitor decides; for the pause, the picture the player holds while
-//    paused. The same run measures with the boundary timer and with reports alone.
+//    paused. The same run measures with the boundary timer and with reports alone, each at the
+//    speeds 1, 1.5 and 2 (lateness in media time: a picture is 40 ms of media at any speed).
 //    A second shape of lesson per round: two adjacent marks (the walk plays on from one into
 //    the next without a seek; lateness as for a jump) and a last mark reaching the end of the
 //    media, whose end is measured in ms from the moment the last picture's time ran out to the
@@ -18,7 +19,7 @@
 //    many point notes, the position inside an announced mark halfway down the list and at its
 //    end (the walk passes every entry before it).
 //
-//   monitor_bench [presentations per mode (10)]
+//   monitor_bench [presentations per mode and speed (10)]
 
 #include "../support/BenchSupport.h"
 #include "FrameBars.h"
@@ -58,15 +59,15 @@ double Median(std::vector<double> aValues) {
   return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
 }
 
-void PrintLateness(const char* aWhat, const char* aMode, std::vector<double> aMs) {
+void PrintLateness(const char* aWhat, const char* aMode, double aRate, std::vector<double> aMs) {
   if (aMs.empty()) {
-    std::printf("| %-10s | %-7s | no samples |\n", aWhat, aMode);
+    std::printf("| %-10s | %-7s | %4.2g | no samples |\n", aWhat, aMode, aRate);
     return;
   }
   std::sort(aMs.begin(), aMs.end());
   const double med = Median(aMs);
-  std::printf("| %-10s | %-7s | %3zu | %7.0f / %7.0f / %7.0f | %5.1f / %5.1f / %5.1f |\n", aWhat,
-              aMode, aMs.size(), aMs.front(), med, aMs.back(), aMs.front() / kFrameMs,
+  std::printf("| %-10s | %-7s | %4.2g | %3zu | %7.0f / %7.0f / %7.0f | %5.1f / %5.1f / %5.1f |\n",
+              aWhat, aMode, aRate, aMs.size(), aMs.front(), med, aMs.back(), aMs.front() / kFrameMs,
               med / kFrameMs, aMs.back() / kFrameMs);
 }
 
@@ -89,6 +90,7 @@ struct TRound {
   std::vector<double>* FPauses = nullptr;
   std::vector<double>* FStops = nullptr;
   TfrmViewer* FViewer = nullptr;
+  double FRate = 1.0;
   // The edges shape: the adjacent jump's lateness, and the end of the media's.
   std::vector<double>* FAdjacent = nullptr;
   std::vector<double>* FMediaEnds = nullptr;
@@ -109,7 +111,8 @@ void OnTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText
     if (aText.startsWith(QLatin1String("jump ")) && aText.contains(QLatin1String("index=1")))
       gRound->FAdjacent->push_back(LatenessOf(shown, gRound->FJumpEnd));
     else if (aText.startsWith(QLatin1String("end ")))
-      gRound->FMediaEnds->push_back((NowNs() - gShownNs) / 1e6 - kFrameMs);
+      // Wall time since the last picture, in media time, less the picture's own length.
+      gRound->FMediaEnds->push_back((NowNs() - gShownNs) / 1e6 * gRound->FRate - kFrameMs);
     return;
   }
   if (aText.startsWith(QLatin1String("jump "))) {
@@ -129,7 +132,8 @@ void OnTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText
 }
 
 // Writes aSpec to aPath and presents it to its end, the boundaries measured into aRound.
-bool Present(const QString& aPath, const TProjectSpec& aSpec, bool aTimer, TRound& aRound) {
+bool Present(const QString& aPath, const TProjectSpec& aSpec, bool aTimer, double aRate,
+             TRound& aRound) {
   QFile::remove(aPath);
   WriteProject(aPath, aSpec);
   TfrmManager manager(0);
@@ -141,7 +145,10 @@ bool Present(const QString& aPath, const TProjectSpec& aSpec, bool aTimer, TRoun
   TfrmViewer* viewer = manager.Viewer();
   viewer->Player()->SetFrameTap(TapFrame);
   viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
+  // The player's own speed: the viewer's setting, which the user keeps, stays as it is.
+  viewer->Player()->SetRate(aRate);
   aRound.FViewer = viewer;
+  aRound.FRate = aRate;
   gRound = &aRound;
   gShown = -1;
   manager.PlayNextTrecho(0);
@@ -150,8 +157,9 @@ bool Present(const QString& aPath, const TProjectSpec& aSpec, bool aTimer, TRoun
   return done;
 }
 
-bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, std::vector<double>& aJumps,
-                     std::vector<double>& aPauses, std::vector<double>& aStops) {
+bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, double aRate,
+                     std::vector<double>& aJumps, std::vector<double>& aPauses,
+                     std::vector<double>& aStops) {
   // Two marks in time order, the second with a note inside; ends between pictures.
   const int s = 1500 + 650 * (aRound % 10);
   TProjectSpec spec;
@@ -163,12 +171,12 @@ bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, std::vecto
   spec.groups = {PlayList({"Um", "Dois"})};
   spec.notes = {{"Nota", noteIni, noteIni + 40}};
   TRound round{jumpEnd, noteIni, stopEnd, &aJumps, &aPauses, &aStops};
-  return Present(aFolder + QStringLiteral("/Quadros@Bench.mmrk"), spec, aTimer, round);
+  return Present(aFolder + QStringLiteral("/Quadros@Bench.mmrk"), spec, aTimer, aRate, round);
 }
 
 // Adjacent marks Um and Dois, then Tres to the end of the media (20 s).
-bool RunEdges(const QString& aFolder, int aRound, bool aTimer, std::vector<double>& aAdjacent,
-              std::vector<double>& aMediaEnds) {
+bool RunEdges(const QString& aFolder, int aRound, bool aTimer, double aRate,
+              std::vector<double>& aAdjacent, std::vector<double>& aMediaEnds) {
   const int s = 1500 + 650 * (aRound % 10);
   const int adjacentEnd = s + 900 + 13 * aRound + 7;
   TProjectSpec spec;
@@ -180,7 +188,7 @@ bool RunEdges(const QString& aFolder, int aRound, bool aTimer, std::vector<doubl
   round.FJumpEnd = adjacentEnd;
   round.FAdjacent = &aAdjacent;
   round.FMediaEnds = &aMediaEnds;
-  return Present(aFolder + QStringLiteral("/Bordas@Bench.mmrk"), spec, aTimer, round);
+  return Present(aFolder + QStringLiteral("/Bordas@Bench.mmrk"), spec, aTimer, aRate, round);
 }
 
 // ---- Pass cost -------------------------------------------------------------------------------
@@ -271,28 +279,35 @@ int main(int aArgc, char** aArgv) {
   }
   QLoggingCategory::setFilterRules(QStringLiteral("od.playback.debug=true"));
   qInstallMessageHandler(OnTrace);
-  std::vector<double> jumps[2], pauses[2], stops[2], adjacent[2], mediaEnds[2];
-  for (int mode = 0; mode < 2; ++mode)
-    for (int r = 0; r < rounds; ++r) {
-      if (!RunPresentation(dir.path(), r, mode == 0, jumps[mode], pauses[mode], stops[mode]))
-        std::fprintf(stderr, "presentation %d (%s) did not end\n", r,
-                     mode == 0 ? "timer" : "reports");
-      if (!RunEdges(dir.path(), r, mode == 0, adjacent[mode], mediaEnds[mode]))
-        std::fprintf(stderr, "edges %d (%s) did not end\n", r, mode == 0 ? "timer" : "reports");
-    }
+  constexpr double kRates[] = {1.0, 1.5, 2.0};
+  constexpr int kRateCount = int(std::size(kRates));
+  std::vector<double> jumps[kRateCount][2], pauses[kRateCount][2], stops[kRateCount][2],
+      adjacent[kRateCount][2], mediaEnds[kRateCount][2];
+  const char* modes[2] = {"timer", "reports"};
+  for (int k = 0; k < kRateCount; ++k)
+    for (int mode = 0; mode < 2; ++mode)
+      for (int r = 0; r < rounds; ++r) {
+        const double rate = kRates[k];
+        if (!RunPresentation(dir.path(), r, mode == 0, rate, jumps[k][mode], pauses[k][mode],
+                             stops[k][mode]))
+          std::fprintf(stderr, "presentation %d (%s, %gx) did not end\n", r, modes[mode], rate);
+        if (!RunEdges(dir.path(), r, mode == 0, rate, adjacent[k][mode], mediaEnds[k][mode]))
+          std::fprintf(stderr, "edges %d (%s, %gx) did not end\n", r, modes[mode], rate);
+      }
   qInstallMessageHandler(nullptr);
 
-  std::printf("\nLateness of the boundaries, frame-numbered video at 25 pictures/s (picture "
-              "start less the boundary; negative is early)\n\n");
-  std::printf("| boundary | mode | n | ms min / median / max | pictures min / median / max |\n");
-  std::printf("|---|---|---|---|---|\n");
-  const char* modes[2] = {"timer", "reports"};
-  for (int mode = 0; mode < 2; ++mode) {
-    PrintLateness("jump", modes[mode], jumps[mode]);
-    PrintLateness("note pause", modes[mode], pauses[mode]);
-    PrintLateness("final stop", modes[mode], stops[mode]);
-    PrintLateness("adjacent", modes[mode], adjacent[mode]);
-    PrintLateness("media end", modes[mode], mediaEnds[mode]);
-  }
+  std::printf("\nLateness of the boundaries, frame-numbered video at 25 pictures/s, at each speed "
+              "(picture start less the boundary, in media time; negative is early)\n\n");
+  std::printf("| boundary | mode | speed | n | ms min / median / max | pictures min / median / "
+              "max |\n");
+  std::printf("|---|---|---|---|---|---|\n");
+  for (int mode = 0; mode < 2; ++mode)
+    for (int k = 0; k < kRateCount; ++k) {
+      PrintLateness("jump", modes[mode], kRates[k], jumps[k][mode]);
+      PrintLateness("note pause", modes[mode], kRates[k], pauses[k][mode]);
+      PrintLateness("final stop", modes[mode], kRates[k], stops[k][mode]);
+      PrintLateness("adjacent", modes[mode], kRates[k], adjacent[k][mode]);
+      PrintLateness("media end", modes[mode], kRates[k], mediaEnds[k][mode]);
+    }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 namespace od {
@@ -240,17 +241,20 @@ void TMarkMonitor::Attach(TPasLibVlcPlayer* aPlayer) {
   });
   connect(aPlayer, &P::OnMediaPlayerStopped, this, &TMarkMonitor::Stopped);
   connect(aPlayer, &P::OnMediaPlayerEndReached, this, &TMarkMonitor::EndReached);
+  connect(aPlayer, &P::OnMediaPlayerRateChanged, this, &TMarkMonitor::RateChanged);
 }
 
 qint64 TMarkMonitor::PredictedPosition() const {
   if (!FAnchored || !FAnchorPlaying) return -1;
-  return FAnchorPos + (FClock() - FAnchorNs) / 1000000;
+  // Wall-clock time since the anchor, turned into media time at the rate.
+  return FAnchorPos + qint64(double(FClock() - FAnchorNs) * FAnchorRate / 1e6);
 }
 
 void TMarkMonitor::Anchor(qint64 aPosition, bool aPlaying) {
   FAnchorPos = aPosition;
   FAnchorNs = FClock();
   FAnchorPlaying = aPlaying;
+  FAnchorRate = FPlayer->Rate() > 0 ? FPlayer->Rate() : 1.0;
   FAnchored = true;
 }
 
@@ -376,9 +380,11 @@ void TMarkMonitor::Schedule() {
   FArmedDelay = -1;
   if (!FUseTimer || FNextBoundary < 0 || !FAnchored || !FAnchorPlaying || !FPlayer->IsPlay())
     return;
-  // Whole milliseconds, rounded up, so the pass finds the position at or past the boundary.
-  const qint64 aheadNs = (FNextBoundary - FAnchorPos) * 1000000 - (FClock() - FAnchorNs);
-  const qint64 delay = aheadNs <= 0 ? 0 : (aheadNs + 999999) / 1000000;
+  // The media distance to the boundary takes 1/rate of it in wall time. Whole milliseconds,
+  // rounded up, so the pass finds the position at or past the boundary.
+  const double aheadNs =
+      double(FNextBoundary - FAnchorPos) * 1e6 / FAnchorRate - double(FClock() - FAnchorNs);
+  const qint64 delay = aheadNs <= 0 ? 0 : qint64(std::ceil(aheadNs / 1e6));
   // A boundary already reached that a pass brought by the timer left in place (nothing to
   // decide there, or no project to decide on) waits for the next report: no timer loop.
   if (delay == 0 && FNextBoundary == FFiredFor) return;
@@ -404,6 +410,13 @@ void TMarkMonitor::Paused() {
   Anchor(at, false);
   FTimer.stop();
   FArmedDelay = -1;
+}
+
+void TMarkMonitor::RateChanged() {
+  if (!FAnchored) return;
+  // Where the old rate has taken the player so far; from here on the new one counts.
+  Anchor(FAnchorPlaying ? PredictedPosition() : FAnchorPos, FAnchorPlaying);
+  Schedule();
 }
 
 void TMarkMonitor::Stopped() {

@@ -16,8 +16,9 @@
 // next boundary on time: the end of the mark being played, where the walk jumps, repeats or
 // stops, and the start of the next point note's window, where the player pauses. It is armed
 // for the moment the player will reach the boundary, predicted from the latest report and the
-// wall clock since then, and runs a pass when it fires. A pass decides the same whether a
-// report or the timer started it.
+// wall clock since then at the player's rate (a media distance takes 1/rate of it in wall
+// time), and runs a pass when it fires. A pass decides the same whether a report or the timer
+// started it.
 //
 // The walk follows the current entry of the play list (the play state's iPlayingIndex):
 // - inside the current entry's mark, the entry is announced once;
@@ -107,6 +108,9 @@ public:
   void Stopped();
   void Seeked(qint64 aMs);
   void EndReached();
+  // The player's rate has changed: the prediction goes on from where the old rate took it, at
+  // the new one, and the timer is armed anew.
+  void RateChanged();
 
   // An entry is shown (or its play list changed): names are resolved again on the next pass.
   // The play state's held note (the one it paused at last) stays held.
@@ -218,6 +222,8 @@ private:
   qint64 FAnchorPos = 0;
   qint64 FAnchorNs = 0;
   bool FAnchorPlaying = false;
+  // The player's rate since the anchor: media ms per wall-clock ms.
+  double FAnchorRate = 1.0;
   bool FAnchored = false;
   qint64 FNextBoundary = -1;
   // The target of the last seek, until the player has been seen to reach it; -1 when none; and

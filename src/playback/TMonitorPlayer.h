@@ -22,6 +22,8 @@ public:
   virtual void Stop() = 0;
   // Opens aMrl and starts it from its beginning (the media played again after its end).
   virtual void Play(const QString& aMrl) = 0;
+  // Media milliseconds played per wall-clock millisecond (1 at the media's own speed).
+  virtual double Rate() const { return 1.0; }
 };
 
 } // namespace od

@@ -25,7 +25,9 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <utility>
@@ -38,13 +40,23 @@ namespace {
 
 // What a libvlc report records, as bits of one flag word.
 // kOwed: reports of our own wait in TPasLibVlcPlayer::FOwed.
-enum : unsigned { kTime = 1, kLength = 2, kStopped = 4, kEnded = 8, kError = 16, kOwed = 32 };
+// kTracks: the tracks, or those in use, changed, or the media started playing.
+enum : unsigned {
+  kTime = 1,
+  kLength = 2,
+  kStopped = 4,
+  kEnded = 8,
+  kError = 16,
+  kOwed = 32,
+  kTracks = 64
+};
 
 const QEvent::Type kReportsEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 const libvlc_event_e kReportedEvents[] = {
-    libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerStopped,
-    libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError};
+    libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerLengthChanged,    libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerEndReached,  libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerESAdded,
+    libvlc_MediaPlayerESDeleted,   libvlc_MediaPlayerESSelected,       libvlc_MediaPlayerPlaying};
 
 // How video is shown, fixed by the Qt platform the program runs on.
 enum class TVideoMode {
@@ -127,6 +139,7 @@ libvlc_instance_t* SharedInstance() {
   if (lib.FTried) return lib.FInstance;
   lib.FTried = true;
   // No configuration file, no title or snapshot preview drawn over the video, no statistics.
+  // libvlc's default audio filters stay: "scaletempo" keeps the pitch at rates other than 1.
   QStringList args = {"--ignore-config", "--no-video-title-show", "--no-snapshot-preview",
                       "--no-stats", "--no-osd"};
   switch (VideoMode()) {
@@ -194,6 +207,12 @@ public:
       break;
     case libvlc_MediaPlayerEncounteredError:
       self->Record(kError);
+      break;
+    case libvlc_MediaPlayerESAdded:
+    case libvlc_MediaPlayerESDeleted:
+    case libvlc_MediaPlayerESSelected:
+    case libvlc_MediaPlayerPlaying:
+      self->Record(kTracks);
       break;
     default:
       break;
@@ -333,6 +352,78 @@ bool TPasLibVlcPlayer::EnsurePlayer(QString& aError) {
   libvlc_video_set_mouse_input(FPlayer, 0);
   libvlc_video_set_key_input(FPlayer, 0);
   ApplySound();
+  // Kept by libvlc's media player for every media it opens afterwards.
+  libvlc_media_player_set_rate(FPlayer, float(FRate));
+  return true;
+}
+
+void TPasLibVlcPlayer::SetRate(double aRate) {
+  const double rate = qBound(0.25, aRate, 4.0);
+  if (qFuzzyCompare(rate, FRate)) return;
+  FRate = rate;
+  if (FPlayer) libvlc_media_player_set_rate(FPlayer, float(FRate));
+  emit OnMediaPlayerRateChanged(FRate);
+}
+
+QList<TPasLibVlcPlayer::TTrack> TPasLibVlcPlayer::Tracks(bool aAudio) const {
+  QList<TTrack> tracks;
+  if (!FPlayer || !FHasMedia) return tracks;
+  libvlc_track_description_t* list = aAudio ? libvlc_audio_get_track_description(FPlayer)
+                                            : libvlc_video_get_spu_description(FPlayer);
+  for (const libvlc_track_description_t* item = list; item; item = item->p_next)
+    if (item->i_id >= 0) tracks.append({item->i_id, QString::fromUtf8(item->psz_name)});
+  libvlc_track_description_list_release(list);
+  return tracks;
+}
+
+QList<TPasLibVlcPlayer::TTrack> TPasLibVlcPlayer::AudioTracks() const {
+  return Tracks(true);
+}
+
+QList<TPasLibVlcPlayer::TTrack> TPasLibVlcPlayer::SubtitleTracks() const {
+  return Tracks(false);
+}
+
+int TPasLibVlcPlayer::AudioTrack() const {
+  return FPlayer && FHasMedia ? libvlc_audio_get_track(FPlayer) : -1;
+}
+
+int TPasLibVlcPlayer::SubtitleTrack() const {
+  return FPlayer && FHasMedia ? libvlc_video_get_spu(FPlayer) : -1;
+}
+
+bool TPasLibVlcPlayer::SetAudioTrack(int aId) {
+  const QList<TTrack> tracks = AudioTracks();
+  if (!std::any_of(tracks.begin(), tracks.end(), [aId](const TTrack& t) { return t.FId == aId; }))
+    return false;
+  return libvlc_audio_set_track(FPlayer, aId) == 0;
+}
+
+bool TPasLibVlcPlayer::SetSubtitleTrack(int aId) {
+  const QList<TTrack> tracks = SubtitleTracks();
+  if (aId != -1 &&
+      !std::any_of(tracks.begin(), tracks.end(), [aId](const TTrack& t) { return t.FId == aId; }))
+    return false;
+  if (!FPlayer || !FHasMedia) return false;
+  // Chosen while a file added is not listed yet: this choice stands when it is.
+  FSelectAdded = false;
+  FSubtitlesWanted = aId;
+  return libvlc_video_set_spu(FPlayer, aId) == 0;
+}
+
+bool TPasLibVlcPlayer::AddSubtitleFile(const QString& aPath, bool aSelect) {
+  if (!FPlayer || aPath.isEmpty()) return false;
+  const QByteArray uri = QUrl::fromLocalFile(QFileInfo(aPath).absoluteFilePath()).toEncoded();
+  const QList<TTrack> before = SubtitleTracks();
+  if (libvlc_media_player_add_slave(FPlayer, libvlc_media_slave_type_subtitle, uri.constData(),
+                                    aSelect) != 0)
+    return false;
+  FSubtitlesAdding = true;
+  FSelectAdded = aSelect;
+  FSubtitlesWanted = SubtitleTrack();
+  FSubtitlesBeforeAdd.clear();
+  for (const TTrack& track : before)
+    FSubtitlesBeforeAdd << track.FId;
   return true;
 }
 
@@ -533,6 +624,19 @@ void TPasLibVlcPlayer::HandleReports(unsigned aReports) {
       if (!goOn()) return;
     }
   }
+  // libvlc lists a subtitle file added while the media plays without a report of its own: the
+  // time reports look for its track too.
+  if (FSubtitlesAdding && (aReports & (kTracks | kTime)))
+    for (const TTrack& track : SubtitleTracks())
+      if (!FSubtitlesBeforeAdd.contains(track.FId)) {
+        FSubtitlesAdding = false;
+        libvlc_video_set_spu(FPlayer, FSelectAdded ? track.FId : FSubtitlesWanted);
+        break;
+      }
+  if (aReports & kTracks) {
+    emit OnMediaPlayerTracksChanged();
+    if (!goOn()) return;
+  }
   if (aReports & (kStopped | kEnded | kError)) {
     EndMedia(aReports & kEnded, aReports & kError);
     HandleReports(0);
@@ -541,6 +645,7 @@ void TPasLibVlcPlayer::HandleReports(unsigned aReports) {
 
 void TPasLibVlcPlayer::EndMedia(bool aEnded, bool aFailed) {
   FHasMedia = false;
+  FSubtitlesAdding = false;
   ++FMediaCount;
   FAsked = TPlayerState::NothingSpecial;
   // A file libvlc cannot read is not refused: it "plays" nothing and ends at once. A media

@@ -98,6 +98,33 @@ public:
   bool Mute() const { return FMute; }
   void SetMute(bool aMute);
 
+  // The speed: media time played per unit of wall time, 1 the media's own; kept by the control
+  // and applied to every media it plays. Outside [0.25, 4] it is taken to the nearer end.
+  // libvlc keeps the pitch of the sound (its "scaletempo" audio filter, on by default).
+  double Rate() const override { return FRate; }
+  void SetRate(double aRate);
+
+  // The media's audio and subtitle tracks as libvlc lists them, once the media has been opened
+  // (empty before, and for media without any). A track's name comes from the media (or from
+  // libvlc, "Track 2"): plain text. "Off" is not listed: a subtitle track of -1.
+  struct TTrack {
+    int FId = -1;
+    QString FName;
+  };
+  QList<TTrack> AudioTracks() const;
+  QList<TTrack> SubtitleTracks() const;
+  // The track in use; -1 when none.
+  int AudioTrack() const;
+  int SubtitleTrack() const;
+  // Puts track aId in use (-1: subtitles off); false when the media has no such track.
+  bool SetAudioTrack(int aId);
+  bool SetSubtitleTrack(int aId);
+  // Adds the subtitle file aPath to the media under way (or to the next one opened), put in use
+  // when aSelect; its track is listed once libvlc has read it. False when libvlc refuses it.
+  // Files beside the media with its name (Aula.srt, Aula.pt.srt, .vtt, .ass, .ssa, .sub...)
+  // need no adding: libvlc finds those itself when it opens the media.
+  bool AddSubtitleFile(const QString& aPath, bool aSelect);
+
   // Shows every picture to aTap (tests, the timing probe) instead of drawing it; applies from
   // the next Play and stays.
   void SetFrameTap(TFrameTap aTap) { FFrameTap = std::move(aTap); }
@@ -123,6 +150,11 @@ signals:
   void OnMediaPlayerPaused();
   void OnMediaPlayerResumed();
   void OnMediaPlayerSeeked(qint64 aTime);
+  // SetRate changed the rate; raised inside the call.
+  void OnMediaPlayerRateChanged(double aRate);
+  // The media's tracks, or the ones in use, have changed; also raised once the media plays, when
+  // its tracks are known.
+  void OnMediaPlayerTracksChanged();
   // A click on the video surface.
   void OnClick();
   // A double click on the video surface (its first click has been reported as a click).
@@ -139,6 +171,7 @@ private:
   void SurfaceClicked() { emit OnClick(); }
   void SurfaceDoubleClicked() { emit OnDblClick(); }
   void ApplySound();
+  QList<TTrack> Tracks(bool aAudio) const;
 
   libvlc_media_player_t* FPlayer = nullptr;
   TVlcReports* FReports = nullptr;
@@ -149,6 +182,14 @@ private:
   QString FSnapShotFmt = "png";
   int FVolume = 100;
   bool FMute = false;
+  double FRate = 1.0;
+  // A subtitle file added whose track libvlc has not listed yet, and the subtitle tracks listed
+  // before it. libvlc puts the track of an added file in use or not as it sees fit: the first
+  // report that lists it puts in use the added track (FSelectAdded) or the one wanted before.
+  bool FSubtitlesAdding = false;
+  bool FSelectAdded = false;
+  int FSubtitlesWanted = -1;
+  QList<int> FSubtitlesBeforeAdd;
   // A media is under way: from Play until its stop has been reported.
   bool FHasMedia = false;
   // Counts media begun and ended, so that a report round notices a Play or Stop made by one

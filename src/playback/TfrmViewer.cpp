@@ -9,12 +9,14 @@
 #include "playback/TFullScreenOverlay.h"
 #include "playback/TMarkCheck.h"
 #include "playback/TMediaTrackBar.h"
+#include "playback/TMediaTracks.h"
 #include "playback/TOnScreenFeedback.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TResumeBar.h"
 #include "projects/ProjectEntry.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
+#include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
 #include "windows/WindowLayout.h"
@@ -46,6 +48,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace od {
@@ -56,6 +60,8 @@ const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 const QString kZeroTime = QStringLiteral("00:00:00");
 // The section of ViewerPos.ini that keeps the sound, beside the window's "Posicao".
 const QString kSoundSection = QStringLiteral("Som");
+// The section that keeps the speed.
+const QString kSpeedSection = QStringLiteral("Reproducao");
 // Left/Right and Up/Down steps.
 constexpr int kSeekStep = 5000; // ms
 constexpr int kVolumeStep = 5;  // percent
@@ -128,7 +134,8 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FStandIn->installEventFilter(this);
   FPlayer = new TPasLibVlcPlayer(video);
   FPlayer->setObjectName(QStringLiteral("vlcMP1"));
-  FPlayer->SetSpuShow(false);
+  // Subtitles are drawn: the media's own and files beside it, as the user chooses (V).
+  FPlayer->SetSpuShow(true);
   FPlayer->SetSnapShotFmt(QStringLiteral("png"));
   stack->addWidget(FStandIn, 0, 0);
   stack->addWidget(FPlayer, 0, 0);
@@ -196,6 +203,15 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FVolumeSlider->setMinimumWidth(ScaledX(40, this));
   FVolumeSlider->setMaximumWidth(ScaledX(90, this));
   FVolumeSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FSpeedLabel = new QLabel(FControls);
+  FSpeedLabel->setObjectName(QStringLiteral("lblSpeed"));
+  FSpeedLabel->setAlignment(Qt::AlignCenter);
+  FSpeedLabel->setContentsMargins(ScaledX(4, this), 0, ScaledX(4, this), 0);
+  FSpeedLabel->setStyleSheet(
+      QStringLiteral("QLabel { background: #ffd54a; color: black; border: 1px solid #7a5c00; "
+                     "border-radius: 3px; }"));
+  FSpeedLabel->setTextFormat(Qt::PlainText);
+  FSpeedLabel->hide();
   FFirstProjectButton = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward);
   FPriorProjectButton = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward);
   FPlayButton = makeButton("jvImgPlay", QStyle::SP_MediaPlay);
@@ -215,6 +231,7 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   buttons->setSpacing(ScaledX(2, this));
   buttons->addWidget(FMuteButton);
   buttons->addWidget(FVolumeSlider, 1);
+  buttons->addWidget(FSpeedLabel);
   buttons->addStretch(1);
   for (QToolButton* button : {FFirstProjectButton, FPriorProjectButton, FPlayButton, FPauseButton,
                               FNextProjectButton, FLastProjectButton, FRepeatButton})
@@ -320,6 +337,34 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   AddCommand("actForgetSeen", QT_TR_NOOP("Esquecer as marcas vistas"), QKeySequence(),
              [this] { emit ForgetSeenRequested(); });
   FResumeBar->SetPlayingProbe([this] { return FPlayer->IsPlay(); });
+  // Speed and tracks.
+  AddCommand("actSlower", QT_TR_NOOP("Mais devagar"), Qt::Key_BracketLeft,
+             [this] { StepSpeed(-1); });
+  AddCommand("actFaster", QT_TR_NOOP("Mais rápido"), Qt::Key_BracketRight,
+             [this] { StepSpeed(1); });
+  AddCommand("actNormalSpeed", QT_TR_NOOP("Velocidade normal"), Qt::Key_Backspace,
+             [this] { SetSpeed(1.0); });
+  FTracks = new TMediaTracks(
+      FPlayer, this,
+      [this] {
+        const TProjectEntry* entry = FHost->iMarkProject();
+        return entry ? QFileInfo(entry->iFullName()).canonicalFilePath() : QString();
+      },
+      [this](const QString& aText) { ShowFeedback(aText); }, this);
+  AddCommand("actAudioTrack", QT_TR_NOOP("Próxima faixa de áudio"), Qt::Key_B,
+             [this] { FTracks->NextAudioTrack(); });
+  AddCommand("actSubtitleTrack", QT_TR_NOOP("Próxima legenda"), Qt::Key_V,
+             [this] { FTracks->NextSubtitleTrack(); });
+  AddCommand("actSubtitleFile", QT_TR_NOOP("Abrir arquivo de legendas..."), QKeySequence(),
+             [this] { FTracks->AskSubtitleFile(); });
+  // The tracks themselves, listed when the menu opens.
+  FAudioMenu = FContextMenu->addMenu(QString());
+  FAudioMenu->setObjectName(QStringLiteral("mnuAudioTracks"));
+  connect(FAudioMenu, &QMenu::aboutToShow, this, [this] { FTracks->FillAudioMenu(FAudioMenu); });
+  FSubtitleMenu = FContextMenu->addMenu(QString());
+  FSubtitleMenu->setObjectName(QStringLiteral("mnuSubtitleTracks"));
+  connect(FSubtitleMenu, &QMenu::aboutToShow, this,
+          [this] { FTracks->FillSubtitleMenu(FSubtitleMenu); });
   // Keys without a line in the menu.
   auto addKey = [this](const QKeySequence& aKey, auto aAction) {
     auto* shortcut = new QShortcut(aKey, this);
@@ -348,11 +393,14 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   ReadPosition();
   ReadSound();
   FSoundChanged = false;
+  ReadSpeed();
+  FSpeedChanged = false;
 }
 
 TfrmViewer::~TfrmViewer() {
   // The sound is the user's choice, kept however the presentation ends.
   if (FSoundChanged) SaveSound();
+  if (FSpeedChanged) SaveSpeed();
 }
 
 QSize TfrmViewer::sizeHint() const {
@@ -426,8 +474,8 @@ void TfrmViewer::RetranslateUi() {
          "anterior/seguinte"));
   FPlayer->setToolTip(
       tr("Clique: pausa ou continua (Espaço)\nDuplo clique: tela cheia (F; Esc para sair)\nRoda "
-         "do mouse: volume (↑/↓)\nS: salvar a imagem\nBotão direito: os comandos, com as suas "
-         "teclas"));
+         "do mouse: volume (↑/↓)\nS: salvar a imagem\n[ / ]: velocidade (Backspace: normal)\nB / "
+         "V: faixa de áudio / legendas\nBotão direito: os comandos, com as suas teclas"));
   FStandIn->setToolTip(FPlayer->toolTip());
   FFirstProjectButton->setToolTip(tr("Primeiro projeto aberto"));
   FPriorProjectButton->setToolTip(tr("Projeto anterior"));
@@ -438,6 +486,9 @@ void TfrmViewer::RetranslateUi() {
   FRepeatButton->setToolTip(tr("Repetir a marca (L)"));
   FMuteButton->setToolTip(tr("Sem som (M)"));
   FVolumeSlider->setToolTip(tr("Volume (↑/↓)"));
+  FSpeedLabel->setToolTip(tr("Velocidade ([ e ]; Backspace: normal)"));
+  FAudioMenu->setTitle(tr("Faixa de áudio"));
+  FSubtitleMenu->setTitle(tr("Legendas"));
   // What a screen reader says for each control: the tooltip's words without the keys.
   FTrackBar->setAccessibleName(tr("Ponto de execução"));
   FFirstProjectButton->setAccessibleName(FFirstProjectButton->toolTip());
@@ -449,6 +500,8 @@ void TfrmViewer::RetranslateUi() {
   FRepeatButton->setAccessibleName(tr("Repetir a marca"));
   FMuteButton->setAccessibleName(tr("Sem som"));
   FVolumeSlider->setAccessibleName(tr("Volume"));
+  FSpeedLabel->setAccessibleName(tr("Velocidade"));
+  if (!qFuzzyCompare(Speed(), 1.0)) FSpeedLabel->setText(SpeedText(Speed()) + u'×');
 }
 
 void TfrmViewer::resizeEvent(QResizeEvent* aEvent) {
@@ -849,6 +902,46 @@ void TfrmViewer::SetVolume(int aVolume) {
   FVolumeSlider->setValue(qBound(0, aVolume, 100));
 }
 
+// ---- Speed ---------------------------------------------------------------------------------
+
+double TfrmViewer::Speed() const {
+  return FPlayer->Rate();
+}
+
+QString TfrmViewer::SpeedText(double aRate) {
+  QString text = QString::number(aRate, 'g', 3);
+  return TLanguages::Current() == 1 ? text : text.replace(u'.', u',');
+}
+
+int TfrmViewer::NearestSpeed(double aRate) {
+  int at = 0;
+  for (int i = 0; i < int(std::size(kSpeeds)); ++i)
+    if (std::abs(kSpeeds[i] - aRate) < std::abs(kSpeeds[at] - aRate)) at = i;
+  return at;
+}
+
+void TfrmViewer::ApplySpeed(double aRate) {
+  FPlayer->SetRate(kSpeeds[NearestSpeed(aRate)]);
+  const bool normal = qFuzzyCompare(Speed(), 1.0);
+  FSpeedLabel->setText(normal ? QString() : SpeedText(Speed()) + u'×');
+  FSpeedLabel->setVisible(!normal);
+}
+
+void TfrmViewer::SetSpeed(double aRate) {
+  const double before = Speed();
+  ApplySpeed(aRate);
+  if (!qFuzzyCompare(before, Speed())) {
+    FSpeedChanged = true;
+    qCDebug(lcPlayback).noquote() << QStringLiteral("speed rate=%1").arg(Speed());
+  }
+  // Said at the ends too, where the speed stays as it is.
+  ShowFeedback(tr("Velocidade %1×").arg(SpeedText(Speed())));
+}
+
+void TfrmViewer::StepSpeed(int aSteps) {
+  SetSpeed(kSpeeds[std::clamp(NearestSpeed(Speed()) + aSteps, 0, int(std::size(kSpeeds)) - 1)]);
+}
+
 // ---- Navigation ---------------------------------------------------------------------------
 
 void TfrmViewer::NextMark() {
@@ -952,6 +1045,7 @@ bool TfrmViewer::SavePlace() {
   // The sound is written into the same file, beside the position.
   if (!SaveWindowPosition(this, FIniName)) return false;
   SaveSound();
+  SaveSpeed();
   return true;
 }
 
@@ -976,6 +1070,25 @@ void TfrmViewer::SaveSound() {
   ini.endGroup();
   ini.sync();
   if (ini.status() == QSettings::NoError) FSoundChanged = false;
+}
+
+void TfrmViewer::ReadSpeed() {
+  QSettings ini(FIniName, QSettings::IniFormat);
+  ini.beginGroup(kSpeedSection);
+  bool ok = false;
+  const double rate = ini.value(QStringLiteral("Velocidade")).toDouble(&ok);
+  // A value of no step is taken to the nearest one.
+  if (ok && rate > 0) ApplySpeed(rate);
+}
+
+// Beside the sound, the same way.
+void TfrmViewer::SaveSpeed() {
+  QSettings ini(FIniName, QSettings::IniFormat);
+  ini.beginGroup(kSpeedSection);
+  ini.setValue(QStringLiteral("Velocidade"), Speed());
+  ini.endGroup();
+  ini.sync();
+  if (ini.status() == QSettings::NoError) FSpeedChanged = false;
 }
 
 void TfrmViewer::closeEvent(QCloseEvent* aEvent) {

@@ -41,6 +41,7 @@ class TPointNote;
 class TfrmAcompanhamento;
 class TfrmSlideView;
 class TFullScreenOverlay;
+class TMediaTracks;
 class TOnScreenFeedback;
 class TResumeBar;
 
@@ -118,6 +119,15 @@ public:
   // The volume, 0 to 100 (the slider; Up/Down); kept within that range.
   int Volume() const;
   void SetVolume(int aVolume);
+  // The playing speed, one for every project the viewer shows: [ and ] step it through
+  // kSpeeds (staying at the ends), Backspace puts it back to 1. Said over the video, shown
+  // beside the volume while not 1, and kept in ViewerPos.ini with the sound.
+  static constexpr double kSpeeds[] = {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
+  double Speed() const;
+  void SetSpeed(double aRate);
+  void StepSpeed(int aSteps);
+  // The media's audio and subtitle tracks (B, V, the context menu).
+  TMediaTracks* Tracks() const { return FTracks; }
   // Says over the video, for a moment (aMs), what a command did (plain text); nothing while
   // the viewer is hidden or minimised.
   void ShowFeedback(const QString& aText, int aMs = kFeedbackMs);
@@ -209,6 +219,14 @@ private:
   void ReadSound();
   void SaveSound();
   void SetMuted(bool aMute);
+  void ReadSpeed();
+  void SaveSpeed();
+  // The speed as the language writes it: "1,5" / "1.5".
+  static QString SpeedText(double aRate);
+  // The index in kSpeeds of the step nearest aRate.
+  static int NearestSpeed(double aRate);
+  // Puts the step nearest aRate in use and shows it beside the volume, saying nothing.
+  void ApplySpeed(double aRate);
   // The name of the mark at aMs: the play list's mark being played when it holds aMs, else
   // the first of the project's marks that does; empty when none does.
   QString MarkAt(qint64 aMs) const;
@@ -239,6 +257,12 @@ private:
   QToolButton* FRepeatButton;
   QToolButton* FMuteButton;
   QSlider* FVolumeSlider;
+  // The speed, beside the volume while it is not 1.
+  QLabel* FSpeedLabel;
+  bool FSpeedChanged = false;
+  TMediaTracks* FTracks;
+  QMenu* FAudioMenu;
+  QMenu* FSubtitleMenu;
   QPointer<TfrmSlideView> FSlideView;
   QString FIniName;
   bool FPlaceSaved = false;

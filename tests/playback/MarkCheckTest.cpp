@@ -28,6 +28,7 @@ struct TScriptedPlayer : TMonitorPlayer {
   QStringList FPlays;
   int FStops = 0;
   int FPauses = 0;
+  double FRate = 1.0;
   // Run inside SetVideoPosInMs, as a report raised inside a seek.
   std::function<void(qint64)> FOnSeek;
 
@@ -35,6 +36,7 @@ struct TScriptedPlayer : TMonitorPlayer {
   bool HasMedia() const override { return FMedia; }
   qint64 GetVideoPosInMs() const override { return FPos; }
   qint64 GetVideoLenInMs() const override { return FLen; }
+  double Rate() const override { return FRate; }
   void SetVideoPosInMs(qint64 aMs) override {
     FSeeks.push_back(aMs);
     FPos = aMs;
@@ -817,6 +819,43 @@ TEST_F(TMonitorFixture, TimerFiresAPassAtTheBoundary) {
   // From the jump on, the prediction starts at the target.
   EXPECT_EQ(FMonitor->iNextBoundary(), 4001);
   EXPECT_EQ(FMonitor->iArmedDelay(), 4001 - 3250);
+}
+
+// At a rate other than 1 a media distance takes 1/rate of it in wall time: the timer, the
+// prediction a pass takes and the position at a pause all follow the rate, also when it
+// changes while the player plays.
+TEST_F(TMonitorFixture, TimerAndPredictionFollowThePlayersRate) {
+  struct TCase {
+    double FRate;
+    int FDelay;     // armed at 1000 for the end of A (2001)
+    int FPredicted; // 300 ms of wall time after the report
+  };
+  for (const TCase& c : {TCase{0.5, 2002, 1150}, TCase{1.0, 1001, 1300}, TCase{1.5, 668, 1450},
+                         TCase{2.0, 501, 1600}}) {
+    SCOPED_TRACE(c.FRate);
+    FPlayer = TScriptedPlayer{};
+    FPlayer.FRate = c.FRate;
+    Load(ThreeMarks(), {"A", "B"});
+    Report(1000);
+    EXPECT_EQ(FMonitor->iArmedDelay(), c.FDelay);
+    FClock.Advance(300);
+    EXPECT_EQ(FMonitor->PredictedPosition(), c.FPredicted);
+    // Paused there, the position known is where the rate took it.
+    FPlayer.FPlaying = false;
+    FMonitor->Paused();
+    EXPECT_EQ(FMonitor->KnownPosition(), c.FPredicted);
+  }
+
+  // Changed while playing: the media time so far counts at the old rate, the rest at the new.
+  FPlayer = TScriptedPlayer{};
+  Load(ThreeMarks(), {"A", "B"});
+  Report(1000);
+  FClock.Advance(200); // 1200 at 1x
+  FPlayer.FRate = 2.0;
+  FMonitor->RateChanged();
+  EXPECT_EQ(FMonitor->iArmedDelay(), (2001 - 1200 + 1) / 2);
+  FClock.Advance(100);
+  EXPECT_EQ(FMonitor->PredictedPosition(), 1400);
 }
 
 } // namespace

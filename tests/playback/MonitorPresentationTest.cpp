@@ -1,6 +1,7 @@
 // The monitor end to end: a project opened by the project manager and played by the viewer
 // through real libvlc (dummy outputs), its play list walked to the end.
 
+#include "../support/ConfigFolder.h"
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
@@ -355,6 +356,82 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MonitorWalk, testing::ValuesIn(kWalkCases),
                          [](const testing::TestParamInfo<TWalkCase>& aInfo) {
                            return std::string(aInfo.param.FName);
                          });
+
+// At 2x the boundary timer still brings a mark's end and a note's start on time: the monitor
+// decides within one picture (40 ms of media) of the boundary, and the picture on screen then
+// is the one there. The speed is the viewer's, for every project it shows. (Both boundaries lie
+// in the first mark: right after a seek at a speed other than 1, libvlc's picture runs ahead of
+// the time it reports for a moment, which no timer can know of; monitor_bench measures it.)
+TEST(MonitorPresentation, AtTwiceTheSpeedJumpsAndNotePausesComeWithinOnePicture) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
+                          dir.filePath(QStringLiteral("Aula.mp4"))));
+  const QString path = dir.filePath(QStringLiteral("Aula@Teste.mmrk"));
+  // Boundaries between pictures and between reports.
+  TProjectSpec spec;
+  spec.marks = {{"A", 1000, 4017}, {"B", 6000, 7000}};
+  spec.groups = {PlayList({"A", "B"})};
+  spec.notes = {{"Dica", 2133, 2173}};
+  WriteProject(path, spec);
+
+  // The speed is remembered in the viewer's settings: a folder of the test's own.
+  TConfigFolder config;
+  TPlaybackTrace trace;
+  TMessageRecorder messages;
+  // The picture shown when the jump and the pause were traced.
+  QList<int> pictures;
+  {
+    TfrmManager manager(0);
+    bool closed = false;
+    QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
+    ASSERT_TRUE(manager.ProjectInc(path));
+    manager.ProjectShow(0, false);
+    TfrmViewer* viewer = manager.Viewer();
+    ASSERT_TRUE(viewer);
+    viewer->SetSpeed(2.0);
+    ASSERT_EQ(viewer->Player()->Rate(), 2.0);
+    viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
+    gShown = -1;
+    manager.PlayNextTrecho(0);
+    int seen = 0;
+    bool resumed = false;
+    const bool done = QTest::qWaitFor(
+        [&] {
+          const QStringList lines = trace.Lines();
+          for (; seen < lines.size(); ++seen)
+            if (lines.at(seen).startsWith("jump") || lines.at(seen).startsWith("pause"))
+              pictures << gShown * 40;
+          // Paused at the note: played on once the picture has settled.
+          if (!resumed && !trace.Lines("pause").isEmpty() && manager.Viewer() &&
+              !manager.Viewer()->Player()->IsPlay()) {
+            resumed = true;
+            ClickButton(manager.Viewer(), "jvImgPlay");
+          }
+          return closed;
+        },
+        30000);
+    ASSERT_TRUE(done) << trace.Text();
+  }
+  QCoreApplication::processEvents();
+  SCOPED_TRACE(trace.Text());
+  const QStringList jumps = trace.Lines("jump");
+  const QStringList pauses = trace.Lines("pause");
+  ASSERT_EQ(trace.Lines("speed").size(), 1);
+  ASSERT_EQ(jumps.size(), 1);
+  ASSERT_EQ(pauses.size(), 1);
+  ASSERT_EQ(pictures.size(), 2);
+  const int pauseAt = Field(pauses[0], "at");
+  EXPECT_GE(pauseAt, 2133);
+  EXPECT_LE(pauseAt, 2133 + 40);
+  const int jumpFrom = Field(jumps[0], "from");
+  EXPECT_GE(jumpFrom, 4017);
+  EXPECT_LE(jumpFrom, 4017 + 40);
+  EXPECT_GE(Field(trace.Lines("end").value(0), "at"), 7000);
+  // The picture on screen as the monitor decided, within a few pictures.
+  EXPECT_NEAR(pictures[0], 2133, 250);
+  EXPECT_NEAR(pictures[1], 4017, 250);
+  EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
 
 // A link to a moment (PROJECT.mmrk#mark=B, #t=5.5) starts the play list there, not at its
 // first entry; a mark outside the play list plays alone; a mark the project lacks is said.

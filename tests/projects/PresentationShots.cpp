@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +104,28 @@ int main(int argc, char** argv) {
   SaveScreen(out, QStringLiteral("viewer-menu"),
              menu ? viewerFrame.united(menu->frameGeometry()) : viewerFrame);
   if (menu) menu->close();
+
+  // The speed, beside the volume and as the command says it; paused, so that the note ahead
+  // (and its slide show) waits.
+  player->Pause();
+  viewer->SetSpeed(1.5);
+  Save(viewer, out, QStringLiteral("viewer-speed"));
+  // The context menu with the media's audio tracks open beside it.
+  QApplication::sendEvent(video, &menuEvent);
+  if (auto* main = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    if (auto* tracks = viewer->findChild<QMenu*>(QStringLiteral("mnuAudioTracks"))) {
+      const QRect line = main->actionGeometry(tracks->menuAction());
+      main->setActiveAction(tracks->menuAction());
+      tracks->popup(main->mapToGlobal(line.topRight()));
+      QTest::qWait(300);
+      SaveScreen(out, QStringLiteral("viewer-menu-tracks"),
+                 viewerFrame.united(main->frameGeometry()).united(tracks->frameGeometry()));
+      tracks->close();
+    }
+    main->close();
+  }
+  viewer->SetSpeed(1.0);
+  player->Resume();
   Save(panel, out, QStringLiteral("demo-panel-marks"));
 
   player->Pause();

@@ -2,8 +2,10 @@
 // Qt's offscreen platform, and real project and media files in temporary folders. Waits are
 // bounded and generous: the machine running the tests may be loaded.
 
+#include "../playback/TrackMedia.h"
 #include "../support/Children.h"
 #include "../support/ConfigFolder.h"
+#include "../support/Environment.h"
 #include "../support/Files.h"
 #include "../support/GridClicks.h"
 #include "../support/PlaybackTrace.h"
@@ -34,6 +36,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -1045,6 +1048,225 @@ TEST_F(Presentation, ARightClickOnThePictureOpensTheCommandsWithTheirKeys) {
   EXPECT_TRUE(actions[4]->isChecked());
   menu->hide();
   EXPECT_TRUE(Player()->IsPlay());
+}
+
+// ---- Speed and tracks ------------------------------------------------------------------------
+
+// [ and ] step the speed through the steps and stay at the ends, Backspace puts it back to 1;
+// each says the speed over the video, the label beside the volume shows it while it is not 1,
+// and the next viewer comes back with it. The menu has the three with their keys.
+TEST_F(Presentation, TheSpeedStepsStaysAtTheEndsAndIsRemembered) {
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  TfrmViewer* viewer = manager.Viewer();
+  viewer->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+  auto* feedback = Child<QLabel>(viewer, "lblFeedback");
+  auto* label = Child<QLabel>(viewer, "lblSpeed");
+  EXPECT_FALSE(label->isVisible());
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  const struct {
+    Qt::Key FKey;
+    double FRate;
+    QString FSaid;
+  } steps[] = {
+      {Qt::Key_BracketRight, 1.25, "Velocidade 1,25×"},
+      {Qt::Key_BracketRight, 1.5, "Velocidade 1,5×"},
+      {Qt::Key_BracketRight, 1.75, "Velocidade 1,75×"},
+      {Qt::Key_BracketRight, 2, "Velocidade 2×"},
+      {Qt::Key_BracketRight, 2, "Velocidade 2×"}, // at the end: said all the same
+      {Qt::Key_Backspace, 1, "Velocidade 1×"},
+      {Qt::Key_BracketLeft, 0.75, "Velocidade 0,75×"},
+      {Qt::Key_BracketLeft, 0.5, "Velocidade 0,5×"},
+      {Qt::Key_BracketLeft, 0.5, "Velocidade 0,5×"},
+      {Qt::Key_BracketRight, 0.75, "Velocidade 0,75×"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.FSaid.toStdString());
+    QTest::keyClick(viewer, step.FKey);
+    EXPECT_EQ(Player()->Rate(), step.FRate);
+    EXPECT_EQ(viewer->Speed(), step.FRate);
+    EXPECT_EQ(feedback->text(), step.FSaid);
+    EXPECT_EQ(label->isVisible(), step.FRate != 1);
+    if (step.FRate != 1) {
+      EXPECT_EQ(label->text(), step.FSaid.mid(11));
+    }
+  }
+  // One trace line per change, none where the speed stayed.
+  EXPECT_EQ(LogLines("speed"),
+            (QStringList{"speed rate=1.25", "speed rate=1.5", "speed rate=1.75", "speed rate=2",
+                         "speed rate=1", "speed rate=0.75", "speed rate=0.5", "speed rate=0.75"}));
+  const struct {
+    const char* FName;
+    QString FText;
+    QKeySequence FKey;
+  } lines[] = {{"actSlower", "Mais devagar", Qt::Key_BracketLeft},
+               {"actFaster", "Mais rápido", Qt::Key_BracketRight},
+               {"actNormalSpeed", "Velocidade normal", Qt::Key_Backspace}};
+  const QList<QAction*> menu = Child<QMenu>(viewer, "mnuViewer")->actions();
+  for (const auto& line : lines) {
+    const QAction* action = viewer->findChild<QAction*>(line.FName);
+    ASSERT_NE(action, nullptr) << line.FName;
+    EXPECT_TRUE(menu.contains(action));
+    EXPECT_EQ(action->text(), line.FText);
+    EXPECT_EQ(action->shortcut(), line.FKey);
+  }
+
+  // The next viewer plays at the speed left, and shows it.
+  manager.FormClose();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TfrmManager again;
+  ASSERT_TRUE(again.ProjectInc(Project("P", ThreeMarks())));
+  again.ProjectShow(0, false);
+  EXPECT_EQ(again.Viewer()->Speed(), 0.75);
+  EXPECT_EQ(again.Viewer()->Player()->Rate(), 0.75);
+  EXPECT_EQ(Child<QLabel>(again.Viewer(), "lblSpeed")->text(), "0,75×");
+  EXPECT_FALSE(Child<QLabel>(again.Viewer(), "lblSpeed")->isHidden());
+}
+
+// B and V step through the media's audio and subtitle tracks (subtitles off after the last),
+// the menu lists them with the one in use checked and a subtitle file beside the media among
+// them, a file of the user's is added through the file dialog, and what was chosen comes back
+// at the project's next opening.
+TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening) {
+  TScopedEnvironment env;
+  env.Set("XDG_STATE_HOME", FDir.filePath("state").toUtf8());
+  const QString made = MakeTrackMedia(FDir.path(), "T.mp4");
+  if (made.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed (scripts/deps.sh installs it)";
+  QFile srt(FDir.filePath("T.srt"));
+  ASSERT_TRUE(srt.open(QIODevice::WriteOnly));
+  srt.write("1\n00:00:00,500 --> 00:00:11,000\nAo lado\n");
+  srt.close();
+  TProjectSpec spec;
+  spec.marks = {{"A", 0, 29000}};
+  spec.groups = {{"G", true, {"A"}}};
+  const QString project = Project("T", spec);
+  ASSERT_TRUE(manager.ProjectInc(project));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  // The media's track and the file beside it.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Player()->AudioTracks().size() == 2 && Player()->SubtitleTracks().size() == 2; },
+      kWait));
+  TfrmViewer* viewer = manager.Viewer();
+  viewer->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+  auto* feedback = Child<QLabel>(viewer, "lblFeedback");
+  const auto audio = Player()->AudioTracks();
+  const auto subtitles = Player()->SubtitleTracks();
+
+  // B: the other audio track, then back to the first.
+  const int firstAudio = Player()->AudioTrack();
+  ASSERT_GE(firstAudio, 0);
+  QTest::keyClick(viewer, Qt::Key_B);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() != firstAudio; }, kWait));
+  const int secondAudio = Player()->AudioTrack();
+  EXPECT_TRUE(feedback->text().startsWith("Áudio: ")) << feedback->text().toStdString();
+  QTest::keyClick(viewer, Qt::Key_B);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == firstAudio; }, kWait));
+  EXPECT_EQ(LogLines("audio").size(), 2);
+
+  // V: through every subtitle track and "off", back where it started.
+  const int firstSubtitles = Player()->SubtitleTrack();
+  QList<int> seen;
+  for (int i = 0; i < 3; ++i) {
+    const int before = Player()->SubtitleTrack();
+    QTest::keyClick(viewer, Qt::Key_V);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->SubtitleTrack() != before; }, kWait));
+    seen << Player()->SubtitleTrack();
+    if (seen.last() < 0) {
+      EXPECT_EQ(feedback->text(), "Legendas: desligadas");
+    }
+  }
+  EXPECT_EQ(seen.last(), firstSubtitles);
+  EXPECT_EQ(seen.count(-1), 1);
+  EXPECT_EQ(LogLines("subtitles").size(), 3);
+
+  // The menus: the audio tracks, the subtitle tracks after "off", the one in use checked; a
+  // line chooses its track.
+  auto* audioMenu = Child<QMenu>(viewer, "mnuAudioTracks");
+  auto* subtitleMenu = Child<QMenu>(viewer, "mnuSubtitleTracks");
+  EXPECT_TRUE(Child<QMenu>(viewer, "mnuViewer")->actions().contains(audioMenu->menuAction()));
+  audioMenu->popup(viewer->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return audioMenu->isVisible(); }, kWait));
+  ASSERT_EQ(audioMenu->actions().size(), 2);
+  EXPECT_TRUE(audioMenu->actions().at(0)->isChecked());
+  EXPECT_EQ(audioMenu->actions().at(0)->text(), QString(audio[0].FName).replace("&", "&&"));
+  audioMenu->actions().at(1)->trigger();
+  audioMenu->hide();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == secondAudio; }, kWait));
+  subtitleMenu->popup(viewer->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return subtitleMenu->isVisible(); }, kWait));
+  ASSERT_EQ(subtitleMenu->actions().size(), 3);
+  EXPECT_EQ(subtitleMenu->actions().at(0)->text(), "Desligadas");
+  subtitleMenu->actions().at(0)->trigger();
+  subtitleMenu->hide();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->SubtitleTrack() == -1; }, kWait));
+  EXPECT_EQ(subtitles.size(), 2);
+
+  // A file of the user's, through the file dialog: listed and in use.
+  const QString mine = FDir.filePath("minhas.srt");
+  QFile file(mine);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("1\n00:00:00,500 --> 00:00:11,000\nMinhas\n");
+  file.close();
+  viewer->findChild<QAction*>("actSubtitleFile")->trigger();
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (dialog = viewer->findChild<QFileDialog*>("dlgSubtitleFile")) != nullptr; },
+      kWait));
+  dialog->selectFile(mine);
+  QMetaObject::invokeMethod(dialog, "accept");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->SubtitleTracks().size() == 3; }, kWait));
+  const int mineTrack = Player()->SubtitleTracks().last().FId;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->SubtitleTrack() == mineTrack; }, kWait));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return LogLines("subtitles")
+                   .filter(QRegularExpression(
+                       "^subtitles file=\\S+ track=" + QString::number(mineTrack) + "$"))
+                   .size() == 1;
+      },
+      kWait))
+      << FTrace.Text();
+
+  // The next opening: the second audio track and the file, added again and in use.
+  manager.FormClose();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  {
+    TfrmManager again;
+    ASSERT_TRUE(again.ProjectInc(project));
+    again.ProjectShow(0, true);
+    TPasLibVlcPlayer* player = again.Viewer()->Player();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FTrace.Lines("tracks restored").isEmpty(); }, kWait))
+        << FTrace.Text();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->AudioTrack() == secondAudio; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->SubtitleTracks().size() == 3; }, kWait));
+    const int again3 = player->SubtitleTracks().last().FId;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->SubtitleTrack() == again3; }, kWait))
+        << FTrace.Text();
+    // Off this time (V after the last track).
+    again.Viewer()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(again.Viewer()));
+    QTest::keyClick(again.Viewer(), Qt::Key_V);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->SubtitleTrack() == -1; }, kWait));
+    again.FormClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // And the one after: no subtitles, the file no longer added.
+  FTrace.Clear();
+  TfrmManager third;
+  ASSERT_TRUE(third.ProjectInc(project));
+  third.ProjectShow(0, true);
+  TPasLibVlcPlayer* player = third.Viewer()->Player();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FTrace.Lines("tracks restored").isEmpty(); }, kWait))
+      << FTrace.Text();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player->SubtitleTrack() == -1; }, kWait))
+      << FTrace.Text();
+  EXPECT_EQ(player->SubtitleTracks().size(), 2);
+  EXPECT_EQ(player->AudioTrack(), secondAudio);
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
 }
 
 // ---- Saving the picture ----------------------------------------------------------------------

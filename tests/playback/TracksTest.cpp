@@ -1,0 +1,225 @@
+// The player's speed and tracks with the real libvlc (dummy outputs), and the file that
+// remembers the tracks chosen for each project.
+
+#include "../support/Environment.h"
+#include "TrackMedia.h"
+#include "playback/PlaybackLog.h"
+#include "playback/TPasLibVlcPlayer.h"
+#include "playback/TrackChoices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace od {
+
+namespace {
+
+constexpr int kWait = 15000; // ms
+
+QStringList Names(const QList<TPasLibVlcPlayer::TTrack>& aTracks) {
+  QStringList names;
+  for (const auto& track : aTracks)
+    names << track.FName;
+  return names;
+}
+
+// The generated media in a folder of its own, shared by the cases of this file.
+class TrackMediaTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    FFolder = new QTemporaryDir;
+    FMedia = MakeTrackMedia(FFolder->path(), QStringLiteral("Faixas.mp4"));
+  }
+  static void TearDownTestSuite() {
+    delete FFolder;
+    FFolder = nullptr;
+  }
+  void SetUp() override {
+    if (FMedia.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed (scripts/deps.sh installs it)";
+  }
+  // A copy of the media as aFolder/aName, and what else aFiles names beside it (subtitles).
+  static QString MediaIn(const QString& aFolder, const QString& aName) {
+    const QString path = QDir(aFolder).filePath(aName);
+    QFile::copy(FMedia, path);
+    return path;
+  }
+  void PlayAndWaitForTracks(const QString& aMedia) {
+    player.Play(aMedia);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlay() && player.AudioTracks().size() == 2; },
+                                kWait));
+  }
+
+  static inline QTemporaryDir* FFolder = nullptr;
+  static inline QString FMedia;
+  TPasLibVlcPlayer player;
+};
+
+TEST_F(TrackMediaTest, TheMediasTracksAreListedAndChosen) {
+  QSignalSpy changes(&player, &TPasLibVlcPlayer::OnMediaPlayerTracksChanged);
+  PlayAndWaitForTracks(FMedia);
+  EXPECT_FALSE(changes.isEmpty());
+  const auto audio = player.AudioTracks();
+  ASSERT_EQ(audio.size(), 2);
+  EXPECT_TRUE(audio[0].FName.contains(QStringLiteral("Narração"))) << audio[0].FName.toStdString();
+  const auto subtitles = player.SubtitleTracks();
+  ASSERT_EQ(subtitles.size(), 1) << Names(subtitles).join('|').toStdString();
+  EXPECT_EQ(player.AudioTrack(), audio[0].FId);
+
+  ASSERT_TRUE(player.SetAudioTrack(audio[1].FId));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player.AudioTrack() == audio[1].FId; }, kWait));
+  ASSERT_TRUE(player.SetSubtitleTrack(subtitles[0].FId));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player.SubtitleTrack() == subtitles[0].FId; }, kWait));
+  ASSERT_TRUE(player.SetSubtitleTrack(-1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player.SubtitleTrack() == -1; }, kWait));
+  // No such track: refused, nothing changes.
+  EXPECT_FALSE(player.SetAudioTrack(999));
+  EXPECT_FALSE(player.SetSubtitleTrack(999));
+  EXPECT_EQ(player.AudioTrack(), audio[1].FId);
+
+  // Once stopped, there is nothing to list.
+  player.Stop();
+  EXPECT_TRUE(player.AudioTracks().isEmpty());
+  EXPECT_EQ(player.AudioTrack(), -1);
+}
+
+// libvlc finds the subtitle files beside the media that carry its name itself (so the player
+// adds none of them again): each of these is listed once, after the media's own track.
+TEST_F(TrackMediaTest, SubtitleFilesBesideTheMediaAreListed) {
+  const char* names[] = {"Aula.srt", "Aula.vtt", "Aula.ass", "Aula.ssa", "Aula.sub", "Aula.pt.srt"};
+  const QByteArray texts[] = {
+      "1\n00:00:00,500 --> 00:00:11,000\nLegenda\n",
+      "WEBVTT\n\n00:00.500 --> 00:11.000\nLegenda\n",
+      "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, Fontsize\n"
+      "Style: Default,Arial,20\n\n[Events]\nFormat: Layer, Start, End, Style, Text\n"
+      "Dialogue: 0,0:00:00.50,0:00:11.00,Default,Legenda\n",
+      "[Script Info]\nScriptType: v4.00\n\n[V4 Styles]\nFormat: Name, Fontname, Fontsize\n"
+      "Style: Default,Arial,20\n\n[Events]\nFormat: Marked, Start, End, Style, Text\n"
+      "Dialogue: Marked=0,0:00:00.50,0:00:11.00,Default,Legenda\n",
+      "{12}{275}Legenda\n",
+      "1\n00:00:00,500 --> 00:00:11,000\nLegenda\n"};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(names[i]);
+    QTemporaryDir dir;
+    const QString media = MediaIn(dir.path(), QStringLiteral("Aula.mp4"));
+    QFile file(dir.filePath(QString::fromLatin1(names[i])));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(texts[i]);
+    file.close();
+    PlayAndWaitForTracks(media);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.SubtitleTracks().size() == 2; }, kWait))
+        << Names(player.SubtitleTracks()).join('|').toStdString();
+    player.Stop();
+  }
+}
+
+// A file of the user's is added to the media under way and put in use; a missing one is
+// refused by libvlc's reading, which lists nothing new.
+TEST_F(TrackMediaTest, ASubtitleFileIsAddedToTheMediaAndPutInUse) {
+  QTemporaryDir dir;
+  const QString media = MediaIn(dir.path(), QStringLiteral("Aula.mp4"));
+  const QString other = dir.filePath(QStringLiteral("outra pasta/minhas legendas.srt"));
+  QDir().mkpath(QFileInfo(other).absolutePath());
+  QFile file(other);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("1\n00:00:00,500 --> 00:00:11,000\nMinhas\n");
+  file.close();
+  PlayAndWaitForTracks(media);
+  ASSERT_EQ(player.SubtitleTracks().size(), 1);
+  ASSERT_TRUE(player.AddSubtitleFile(other, true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.SubtitleTracks().size() == 2; }, kWait));
+  const int added = player.SubtitleTracks().last().FId;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player.SubtitleTrack() == added; }, kWait));
+}
+
+// The speed stays with the player from one media to the next; libvlc keeps the pitch with its
+// "scaletempo" filter, which nothing in the program's libvlc arguments turns off.
+TEST_F(TrackMediaTest, TheSpeedHoldsForEveryMediaAndTheSoundKeepsItsPitch) {
+  static QMutex mutex;
+  static QStringList vlcLines;
+  QLoggingCategory::setFilterRules(QStringLiteral("od.vlc.debug=true"));
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext& aContext, const QString& aText) {
+        if (aContext.category && QByteArray(aContext.category) == "od.vlc") {
+          QMutexLocker lock(&mutex);
+          vlcLines << aText;
+        }
+      });
+  QSignalSpy rates(&player, &TPasLibVlcPlayer::OnMediaPlayerRateChanged);
+  player.SetRate(1.5);
+  ASSERT_EQ(rates.size(), 1);
+  EXPECT_EQ(rates.at(0).at(0).toDouble(), 1.5);
+  player.SetRate(1.5); // no change, no report
+  EXPECT_EQ(rates.size(), 1);
+  PlayAndWaitForTracks(FMedia);
+  const auto scaletempo = [&] {
+    QMutexLocker lock(&mutex);
+    return vlcLines.filter(QStringLiteral("using audio filter module \"scaletempo\"")).size();
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scaletempo() > 0; }, kWait));
+  player.SetRate(2.0);
+  PlayAndWaitForTracks(FMedia);
+  EXPECT_EQ(player.Rate(), 2.0);
+  qInstallMessageHandler(previous);
+  QLoggingCategory::setFilterRules(QString());
+  // Out of range: the nearer end.
+  player.SetRate(10);
+  EXPECT_EQ(player.Rate(), 4.0);
+  player.SetRate(0);
+  EXPECT_EQ(player.Rate(), 0.25);
+}
+
+// ---- The choices remembered ----------------------------------------------------------------
+
+TEST(TrackChoices, RememberedPerProjectLatestFirstAndBounded) {
+  QTemporaryDir dir;
+  TScopedEnvironment env;
+  env.Set("XDG_STATE_HOME", dir.path().toUtf8());
+  TTrackChoices choices;
+  EXPECT_EQ(choices.FileName(), dir.filePath(QStringLiteral("ovrimo-dezire/tracks.json")));
+  TTrackChoice a;
+  a.FAudio = 2;
+  a.FAudioName = QStringLiteral("Faixa \"2\"");
+  a.FSubtitles = -1;
+  TTrackChoice b;
+  b.FSubtitleFile = QStringLiteral("/x/minhas legendas.srt");
+  b.FSubtitlesFromFile = true;
+  b.FSubtitles = 5;
+  ASSERT_TRUE(choices.Remember(QStringLiteral("/p/A@1.mmrk"), a));
+  ASSERT_TRUE(choices.Remember(QStringLiteral("/p/B@1.mmrk"), b));
+  EXPECT_EQ(TTrackChoices().Find(QStringLiteral("/p/A@1.mmrk")), a);
+  EXPECT_EQ(TTrackChoices().Find(QStringLiteral("/p/B@1.mmrk")), b);
+  EXPECT_TRUE(choices.Find(QStringLiteral("/p/C@1.mmrk")).isEmpty());
+
+  // Bounded: the projects chosen for longest ago go first.
+  for (int i = 0; i < TTrackChoices::kMaxProjects - 1; ++i)
+    ASSERT_TRUE(choices.Remember(QStringLiteral("/q/%1@1.mmrk").arg(i), a));
+  EXPECT_EQ(choices.Find(QStringLiteral("/p/A@1.mmrk")), TTrackChoice{});
+  EXPECT_EQ(choices.Find(QStringLiteral("/p/B@1.mmrk")), b);
+  // Chosen again, a project is the latest: it stays when the next one comes.
+  ASSERT_TRUE(choices.Remember(QStringLiteral("/p/B@1.mmrk"), b));
+  ASSERT_TRUE(choices.Remember(QStringLiteral("/p/D@1.mmrk"), a));
+  EXPECT_EQ(choices.Find(QStringLiteral("/p/B@1.mmrk")), b);
+  EXPECT_TRUE(choices.Find(QStringLiteral("/q/0@1.mmrk")).isEmpty());
+
+  // A file that is no file of ours counts as empty and is replaced whole.
+  QFile file(choices.FileName());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{ not json");
+  file.close();
+  EXPECT_TRUE(choices.Find(QStringLiteral("/p/B@1.mmrk")).isEmpty());
+  ASSERT_TRUE(choices.Remember(QStringLiteral("/p/B@1.mmrk"), b));
+  EXPECT_EQ(choices.Find(QStringLiteral("/p/B@1.mmrk")), b);
+  // No folder to write into: false, nothing else.
+  TTrackChoices nowhere(QStringLiteral("/proc/ovrimo-dezire/tracks.json"));
+  EXPECT_FALSE(nowhere.Remember(QStringLiteral("/p/B@1.mmrk"), b));
+}
+
+} // namespace
+
+} // namespace od
