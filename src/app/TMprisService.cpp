@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -69,8 +71,8 @@ class TPlayerAdaptor : public QDBusAbstractAdaptor {
   Q_PROPERTY(QVariantMap Metadata READ Metadata)
   Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
   Q_PROPERTY(qlonglong Position READ Position)
-  Q_PROPERTY(double MinimumRate READ Rate)
-  Q_PROPERTY(double MaximumRate READ Rate)
+  Q_PROPERTY(double MinimumRate READ MinimumRate)
+  Q_PROPERTY(double MaximumRate READ MaximumRate)
   Q_PROPERTY(bool CanGoNext READ CanGoNext)
   Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
   Q_PROPERTY(bool CanPlay READ CanControl)
@@ -84,9 +86,10 @@ public:
     connect(&aService, &TMprisService::Seeked, this, &TPlayerAdaptor::Seeked);
   }
   QString PlaybackStatus() const { return FService.PlaybackStatus(); }
-  // Playback runs at its own speed only.
-  double Rate() const { return 1.0; }
-  void SetRate(double) {}
+  double Rate() const { return FService.Rate(); }
+  void SetRate(double aRate) { FService.SetRate(aRate); }
+  double MinimumRate() const { return std::begin(TfrmViewer::kSpeeds)[0]; }
+  double MaximumRate() const { return std::end(TfrmViewer::kSpeeds)[-1]; }
   QVariantMap Metadata() const { return FService.Metadata(); }
   double Volume() const { return FService.Volume(); }
   void SetVolume(double aVolume) { FService.SetVolume(aVolume); }
@@ -185,6 +188,7 @@ void TMprisService::Follow(TfrmManager* aManager) {
       });
       FConnections << connect(viewer->MarkCheck(), &TMarkMonitor::MarkEntered, this, changed);
       FConnections << connect(viewer, &TfrmViewer::VolumeChanged, this, changed);
+      FConnections << connect(viewer, &TfrmViewer::SpeedChanged, this, changed);
       FConnections << connect(viewer, &QObject::destroyed, this, ended);
     }
   }
@@ -255,6 +259,7 @@ QVariantMap TMprisService::ChangingProperties() const {
   return {{QStringLiteral("PlaybackStatus"), PlaybackStatus()},
           {QStringLiteral("Metadata"), Metadata()},
           {QStringLiteral("Volume"), Volume()},
+          {QStringLiteral("Rate"), Rate()},
           {QStringLiteral("CanGoNext"), CanGoNext()},
           {QStringLiteral("CanGoPrevious"), CanGoPrevious()}};
 }
@@ -340,6 +345,18 @@ qint64 TMprisService::Position() const {
   if (!CurrentTrack(track)) return 0;
   const qint64 at = FViewer->Player()->GetVideoPosInMs() - track.FStart;
   return qBound<qint64>(0, at, track.FLength) * 1000;
+}
+
+double TMprisService::Rate() const {
+  return FViewer ? FViewer->Speed() : 1.0;
+}
+
+void TMprisService::SetRate(double aRate) {
+  if (!Ready() || !(aRate == aRate)) return; // NaN: nothing
+  // MPRIS: a rate of 0 pauses.
+  if (aRate <= 0) return Pause();
+  FViewer->SetSpeed(
+      std::clamp(aRate, std::begin(TfrmViewer::kSpeeds)[0], std::end(TfrmViewer::kSpeeds)[-1]));
 }
 
 double TMprisService::Volume() const {

@@ -54,6 +54,9 @@ public:
   qint64 Position() const;
   double Volume() const;
   void SetVolume(double aVolume);
+  // The viewer's speed; a rate asked for is kept within its speeds, and 0 pauses.
+  double Rate() const;
+  void SetRate(double aRate);
   bool CanGoNext() const;
   bool CanGoPrevious() const;
   bool isPresenting() const;

@@ -933,6 +933,7 @@ void TfrmViewer::SetSpeed(double aRate) {
   if (!qFuzzyCompare(before, Speed())) {
     FSpeedChanged = true;
     qCDebug(lcPlayback).noquote() << QStringLiteral("speed rate=%1").arg(Speed());
+    emit SpeedChanged(Speed());
   }
   // Said at the ends too, where the speed stays as it is.
   ShowFeedback(tr("Velocidade %1×").arg(SpeedText(Speed())));

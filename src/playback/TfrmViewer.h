@@ -169,6 +169,8 @@ public:
 signals:
   // The volume has changed (the slider, a key, SetVolume).
   void VolumeChanged(int aVolume);
+  // The speed has changed (a key, the menu, SetSpeed).
+  void SpeedChanged(double aRate);
   // A file dropped on the viewer, to be opened as a project dropped on the main window is
   // (a media file is answered here and not handed on). Its receiver must not release the viewer
   // from inside the call: the drop is still being handled.

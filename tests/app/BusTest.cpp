@@ -232,8 +232,7 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
         << property[0].toString().toStdString();
   for (const char* flag : {"CanPlay", "CanPause", "CanSeek", "CanControl"})
     EXPECT_TRUE(Flag(flag)) << flag;
-  for (const char* rate : {"Rate", "MinimumRate", "MaximumRate"})
-    EXPECT_EQ(Get(kPlayer, QString::fromLatin1(rate)).toDouble(), 1.0) << rate;
+  EXPECT_EQ(Get(kPlayer, "Rate").toDouble(), 1.0);
 
   // The first mark, paused: the track, its length and where the list stands.
   ASSERT_TRUE(Player("Pause"));
@@ -300,6 +299,19 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
   EXPECT_EQ(Get(kPlayer, "Volume").toDouble(), 1.0);
   ASSERT_TRUE(Set("Volume", 0.25));
 
+  // So is the speed, within the range of its steps; a rate of 0 pauses.
+  EXPECT_EQ(Get(kPlayer, "MinimumRate").toDouble(), 0.5);
+  EXPECT_EQ(Get(kPlayer, "MaximumRate").toDouble(), 2.0);
+  ASSERT_TRUE(Set("Rate", 1.5));
+  EXPECT_EQ(Get(kPlayer, "Rate").toDouble(), 1.5);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("Rate", 1.5); }, 10000));
+  ASSERT_TRUE(program.WaitFor("od.playback: speed rate=1.5")) << program.Log().toStdString();
+  EXPECT_TRUE(Set("Rate", 5.0));
+  EXPECT_EQ(Get(kPlayer, "Rate").toDouble(), 2.0);
+  ASSERT_TRUE(Set("Rate", 0.0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Get(kPlayer, "PlaybackStatus") == "Paused"; }, 10000));
+  EXPECT_EQ(Get(kPlayer, "Rate").toDouble(), 2.0);
+
   // Quit ends the program as closing its window does.
   const QDBusMessage quit = Call(kMpris, kMprisPath, kRoot, "Quit");
   EXPECT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
@@ -307,6 +319,7 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
   EXPECT_EQ(program.ExitCode(), 0) << program.Log().toStdString();
   QSettings viewer(FConfig.filePath("ovrimo-dezire/ViewerPos.ini"), QSettings::IniFormat);
   EXPECT_EQ(viewer.value("Som/Volume").toInt(), 25);
+  EXPECT_EQ(viewer.value("Reproducao/Velocidade").toDouble(), 2.0);
 }
 
 // The name is there while a presentation is open, and goes when it ends; the application's
