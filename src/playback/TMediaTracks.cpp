@@ -227,19 +227,23 @@ void TMediaTracks::RestoreWhenKnown() {
                                        .arg(LogQuoted(file));
 }
 
-void TMediaTracks::FillAudioMenu(QMenu* aMenu) {
-  aMenu->clear();
-  const QList<TTrack> tracks = FPlayer->AudioTracks();
-  const int current = FPlayer->AudioTrack();
-  for (int i = 0; i < tracks.size(); ++i) {
-    const TTrack& track = tracks.at(i);
+void TMediaTracks::AddTrackLines(QMenu* aMenu, const QList<TTrack>& aTracks, int aCurrent,
+                                 bool (TMediaTracks::*aChoose)(int)) {
+  for (int i = 0; i < aTracks.size(); ++i) {
+    const TTrack& track = aTracks.at(i);
     QAction* action =
         aMenu->addAction(MenuText(track.FName.isEmpty() ? tr("Faixa %1").arg(i + 1) : track.FName));
     action->setCheckable(true);
-    action->setChecked(track.FId == current);
+    action->setChecked(track.FId == aCurrent);
     const int id = track.FId;
-    connect(action, &QAction::triggered, this, [this, id] { ChooseAudioTrack(id); });
+    connect(action, &QAction::triggered, this, [this, id, aChoose] { (this->*aChoose)(id); });
   }
+}
+
+void TMediaTracks::FillAudioMenu(QMenu* aMenu) {
+  aMenu->clear();
+  const QList<TTrack> tracks = FPlayer->AudioTracks();
+  AddTrackLines(aMenu, tracks, FPlayer->AudioTrack(), &TMediaTracks::ChooseAudioTrack);
   if (tracks.isEmpty()) aMenu->addAction(tr("Nenhuma faixa"))->setEnabled(false);
 }
 
@@ -252,15 +256,7 @@ void TMediaTracks::FillSubtitleMenu(QMenu* aMenu) {
   off->setChecked(current < 0);
   off->setEnabled(!tracks.isEmpty());
   connect(off, &QAction::triggered, this, [this] { ChooseSubtitleTrack(-1); });
-  for (int i = 0; i < tracks.size(); ++i) {
-    const TTrack& track = tracks.at(i);
-    QAction* action =
-        aMenu->addAction(MenuText(track.FName.isEmpty() ? tr("Faixa %1").arg(i + 1) : track.FName));
-    action->setCheckable(true);
-    action->setChecked(track.FId == current);
-    const int id = track.FId;
-    connect(action, &QAction::triggered, this, [this, id] { ChooseSubtitleTrack(id); });
-  }
+  AddTrackLines(aMenu, tracks, current, &TMediaTracks::ChooseSubtitleTrack);
 }
 
 } // namespace od

@@ -6,6 +6,7 @@
 //
 // Everything here runs on the UI thread.
 
+#include "playback/TPasLibVlcPlayer.h"
 #include "playback/TrackChoices.h"
 
 #include <QObject>
@@ -17,8 +18,6 @@ class QMenu;
 class QWidget;
 
 namespace od {
-
-class TPasLibVlcPlayer;
 
 class TMediaTracks : public QObject {
   Q_OBJECT
@@ -52,6 +51,10 @@ public:
   const TTrackChoices& Choices() const { return FChoices; }
 
 private:
+  // A checkable line in aMenu for each of aTracks (aCurrent checked) that chooses it with
+  // aChoose.
+  void AddTrackLines(QMenu* aMenu, const QList<TPasLibVlcPlayer::TTrack>& aTracks, int aCurrent,
+                     bool (TMediaTracks::*aChoose)(int));
   // Notes the track of the subtitle file added last once libvlc lists it.
   void FindAddedTrack();
   // Puts back what was chosen for the project once its media plays.

@@ -55,11 +55,16 @@ int Field(const QString& aLine, const QString& aName) {
   return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// The frame-numbered video in aDir, and the path of a project for it there.
+QString LessonIn(const QTemporaryDir& aDir) {
+  EXPECT_TRUE(QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
+                          aDir.filePath(QStringLiteral("Aula.mp4"))));
+  return aDir.filePath(QStringLiteral("Aula@Teste.mmrk"));
+}
+
 TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
   QTemporaryDir dir;
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
-                          dir.filePath(QStringLiteral("Aula.mp4"))));
-  const QString path = dir.filePath(QStringLiteral("Aula@Teste.mmrk"));
+  const QString path = LessonIn(dir);
   TProjectSpec spec;
   spec.marks = {{"A", 1000, 2000}, {"B", 3000, 4000}, {"C", 5000, 6000}};
   spec.groups = {PlayList({"C", "A", "B"})};
@@ -364,9 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MonitorWalk, testing::ValuesIn(kWalkCases),
 // the time it reports for a moment, which no timer can know of; monitor_bench measures it.)
 TEST(MonitorPresentation, AtTwiceTheSpeedJumpsAndNotePausesComeWithinOnePicture) {
   QTemporaryDir dir;
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
-                          dir.filePath(QStringLiteral("Aula.mp4"))));
-  const QString path = dir.filePath(QStringLiteral("Aula@Teste.mmrk"));
+  const QString path = LessonIn(dir);
   // Boundaries between pictures and between reports.
   TProjectSpec spec;
   spec.marks = {{"A", 1000, 4017}, {"B", 6000, 7000}};
@@ -453,9 +456,7 @@ class MonitorMoment : public testing::TestWithParam<TMomentCase> {};
 TEST_P(MonitorMoment, StartsWhereTheLinkSays) {
   const TMomentCase& c = GetParam();
   QTemporaryDir dir;
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
-                          dir.filePath(QStringLiteral("Aula.mp4"))));
-  const QString path = dir.filePath(QStringLiteral("Aula@Teste.mmrk"));
+  const QString path = LessonIn(dir);
   TProjectSpec spec;
   spec.marks = {{"A", 1000, 2000}, {"B", 3000, 4000}, {"Solta", 4200, 4800}, {"C", 5000, 8000}};
   spec.groups = {PlayList({"A", "B", "C"})};
