@@ -17,7 +17,7 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <initializer_list>
 
@@ -215,10 +215,8 @@ void TfrmAcompanhamento::ClearControls(const QString& aControls) {
 }
 
 void TfrmAcompanhamento::SetPlayList(const QStringList& aNames) {
-  ClearControls(QStringLiteral("MarksAcompanha"));
-  FMarkList->SetRowCount(static_cast<int>(aNames.size()) + 2);
-  for (int i = 0; i < aNames.size(); ++i)
-    FMarkList->SetCells(0, i + 1, aNames[i]);
+  FMarkList->FillRows(static_cast<int>(aNames.size()),
+                      [&](int aRow, QString* aCells) { aCells[0] = aNames[aRow - 1]; });
 }
 
 void TfrmAcompanhamento::ShowMark(const QString& aName, const QString& aText) {
