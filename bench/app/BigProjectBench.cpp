@@ -4,8 +4,8 @@
 //   - the program started with each project, from the process start to the first play time of
 //     the video ("od.startup: picture"), and its peak memory (VmHWM just before it is told to
 //     end);
-//   - `mmrk show` reading the same file, from start to exit, and its peak memory, as the
-//     reference: what reading the project costs without the windows.
+//   - `mmrk show` reading the same file, from start to exit, and its peak memory (through
+//     /usr/bin/time), as the reference: what reading the project costs without the windows.
 // Prints min / median / max over N runs. The goal: the first picture within twice `mmrk show`'s
 // time, and the peak within one and a half times its peak.
 //
@@ -28,13 +28,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace od {
 
@@ -84,25 +78,27 @@ TSample RunProgram(const QString& aProgram, const QString& aProject,
   return sample;
 }
 
-// `mmrk show aProject`, to its exit; its peak from the kernel's account of the child.
-TSample RunShow(const QString& aProject) {
+// `mmrk show aProject`, to its exit, and its peak as /usr/bin/time reports it: the kernel's
+// account of a child started straight from this program would count this program's own peak
+// (the projects built here) in, as a child shares it until it runs the tool.
+TSample RunShow(const QString& aProject, const QString& aPeakFile) {
   TSample sample;
-  const QByteArray tool = OD_MMRK, show = "show", file = QFile::encodeName(aProject);
-  char* argv[] = {const_cast<char*>(tool.data()), const_cast<char*>(show.data()),
-                  const_cast<char*>(file.data()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  QProcess process;
+  process.setStandardOutputFile(QProcess::nullDevice());
   const qint64 start = NowNs();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, tool.data(), &actions, nullptr, argv, environ) != 0) return sample;
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  process.start(QStringLiteral("/usr/bin/time"),
+                {QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), aPeakFile,
+                 QStringLiteral(OD_MMRK), QStringLiteral("show"), aProject});
+  if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0)
     return sample;
   sample.FMs = double(NowNs() - start) / 1e6;
-  sample.FPeakMB = double(usage.ru_maxrss) / 1024;
+  QFile peak(aPeakFile);
+  if (peak.open(QIODevice::ReadOnly)) {
+    bool ok = false;
+    const double kb = peak.readAll().trimmed().split('\n').last().toDouble(&ok);
+    if (ok) sample.FPeakMB = kb / 1024;
+  }
   return sample;
 }
 
@@ -195,11 +191,12 @@ int main(int argc, char** argv) {
     const QString project =
         WriteProject(dir + QStringLiteral("/Aula 1@Grande.mmrk"), BigProject(c.FMarks, c.FNotes));
     // One run of each first, not counted: the disk cache is warm for all.
-    RunShow(project);
+    const QString peakFile = folder.filePath(QStringLiteral("show-peak"));
+    RunShow(project, peakFile);
     RunProgram(program, project, env, 600000);
     std::vector<TSample> shows, pictures;
     for (int i = 0; i < runs; ++i) {
-      shows.push_back(RunShow(project));
+      shows.push_back(RunShow(project, peakFile));
       pictures.push_back(RunProgram(program, project, env, 600000));
     }
     Report(QByteArray(c.FName) + ", mmrk show", shows);
