@@ -121,21 +121,21 @@ struct TCase {
 // aMarks marks one second each, two seconds apart, all in the default group; aNotes notes
 // in between, each with a web link.
 TProjectSpec BigProject(int aMarks, int aNotes) {
-  TProjectSpec spec;
+  TProjectSpec content;
   QStringList names;
   for (int i = 0; i < aMarks; ++i) {
     const QString name = QStringLiteral("Marca %1").arg(i + 1);
-    spec.marks << TMarkSpec{name, i * 2000, i * 2000 + 1000};
+    content.marks << TMarkSpec{name, i * 2000, i * 2000 + 1000};
     names << name;
   }
-  if (aMarks > 0) spec.groups << PlayList(names);
+  if (aMarks > 0) content.groups << PlayList(names);
   for (int i = 0; i < aNotes; ++i)
-    spec.notes << TNoteSpec{QStringLiteral("Nota %1").arg(i + 1),
-                            i * 2000 + 1500,
-                            i * 2000 + 1800,
-                            {{QStringLiteral("Site"), QStringLiteral("https://example.org/"),
-                              QString(), QStringLiteral("URL"), false}}};
-  return spec;
+    content.notes << TNoteSpec{QStringLiteral("Nota %1").arg(i + 1),
+                               i * 2000 + 1500,
+                               i * 2000 + 1800,
+                               {{QStringLiteral("Site"), QStringLiteral("https://example.org/"),
+                                 QString(), QStringLiteral("URL"), false}}};
+  return content;
 }
 
 } // namespace

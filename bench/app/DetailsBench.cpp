@@ -33,16 +33,17 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   if (!folder.isValid()) return 1;
   QFile::copy(QStringLiteral(OD_SOURCE_DIR "/demo/Aula 1.mp4"), folder.filePath("Aula 1.mp4"));
-  TProjectSpec spec;
+  TProjectSpec content;
   QStringList names;
   for (int i = 0; i < 50000; ++i) {
     names << QStringLiteral("Marca %1").arg(i + 1);
-    spec.marks << TMarkSpec{names.last(), i * 2000, i * 2000 + 1000};
+    content.marks << TMarkSpec{names.last(), i * 2000, i * 2000 + 1000};
   }
-  spec.groups << PlayList(names);
+  content.groups << PlayList(names);
   for (int i = 0; i < 10000; ++i)
-    spec.notes << TNoteSpec{QStringLiteral("Nota %1").arg(i + 1), i * 2000 + 1500, i * 2000 + 1800};
-  const QString project = WriteProject(folder.filePath("Aula 1@Grande.mmrk"), spec);
+    content.notes << TNoteSpec{QStringLiteral("Nota %1").arg(i + 1), i * 2000 + 1500,
+                               i * 2000 + 1800};
+  const QString project = WriteProject(folder.filePath("Aula 1@Grande.mmrk"), content);
 
   std::vector<double> shows, details;
   for (int i = 0; i < runs; ++i) {
