@@ -6,12 +6,15 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace od {
 
@@ -46,12 +49,14 @@ void TMediaTrackBar::SetMarks(const QList<TSpan>& aSpans, const QList<TTick>& aT
   FSpans = aSpans;
   FTicks = aTicks;
   FCurrentSpan = -1;
+  FPictureStale = true;
   update();
 }
 
 void TMediaTrackBar::SetSeen(const QStringList& aNames) {
   if (aNames == FSeen) return;
   FSeen = aNames;
+  FPictureStale = true;
   update();
 }
 
@@ -83,7 +88,10 @@ int TMediaTrackBar::ValueAt(int aX) const {
 }
 
 int TMediaTrackBar::XAt(int aValue) const {
-  const TGeometry g = Geometry();
+  return XAt(aValue, Geometry());
+}
+
+int TMediaTrackBar::XAt(int aValue, const TGeometry& g) const {
   return g.FLeft + QStyle::sliderPositionFromValue(minimum(), maximum(),
                                                    qBound(minimum(), aValue, maximum()), g.FSpan,
                                                    g.FUpsideDown);
@@ -92,11 +100,12 @@ int TMediaTrackBar::XAt(int aValue) const {
 QString TMediaTrackBar::NamesAt(int aX) const {
   QStringList names;
   const int slack = 3; // pixels: ticks are thin
+  const TGeometry g = Geometry();
   for (const TSpan& span : FSpans)
-    if (aX >= XAt(span.FIni) && aX <= XAt(span.FFim))
+    if (aX >= XAt(span.FIni, g) && aX <= XAt(span.FFim, g))
       names << (FSeen.contains(span.FName) ? QStringLiteral("✓ ") + span.FName : span.FName);
   for (const TTick& tick : FTicks)
-    if (qAbs(aX - XAt(tick.FIni)) <= slack) names << tick.FName;
+    if (qAbs(aX - XAt(tick.FIni, g)) <= slack) names << tick.FName;
   return names.join(u'\n');
 }
 
@@ -189,36 +198,86 @@ bool TMediaTrackBar::event(QEvent* aEvent) {
   return QSlider::event(aEvent);
 }
 
+void TMediaTrackBar::MakePicture(const TGeometry& aGeometry) {
+  FPicture = TPicture{aGeometry, size(), minimum(), maximum(), {}, {}, {}};
+  FPictureStale = false;
+  const int w = width();
+  const int h = height();
+  if (w <= 0) return;
+  // A third of the bar's height: seen at a glance, and still clear of the thumb's middle.
+  const int band = qMax(5, h / 3);
+  // Each span covers the pixels inside its ends, which leaves a hair of a gap between
+  // neighbours; a pixel is painted once, however many spans cover it, green when a seen mark
+  // covers it.
+  enum : char { kBare, kMark, kSeen };
+  const QSet<QString> seen(FSeen.cbegin(), FSeen.cend());
+  std::vector<char> covered(size_t(w), kBare);
+  for (const TSpan& span : std::as_const(FSpans)) {
+    const char kind = seen.contains(span.FName) ? kSeen : kMark;
+    const int x1 = XAt(span.FIni, aGeometry);
+    const int x2 = qMax(x1 + 3, XAt(span.FFim, aGeometry));
+    for (int x = qMax(0, x1 + 1); x < qMin(w, x2); ++x)
+      covered[size_t(x)] = std::max(covered[size_t(x)], kind);
+  }
+  for (int x = 0; x < w;) {
+    const char kind = covered[size_t(x)];
+    if (kind == kBare) {
+      ++x;
+      continue;
+    }
+    const int from = x;
+    while (x < w && covered[size_t(x)] == kind)
+      ++x;
+    (kind == kSeen ? FPicture.FSeenRuns : FPicture.FRuns)
+        .append(QRect(from, h - band - 1, x - from, band));
+  }
+  std::vector<bool> ticked(size_t(w), false);
+  for (const TTick& tick : std::as_const(FTicks)) {
+    const int x = XAt(tick.FIni, aGeometry);
+    if (x < -1 || x > w) continue; // out of sight, pen width included
+    if (x >= 0 && x < w) {
+      if (ticked[size_t(x)]) continue;
+      ticked[size_t(x)] = true;
+    }
+    FPicture.FTickXs.append(x);
+  }
+}
+
 void TMediaTrackBar::paintEvent(QPaintEvent* aEvent) {
   QSlider::paintEvent(aEvent);
   if (FSpans.isEmpty() && FTicks.isEmpty()) return;
+  const TGeometry geometry = Geometry();
+  if (FPictureStale || !(FPicture.FGeometry == geometry) || FPicture.FSize != size() ||
+      FPicture.FMinimum != minimum() || FPicture.FMaximum != maximum())
+    MakePicture(geometry);
   QPainter painter(this);
   const int h = height();
-  // A third of the bar's height: seen at a glance, and still clear of the thumb's middle.
   const int band = qMax(5, h / 3);
   const QColor highlight = palette().color(QPalette::Highlight);
   // A mark seen to its end is green: the part of the lesson already watched.
   const QColor seen(0x2e, 0x8b, 0x3e);
-  for (int i = 0; i < FSpans.size(); ++i) {
-    const int x1 = XAt(FSpans[i].FIni);
-    const int x2 = qMax(x1 + 3, XAt(FSpans[i].FFim));
-    const bool current = i == FCurrentSpan;
-    QColor colour = isSeen(i) ? seen : highlight;
-    colour.setAlpha(current ? 255 : 150);
-    // Along the bottom edge; a hair of a gap between neighbours. The mark played stands out
-    // by a dark edge as well as by its colour.
+  const auto faint = [](QColor aColour) {
+    aColour.setAlpha(150);
+    return aColour;
+  };
+  for (const QRect& run : std::as_const(FPicture.FRuns))
+    painter.fillRect(run, faint(highlight));
+  for (const QRect& run : std::as_const(FPicture.FSeenRuns))
+    painter.fillRect(run, faint(seen));
+  if (FCurrentSpan >= 0 && FCurrentSpan < FSpans.size()) {
+    // The mark played stands out by its colour and by a dark edge.
+    const TSpan& current = FSpans[FCurrentSpan];
+    const QColor colour = isSeen(FCurrentSpan) ? seen : highlight;
+    const int x1 = XAt(current.FIni, geometry);
+    const int x2 = qMax(x1 + 3, XAt(current.FFim, geometry));
     const QRect span(x1 + 1, h - band - 1, x2 - x1 - 1, band);
     painter.fillRect(span, colour);
-    if (current) {
-      painter.setPen(QPen(colour.darker(200), 1));
-      painter.drawRect(span.adjusted(0, 0, -1, -1));
-    }
+    painter.setPen(QPen(colour.darker(200), 1));
+    painter.drawRect(span.adjusted(0, 0, -1, -1));
   }
   painter.setPen(QPen(QColor(0xd0, 0x60, 0x10), 2));
-  for (const TTick& tick : FTicks) {
-    const int x = XAt(tick.FIni);
+  for (const int x : std::as_const(FPicture.FTickXs))
     painter.drawLine(x, 1, x, band + 1);
-  }
 }
 
 } // namespace od

@@ -10,9 +10,9 @@
 // A turn of the wheel asks for a step forward (away from the user) or back, per notch.
 
 #include <QList>
+#include <QRect>
 #include <QSlider>
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 class QTimer;
@@ -91,9 +91,24 @@ private:
     int FLeft;
     int FSpan;
     bool FUpsideDown;
+    bool operator==(const TGeometry&) const = default;
   };
   TGeometry Geometry() const;
   int XAt(int aValue) const;
+  int XAt(int aValue, const TGeometry& aGeometry) const;
+  // What paintEvent draws of the marks, worked out once for the marks, the size and the range
+  // it was made for: the pixels the spans cover as runs (however many spans share a pixel) and
+  // the columns of the ticks, one each.
+  struct TPicture {
+    TGeometry FGeometry{0, 0, false};
+    QSize FSize;
+    int FMinimum = 0;
+    int FMaximum = 0;
+    QList<QRect> FRuns;
+    QList<QRect> FSeenRuns;
+    QList<int> FTickXs;
+  };
+  void MakePicture(const TGeometry& aGeometry);
   void DragSeek();
   // A tooltip on the screen follows the mouse to aEvent's place.
   void FollowTip(const QMouseEvent* aEvent);
@@ -102,6 +117,8 @@ private:
   QList<TTick> FTicks;
   int FCurrentSpan = -1;
   QStringList FSeen;
+  TPicture FPicture;
+  bool FPictureStale = true;
   bool FDragging = false;
   TClock FClock;
   // The clock when the last seek of a drag was asked for; -1 before the first.

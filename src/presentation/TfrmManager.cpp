@@ -294,45 +294,56 @@ void TfrmManager::PutOnAuxProject() {
   }
   if (project->iCountMarks() > 0) {
     project->GetMarcas();
+    QList<TfrmAuxProject::TMarkRow> rows;
+    rows.reserve(project->iCountMarks());
     for (int i = 0; i < project->iCountMarks(); ++i) {
       project->GetMark(i);
-      PutOnGridMarkAll(project->iMark(), QString());
+      if (const TMark* mark = project->iMark(); mark && !mark->isDeleted())
+        rows.append(MarkRowOf(*mark));
     }
+    FAuxProject->SetMarks(rows);
     project->GetGroups();
     PutOnGridGroups();
   }
   if (project->iCountNotes() > 0) {
     project->GetPointNotes();
+    QList<TfrmAuxProject::TPointNoteRow> rows;
+    rows.reserve(project->iCountNotes());
     for (int i = 0; i < project->iCountNotes(); ++i) {
       project->GetPointNote(i);
-      PutOnGridPointNoteAll(project->iPointNote(), QString());
+      if (const TPointNote* note = project->iPointNote(); note && !note->isDeleted())
+        rows.append(PointNoteRowOf(*note));
     }
+    FAuxProject->SetPointNotes(rows);
   }
+}
+
+TfrmAuxProject::TMarkRow TfrmManager::MarkRowOf(const TMark& aMark) {
+  TfrmAuxProject::TMarkRow row;
+  row.track = aMark.iTrack();
+  row.name = aMark.iNome();
+  row.pointIni = aMark.iPointIni();
+  row.pointFim = aMark.iPointFim();
+  row.timeIni = aMark.iTimeIni();
+  row.timeFim = aMark.iTimeFim();
+  row.duration = aMark.iDuration();
+  return row;
 }
 
 void TfrmManager::PutOnGridMarkAll(TMark* aMark, const QString& aOldName) {
   if (!FAuxProject || !aMark || aMark->isDeleted()) return;
-  TfrmAuxProject::TMarkRow row;
-  row.track = aMark->iTrack();
-  row.name = aMark->iNome();
-  row.pointIni = aMark->iPointIni();
-  row.pointFim = aMark->iPointFim();
-  row.timeIni = aMark->iTimeIni();
-  row.timeFim = aMark->iTimeFim();
-  row.duration = aMark->iDuration();
-  FAuxProject->PutMark(row, aOldName);
+  FAuxProject->PutMark(MarkRowOf(*aMark), aOldName);
 }
 
-void TfrmManager::PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName) {
-  if (!FAuxProject || !aPointNote || aPointNote->isDeleted()) return;
+TfrmAuxProject::TPointNoteRow TfrmManager::PointNoteRowOf(const TPointNote& aPointNote) {
   TfrmAuxProject::TPointNoteRow row;
-  row.name = aPointNote->iName();
-  row.pointIni = aPointNote->iPointIni();
-  row.pointFim = aPointNote->iPointFim();
-  row.timeIni = aPointNote->iTimeIni();
-  row.timeFim = aPointNote->iTimeFim();
-  for (int i = 0; i < aPointNote->iLinkCount(); ++i) {
-    const TPointNoteLink* link = aPointNote->LinkAt(i);
+  row.name = aPointNote.iName();
+  row.pointIni = aPointNote.iPointIni();
+  row.pointFim = aPointNote.iPointFim();
+  row.timeIni = aPointNote.iTimeIni();
+  row.timeFim = aPointNote.iTimeFim();
+  for (int i = 0; i < aPointNote.iLinkCount(); ++i) {
+    const TPointNoteLink* link = aPointNote.LinkAt(i);
     if (link->isDeleted()) continue;
     using TKind = TfrmAuxProject::TLinkKind;
     TKind kind = TKind::lkNone;
@@ -355,7 +366,12 @@ void TfrmManager::PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& a
     row.links.append(
         {kind, link->iAutoOpen(), link->iNomeExibicao(), link->iMarkName(), link->iLink()});
   }
-  FAuxProject->PutPointNote(row, aOldName);
+  return row;
+}
+
+void TfrmManager::PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName) {
+  if (!FAuxProject || !aPointNote || aPointNote->isDeleted()) return;
+  FAuxProject->PutPointNote(PointNoteRowOf(*aPointNote), aOldName);
 }
 
 void TfrmManager::PutOnGridGroups() {

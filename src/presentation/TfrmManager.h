@@ -77,6 +77,8 @@ public:
 
   // The grid fillers.
   void PutOnGridMarkAll(TMark* aMark, const QString& aOldName);
+  static TfrmAuxProject::TMarkRow MarkRowOf(const TMark& aMark);
+  static TfrmAuxProject::TPointNoteRow PointNoteRowOf(const TPointNote& aPointNote);
   void PutOnGridGroups();
   void PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName);
   void PutOnGridAcompanhaMarks(const QStringList& aList);

@@ -2,12 +2,13 @@
 
 #include "windows/DesignScale.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -31,16 +32,130 @@ QHeaderView::section {
 })";
 } // namespace
 
+// The grid's texts: the table's rows (grid rows 1 and up) row after row in one list, and the
+// header texts (grid row 0) beside them. Cells hold plain texts, shown as they are.
+class TStringGrid::TModel : public QAbstractTableModel {
+public:
+  explicit TModel(QObject* aParent) : QAbstractTableModel(aParent) {}
+
+  int rowCount(const QModelIndex& aParent = QModelIndex()) const override {
+    return aParent.isValid() ? 0 : FRows;
+  }
+  int columnCount(const QModelIndex& aParent = QModelIndex()) const override {
+    return aParent.isValid() ? 0 : FCols;
+  }
+  QVariant data(const QModelIndex& aIndex, int aRole) const override {
+    if (!aIndex.isValid()) return QVariant();
+    if (aRole == Qt::DisplayRole || aRole == Qt::EditRole)
+      return Text(aIndex.row(), aIndex.column());
+    return FStyle ? FStyle(aIndex.row() + 1, aIndex.column(), aRole) : QVariant();
+  }
+  void SetStyle(std::function<QVariant(int, int, int)> aStyle) { FStyle = std::move(aStyle); }
+  void StyleChanged() {
+    if (FRows > 0 && FCols > 0) emit dataChanged(index(0, 0), index(FRows - 1, FCols - 1));
+  }
+  QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override {
+    if (aOrientation == Qt::Horizontal && aRole == Qt::DisplayRole) return FHeaders.value(aSection);
+    return QAbstractTableModel::headerData(aSection, aOrientation, aRole);
+  }
+  Qt::ItemFlags flags(const QModelIndex& aIndex) const override {
+    return aIndex.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+  }
+
+  // Table row aRow (grid row aRow + 1).
+  const QString& Text(int aRow, int aCol) const { return FCells[aRow * FCols + aCol]; }
+  void SetText(int aRow, int aCol, const QString& aText) {
+    QString& cell = FCells[aRow * FCols + aCol];
+    if (cell == aText) return;
+    cell = aText;
+    const QModelIndex at = index(aRow, aCol);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+  }
+  const QString& Header(int aCol) const { return FHeaders[aCol]; }
+  void SetHeader(int aCol, const QString& aText) {
+    if (FHeaders[aCol] == aText) return;
+    FHeaders[aCol] = aText;
+    emit headerDataChanged(Qt::Horizontal, aCol, aCol);
+  }
+
+  void SetRows(int aRows) {
+    if (aRows > FRows) {
+      beginInsertRows(QModelIndex(), FRows, aRows - 1);
+      FRows = aRows;
+      FCells.resize(qsizetype(FRows) * FCols);
+      endInsertRows();
+    } else if (aRows < FRows) {
+      beginRemoveRows(QModelIndex(), aRows, FRows - 1);
+      FRows = aRows;
+      FCells.resize(qsizetype(FRows) * FCols);
+      endRemoveRows();
+    }
+  }
+  void SetCols(int aCols) {
+    if (aCols == FCols) return;
+    const int keep = std::min(aCols, FCols);
+    QVector<QString> cells(qsizetype(FRows) * aCols);
+    for (int r = 0; r < FRows; ++r)
+      for (int c = 0; c < keep; ++c)
+        cells[r * aCols + c] = FCells[r * FCols + c];
+    if (aCols > FCols) {
+      beginInsertColumns(QModelIndex(), FCols, aCols - 1);
+    } else {
+      beginRemoveColumns(QModelIndex(), aCols, FCols - 1);
+    }
+    const bool grows = aCols > FCols;
+    FCells = std::move(cells);
+    FCols = aCols;
+    FHeaders.resize(aCols);
+    if (grows)
+      endInsertColumns();
+    else
+      endRemoveColumns();
+  }
+  // From a model of one empty row: aCount rows more, inserted after it, and then the texts of
+  // grid rows 1 to aCount written by aFill over table rows 0 to aCount - 1, so that the empty
+  // row ends the table and the view's current row keeps its place.
+  void Fill(int aCount, const std::function<void(int, QString*)>& aFill) {
+    if (aCount <= 0) return;
+    beginInsertRows(QModelIndex(), FRows, FRows + aCount - 1);
+    FRows += aCount;
+    FCells.resize(qsizetype(FRows) * FCols);
+    // Table row 0 is the grid's row 1: the filled rows start there and the empty one ends.
+    for (int r = 0; r < aCount; ++r)
+      aFill(r + 1, &FCells[qsizetype(r) * FCols]);
+    endInsertRows();
+    emit dataChanged(index(0, 0), index(FRows - 1, FCols - 1), {Qt::DisplayRole});
+  }
+
+  // Moves table row aFrom to aTo, the rows between shifting by one.
+  void MoveRow(int aFrom, int aTo) {
+    const auto row = [this](int aRow) { return FCells.begin() + qsizetype(aRow) * FCols; };
+    if (aFrom < aTo)
+      std::rotate(row(aFrom), row(aFrom + 1), row(aTo + 1));
+    else
+      std::rotate(row(aTo), row(aFrom), row(aFrom + 1));
+    emit dataChanged(index(std::min(aFrom, aTo), 0), index(std::max(aFrom, aTo), FCols - 1),
+                     {Qt::DisplayRole});
+  }
+
+private:
+  int FRows = 0;
+  int FCols = 0;
+  QVector<QString> FCells;
+  QVector<QString> FHeaders;
+  std::function<QVariant(int, int, int)> FStyle;
+};
+
 // The table under the grid: catches double clicks anywhere in the rows area, keeps the view
 // read-only, and carries out row dragging without Qt's drag and drop (which would drop texts
 // into cells instead of moving rows).
-class TGridTable : public QTableWidget {
+class TGridTable : public QTableView {
 public:
-  explicit TGridTable(TStringGrid* aGrid) : QTableWidget(aGrid), FGrid(aGrid) {}
+  explicit TGridTable(TStringGrid* aGrid) : QTableView(aGrid), FGrid(aGrid) {}
 
 protected:
   void mouseDoubleClickEvent(QMouseEvent* aEvent) override {
-    QTableWidget::mouseDoubleClickEvent(aEvent);
+    QTableView::mouseDoubleClickEvent(aEvent);
     if (aEvent->button() == Qt::LeftButton) emit FGrid->DblClick();
   }
 
@@ -52,7 +167,7 @@ protected:
       emit FGrid->DblClick();
       return;
     }
-    QTableWidget::keyPressEvent(aEvent);
+    QTableView::keyPressEvent(aEvent);
   }
 
   void mousePressEvent(QMouseEvent* aEvent) override {
@@ -62,7 +177,7 @@ protected:
       FDragFrom = rowAt(aEvent->position().toPoint().y());
       FPressPos = aEvent->position().toPoint();
     }
-    QTableWidget::mousePressEvent(aEvent);
+    QTableView::mousePressEvent(aEvent);
   }
 
   void mouseMoveEvent(QMouseEvent* aEvent) override {
@@ -74,7 +189,7 @@ protected:
       }
       if (FDragging) return; // the selection stays on the dragged row until it is dropped
     }
-    QTableWidget::mouseMoveEvent(aEvent);
+    QTableView::mouseMoveEvent(aEvent);
   }
 
   void mouseReleaseEvent(QMouseEvent* aEvent) override {
@@ -82,7 +197,7 @@ protected:
       FDragging = false;
       viewport()->unsetCursor();
       int to = rowAt(aEvent->position().toPoint().y());
-      if (to < 0) to = aEvent->position().y() < 0 ? 0 : rowCount() - 1;
+      if (to < 0) to = aEvent->position().y() < 0 ? 0 : model()->rowCount() - 1;
       const int from = FDragFrom;
       FDragFrom = -1;
       if (from != to) {
@@ -92,7 +207,7 @@ protected:
       return;
     }
     FDragFrom = -1;
-    QTableWidget::mouseReleaseEvent(aEvent);
+    QTableView::mouseReleaseEvent(aEvent);
   }
 
 private:
@@ -103,10 +218,12 @@ private:
 };
 
 TStringGrid::TStringGrid(QWidget* aParent)
-    : QWidget(aParent), FTable(new TGridTable(this)), FColWidths(DefaultColCount, DefaultColWidth) {
+    : QWidget(aParent), FModel(new TModel(this)), FTable(new TGridTable(this)),
+      FColWidths(DefaultColCount, DefaultColWidth) {
   FTable->setObjectName(QStringLiteral("table"));
-  FTable->setColumnCount(DefaultColCount);
-  FTable->setRowCount(MinRowCount - 1);
+  FModel->SetCols(DefaultColCount);
+  FModel->SetRows(MinRowCount - 1);
+  FTable->setModel(FModel);
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FTable->setFrameShape(QFrame::NoFrame);
   FTable->setShowGrid(true);
@@ -120,9 +237,7 @@ TStringGrid::TStringGrid(QWidget* aParent)
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setStretchLastSection(false);
   header->setStyleSheet(QString::fromLatin1(HeaderStyle));
-  // Header texts live in header items so that row 0 reads back what was written to it.
-  for (int c = 0; c < DefaultColCount; ++c)
-    FTable->setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+  FTable->verticalHeader()->setMinimumSectionSize(1);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -133,48 +248,36 @@ TStringGrid::TStringGrid(QWidget* aParent)
 }
 
 int TStringGrid::RowCount() const {
-  return FTable->rowCount() + 1;
+  return FModel->rowCount() + 1;
 }
 
 void TStringGrid::SetRowCount(int aCount) {
-  FTable->setRowCount(std::max(aCount, MinRowCount) - 1);
-  ApplySizes();
+  // (Row heights are the header's default: new rows need nothing more.)
+  FModel->SetRows(std::max(aCount, MinRowCount) - 1);
 }
 
 int TStringGrid::ColCount() const {
-  return FTable->columnCount();
+  return FModel->columnCount();
 }
 
 void TStringGrid::SetColCount(int aCount) {
   aCount = std::max(aCount, 1);
-  const int old = FTable->columnCount();
-  FTable->setColumnCount(aCount);
-  FColWidths.resize(aCount);
-  for (int c = old; c < aCount; ++c) {
-    FColWidths[c] = DefaultColWidth;
-    FTable->setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
-  }
+  FModel->SetCols(aCount);
+  FColWidths.resize(aCount, DefaultColWidth);
   ApplySizes();
 }
 
 QString TStringGrid::Cells(int aCol, int aRow) const {
   if (aCol < 0 || aCol >= ColCount() || aRow < 0 || aRow >= RowCount()) return QString();
-  const QTableWidgetItem* item =
-      aRow == 0 ? FTable->horizontalHeaderItem(aCol) : FTable->item(aRow - 1, aCol);
-  return item ? item->text() : QString();
+  return aRow == 0 ? FModel->Header(aCol) : FModel->Text(aRow - 1, aCol);
 }
 
 void TStringGrid::SetCells(int aCol, int aRow, const QString& aText) {
   if (aCol < 0 || aCol >= ColCount() || aRow < 0 || aRow >= RowCount()) return;
-  QTableWidgetItem* item =
-      aRow == 0 ? FTable->horizontalHeaderItem(aCol) : FTable->item(aRow - 1, aCol);
-  if (item) {
-    item->setText(aText);
-  } else if (aRow == 0) {
-    FTable->setHorizontalHeaderItem(aCol, new QTableWidgetItem(aText));
-  } else if (!aText.isEmpty()) {
-    FTable->setItem(aRow - 1, aCol, new QTableWidgetItem(aText));
-  }
+  if (aRow == 0)
+    FModel->SetHeader(aCol, aText);
+  else
+    FModel->SetText(aRow - 1, aCol, aText);
 }
 
 int TStringGrid::ColWidths(int aCol) const {
@@ -239,27 +342,24 @@ int TStringGrid::Row() const {
 
 void TStringGrid::SetRow(int aRow) {
   if (aRow < 1 || aRow >= RowCount()) return;
-  FTable->setCurrentCell(aRow - 1, 0);
+  FTable->setCurrentIndex(FModel->index(aRow - 1, 0));
 }
 
 void TStringGrid::ClearRows() {
-  for (int r = 1; r < RowCount(); ++r)
-    for (int c = 0; c < ColCount(); ++c)
-      SetCells(c, r, QString());
   SetRowCount(MinRowCount);
+  for (int c = 0; c < ColCount(); ++c)
+    SetCells(c, 1, QString());
+}
+
+void TStringGrid::FillRows(int aCount,
+                           const std::function<void(int aRow, QString* aCells)>& aFill) {
+  ClearRows();
+  FModel->Fill(aCount, aFill);
 }
 
 void TStringGrid::MoveRow(int aFrom, int aTo) {
   if (aFrom < 1 || aFrom >= RowCount() || aTo < 1 || aTo >= RowCount() || aFrom == aTo) return;
-  QStringList texts;
-  for (int c = 0; c < ColCount(); ++c)
-    texts << Cells(c, aFrom);
-  const int step = aTo > aFrom ? 1 : -1;
-  for (int r = aFrom; r != aTo; r += step)
-    for (int c = 0; c < ColCount(); ++c)
-      SetCells(c, r, Cells(c, r + step));
-  for (int c = 0; c < ColCount(); ++c)
-    SetCells(c, aTo, texts[c]);
+  FModel->MoveRow(aFrom - 1, aTo - 1);
   SetRow(aTo);
 }
 
@@ -272,8 +372,9 @@ void TStringGrid::ApplySizes() {
   // Rows never get lower than the font needs, whatever the design said.
   const int textHeight = FTable->fontMetrics().height() + 2;
   const int rowHeight = std::max(ScaledY(FDefaultRowHeight, this), textHeight);
-  FTable->verticalHeader()->setMinimumSectionSize(1);
-  FTable->verticalHeader()->setDefaultSectionSize(rowHeight);
+  // Setting the default size walks every row: only a change is set.
+  if (FTable->verticalHeader()->defaultSectionSize() != rowHeight)
+    FTable->verticalHeader()->setDefaultSectionSize(rowHeight);
   FTable->horizontalHeader()->setFixedHeight(rowHeight + 2);
   for (int c = 0; c < FColWidths.size(); ++c)
     FTable->setColumnWidth(c, ScaledX(FColWidths[c], this));
@@ -284,6 +385,15 @@ void TStringGrid::ApplySelection() {
                                           : QAbstractItemView::SelectItems);
   FTable->setSelectionMode(FRangeSelect ? QAbstractItemView::ExtendedSelection
                                         : QAbstractItemView::SingleSelection);
+}
+
+void TStringGrid::SetCellStyle(std::function<QVariant(int aRow, int aCol, int aRole)> aStyle) {
+  FModel->SetStyle(std::move(aStyle));
+  FModel->StyleChanged();
+}
+
+void TStringGrid::RefreshStyle() {
+  FModel->StyleChanged();
 }
 
 } // namespace od

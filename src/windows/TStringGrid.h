@@ -10,12 +10,18 @@
 //
 // The grid only displays and reports: a double click or a row moved by the user is emitted,
 // and whoever owns the window decides what it means.
+//
+// The texts live in one flat table model (no item object per cell), and the view asks only for
+// the rows it shows, so a grid of tens of thousands of rows fills and opens in time that grows
+// with the rows and costs a string per cell.
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 
-class QTableWidget;
+class QTableView;
 
 namespace od {
 
@@ -65,13 +71,22 @@ public:
   // RowCount := 2. Row 0 is not touched.
   void ClearRows();
 
+  // Empties the grid as ClearRows does, then gives it aCount rows and the trailing empty one in
+  // one step: aFill writes the cells of row aRow (1 to aCount), aCells[c] for column c.
+  void FillRows(int aCount, const std::function<void(int aRow, QString* aCells)>& aFill);
+
   // Moves row aFrom to aTo (both from 1), shifting the rows between, as a drag does.
   void MoveRow(int aFrom, int aTo);
 
   // The name a screen reader says for the grid, given to the table that takes the focus.
   void SetAccessibleName(const QString& aName);
   // The table underneath, for looks and for tests; its rows are the grid's rows 1 and up.
-  QTableWidget* Table() const { return FTable; }
+  QTableView* Table() const { return FTable; }
+  // What a cell shows beyond its text: aStyle(aRow, aCol, aRole) gives the data of any other
+  // role (an icon, a colour, an accessible description) of the cell at aCol of grid row aRow
+  // (from 1), or none. RefreshStyle says that what it gives has changed.
+  void SetCellStyle(std::function<QVariant(int aRow, int aCol, int aRole)> aStyle);
+  void RefreshStyle();
 
 signals:
   // A double click anywhere in the rows area, or Enter; read Row() for the row.
@@ -86,7 +101,9 @@ private:
   void ApplySizes();
   void ApplySelection();
 
-  QTableWidget* FTable;
+  class TModel;
+  TModel* FModel;
+  QTableView* FTable;
   QVector<int> FColWidths; // design pixels
   int FDefaultRowHeight = 24;
   bool FRowSelect = false;

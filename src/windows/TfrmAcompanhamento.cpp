@@ -18,7 +18,7 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <initializer_list>
 
@@ -147,6 +147,20 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
   // The check mark of a mark seen fits the row.
   FMarkList->Table()->setIconSize(QSize(ScaledY(11, this), ScaledY(11, this)));
   FSeenIcon = SeenIcon();
+  // A mark seen: a check mark, dimmed text, and a word a screen reader adds.
+  FMarkList->SetCellStyle([this](int aRow, int aCol, int aRole) -> QVariant {
+    if (aCol != 0 || !isRowSeen(aRow)) return {};
+    switch (aRole) {
+    case Qt::DecorationRole:
+      return FSeenIcon;
+    case Qt::ForegroundRole:
+      return palette().color(QPalette::Disabled, QPalette::Text);
+    case Qt::AccessibleDescriptionRole:
+      return tr("vista");
+    default:
+      return {};
+    }
+  });
   FMarkNamePanel = new QWidget(FMarksPage);
   FMarkNamePanel->setObjectName(QStringLiteral("pnl8"));
   FMarkName = MakeNameLabel(FMarkNamePanel, "lblAcompanhaMarkName");
@@ -233,10 +247,8 @@ void TfrmAcompanhamento::ClearControls(const QString& aControls) {
 }
 
 void TfrmAcompanhamento::SetPlayList(const QStringList& aNames) {
-  ClearControls(QStringLiteral("MarksAcompanha"));
-  FMarkList->SetRowCount(static_cast<int>(aNames.size()) + 2);
-  for (int i = 0; i < aNames.size(); ++i)
-    FMarkList->SetCells(0, i + 1, aNames[i]);
+  FMarkList->FillRows(static_cast<int>(aNames.size()),
+                      [&](int aRow, QString* aCells) { aCells[0] = aNames[aRow - 1]; });
   ShowSeenRows();
 }
 
@@ -246,21 +258,14 @@ void TfrmAcompanhamento::SetSeenMarks(const QStringList& aNames) {
 }
 
 bool TfrmAcompanhamento::isRowSeen(int aRow) const {
-  const QTableWidgetItem* item = FMarkList->Table()->item(aRow - 1, 0);
-  return aRow >= 1 && item && !item->icon().isNull();
+  if (aRow < 1 || aRow >= FMarkList->RowCount()) return false;
+  const QString name = FMarkList->Cells(0, aRow);
+  return !name.isEmpty() && FSeenMarks.contains(name);
 }
 
 void TfrmAcompanhamento::ShowSeenRows() {
-  QTableWidget* table = FMarkList->Table();
-  const QColor dimmed = palette().color(QPalette::Disabled, QPalette::Text);
-  for (int row = 1; row < FMarkList->RowCount(); ++row) {
-    QTableWidgetItem* item = table->item(row - 1, 0);
-    if (!item) continue;
-    const bool seen = !item->text().isEmpty() && FSeenMarks.contains(item->text());
-    item->setIcon(seen ? FSeenIcon : QIcon());
-    item->setData(Qt::ForegroundRole, seen ? QVariant(dimmed) : QVariant());
-    item->setData(Qt::AccessibleDescriptionRole, seen ? tr("vista") : QVariant());
-  }
+  // The rows ask when they are drawn (SetCellStyle in the constructor).
+  FMarkList->RefreshStyle();
 }
 
 void TfrmAcompanhamento::ShowMark(const QString& aName, const QString& aText) {

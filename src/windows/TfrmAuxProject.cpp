@@ -9,13 +9,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <initializer_list>
@@ -54,15 +55,6 @@ QVBoxLayout* FillLayout(QWidget* aWidget, int aMargin) {
   layout->setSpacing(aMargin);
   return layout;
 }
-// The row whose column aCol holds aKey, else the trailing empty row, with another one added
-// after it.
-int RowFor(TStringGrid* aGrid, int aCol, const QString& aKey) {
-  for (int r = 1; r < aGrid->RowCount(); ++r)
-    if (aGrid->Cells(aCol, r) == aKey) return r;
-  aGrid->SetRowCount(aGrid->RowCount() + 1);
-  return aGrid->RowCount() - 2;
-}
-
 // A list designed aHeight pixels high: that high where the window has the room, down to a few
 // rows on a short screen.
 void GiveWay(TStringGrid* aGrid, int aHeight) {
@@ -227,13 +219,16 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   connect(FGroupList, &TStringGrid::DblClick, this, &TfrmAuxProject::GroupDoubleClick);
   connect(FGroupMarkList, &TStringGrid::DblClick, this, &TfrmAuxProject::GroupMarkDoubleClick);
   // The dependent lists follow the current row, whether a click or the keyboard moved it.
-  connect(FGroupList->Table(), &QTableWidget::currentCellChanged, this,
-          [this](int aRow) { ShowGroupMarks(aRow + 1); });
-  connect(FGroupList->Table(), &QTableWidget::cellClicked, this, [this](int aRow) {
-    if (aRow >= 0 && aRow < FGroups.size()) FMarkListPages->setCurrentWidget(FGroupMarksPage);
+  connect(FGroupList->Table()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& aCurrent) { ShowGroupMarks(aCurrent.row() + 1); });
+  connect(FGroupList->Table(), &QTableView::clicked, this, [this](const QModelIndex& aIndex) {
+    if (aIndex.row() >= 0 && aIndex.row() < FGroups.size())
+      FMarkListPages->setCurrentWidget(FGroupMarksPage);
   });
-  connect(FNoteList->Table(), &QTableWidget::currentCellChanged, this,
-          [this](int aRow) { ShowNoteLinks(aRow + 1); });
+  connect(FNoteList->Table()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& aCurrent) { ShowNoteLinks(aCurrent.row() + 1); });
+  // A row the user moved leaves the names where they were found behind.
+  connect(FMarkList, &TStringGrid::RowMoved, this, [this] { FMarkRows.stale = true; });
 
   FPages->setCurrentWidget(FMarksPage);
   RetranslateUi();
@@ -275,7 +270,7 @@ void TfrmAuxProject::RetranslateUi() {
              {QString(), tr("Tipo"), tr("Automático"), tr("Nome"), tr("Marca"), tr("Destino")});
   // Texts the window wrote into the lists follow the language too.
   PutDefaultMarks();
-  ShowNoteLinks(FNoteList->Table()->currentRow() + 1);
+  ShowNoteLinks(FNoteList->Table()->currentIndex().row() + 1);
 }
 
 void TfrmAuxProject::changeEvent(QEvent* aEvent) {
@@ -295,11 +290,13 @@ void TfrmAuxProject::ClearControls(const QString& aControls) {
     FGroupMarkList->ClearRows();
   } else if (key == QLatin1String("MARKMARKS")) {
     FMarkList->ClearRows();
+    FMarkRows.stale = true;
   } else if (key == QLatin1String("MARKALL")) {
     FGroups.clear();
     FGroupList->ClearRows();
     FGroupMarkList->ClearRows();
     FMarkList->ClearRows();
+    FMarkRows.stale = true;
   } else if (key == QLatin1String("POINTNOTELINKS")) {
     FShownNote.clear();
     FLinkList->ClearRows();
@@ -308,6 +305,7 @@ void TfrmAuxProject::ClearControls(const QString& aControls) {
     FNoteLinks.clear();
     FLinkList->ClearRows();
     FNoteList->ClearRows();
+    FNoteRows.stale = true;
   }
 }
 
@@ -324,31 +322,119 @@ void TfrmAuxProject::ShowProject(const QString& aFullName, const QStringList& aT
   FMediaExt->setText(aMediaExt);
 }
 
+// The row whose column aCol holds aKey, else the trailing empty row, with another one added
+// after it. aIndex then knows the row by aKey's name, unless the caller writes another name.
+int TfrmAuxProject::RowFor(TStringGrid* aGrid, int aCol, const QString& aKey, TRowIndex& aIndex) {
+  if (aIndex.stale) {
+    aIndex.rows.clear();
+    for (int r = 1; r < aGrid->RowCount(); ++r) {
+      const QString name = aGrid->Cells(aCol, r);
+      if (!name.isEmpty() && !aIndex.rows.contains(name)) aIndex.rows.insert(name, r);
+    }
+    aIndex.stale = false;
+  }
+  if (aKey.isEmpty()) {
+    // An empty key finds the first row without a name: the trailing empty one at the latest.
+    for (int r = 1; r < aGrid->RowCount(); ++r)
+      if (aGrid->Cells(aCol, r).isEmpty()) return r;
+  }
+  const auto found = aIndex.rows.constFind(aKey);
+  if (found != aIndex.rows.constEnd()) return *found;
+  aGrid->SetRowCount(aGrid->RowCount() + 1);
+  const int row = aGrid->RowCount() - 2;
+  aIndex.rows.insert(aKey, row);
+  return row;
+}
+
+namespace {
+void MarkCells(const TfrmAuxProject::TMarkRow& aRow, QString* aCells) {
+  aCells[1] = QString::number(aRow.track);
+  aCells[2] = aRow.name;
+  aCells[3] = QString::number(aRow.pointIni);
+  aCells[4] = QString::number(aRow.pointFim);
+  aCells[5] = aRow.timeIni;
+  aCells[6] = aRow.timeFim;
+  aCells[7] = aRow.duration;
+}
+
+void NoteCells(const TfrmAuxProject::TPointNoteRow& aRow, QString* aCells) {
+  aCells[1] = aRow.name;
+  aCells[2] = QString::number(aRow.pointIni);
+  aCells[3] = QString::number(aRow.pointFim);
+  aCells[4] = aRow.timeIni;
+  aCells[5] = aRow.timeFim;
+}
+
+// Which of aRows each row of a list shows when they are put one by one: a row whose name came
+// before takes that row over.
+template <class TRow> QVector<int> RowsByName(const QList<TRow>& aRows) {
+  QVector<int> shown;
+  QHash<QString, int> at;
+  for (int i = 0; i < aRows.size(); ++i) {
+    const auto found = at.constFind(aRows.at(i).name);
+    if (found != at.constEnd()) {
+      shown[*found] = i;
+    } else {
+      at.insert(aRows.at(i).name, int(shown.size()));
+      shown.append(i);
+    }
+  }
+  return shown;
+}
+
+// Writes aCells (from column 1) over row aRow of aGrid.
+void PutCells(TStringGrid* aGrid, int aRow, const QString* aCells, int aCount) {
+  for (int c = 1; c < aCount; ++c)
+    aGrid->SetCells(c, aRow, aCells[c]);
+}
+} // namespace
+
 void TfrmAuxProject::PutMark(const TMarkRow& aRow, const QString& aOldName) {
   TStringGrid* grid = FMarkList;
-  const int row = RowFor(grid, 2, aOldName.isEmpty() ? aRow.name : aOldName);
-  grid->SetCells(1, row, QString::number(aRow.track));
-  grid->SetCells(2, row, aRow.name);
-  grid->SetCells(3, row, QString::number(aRow.pointIni));
-  grid->SetCells(4, row, QString::number(aRow.pointFim));
-  grid->SetCells(5, row, aRow.timeIni);
-  grid->SetCells(6, row, aRow.timeFim);
-  grid->SetCells(7, row, aRow.duration);
+  const QString key = aOldName.isEmpty() ? aRow.name : aOldName;
+  const int row = RowFor(grid, 2, key, FMarkRows);
+  QString cells[8];
+  MarkCells(aRow, cells);
+  PutCells(grid, row, cells, 8);
+  // A renamed row: another row may hold the old name as well.
+  if (key != aRow.name) FMarkRows.stale = true;
+}
+
+void TfrmAuxProject::SetMarks(const QList<TMarkRow>& aRows) {
+  const QVector<int> shown = RowsByName(aRows);
+  FMarkList->FillRows(int(shown.size()), [&](int aRow, QString* aCells) {
+    MarkCells(aRows.at(shown.at(aRow - 1)), aCells);
+  });
+  FMarkRows.stale = true;
 }
 
 void TfrmAuxProject::PutPointNote(const TPointNoteRow& aRow, const QString& aOldName) {
   TStringGrid* grid = FNoteList;
   const QString key = aOldName.isEmpty() ? aRow.name : aOldName;
-  const int row = RowFor(grid, 1, key);
+  const int row = RowFor(grid, 1, key, FNoteRows);
   FNoteLinks.remove(key);
   FNoteLinks.insert(aRow.name, aRow.links);
-  grid->SetCells(1, row, aRow.name);
-  grid->SetCells(2, row, QString::number(aRow.pointIni));
-  grid->SetCells(3, row, QString::number(aRow.pointFim));
-  grid->SetCells(4, row, aRow.timeIni);
-  grid->SetCells(5, row, aRow.timeFim);
+  QString cells[6];
+  NoteCells(aRow, cells);
+  PutCells(grid, row, cells, 6);
+  if (key != aRow.name) FNoteRows.stale = true;
   // The current note changed: its links list with it.
-  if (grid->Table()->currentRow() + 1 == row) ShowNoteLinks(row);
+  if (grid->Table()->currentIndex().row() + 1 == row) ShowNoteLinks(row);
+}
+
+void TfrmAuxProject::SetPointNotes(const QList<TPointNoteRow>& aRows) {
+  FShownNote.clear();
+  FNoteLinks.clear();
+  FLinkList->ClearRows();
+  for (const TPointNoteRow& note : aRows)
+    FNoteLinks.insert(note.name, note.links);
+  const QVector<int> shown = RowsByName(aRows);
+  FNoteList->FillRows(int(shown.size()), [&](int aRow, QString* aCells) {
+    NoteCells(aRows.at(shown.at(aRow - 1)), aCells);
+  });
+  FNoteRows.stale = true;
+  const int current = FNoteList->Table()->currentIndex().row() + 1;
+  if (current >= 1) ShowNoteLinks(current);
 }
 
 void TfrmAuxProject::SetGroups(const QList<TGroupRow>& aGroups) {

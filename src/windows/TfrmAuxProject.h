@@ -58,6 +58,9 @@ public:
   // Writes aRow over the row whose name is aOldName (aRow's own name when aOldName is empty);
   // without such a row it takes the trailing empty row and one empty row follows it.
   void PutMark(const TMarkRow& aRow, const QString& aOldName = QString());
+  // Refills the all-marks list with aRows in one step (row r holds aRows[r - 1]; one empty row
+  // follows), as PutMark row after row into an emptied list would.
+  void SetMarks(const QList<TMarkRow>& aRows);
 
   // What a point note's link leads to, as the links list names it.
   enum class TLinkKind { lkNone, lkUrl, lkFile, lkMark, lkFolder };
@@ -83,6 +86,8 @@ public:
   };
   // As PutMark, for the all-notes list.
   void PutPointNote(const TPointNoteRow& aRow, const QString& aOldName = QString());
+  // As SetMarks, for the all-notes list.
+  void SetPointNotes(const QList<TPointNoteRow>& aRows);
 
   // A group; its marks (names, in play order) fill "Marcas do grupo" while it is selected.
   struct TGroupRow {
@@ -167,6 +172,16 @@ private:
   TStringGrid* FGroupMarkList; // "Marcas do grupo": the selected group's marks
   TStringGrid* FNoteList;      // all point notes
   TStringGrid* FLinkList;      // the selected note's links
+
+  // Where each name is in the all-marks and all-notes lists (its first row), so that a row is
+  // found by name without reading the list; rebuilt from the list when stale.
+  struct TRowIndex {
+    QHash<QString, int> rows;
+    bool stale = true;
+  };
+  int RowFor(TStringGrid* aGrid, int aCol, const QString& aKey, TRowIndex& aIndex);
+  TRowIndex FMarkRows;
+  TRowIndex FNoteRows;
 
   // What the dependent lists are filled from.
   QList<TGroupRow> FGroups;                   // in the groups list's order, row r = r - 1

@@ -1880,6 +1880,56 @@ TEST(TrackBar, SpansAndTicksAreNamedWhereTheyLie) {
   EXPECT_EQ(track.CurrentSpan(), -1);
 }
 
+// The spans and ticks are drawn where they lie, and follow the marks, the length and the size
+// of the bar: a pixel is drawn on where it differs from a bar without marks.
+TEST(TrackBar, SpansAndTicksAreDrawnWhereTheyLie) {
+  TMediaTrackBar track, plain;
+  const auto setUp = [&](QSize aSize, int aMaximum) {
+    for (TMediaTrackBar* bar : {&track, &plain}) {
+      bar->resize(aSize);
+      bar->setMaximum(aMaximum);
+      bar->setValue(0);
+    }
+  };
+  const auto xAt = [&](int aMs) {
+    int x = 0;
+    while (x < track.width() && track.ValueAt(x) < aMs)
+      ++x;
+    return x;
+  };
+  // Near the bottom edge for spans, near the top for ticks; a pixel either side of aMs's.
+  const auto drawn = [&](int aMs, bool aTick) {
+    const QImage with = track.grab().toImage(), without = plain.grab().toImage();
+    const int y = aTick ? 3 : track.height() - 3;
+    for (int x = xAt(aMs) - 1; x <= xAt(aMs) + 1; ++x)
+      if (with.pixel(x, y) != without.pixel(x, y)) return true;
+    return false;
+  };
+  setUp(QSize(400, 24), 10000);
+  track.SetMarks({{2000, 4000, "First"}, {4000, 5000, "Second"}}, {{7000, "Note"}});
+  EXPECT_TRUE(drawn(3000, false));
+  EXPECT_TRUE(drawn(4500, false));
+  EXPECT_FALSE(drawn(6000, false));
+  EXPECT_TRUE(drawn(7000, true));
+  EXPECT_FALSE(drawn(8500, true));
+
+  track.SetMarks({{6000, 8000, "Moved"}}, {{2500, "Note"}});
+  EXPECT_FALSE(drawn(3000, false));
+  EXPECT_TRUE(drawn(7000, false));
+  EXPECT_TRUE(drawn(2500, true));
+  EXPECT_FALSE(drawn(7000, true));
+
+  // Twice the length: the same marks lie in the first half.
+  setUp(QSize(400, 24), 20000);
+  EXPECT_TRUE(drawn(7000, false));
+  EXPECT_FALSE(drawn(14000, false));
+  // Half the width: still where their times are.
+  setUp(QSize(200, 24), 20000);
+  EXPECT_TRUE(drawn(7000, false));
+  EXPECT_TRUE(drawn(2500, true));
+  EXPECT_FALSE(drawn(12000, false));
+}
+
 // The names under the pointer come from the project: the tooltip shows them as written, never
 // as rich text (an <img> in a name would be loaded from a local file).
 TEST(TrackBar, TheTooltipShowsTheNamesAsWritten) {

@@ -4,14 +4,14 @@
 #include "windows/TStringGrid.h"
 
 #include <QAbstractItemModel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace od {
 
 // Double-clicks row aRow (from 1) of a list, after a click that selects it.
 inline void DoubleClickRow(const TStringGrid& aGrid, int aRow) {
-  QTableWidget* table = aGrid.Table();
+  QTableView* table = aGrid.Table();
   const QPoint at = table->visualRect(table->model()->index(aRow - 1, 0)).center();
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);

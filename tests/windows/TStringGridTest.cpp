@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ QStringList Column(const TStringGrid& aGrid, int aCol) {
 TEST(TStringGrid, StartsWithTheHeaderAndOneEmptyRow) {
   TStringGrid grid;
   EXPECT_EQ(2, grid.RowCount());
-  EXPECT_EQ(1, grid.Table()->rowCount());
+  EXPECT_EQ(1, grid.Table()->model()->rowCount());
   EXPECT_EQ(QString(), grid.Cells(0, 0));
   EXPECT_EQ(QString(), grid.Cells(0, 1));
   EXPECT_EQ(1, grid.Row());
@@ -45,6 +45,36 @@ TEST(TStringGrid, FillingKeepsOneEmptyRowAfterTheLast) {
   EXPECT_EQ(5, grid.RowCount());
   EXPECT_EQ((QStringList{"", "Abertura", "Meio", "Fim", ""}), Column(grid, 2));
   EXPECT_EQ(QString(), grid.Cells(0, 0)); // the header row carries no text
+}
+
+// Filling in one step replaces what was there, keeps one empty row after the last and leaves
+// the current row where it was.
+TEST(TStringGrid, FillingInOneStepReplacesTheRows) {
+  const struct {
+    int before, count;
+    QStringList column; // column 1, rows 1 on
+  } cases[] = {
+      {0, 3, {"b1", "b2", "b3", ""}},
+      {5, 2, {"b1", "b2", ""}},
+      {2, 0, {""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    TStringGrid grid;
+    grid.SetColCount(2);
+    grid.SetRowSelect(true);
+    for (int i = 0; i < c.before; ++i)
+      AddRow(grid, {"x", "y"});
+    grid.SetRow(1);
+    grid.FillRows(c.count, [](int aRow, QString* aCells) {
+      aCells[0] = QString("a%1").arg(aRow);
+      aCells[1] = QString("b%1").arg(aRow);
+    });
+    EXPECT_EQ(c.column, Column(grid, 1).mid(1));
+    EXPECT_EQ(QString(), grid.Cells(0, grid.RowCount() - 1));
+    EXPECT_EQ(1, grid.Row());
+    EXPECT_EQ(0, grid.Table()->currentIndex().row());
+  }
 }
 
 TEST(TStringGrid, CellsOutsideTheGridReadEmptyAndIgnoreWrites) {
@@ -160,7 +190,7 @@ TEST(TStringGrid, DoubleClickIsReportedWithTheRowSelected) {
   grid.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
   QSignalSpy clicks(&grid, &TStringGrid::DblClick);
-  QTableWidget* table = grid.Table();
+  QTableView* table = grid.Table();
   const QPoint inRow2 = table->visualRect(table->model()->index(1, 0)).center();
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, inRow2);
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, inRow2);

@@ -13,7 +13,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -262,9 +262,9 @@ TEST_F(Panel, EnterActivatesTheCurrentRowAndSpaceAsksToPause) {
   QSignalSpy links(&panel, &TfrmAcompanhamento::LinkActivated);
   QSignalSpy pauses(&panel, &TfrmAcompanhamento::PauseRequested);
 
-  QTableWidget* markTable = panel.MarkGrid().Table();
+  QTableView* markTable = panel.MarkGrid().Table();
   markTable->setFocus();
-  markTable->setCurrentCell(1, 0);
+  markTable->setCurrentIndex(markTable->model()->index(1, 0));
   QTest::keyClick(markTable, Qt::Key_Return);
   ASSERT_EQ(marks.count(), 1);
   EXPECT_EQ(marks[0][0].toInt(), 2);
@@ -272,9 +272,9 @@ TEST_F(Panel, EnterActivatesTheCurrentRowAndSpaceAsksToPause) {
   EXPECT_EQ(pauses.count(), 1);
 
   panel.ShowPointNote("Nota", "");
-  QTableWidget* linkTable = panel.LinkGrid().Table();
+  QTableView* linkTable = panel.LinkGrid().Table();
   linkTable->setFocus();
-  linkTable->setCurrentCell(0, 1);
+  linkTable->setCurrentIndex(linkTable->model()->index(0, 1));
   QTest::keyClick(linkTable, Qt::Key_Enter);
   ASSERT_EQ(links.count(), 1);
   EXPECT_EQ(links[0][0].toString(), QString("Site"));

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -335,7 +335,7 @@ QStringList Column(const TStringGrid& aGrid, int aCol) {
 }
 
 void ClickRow(const TStringGrid& aGrid, int aRow) {
-  QTableWidget* table = aGrid.Table();
+  QTableView* table = aGrid.Table();
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                     table->visualRect(table->model()->index(aRow - 1, 0)).center());
 }
@@ -398,6 +398,75 @@ TEST_F(AuxLanguages, EveryListHasHeadersAndTheirTextsFollowTheLanguage) {
   // Groups given while English is on are marked in English at once.
   form.SetGroups({{true, "Outro", {}}});
   EXPECT_EQ(QStringList({"Default", ""}), Column(form.GroupGrid(), 1));
+}
+
+// A whole list given at once shows what the same rows put one by one show: a name given again
+// takes its first row over. Rows are found by name afterwards, also after the user moved one.
+TEST(TfrmAuxProject, ListsGivenWholeMatchRowsPutOneByOne) {
+  TfrmAuxProject::TMarkRow again = Mark(9);
+  again.name = "Marca 2";
+  const QList<TfrmAuxProject::TMarkRow> marks = {Mark(1), Mark(2), Mark(3), again};
+  TfrmAuxProject::TPointNoteRow noteAgain = Note(8);
+  noteAgain.name = "Nota 1";
+  const QList<TfrmAuxProject::TPointNoteRow> notes = {Note(1), Note(2), noteAgain};
+
+  TfrmAuxProject byRow, whole;
+  for (const auto& mark : marks)
+    byRow.PutMark(mark);
+  for (const auto& note : notes)
+    byRow.PutPointNote(note);
+  whole.PutMark(Mark(5)); // what was there before goes
+  whole.PutPointNote(Note(5));
+  whole.SetMarks(marks);
+  whole.SetPointNotes(notes);
+  for (const auto& [a, b] : {std::pair{&byRow.MarkGrid(), &whole.MarkGrid()},
+                             std::pair{&byRow.PointNoteGrid(), &whole.PointNoteGrid()}}) {
+    ASSERT_EQ(a->RowCount(), b->RowCount());
+    for (int r = 0; r < a->RowCount(); ++r)
+      EXPECT_EQ(Row(*a, r), Row(*b, r)) << r;
+  }
+  EXPECT_EQ(5, whole.MarkGrid().RowCount());
+  EXPECT_EQ("9000", whole.MarkGrid().Cells(3, 2));
+
+  // Renamed, then put under the old name again: a new row; the new name finds the renamed one.
+  TfrmAuxProject::TMarkRow renamed = Mark(7);
+  renamed.name = "Renomeada";
+  whole.PutMark(renamed, "Marca 1");
+  EXPECT_EQ("Renomeada", whole.MarkGrid().Cells(2, 1));
+  whole.PutMark(Mark(1));
+  EXPECT_EQ(6, whole.MarkGrid().RowCount());
+  EXPECT_EQ("Marca 1", whole.MarkGrid().Cells(2, 4));
+  renamed.pointIni = 42;
+  whole.PutMark(renamed);
+  EXPECT_EQ("42", whole.MarkGrid().Cells(3, 1));
+
+  // The user drags row 1 to row 3: a mark put again lands where its name now is.
+  auto* grid = whole.findChild<TStringGrid*>("jvstrngrdMarkMarks");
+  grid->MoveRow(1, 3);
+  emit grid->RowMoved(1, 3);
+  renamed.pointIni = 43;
+  whole.PutMark(renamed);
+  EXPECT_EQ("Renomeada", whole.MarkGrid().Cells(2, 3));
+  EXPECT_EQ("43", whole.MarkGrid().Cells(3, 3));
+  EXPECT_EQ(6, whole.MarkGrid().RowCount());
+
+  // A note's links come with the whole list as well, the last given for a name.
+  whole.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&whole));
+  whole.findChild<QTabWidget*>("pgcEdit")->setCurrentIndex(2);
+  TfrmAuxProject::TPointNoteRow linked = Note(1);
+  linked.links = {{TfrmAuxProject::TLinkKind::lkUrl, true, "Site", "", "https://example.org/"}};
+  whole.SetPointNotes({linked, Note(3)});
+  ClickRow(whole.PointNoteGrid(), 2);
+  EXPECT_EQ(2, whole.LinkGrid().RowCount());
+  ClickRow(whole.PointNoteGrid(), 1);
+  EXPECT_EQ(QStringList({"Site", ""}), Column(whole.LinkGrid(), 3));
+  // Given again with the first row current: the links of the note now there are shown.
+  linked.links[0].name = "Outro";
+  whole.SetPointNotes({linked, Note(3)});
+  EXPECT_EQ(QStringList({"Outro", ""}), Column(whole.LinkGrid(), 3));
+  whole.SetPointNotes({Note(3), linked});
+  EXPECT_EQ(2, whole.LinkGrid().RowCount());
 }
 
 // Selecting a group shows its marks; selecting a note shows its links; the row after the last
