@@ -22,6 +22,7 @@
 #include "windows/TStringGrid.h"
 #include "windows/TfrmAcompanhamento.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCryptographicHash>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -186,6 +188,11 @@ TEST_F(Resume, TheNextOpeningOffersWhereTheLessonWasLeftAndGoesOnFromThere) {
   EXPECT_TRUE(Panel()->isRowSeen(1));
   EXPECT_FALSE(Panel()->isRowSeen(2));
   EXPECT_FALSE(Panel()->isRowSeen(3));
+  // As the list draws them: a check mark, and a word a screen reader adds.
+  const QAbstractItemModel* rows = Panel()->MarkGrid().Table()->model();
+  EXPECT_FALSE(rows->index(0, 0).data(Qt::DecorationRole).isNull());
+  EXPECT_EQ(rows->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), "vista");
+  EXPECT_TRUE(rows->index(1, 0).data(Qt::DecorationRole).isNull());
   EXPECT_TRUE(Track()->isSeen(0));
   EXPECT_FALSE(Track()->isSeen(1));
   // The offer holds nothing up: the lesson plays from its start, and Space pauses it.
