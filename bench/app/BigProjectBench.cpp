@@ -17,66 +17,21 @@
 
 #include "../../tests/support/PrivateBus.h"
 #include "../../tests/support/ProjectBuilder.h"
+#include "../support/BenchProcess.h"
 #include "../support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
 namespace od {
 
 namespace {
-
-struct TSample {
-  double FMs = -1;
-  double FPeakMB = -1;
-};
-
-double PeakMB(qint64 aPid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  return -1;
-}
-
-// The program with aProject, until "od.startup: picture" (at most aTimeoutMs).
-TSample RunProgram(const QString& aProgram, const QString& aProject,
-                   const QProcessEnvironment& aEnv, int aTimeoutMs) {
-  const QByteArray marker = "od.startup: picture";
-  TSample sample;
-  QProcess process;
-  process.setProcessEnvironment(aEnv);
-  QElapsedTimer clock;
-  clock.start();
-  process.start(aProgram, {aProject});
-  if (!process.waitForStarted(10000)) return sample;
-  QByteArray err;
-  while (!err.contains(marker) && clock.elapsed() < aTimeoutMs) {
-    if (!process.waitForReadyRead(20) && process.state() != QProcess::Running) break;
-    err += process.readAllStandardError();
-  }
-  if (err.contains(marker)) {
-    sample.FMs = double(clock.nsecsElapsed()) / 1e6;
-    sample.FPeakMB = PeakMB(process.processId());
-  } else {
-    std::fprintf(stderr, "no picture from %s:\n%s\n", qPrintable(aProgram), err.right(2000).data());
-  }
-  if (process.state() == QProcess::Running) {
-    ::kill(pid_t(process.processId()), SIGTERM);
-    if (!process.waitForFinished(10000)) process.kill();
-  }
-  process.waitForFinished(10000);
-  return sample;
-}
 
 // `mmrk show aProject`, to its exit, and its peak as /usr/bin/time reports it: the kernel's
 // account of a child started straight from this program would count this program's own peak
@@ -193,11 +148,11 @@ int main(int argc, char** argv) {
     // One run of each first, not counted: the disk cache is warm for all.
     const QString peakFile = folder.filePath(QStringLiteral("show-peak"));
     RunShow(project, peakFile);
-    RunProgram(program, project, env, 600000);
+    RunUntil(program, {project}, "od.startup: picture", env, 600000);
     std::vector<TSample> shows, pictures;
     for (int i = 0; i < runs; ++i) {
       shows.push_back(RunShow(project, peakFile));
-      pictures.push_back(RunProgram(program, project, env, 600000));
+      pictures.push_back(RunUntil(program, {project}, "od.startup: picture", env, 600000));
     }
     Report(QByteArray(c.FName) + ", mmrk show", shows);
     Report(QByteArray(c.FName) + ", first picture", pictures);

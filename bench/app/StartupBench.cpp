@@ -17,17 +17,16 @@
 // the user is running; without dbus-daemon, on none.
 
 #include "../../tests/support/PrivateBus.h"
+#include "../support/BenchProcess.h"
 #include "../support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -35,50 +34,8 @@ namespace od {
 
 namespace {
 
-struct TSample {
-  double FMs = -1;
-  double FPeakMB = -1;
-};
-
-double PeakMB(qint64 aPid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  return -1;
-}
-
-// Starts aProgram and waits for aMarker on its error output.
-TSample Run(const QString& aProgram, const QStringList& aArgs, const QByteArray& aMarker,
-            const QProcessEnvironment& aEnv) {
-  TSample sample;
-  QProcess process;
-  process.setProcessEnvironment(aEnv);
-  process.setProcessChannelMode(QProcess::SeparateChannels);
-  QElapsedTimer clock;
-  clock.start();
-  process.start(aProgram, aArgs);
-  if (!process.waitForStarted(10000)) return sample;
-  QByteArray err;
-  while (!err.contains(aMarker) && clock.elapsed() < 30000) {
-    if (!process.waitForReadyRead(50) && process.state() != QProcess::Running) break;
-    err += process.readAllStandardError();
-  }
-  if (err.contains(aMarker)) {
-    sample.FMs = double(clock.nsecsElapsed()) / 1e6;
-    sample.FPeakMB = PeakMB(process.processId());
-  } else {
-    std::fprintf(stderr, "no \"%s\" from %s:\n%s\n", aMarker.constData(), qPrintable(aProgram),
-                 err.constData());
-  }
-  if (process.state() == QProcess::Running) {
-    ::kill(pid_t(process.processId()), SIGTERM);
-    if (!process.waitForFinished(10000)) process.kill();
-  }
-  process.waitForFinished(10000);
-  return sample;
-}
+// How long a start may take before it counts as failed.
+constexpr int kTimeoutMs = 30000;
 
 void Print(const char* aWhat, std::vector<double> aValues, const char* aUnit) {
   aValues.erase(std::remove(aValues.begin(), aValues.end(), -1.0), aValues.end());
@@ -148,14 +105,15 @@ int main(int argc, char** argv) {
   std::vector<TSample> bare;
   // One run of each first, not counted: the disk cache is warm for all.
   for (TProgram& program : programs)
-    Run(program.FPath, {}, "od.startup: shown", env);
-  Run(OD_BARE_VLC, {media}, "picture", env);
+    RunUntil(program.FPath, {}, "od.startup: shown", env, kTimeoutMs);
+  RunUntil(OD_BARE_VLC, {media}, "picture", env, kTimeoutMs);
   for (int i = 0; i < runs; ++i) {
     for (TProgram& program : programs) {
-      program.FShown.push_back(Run(program.FPath, {}, "od.startup: shown", env));
-      program.FPicture.push_back(Run(program.FPath, {project}, "od.startup: picture", env));
+      program.FShown.push_back(RunUntil(program.FPath, {}, "od.startup: shown", env, kTimeoutMs));
+      program.FPicture.push_back(
+          RunUntil(program.FPath, {project}, "od.startup: picture", env, kTimeoutMs));
     }
-    bare.push_back(Run(OD_BARE_VLC, {media}, "picture", env));
+    bare.push_back(RunUntil(OD_BARE_VLC, {media}, "picture", env, kTimeoutMs));
   }
   std::printf("platform %s, session bus %s, %d runs: min / median / max\n",
               qPrintable(env.value("QT_QPA_PLATFORM")), bus.isRunning() ? "private" : "none", runs);

@@ -12,6 +12,7 @@
 // process, from /proc), min / median / max over the runs.
 
 #include "../../tests/support/ProjectBuilder.h"
+#include "../support/BenchProcess.h"
 #include "../support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -72,16 +72,6 @@ bool WaitFor(QProcess& aProcess, QByteArray& aLog, const QByteArray& aText, int 
   return aLog.contains(aText);
 }
 
-// The resident memory of process aPid now, in MB.
-double ResidentMb(qint64 aPid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-  return -1;
-}
-
 struct TFigures {
   std::vector<double> FPlaying, FPaused, FMemory;
 };
@@ -100,7 +90,7 @@ void Run(const QString& aProgram, const QStringList& aArgs, const QByteArray& aP
   } else {
     QThread::msleep(kPlayingFromMs);
     aFigures.FPlaying.push_back(CpuPercent(process.processId(), kPlayingMs));
-    aFigures.FMemory.push_back(ResidentMb(process.processId()));
+    aFigures.FMemory.push_back(StatusMB(process.processId(), "VmRSS:"));
     if (!WaitFor(process, log, aPaused, 30000)) {
       std::fprintf(stderr, "%s did not pause:\n%s\n", qPrintable(aProgram), log.constData());
     } else {
@@ -108,9 +98,7 @@ void Run(const QString& aProgram, const QStringList& aArgs, const QByteArray& aP
       aFigures.FPaused.push_back(CpuPercent(process.processId(), kPausedMs));
     }
   }
-  ::kill(pid_t(process.processId()), SIGTERM);
-  if (!process.waitForFinished(10000)) process.kill();
-  process.waitForFinished(5000);
+  EndProcess(process);
 }
 
 } // namespace

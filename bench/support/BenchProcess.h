@@ -1,0 +1,71 @@
+// What the benchmarks that time whole programs share: a program started and waited on until it
+// says something on its error output, what /proc says of its memory, and its end.
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <csignal>
+#include <cstdio>
+
+namespace od {
+
+// A value of /proc/PID/status in MB ("VmHWM:" the peak so far, "VmRSS:" the resident memory
+// now); -1 when it cannot be read.
+inline double StatusMB(qint64 aPid, const char* aKey) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(aKey))
+      return line.mid(qsizetype(qstrlen(aKey))).trimmed().split(' ').first().toDouble() / 1024;
+  return -1;
+}
+
+// Ends aProcess as a user's session would: a termination signal, then a kill when it lingers.
+inline void EndProcess(QProcess& aProcess) {
+  if (aProcess.state() == QProcess::Running) {
+    ::kill(pid_t(aProcess.processId()), SIGTERM);
+    if (!aProcess.waitForFinished(10000)) aProcess.kill();
+  }
+  aProcess.waitForFinished(10000);
+}
+
+// The time from a program's start to a line it writes, and its peak memory then; -1 when the
+// line never came.
+struct TSample {
+  double FMs = -1;
+  double FPeakMB = -1;
+};
+
+// Starts aProgram with aArgs in aEnv and waits, at most aTimeoutMs, for aMarker on its error
+// output; then ends it. Without the marker, says so with the end of what it printed.
+inline TSample RunUntil(const QString& aProgram, const QStringList& aArgs,
+                        const QByteArray& aMarker, const QProcessEnvironment& aEnv,
+                        int aTimeoutMs) {
+  TSample sample;
+  QProcess process;
+  process.setProcessEnvironment(aEnv);
+  QElapsedTimer clock;
+  clock.start();
+  process.start(aProgram, aArgs);
+  if (!process.waitForStarted(10000)) return sample;
+  QByteArray err;
+  while (!err.contains(aMarker) && clock.elapsed() < aTimeoutMs) {
+    if (!process.waitForReadyRead(20) && process.state() != QProcess::Running) break;
+    err += process.readAllStandardError();
+  }
+  if (err.contains(aMarker)) {
+    sample.FMs = double(clock.nsecsElapsed()) / 1e6;
+    sample.FPeakMB = StatusMB(process.processId(), "VmHWM:");
+  } else {
+    std::fprintf(stderr, "no \"%s\" from %s:\n%s\n", aMarker.constData(), qPrintable(aProgram),
+                 err.right(2000).constData());
+  }
+  EndProcess(process);
+  return sample;
+}
+
+} // namespace od
