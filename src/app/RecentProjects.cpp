@@ -189,7 +189,8 @@ bool AddRecentProject(const QString& aProject, QString* aError) {
 
 QStringList RecentProjects(int aMax) {
   QDomDocument doc;
-  if (!QFile::exists(RecentlyUsedFile()) || !ReadList(RecentlyUsedFile(), doc, nullptr)) return {};
+  // No list yet reads as an empty one.
+  if (!ReadList(RecentlyUsedFile(), doc, nullptr)) return {};
   struct TSeen {
     QString FPath;
     QDateTime FWhen;

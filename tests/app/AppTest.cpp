@@ -1,5 +1,6 @@
 // ovrimo-dezire run as a separate process on Qt's offscreen platform (libvlc's dummy outputs).
 
+#include "../support/Demo.h"
 #include "../support/ProjectBuilder.h"
 
 #include <QDir>
@@ -145,10 +146,9 @@ TEST(Program, PresentsTheDemoAndEndsCleanlyOnATerminationSignal) {
 TEST(Program, StartsAtTheMomentALinkNames) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const QDir demo(OD_SOURCE_DIR "/demo");
-  for (const QString& name : demo.entryList(QDir::Files))
-    ASSERT_TRUE(QFile::copy(demo.filePath(name), folder.filePath(name)));
+  CopyDemo(folder.path());
   const QString project = folder.filePath("Aula 1@Resumo.mmrk");
+  ASSERT_TRUE(QFile::exists(project));
   struct TCase {
     QString FArgument;
     const char* FFirstMark;

@@ -125,6 +125,12 @@ protected:
   TMarkInfo* Info(int aIndex = -1) {
     return manager.ProjectList().Entry(aIndex < 0 ? manager.iProjectIndex() : aIndex)->iMarkInfo();
   }
+  // The viewer made the active window, which its keys need; none when it did not become so.
+  TfrmViewer* ActiveViewer() {
+    TfrmViewer* viewer = manager.Viewer();
+    viewer->activateWindow();
+    return QTest::qWaitForWindowActive(viewer) ? viewer : nullptr;
+  }
   bool WaitPlaying() {
     return QTest::qWaitFor([&] { return Player()->IsPlay() && Player()->GetVideoPosInMs() > 0; },
                            kWait);
@@ -855,9 +861,8 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
   ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
-  TfrmViewer* viewer = manager.Viewer();
-  viewer->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+  TfrmViewer* viewer = ActiveViewer();
+  ASSERT_NE(viewer, nullptr);
   auto* feedback = Child<QLabel>(viewer, "lblFeedback");
   EXPECT_FALSE(feedback->isVisible());
   EXPECT_EQ(feedback->textFormat(), Qt::PlainText);
@@ -1059,9 +1064,8 @@ TEST_F(Presentation, TheSpeedStepsStaysAtTheEndsAndIsRemembered) {
   ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
-  TfrmViewer* viewer = manager.Viewer();
-  viewer->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+  TfrmViewer* viewer = ActiveViewer();
+  ASSERT_NE(viewer, nullptr);
   auto* feedback = Child<QLabel>(viewer, "lblFeedback");
   auto* label = Child<QLabel>(viewer, "lblSpeed");
   EXPECT_FALSE(label->isVisible());
@@ -1149,9 +1153,8 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return Player()->AudioTracks().size() == 2 && Player()->SubtitleTracks().size() == 2; },
       kWait));
-  TfrmViewer* viewer = manager.Viewer();
-  viewer->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+  TfrmViewer* viewer = ActiveViewer();
+  ASSERT_NE(viewer, nullptr);
   auto* feedback = Child<QLabel>(viewer, "lblFeedback");
   const auto audio = Player()->AudioTracks();
   const auto subtitles = Player()->SubtitleTracks();
