@@ -1,25 +1,29 @@
 // Benchmark of the playback monitor, headless (libvlc's dummy audio output, pictures handed to
 // a frame tap).
 //
-// 1. Lateness. Plays generated projects through the project manager, the real viewer and its
-//    monitor, on a video whose every picture shows its own number (tests/data/media/frames.mp4,
-//    25 pictures/s). Each presentation has a play list of two marks and a point note inside the
-//    second: a jump at the end of the first mark, a pause at the note (resumed 400 ms later)
-//    and the stop after the second mark. The mark ends and note starts fall between reports
-//    and between pictures. Lateness is the start of the picture on screen less the boundary
-//    (signed: negative is early), in ms and in pictures: for the jump and the stop, the picture
-//    on screen when the monitor decides; for the pause, the picture the player holds while
-//    paused. The same run measures with the boundary timer and with reports alone, each at the
-//    speeds 1, 1.5 and 2 (lateness in media time: a picture is 40 ms of media at any speed).
-//    A second shape of lesson per round: two adjacent marks (the walk plays on from one into
-//    the next without a seek; lateness as for a jump) and a last mark reaching the end of the
+// 1. Boundary pictures. Plays generated projects through the project manager, the real viewer
+//    and its monitor, on videos whose every picture shows its own number
+//    (tests/data/media/frames*.mp4, at 25, 30, 50 and 60 pictures/s), at the speeds 1, 1.5
+//    and 2. Each presentation has a play list of two marks and a point note inside the second:
+//    a jump at the end of the first mark, a pause at the note (resumed 400 ms later) and the
+//    stop after the second mark; the mark ends and note starts fall between reports and
+//    between pictures. What counts is the picture the student sees last: for the jump, the
+//    last picture of the first mark's stretch shown before the pictures of the next; for the
+//    pause, the picture held while paused; for the stop, the last picture shown. Each is
+//    compared with the boundary's own picture (the one on screen at the note's start, at the
+//    mark's last millisecond): exact, early or late, and by how many pictures at worst (a jump
+//    is looked for up to 12 pictures on). The monitor's predicted position less the position
+//    on screen as it decides a jump or a pause, in ms of media.
+//    A second shape of lesson per round, at 25 pictures/s: two adjacent marks (the walk plays
+//    on from one into the next without a seek; how far the announcement of the second is from
+//    its start, in pictures at the moment it is made) and a last mark reaching the end of the
 //    media, whose end is measured in ms from the moment the last picture's time ran out to the
 //    monitor's end of the walk.
 // 2. Cost of one pass when nothing changes, at 100, 1,000 and 10,000 play-list entries and as
 //    many point notes, the position inside an announced mark halfway down the list and at its
 //    end (the walk passes every entry before it).
 //
-//   monitor_bench [presentations per mode and speed (10)]
+//   monitor_bench [presentations per frame rate and speed (12)] [only this speed]
 
 #include "../support/BenchSupport.h"
 #include "FrameBars.h"
@@ -44,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,89 +56,127 @@ namespace od {
 
 namespace {
 
-constexpr double kFrameMs = 40.0; // 25 pictures per second
-
 double Median(std::vector<double> aValues) {
   std::sort(aValues.begin(), aValues.end());
   const size_t n = aValues.size();
   return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
 }
 
-void PrintLateness(const char* aWhat, const char* aMode, double aRate, std::vector<double> aMs) {
-  if (aMs.empty()) {
-    std::printf("| %-10s | %-7s | %4.2g | no samples |\n", aWhat, aMode, aRate);
-    return;
-  }
-  std::sort(aMs.begin(), aMs.end());
-  const double med = Median(aMs);
-  std::printf("| %-10s | %-7s | %4.2g | %3zu | %7.0f / %7.0f / %7.0f | %5.1f / %5.1f / %5.1f |\n",
-              aWhat, aMode, aRate, aMs.size(), aMs.front(), med, aMs.back(), aMs.front() / kFrameMs,
-              med / kFrameMs, aMs.back() / kFrameMs);
-}
-
-// The picture on screen, and when it was handed over (steady clock, ns); written on libvlc's
-// video thread.
-std::atomic<int> gShown{-1};
+// Every picture shown, in order; written on libvlc's video thread.
+constexpr int kLogSize = 1 << 16;
+int gLog[kLogSize];
+std::atomic<int> gLogged{0};
 std::atomic<qint64> gShownNs{0};
 
 void TapFrame(const QImage& aFrame) {
-  gShown = FrameNumberOf(aFrame);
+  const int n = gLogged;
+  gLog[n % kLogSize] = FrameNumberOf(aFrame);
   gShownNs = NowNs();
+  gLogged = n + 1;
 }
 
-// Boundaries of the presentation under way, and what was measured.
+int LastShown() {
+  const int n = gLogged;
+  return n > 0 ? gLog[(n - 1) % kLogSize] : -1;
+}
+
+// Picture offsets from the boundary's own picture: 0 exact, negative early, positive late.
+struct TTally {
+  std::vector<int> FOffsets;
+  void Add(int aOffset) { FOffsets.push_back(aOffset); }
+  void Add(const TTally& aOther) {
+    FOffsets.insert(FOffsets.end(), aOther.FOffsets.begin(), aOther.FOffsets.end());
+  }
+  void Print(const char* aWhat, int aFps, const char* aSpeed) const {
+    const auto count = [this](auto aPred) {
+      return std::count_if(FOffsets.begin(), FOffsets.end(), aPred);
+    };
+    const int worstEarly =
+        FOffsets.empty() ? 0 : *std::min_element(FOffsets.begin(), FOffsets.end());
+    const int worstLate =
+        FOffsets.empty() ? 0 : *std::max_element(FOffsets.begin(), FOffsets.end());
+    std::printf("| %2d | %-5s | %-10s | %3zu | %3zd | %3zd | %3zd | %+d / %+d |\n", aFps, aSpeed,
+                aWhat, FOffsets.size(), count([](int o) { return o == 0; }),
+                count([](int o) { return o < 0; }), count([](int o) { return o > 0; }),
+                std::min(worstEarly, 0), std::max(worstLate, 0));
+  }
+};
+
+struct TBoundaries {
+  TTally FJumps, FPauses, FStops;
+};
+
+// The presentation under way, and what was measured.
 struct TRound {
+  double FFrameMs = 40;
+  double FRate = 1.0;
+  TfrmViewer* FViewer = nullptr;
+  // The lesson of two marks and a note: boundaries (ms), and where the tallies go.
   int FJumpEnd = 0;
   int FNoteIni = 0;
   int FStopEnd = 0;
-  std::vector<double>* FJumps = nullptr;
-  std::vector<double>* FPauses = nullptr;
-  std::vector<double>* FStops = nullptr;
-  TfrmViewer* FViewer = nullptr;
-  double FRate = 1.0;
-  // The edges shape: the adjacent jump's lateness, and the end of the media's.
+  TBoundaries* FTally = nullptr;
+  // Where the log stood when the jump was decided; -1 before.
+  int FJumpLogged = -1;
+  // The edges lesson: the adjacent announcement, in pictures, and the end of the media, in ms.
   std::vector<double>* FAdjacent = nullptr;
   std::vector<double>* FMediaEnds = nullptr;
+  // The prediction less the position on screen as a jump or a pause is decided, ms of media.
+  std::vector<double>* FPrediction = nullptr;
+  int FOwnPicture(int aMs) const { return int(aMs / FFrameMs); }
 };
 TRound* gRound = nullptr;
-
-double LatenessOf(int aFrame, int aBoundary) {
-  return aFrame * kFrameMs - aBoundary;
-}
 
 // The monitor's trace is where the decisions are seen as they are taken.
 void OnTrace(QtMsgType, const QMessageLogContext& aContext, const QString& aText) {
   if (qEnvironmentVariableIsSet("OD_BENCH_TRACE")) std::fprintf(stderr, "%s\n", qPrintable(aText));
   if (!gRound || QByteArray(aContext.category) != "od.playback") return;
-  const int shown = gShown;
-  if (gRound->FAdjacent) {
-    // Only the jump between the adjacent marks and the end at the end of the media count.
+  TRound* round = gRound;
+  // How far the monitor's prediction is from the picture on screen as it decides.
+  if (round->FPrediction && round->FViewer && LastShown() >= 0 &&
+      (aText.startsWith(QLatin1String("jump ")) || aText.startsWith(QLatin1String("pause ")))) {
+    const qint64 predicted = round->FViewer->MarkCheck()->PredictedPosition();
+    const double shown = LastShown() * round->FFrameMs + (NowNs() - gShownNs) / 1e6 * round->FRate;
+    if (predicted >= 0) round->FPrediction->push_back(predicted - shown);
+  }
+  if (round->FAdjacent) {
     if (aText.startsWith(QLatin1String("jump ")) && aText.contains(QLatin1String("index=1")))
-      gRound->FAdjacent->push_back(LatenessOf(shown, gRound->FJumpEnd));
+      round->FAdjacent->push_back(LastShown() - round->FOwnPicture(round->FJumpEnd + 1));
     else if (aText.startsWith(QLatin1String("end ")))
       // Wall time since the last picture, in media time, less the picture's own length.
-      gRound->FMediaEnds->push_back((NowNs() - gShownNs) / 1e6 * gRound->FRate - kFrameMs);
+      round->FMediaEnds->push_back((NowNs() - gShownNs) / 1e6 * round->FRate - round->FFrameMs);
     return;
   }
   if (aText.startsWith(QLatin1String("jump "))) {
-    gRound->FJumps->push_back(LatenessOf(shown, gRound->FJumpEnd));
-  } else if (aText.startsWith(QLatin1String("end "))) {
-    gRound->FStops->push_back(LatenessOf(shown, gRound->FStopEnd));
+    round->FJumpLogged = gLogged;
   } else if (aText.startsWith(QLatin1String("pause "))) {
     // The picture held while paused, read just before resuming.
-    TRound* round = gRound;
     QTimer::singleShot(400, round->FViewer, [round] {
-      round->FPauses->push_back(LatenessOf(gShown, round->FNoteIni));
-      // Play, as the user presses it.
+      round->FTally->FPauses.Add(LastShown() - round->FOwnPicture(round->FNoteIni));
       if (auto* play = round->FViewer->findChild<QToolButton*>(QStringLiteral("jvImgPlay")))
         play->click();
     });
   }
 }
 
+// After the presentation: the last picture of the first mark shown before the next mark's, and
+// the last picture of all.
+void TallyLog(TRound& aRound, int aFrom) {
+  const int own = aRound.FOwnPicture(aRound.FJumpEnd);
+  if (aRound.FJumpLogged >= 0) {
+    int last = -1;
+    for (int i = std::max(aFrom, aRound.FJumpLogged - 8); i < gLogged; ++i) {
+      const int f = gLog[i % kLogSize];
+      if (f > own + 12) break; // the next mark's pictures
+      if (f >= own - 12) last = f;
+    }
+    if (last >= 0) aRound.FTally->FJumps.Add(last - own);
+  }
+  if (gLogged > aFrom) aRound.FTally->FStops.Add(LastShown() - aRound.FOwnPicture(aRound.FStopEnd));
+}
+
 // Writes aSpec to aPath and presents it to its end, the boundaries measured into aRound.
-bool Present(const QString& aPath, const TProjectSpec& aSpec, bool aTimer, double aRate,
-             TRound& aRound) {
+bool Present(const QString& aPath, const TProjectSpec& aSpec, TRound& aRound) {
   QFile::remove(aPath);
   WriteProject(aPath, aSpec);
   TfrmManager manager(0);
@@ -144,39 +187,38 @@ bool Present(const QString& aPath, const TProjectSpec& aSpec, bool aTimer, doubl
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();
   viewer->Player()->SetFrameTap(TapFrame);
-  viewer->MarkCheck()->SetiBoundaryTimer(aTimer);
   // The player's own speed: the viewer's setting, which the user keeps, stays as it is.
-  viewer->Player()->SetRate(aRate);
+  viewer->Player()->SetRate(aRound.FRate);
   aRound.FViewer = viewer;
-  aRound.FRate = aRate;
   gRound = &aRound;
-  gShown = -1;
+  const int from = gLogged;
   manager.PlayNextTrecho(0);
   const bool done = WaitUntil([&] { return closed; }, 30000, 300);
   gRound = nullptr;
+  if (done && !aRound.FAdjacent) TallyLog(aRound, from);
   return done;
 }
 
-bool RunPresentation(const QString& aFolder, int aRound, bool aTimer, double aRate,
-                     std::vector<double>& aJumps, std::vector<double>& aPauses,
-                     std::vector<double>& aStops) {
+bool RunPresentation(const QString& aPath, int aRound, TRound& aShape) {
   // Two marks in time order, the second with a note inside; ends between pictures.
   const int s = 1500 + 650 * (aRound % 10);
-  TProjectSpec spec;
   const int jumpEnd = s + 900 + 13 * aRound + 7;
   const int m2 = s + 1700;
   const int noteIni = m2 + 250 + 620 + 11 * aRound + 3;
   const int stopEnd = noteIni + 900 + 17 * aRound + 9;
+  TProjectSpec spec;
   spec.marks = {{"Um", s, jumpEnd}, {"Dois", m2, stopEnd}};
   spec.groups = {PlayList({"Um", "Dois"})};
   spec.notes = {{"Nota", noteIni, noteIni + 40}};
-  TRound round{jumpEnd, noteIni, stopEnd, &aJumps, &aPauses, &aStops};
-  return Present(aFolder + QStringLiteral("/Quadros@Bench.mmrk"), spec, aTimer, aRate, round);
+  aShape.FJumpEnd = jumpEnd;
+  aShape.FNoteIni = noteIni;
+  aShape.FStopEnd = stopEnd;
+  return Present(aPath, spec, aShape);
 }
 
 // Adjacent marks Um and Dois, then Tres to the end of the media (20 s).
-bool RunEdges(const QString& aFolder, int aRound, bool aTimer, double aRate,
-              std::vector<double>& aAdjacent, std::vector<double>& aMediaEnds) {
+bool RunEdges(const QString& aPath, int aRound, double aRate, std::vector<double>& aAdjacent,
+              std::vector<double>& aMediaEnds) {
   const int s = 1500 + 650 * (aRound % 10);
   const int adjacentEnd = s + 900 + 13 * aRound + 7;
   TProjectSpec spec;
@@ -185,10 +227,11 @@ bool RunEdges(const QString& aFolder, int aRound, bool aTimer, double aRate,
                 {"Tres", 18300 + 10 * aRound, 20000}};
   spec.groups = {PlayList({"Um", "Dois", "Tres"})};
   TRound round;
+  round.FRate = aRate;
   round.FJumpEnd = adjacentEnd;
   round.FAdjacent = &aAdjacent;
   round.FMediaEnds = &aMediaEnds;
-  return Present(aFolder + QStringLiteral("/Bordas@Bench.mmrk"), spec, aTimer, aRate, round);
+  return Present(aPath, spec, round);
 }
 
 // ---- Pass cost -------------------------------------------------------------------------------
@@ -259,7 +302,8 @@ using namespace od;
 int main(int aArgc, char** aArgv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(aArgc, aArgv);
-  const int rounds = aArgc > 1 ? std::max(1, atoi(aArgv[1])) : 10;
+  const int rounds = aArgc > 1 ? std::max(1, atoi(aArgv[1])) : 12;
+  const double onlyRate = aArgc > 2 ? atof(aArgv[2]) : 0;
 
   std::printf("Cost of one pass when nothing changes (us: min / median / max of 2001 passes; "
               "the first pass after an entry is shown, which resolves the names, in the last "
@@ -270,44 +314,85 @@ int main(int aArgc, char** aArgv) {
     PassCost(count);
 
   QTemporaryDir dir;
-  if (!QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
-                   dir.filePath(QStringLiteral("Quadros.mp4"))) ||
-      !QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"),
-                   dir.filePath(QStringLiteral("Bordas.mp4")))) {
-    std::printf("cannot copy the test media\n");
-    return 1;
+  constexpr int kFps[] = {25, 30, 50, 60};
+  for (int fps : kFps) {
+    const QString source = fps == 25 ? QStringLiteral(OD_TEST_DATA "/media/frames.mp4")
+                                     : QStringLiteral(OD_TEST_DATA "/media/frames%1.mp4").arg(fps);
+    if (!QFile::copy(source, dir.filePath(QStringLiteral("Quadros%1.mp4").arg(fps)))) {
+      std::printf("cannot copy the test media %s\n", qPrintable(source));
+      return 1;
+    }
   }
+  QFile::copy(QStringLiteral(OD_TEST_DATA "/media/frames.mp4"), dir.filePath("Bordas.mp4"));
   QLoggingCategory::setFilterRules(QStringLiteral("od.playback.debug=true"));
   qInstallMessageHandler(OnTrace);
   constexpr double kRates[] = {1.0, 1.5, 2.0};
+  const char* speeds[] = {"1", "1.5", "2"};
   constexpr int kRateCount = int(std::size(kRates));
-  std::vector<double> jumps[kRateCount][2], pauses[kRateCount][2], stops[kRateCount][2],
-      adjacent[kRateCount][2], mediaEnds[kRateCount][2];
-  const char* modes[2] = {"timer", "reports"};
-  for (int k = 0; k < kRateCount; ++k)
-    for (int mode = 0; mode < 2; ++mode)
+  TBoundaries tallies[std::size(kFps)][kRateCount];
+  std::vector<double> adjacent[kRateCount], mediaEnds[kRateCount];
+  std::vector<double> predictions[std::size(kFps)][kRateCount];
+  for (size_t f = 0; f < std::size(kFps); ++f)
+    for (int k = 0; k < kRateCount; ++k)
       for (int r = 0; r < rounds; ++r) {
-        const double rate = kRates[k];
-        if (!RunPresentation(dir.path(), r, mode == 0, rate, jumps[k][mode], pauses[k][mode],
-                             stops[k][mode]))
-          std::fprintf(stderr, "presentation %d (%s, %gx) did not end\n", r, modes[mode], rate);
-        if (!RunEdges(dir.path(), r, mode == 0, rate, adjacent[k][mode], mediaEnds[k][mode]))
-          std::fprintf(stderr, "edges %d (%s, %gx) did not end\n", r, modes[mode], rate);
+        if (onlyRate > 0 && !qFuzzyCompare(onlyRate, kRates[k])) continue;
+        TRound shape;
+        shape.FFrameMs = 1000.0 / kFps[f];
+        shape.FRate = kRates[k];
+        shape.FTally = &tallies[f][k];
+        shape.FPrediction = &predictions[f][k];
+        const QString path = dir.filePath(QStringLiteral("Quadros%1@Bench.mmrk").arg(kFps[f]));
+        if (!RunPresentation(path, r, shape))
+          std::fprintf(stderr, "presentation %d (%d/s, %gx) did not end\n", r, kFps[f], kRates[k]);
+        if (kFps[f] == 25 &&
+            !RunEdges(dir.filePath("Bordas@Bench.mmrk"), r, kRates[k], adjacent[k], mediaEnds[k]))
+          std::fprintf(stderr, "edges %d (%gx) did not end\n", r, kRates[k]);
       }
   qInstallMessageHandler(nullptr);
 
-  std::printf("\nLateness of the boundaries, frame-numbered video at 25 pictures/s, at each speed "
-              "(picture start less the boundary, in media time; negative is early)\n\n");
-  std::printf("| boundary | mode | speed | n | ms min / median / max | pictures min / median / "
-              "max |\n");
-  std::printf("|---|---|---|---|---|---|\n");
-  for (int mode = 0; mode < 2; ++mode)
+  std::printf("\nThe last picture shown at each boundary, against the boundary's own picture "
+              "(pictures early or late at worst)\n\n");
+  std::printf("| pictures/s | speed | boundary | n | exact | early | late | worst |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
+  for (size_t f = 0; f < std::size(kFps); ++f) {
+    TTally all;
     for (int k = 0; k < kRateCount; ++k) {
-      PrintLateness("jump", modes[mode], kRates[k], jumps[k][mode]);
-      PrintLateness("note pause", modes[mode], kRates[k], pauses[k][mode]);
-      PrintLateness("final stop", modes[mode], kRates[k], stops[k][mode]);
-      PrintLateness("adjacent", modes[mode], kRates[k], adjacent[k][mode]);
-      PrintLateness("media end", modes[mode], kRates[k], mediaEnds[k][mode]);
+      const TBoundaries& t = tallies[f][k];
+      t.FJumps.Print("jump", kFps[f], speeds[k]);
+      t.FPauses.Print("note pause", kFps[f], speeds[k]);
+      t.FStops.Print("final stop", kFps[f], speeds[k]);
+      all.Add(t.FJumps);
+      all.Add(t.FPauses);
+      all.Add(t.FStops);
     }
+    all.Print("all", kFps[f], "all");
+  }
+  std::printf("\nThe monitor's predicted position less the position on screen as it "
+              "decides (ms of media)\n\n| pictures/s | speed | n | min / median / max "
+              "|\n|---|---|---|---|\n");
+  for (size_t f = 0; f < std::size(kFps); ++f)
+    for (int k = 0; k < kRateCount; ++k) {
+      std::vector<double> v = predictions[f][k];
+      if (v.empty()) continue;
+      std::sort(v.begin(), v.end());
+      std::printf("| %d | %s | %zu | %.0f / %.0f / %.0f |\n", kFps[f], speeds[k], v.size(),
+                  v.front(), Median(v), v.back());
+    }
+  std::printf("\nTwo adjacent marks and a mark to the end of the media, 25 pictures/s: the "
+              "picture on screen when the second mark is announced less its first (pictures), "
+              "and the end of the walk after the media's last picture ran out (ms)\n\n");
+  std::printf("| speed | n | adjacent min / median / max | media end min / median / max |\n");
+  std::printf("|---|---|---|---|\n");
+  for (int k = 0; k < kRateCount; ++k) {
+    auto mmm = [](std::vector<double> v) {
+      if (v.empty()) return std::string("no samples");
+      std::sort(v.begin(), v.end());
+      char text[64];
+      std::snprintf(text, sizeof text, "%.0f / %.0f / %.0f", v.front(), Median(v), v.back());
+      return std::string(text);
+    };
+    std::printf("| %s | %zu | %s | %s |\n", speeds[k], adjacent[k].size(), mmm(adjacent[k]).c_str(),
+                mmm(mediaEnds[k]).c_str());
+  }
   return 0;
 }

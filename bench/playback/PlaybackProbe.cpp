@@ -7,9 +7,12 @@
 //   - the seek latency: from the SetVideoPosInMs call to the first picture at the target;
 //   - for a list of segment ends, how late a pause lands (picture on screen after the pause,
 //     less the end) when it acts on time reports alone, and when it acts on a precise timer
-//     scheduled from the latest report.
+//     scheduled from the latest report;
+//   - for a pause, and for a seek far away, given at a set delay after a picture came on
+//     screen: how many pictures on the held picture, or the last one shown before the pictures
+//     of the target, is.
 //
-//   playback_probe [media file [pictures per second]]
+//   playback_probe [media file [pictures per second [speed]]]
 
 #include "../support/BenchSupport.h"
 #include "FrameBars.h"
@@ -46,7 +49,17 @@ struct TScreen {
   std::atomic<qint64> FHitNs{0};
   std::atomic<int> FHitFrame{-1};
 
+  std::atomic<qint64> FShownNs{0};
+  // Every picture shown, in order.
+  static constexpr int kLog = 1 << 14;
+  int FLog[kLog];
+  std::atomic<int> FLogged{0};
+
   void Shown(int aFrame) {
+    FShownNs = NowNs();
+    const int n = FLogged;
+    FLog[n % kLog] = aFrame;
+    FLogged = n + 1;
     FShown = aFrame;
     if (FHitNs == 0 && aFrame >= FWantFrom && aFrame <= FWantTo) {
       FHitFrame = aFrame;
@@ -73,6 +86,7 @@ int main(int aArgc, char** aArgv) {
   const QString file =
       aArgc > 1 ? QString::fromLocal8Bit(aArgv[1]) : QString(OD_TEST_DATA "/media/frames.mp4");
   const double fps = aArgc > 2 ? std::atof(aArgv[2]) : 25.0;
+  const double rate = aArgc > 3 ? std::atof(aArgv[3]) : 1.0;
   const double frameMs = 1000.0 / fps;
   auto msOf = [frameMs](int aFrame) { return aFrame * frameMs; };
   auto frameOf = [frameMs](qint64 aMs) { return int(aMs / frameMs + 0.5); };
@@ -116,6 +130,7 @@ int main(int aArgc, char** aArgv) {
 
   std::printf("playback probe: %s, %.2f pictures/s, Qt platform %s\n", qPrintable(file), fps,
               qPrintable(QGuiApplication::platformName()));
+  player.SetRate(rate);
   player.Play(file);
   if (!WaitUntil([&] { return (player.IsPlay() && screen.FShown >= 0) || !failure.isEmpty(); },
                  20000) ||
@@ -169,6 +184,46 @@ int main(int aArgc, char** aArgv) {
       }
       Wait(600); // the pause settles and the last picture stays on screen
       (method == TMethod::Reports ? lateReports : lateTimer).push_back(msOf(screen.FShown) - end);
+    }
+  }
+  // A pause, or a seek far away, at a set delay after a picture came on screen: the picture
+  // held, or the last one shown near it, less the picture on screen at the call.
+  const int phases[] = {0, 5, 10, 15, 20, 25, 30, 35};
+  for (const bool seek : {false, true}) {
+    for (int phase : phases) {
+      std::vector<double> offsets;
+      for (int k = 0; k < 8; ++k) {
+        player.Pause();
+        Wait(100);
+        const qint64 from = 2000 + 1500 * k;
+        player.SetVideoPosInMs(from);
+        player.Resume();
+        Wait(700);
+        // The next picture to come on screen, then the delay (busy: the timing is the point).
+        const int before = screen.FShown;
+        while (screen.FShown == before) {
+        }
+        const int at = screen.FShown;
+        const int logged = screen.FLogged;
+        const qint64 shownNs = screen.FShownNs;
+        while (NowNs() - shownNs < phase * 1000000LL) {
+        }
+        if (seek)
+          player.SetVideoPosInMs(from > 10000 ? 500 : 18000);
+        else
+          player.Pause();
+        Wait(400);
+        int last = at;
+        for (int i = logged - 1; i < screen.FLogged; ++i) {
+          const int f = screen.FLog[i % TScreen::kLog];
+          if (f >= at - 3 && f <= at + 12) last = f;
+        }
+        offsets.push_back(last - at);
+      }
+      char what[64];
+      std::snprintf(what, sizeof what, "%s %d ms into a picture: last less it",
+                    seek ? "sought" : "paused", phase);
+      Print(what, offsets, "pict");
     }
   }
   player.Stop();

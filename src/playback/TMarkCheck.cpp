@@ -25,6 +25,11 @@ constexpr qint64 SeekShortfall = 250;
 // For this long after a seek, a report far from its target is one libvlc made before the seek
 // took effect, not a move (nanoseconds).
 constexpr qint64 SeekSettleNs = 1000LL * 1000000;
+// How far into a picture (wall-clock ms) a command is given at the earliest, against errors of
+// the predicted position.
+constexpr double IntoPictureMs = 2;
+// A time report older than this when handled is taken as this old (nanoseconds).
+constexpr qint64 ReportAgeLimitNs = 100LL * 1000000;
 
 qint64 SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -76,8 +81,15 @@ void TMarkCheck::ReadPoint() {
   if (!player->IsPlay()) return;
   qint64 position = player->GetVideoPosInMs();
   // libvlc's time moves in the steps of its reports: a pass brought by the timer takes the
-  // position predicted from the latest report when that is further on.
-  if (FFromTimer) position = std::max(position, monitor.PredictedPosition());
+  // position predicted from the latest report when that is further on. The timer fires a
+  // little before its boundary, so that the player acts on the boundary's own picture: it
+  // stands for the boundary.
+  if (FFromTimer) {
+    const qint64 predicted = monitor.PredictedPosition();
+    position = std::max(position, predicted);
+    if (monitor.FFiredFor >= 0 && predicted >= monitor.ActingTime() - 1)
+      position = std::max(position, monitor.FFiredFor);
+  }
   // libvlc lands a seek up to a few pictures short of its target: a position that short counts
   // as the target, or a mark's start sought would read as lying before the mark. Shortly after
   // the seek, a time far from the target is still the one from before it.
@@ -147,6 +159,9 @@ void TMarkCheck::CheckPointNotes() {
   held.push_back(found);
   info->SetiHeldNote(found);
   qCDebug(lcPlayback, "pause at=%d note=%d", FPoint, found);
+  // The pause leaves the note's own picture on screen: whoever hears of it (the bar) learns
+  // the position there, also when the timer paused a little before it.
+  monitor.Anchor(p, true);
   player->Pause();
   monitor.Anchor(p, false);
   emit monitor.NoteReached(found);
@@ -244,15 +259,27 @@ void TMarkMonitor::Attach(TPasLibVlcPlayer* aPlayer) {
   connect(aPlayer, &P::OnMediaPlayerRateChanged, this, &TMarkMonitor::RateChanged);
 }
 
+qint64 TMarkMonitor::ActingTime() const {
+  const double frame = FPlayer->FrameMs();
+  if (FNextBoundary < 0 || FLastPicture < 0 || frame <= 0) return FNextBoundary;
+  // libvlc's video output still shows the picture that is next when it takes a pause or a
+  // seek, and nothing more once it takes a stop. So a stop goes out as the last picture comes
+  // on screen, a pause or a seek as the one before it does: as early as the prediction allows,
+  // to leave the most time for the command to arrive.
+  const qint64 last = qint64(double(FLastPicture) / frame) - (FBoundaryStops ? 0 : 1);
+  return std::max(qint64(0),
+                  qint64(std::floor(double(last) * frame + IntoPictureMs * FAnchorRate)));
+}
+
 qint64 TMarkMonitor::PredictedPosition() const {
   if (!FAnchored || !FAnchorPlaying) return -1;
   // Wall-clock time since the anchor, turned into media time at the rate.
   return FAnchorPos + qint64(double(FClock() - FAnchorNs) * FAnchorRate / 1e6);
 }
 
-void TMarkMonitor::Anchor(qint64 aPosition, bool aPlaying) {
+void TMarkMonitor::Anchor(qint64 aPosition, bool aPlaying, qint64 aAgeNs) {
   FAnchorPos = aPosition;
-  FAnchorNs = FClock();
+  FAnchorNs = FClock() - aAgeNs;
   FAnchorPlaying = aPlaying;
   FAnchorRate = FPlayer->Rate() > 0 ? FPlayer->Rate() : 1.0;
   FAnchored = true;
@@ -334,7 +361,9 @@ void TMarkMonitor::TimeReported(qint64 aTime) {
     const qint64 expected = FAnchorPlaying ? PredictedPosition() : FAnchorPos;
     if (std::abs(aTime - expected) > SeekTolerance) MovedByOthers();
   }
-  Anchor(aTime, FPlayer->IsPlay());
+  // The time was the player's when libvlc reported it, a little before now.
+  const bool playing = FPlayer->IsPlay();
+  Anchor(aTime, playing, playing ? std::min(FPlayer->ReportAgeNs(), ReportAgeLimitNs) : 0);
   Schedule();
   QueuePass();
 }
@@ -360,6 +389,14 @@ void TMarkMonitor::RunPass(bool aFromTimer) {
   if (!self) return;
   FInPass = false;
   FNextBoundary = Earliest(FNextNote, FMarkBoundary);
+  // A note's own picture is the one on screen at its start; a mark's last, the one at its end.
+  FLastPicture = FNextBoundary < 0            ? -1
+                 : FNextBoundary == FNextNote ? FNextNote
+                                              : FNextBoundary - 1;
+  // The end of the last entry's mark ends the walk with a stop.
+  FBoundaryStops = FNextBoundary != FNextNote && !FRepeat && FCurrent >= 0 &&
+                   FCurrent + 1 >= int(FEntries.size()) &&
+                   FNextBoundary > FEntries[size_t(FCurrent)].FIni;
   Schedule();
   emit PassDone(aFromTimer);
   if (!self) return;
@@ -380,10 +417,10 @@ void TMarkMonitor::Schedule() {
   FArmedDelay = -1;
   if (!FUseTimer || FNextBoundary < 0 || !FAnchored || !FAnchorPlaying || !FPlayer->IsPlay())
     return;
-  // The media distance to the boundary takes 1/rate of it in wall time. Whole milliseconds,
-  // rounded up, so the pass finds the position at or past the boundary.
+  // The media distance to the acting time takes 1/rate of it in wall time. Whole
+  // milliseconds, rounded up.
   const double aheadNs =
-      double(FNextBoundary - FAnchorPos) * 1e6 / FAnchorRate - double(FClock() - FAnchorNs);
+      double(ActingTime() - FAnchorPos) * 1e6 / FAnchorRate - double(FClock() - FAnchorNs);
   const qint64 delay = aheadNs <= 0 ? 0 : qint64(std::ceil(aheadNs / 1e6));
   // A boundary already reached that a pass brought by the timer left in place (nothing to
   // decide there, or no project to decide on) waits for the next report: no timer loop.

@@ -17,8 +17,10 @@
 // stops, and the start of the next point note's window, where the player pauses. It is armed
 // for the moment the player will reach the boundary, predicted from the latest report and the
 // wall clock since then at the player's rate (a media distance takes 1/rate of it in wall
-// time), and runs a pass when it fires. A pass decides the same whether a report or the timer
-// started it.
+// time), and runs a pass when it fires. With the media's picture duration known it fires a little
+// earlier, so that the last picture libvlc shows before it acts is the boundary's own (see
+// ActingTime), and that pass takes the position as at the boundary. Otherwise a pass decides
+// the same whether a report or the timer started it.
 //
 // The walk follows the current entry of the play list (the play state's iPlayingIndex):
 // - inside the current entry's mark, the entry is announced once;
@@ -183,7 +185,12 @@ private:
   // to work on.
   bool Prepare(TMarkInfo* aInfo);
   void Resolve(TMarkInfo* aInfo);
-  void Anchor(qint64 aPosition, bool aPlaying);
+  // The position is aPosition, and was aAgeNs ago.
+  void Anchor(qint64 aPosition, bool aPlaying, qint64 aAgeNs = 0);
+  // The media time at which the pass for the next boundary runs: the boundary itself, or with
+  // the media's picture duration known, early enough that the player's last picture before it
+  // acts is FLastPicture's.
+  qint64 ActingTime() const;
   void Schedule();
   void TimerFired();
   void QueuePass();
@@ -226,6 +233,10 @@ private:
   double FAnchorRate = 1.0;
   bool FAnchored = false;
   qint64 FNextBoundary = -1;
+  // The media time whose picture is the last to be shown before the next boundary acts.
+  qint64 FLastPicture = -1;
+  // The next boundary ends the walk (the player is stopped there, not paused or moved).
+  bool FBoundaryStops = false;
   // The target of the last seek, until the player has been seen to reach it; -1 when none; and
   // the wall clock (ns) when it was made.
   qint64 FSeekTarget = -1;

@@ -24,6 +24,12 @@ public:
   virtual void Play(const QString& aMrl) = 0;
   // Media milliseconds played per wall-clock millisecond (1 at the media's own speed).
   virtual double Rate() const { return 1.0; }
+  // How long each picture of the media stays on screen, in media ms (40 at 25 pictures a
+  // second); 0 when not known or the media has no video.
+  virtual double FrameMs() const { return 0; }
+  // How long ago (wall-clock ns) the player's position was the time it last reported: the
+  // report waits in the event queue before it is handled.
+  virtual qint64 ReportAgeNs() const { return 0; }
 };
 
 } // namespace od

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -50,6 +51,12 @@ enum : unsigned {
   kOwed = 32,
   kTracks = 64
 };
+
+qint64 SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 const QEvent::Type kReportsEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -194,6 +201,7 @@ public:
     auto* self = static_cast<TVlcReports*>(aData);
     switch (aEvent->type) {
     case libvlc_MediaPlayerTimeChanged:
+      self->FTimeNs = SteadyNs();
       self->Record(kTime);
       break;
     case libvlc_MediaPlayerLengthChanged:
@@ -218,6 +226,9 @@ public:
       break;
     }
   }
+
+  // When libvlc last reported a time (steady clock, ns).
+  std::atomic<qint64> FTimeNs{0};
 
   // The frame tap, over libvlc's memory video output. Set on the UI thread only while no
   // video output runs; afterwards used on libvlc's video thread alone.
@@ -451,6 +462,7 @@ void TPasLibVlcPlayer::Play(const QString& aMrl) {
   FLastTime = -1;
   FLastLength = 0;
   FTimeSeen = false;
+  FFrameMs = 0;
   FAsked = TPlayerState::NothingSpecial;
 
   const QFileInfo file(aMrl);
@@ -575,6 +587,26 @@ void TPasLibVlcPlayer::SetVideoPosInMs(qint64 aMs) {
   }
 }
 
+qint64 TPasLibVlcPlayer::ReportAgeNs() const {
+  const qint64 at = FReports ? FReports->FTimeNs.load() : 0;
+  return at > 0 ? std::max<qint64>(0, SteadyNs() - at) : 0;
+}
+
+void TPasLibVlcPlayer::ReadFrameRate() {
+  libvlc_media_t* media = FPlayer ? libvlc_media_player_get_media(FPlayer) : nullptr;
+  if (!media) return;
+  libvlc_media_track_t** tracks = nullptr;
+  const unsigned count = libvlc_media_tracks_get(media, &tracks);
+  for (unsigned i = 0; i < count; ++i)
+    if (tracks[i]->i_type == libvlc_track_video && tracks[i]->video &&
+        tracks[i]->video->i_frame_rate_num > 0 && tracks[i]->video->i_frame_rate_den > 0) {
+      FFrameMs = 1000.0 * tracks[i]->video->i_frame_rate_den / tracks[i]->video->i_frame_rate_num;
+      break;
+    }
+  if (tracks) libvlc_media_tracks_release(tracks, count);
+  libvlc_media_release(media);
+}
+
 qint64 TPasLibVlcPlayer::GetVideoLenInMs() const {
   if (!FPlayer) return 0;
   const libvlc_time_t length = libvlc_media_player_get_length(FPlayer);
@@ -634,6 +666,7 @@ void TPasLibVlcPlayer::HandleReports(unsigned aReports) {
         break;
       }
   if (aReports & kTracks) {
+    ReadFrameRate();
     emit OnMediaPlayerTracksChanged();
     if (!goOn()) return;
   }

@@ -103,6 +103,9 @@ public:
   // libvlc keeps the pitch of the sound (its "scaletempo" audio filter, on by default).
   double Rate() const override { return FRate; }
   void SetRate(double aRate);
+  // The media's picture duration (ms) and the age of the time last reported; see TMonitorPlayer.
+  double FrameMs() const override { return FFrameMs; }
+  qint64 ReportAgeNs() const override;
 
   // The media's audio and subtitle tracks as libvlc lists them, once the media has been opened
   // (empty before, and for media without any). A track's name comes from the media (or from
@@ -183,6 +186,10 @@ private:
   int FVolume = 100;
   bool FMute = false;
   double FRate = 1.0;
+  // The picture duration of the media under way, 0 while not known.
+  double FFrameMs = 0;
+  // Reads FFrameMs from the media's video track, once libvlc has listed it.
+  void ReadFrameRate();
   // A subtitle file added whose track libvlc has not listed yet, and the subtitle tracks listed
   // before it. libvlc puts the track of an added file in use or not as it sees fit: the first
   // report that lists it puts in use the added track (FSelectAdded) or the one wanted before.

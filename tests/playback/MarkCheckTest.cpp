@@ -29,6 +29,8 @@ struct TScriptedPlayer : TMonitorPlayer {
   int FStops = 0;
   int FPauses = 0;
   double FRate = 1.0;
+  double FFrameMs = 0;
+  qint64 FReportAgeNs = 0;
   // Run inside SetVideoPosInMs, as a report raised inside a seek.
   std::function<void(qint64)> FOnSeek;
 
@@ -37,6 +39,8 @@ struct TScriptedPlayer : TMonitorPlayer {
   qint64 GetVideoPosInMs() const override { return FPos; }
   qint64 GetVideoLenInMs() const override { return FLen; }
   double Rate() const override { return FRate; }
+  double FrameMs() const override { return FFrameMs; }
+  qint64 ReportAgeNs() const override { return FReportAgeNs; }
   void SetVideoPosInMs(qint64 aMs) override {
     FSeeks.push_back(aMs);
     FPos = aMs;
@@ -856,6 +860,57 @@ TEST_F(TMonitorFixture, TimerAndPredictionFollowThePlayersRate) {
   EXPECT_EQ(FMonitor->iArmedDelay(), (2001 - 1200 + 1) / 2);
   FClock.Advance(100);
   EXPECT_EQ(FMonitor->PredictedPosition(), 1400);
+}
+
+// With the media's picture duration known (40 ms here), the timer aims at pictures: the
+// player still shows one more picture after a pause or a seek and none after a stop, so those
+// go out 2 ms into the picture before the boundary's own (the one on screen at a note's start,
+// at a mark's last millisecond), the stop 2 ms into its own. The pass the timer fires acts as
+// at the boundary.
+TEST_F(TMonitorFixture, TimerAimsAtTheBoundarysOwnPicture) {
+  struct TCase {
+    const char* FWhat;
+    QList<TNoteSpec> FNotes;
+    QStringList FPlayList;
+    qint64 FReport;
+    int FDelay;
+    const char* FTrace;
+  };
+  const TCase cases[] = {
+      // A ends at 2000, in picture 50 (2000-2039): the seek goes out at 49 * 40 + 2.
+      {"jump", {}, {"A", "B"}, 1900, 1962 - 1900, "jump from=2001 end=2000 to=3250 index=1"},
+      // The note starts at 1530, in picture 38 (1520-1559): paused at 37 * 40 + 2.
+      {"note", {{"N", 1530, 1600, {}}}, {"A", "B"}, 1400, 1482 - 1400, "pause at=1530 note=0"},
+      // The last entry's end stops the player in its own picture, 50 * 40 + 2.
+      {"stop", {}, {"A"}, 1900, 2002 - 1900, "end at=2002 end=2000"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FWhat);
+    TPlaybackTrace trace;
+    FPlayer = TScriptedPlayer{};
+    FPlayer.FFrameMs = 40;
+    Load(ThreeMarks(c.FNotes), c.FPlayList);
+    Report(c.FReport);
+    trace.Clear();
+    EXPECT_EQ(FMonitor->iArmedDelay(), c.FDelay);
+    bool fired = false;
+    const auto connection = QObject::connect(FMonitor.get(), &TMarkMonitor::PassDone,
+                                             [&](bool aTimer) { fired = fired || aTimer; });
+    FClock.Advance(c.FDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
+    QObject::disconnect(connection);
+    EXPECT_EQ(trace.Lines().value(0), QString::fromLatin1(c.FTrace));
+  }
+}
+
+// A time report waits in the event queue before the monitor hears it: the prediction counts
+// from when the player reported, not from when the report arrived.
+TEST_F(TMonitorFixture, PredictionCountsFromWhenThePlayerReported) {
+  Load(ThreeMarks(), {"A", "B"});
+  FPlayer.FReportAgeNs = 15 * 1000000;
+  Report(1000);
+  EXPECT_EQ(FMonitor->PredictedPosition(), 1015);
+  EXPECT_EQ(FMonitor->iArmedDelay(), 2001 - 1015);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #   frames.mp4     20 s, 25 fps, H.264 + AAC tone; frame n shows n in binary as 12 bars of
 #                  16x32 px across its 192 px width, bit 0 leftmost, white (luma 235) for 1
 #                  and black (luma 16) for 0, so a reader can tell exactly which frame is shown
+#   frames30.mp4, frames50.mp4, frames60.mp4
+#                  the same at 30, 50 and 60 fps (the boundary benchmark)
 #   audio.mp3      3 s, a tone, no video
 #   hour.mp4       1:02:00, a black 16x16 picture at one frame every 10 s, no sound: a media
 #                  past one hour in a few kilobytes
@@ -23,10 +25,14 @@ aac=(-c:a aac -ac 1 -b:a 10k)
   -f lavfi -i "sine=frequency=440:sample_rate=22050:duration=10" \
   "${x264[@]}" -crf 40 -g 50 "${aac[@]}" -shortest -movflags +faststart clip10.mp4
 
-"${ff[@]}" -f lavfi -i "nullsrc=size=192x32:rate=25:duration=20" \
-  -f lavfi -i "sine=frequency=330:sample_rate=22050:duration=20" \
-  -vf "geq=lum='if(mod(floor(N/pow(2,floor(X*12/W))),2),235,16)':cb=128:cr=128,format=yuv420p" \
-  "${x264[@]}" -crf 30 -g 25 "${aac[@]}" -shortest -movflags +faststart frames.mp4
+for rate in 25 30 50 60; do
+  out=frames$rate.mp4
+  [ "$rate" = 25 ] && out=frames.mp4
+  "${ff[@]}" -f lavfi -i "nullsrc=size=192x32:rate=$rate:duration=20" \
+    -f lavfi -i "sine=frequency=330:sample_rate=22050:duration=20" \
+    -vf "geq=lum='if(mod(floor(N/pow(2,floor(X*12/W))),2),235,16)':cb=128:cr=128,format=yuv420p" \
+    "${x264[@]}" -crf 30 -g "$rate" "${aac[@]}" -shortest -movflags +faststart "$out"
+done
 
 "${ff[@]}" -f lavfi -i "sine=frequency=660:sample_rate=22050:duration=3" \
   -c:a libmp3lame -b:a 16k -ac 1 -bitexact audio.mp3
@@ -41,4 +47,4 @@ head -c 3000 "$tmp" >corrupt.mp4
 
 printf 'Isto n\xe3o \xe9 um v\xeddeo.\n' >notmedia.mp4
 
-ls -l clip10.mp4 frames.mp4 audio.mp3 hour.mp4 corrupt.mp4 notmedia.mp4
+ls -l clip10.mp4 frames*.mp4 audio.mp3 hour.mp4 corrupt.mp4 notmedia.mp4
