@@ -81,15 +81,9 @@ void TMarkCheck::ReadPoint() {
   if (!player->IsPlay()) return;
   qint64 position = player->GetVideoPosInMs();
   // libvlc's time moves in the steps of its reports: a pass brought by the timer takes the
-  // position predicted from the latest report when that is further on. The timer fires a
-  // little before its boundary, so that the player acts on the boundary's own picture: it
-  // stands for the boundary.
-  if (FFromTimer) {
-    const qint64 predicted = monitor.PredictedPosition();
-    position = std::max(position, predicted);
-    if (monitor.FFiredFor >= 0 && predicted >= monitor.ActingTime() - 1)
-      position = std::max(position, monitor.FFiredFor);
-  }
+  // position predicted from the latest report when that is further on.
+  const qint64 predicted = FFromTimer ? monitor.PredictedPosition() : -1;
+  position = std::max(position, predicted);
   // libvlc lands a seek up to a few pictures short of its target: a position that short counts
   // as the target, or a mark's start sought would read as lying before the mark. Shortly after
   // the seek, a time far from the target is still the one from before it.
@@ -103,6 +97,10 @@ void TMarkCheck::ReadPoint() {
     else
       target = -1;
   }
+  // The timer fires a little before its boundary, so that the player acts on the boundary's
+  // own picture: its pass stands at the boundary.
+  if (FFromTimer && monitor.FFiredFor >= 0 && predicted >= monitor.ActingTime() - 1)
+    position = std::max(position, monitor.FFiredFor);
   FPoint = Low32(position);
 }
 

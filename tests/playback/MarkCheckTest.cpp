@@ -903,6 +903,30 @@ TEST_F(TMonitorFixture, TimerAimsAtTheBoundarysOwnPicture) {
   }
 }
 
+// Shortly after the walk's own seek, libvlc may still report the time from before it: the
+// timer's pass for the next note still stands at the note (at 2x, 1 s of wall time after the
+// seek is 2 s of media).
+TEST_F(TMonitorFixture, TimerPausesAtANoteSoonAfterAJumpAtSpeed) {
+  TPlaybackTrace trace;
+  TProjectSpec spec;
+  spec.marks = {{"A", 1000, 2000}, {"B", 3000, 6000}};
+  spec.notes = {{"N", 4400, 4500, {}}};
+  FPlayer.FFrameMs = 40;
+  FPlayer.FRate = 2.0;
+  Load(spec, {"A", "B"});
+  Report(1950);
+  FClock.Advance(FMonitor->iArmedDelay());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FPlayer.FSeeks.empty(); }, 2000));
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{3250}));
+  FPlayer.FPos = 1990; // libvlc's time, from before the seek
+  // The note's own picture is 110 (4400-4439): paused 2 ms (4 of media) into picture 109.
+  EXPECT_EQ(FMonitor->iArmedDelay(), (109 * 40 + 4 - 3250 + 1) / 2);
+  trace.Clear();
+  FClock.Advance(FMonitor->iArmedDelay());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FPlayer.FPauses == 1; }, 2000)) << trace.Text();
+  EXPECT_EQ(trace.Lines(), (QStringList{"pause at=4400 note=0"}));
+}
+
 // A time report waits in the event queue before the monitor hears it: the prediction counts
 // from when the player reported, not from when the report arrived.
 TEST_F(TMonitorFixture, PredictionCountsFromWhenThePlayerReported) {
