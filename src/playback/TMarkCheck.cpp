@@ -28,6 +28,8 @@ constexpr qint64 SeekSettleNs = 1000LL * 1000000;
 // How far into a picture (wall-clock ms) a command is given at the earliest, against errors of
 // the predicted position.
 constexpr double IntoPictureMs = 2;
+// How much later (wall-clock ms) libvlc's video output takes a seek than a pause.
+constexpr double SeekLaterMs = 10;
 // A time report older than this when handled is taken as this old (nanoseconds).
 constexpr qint64 ReportAgeLimitNs = 100LL * 1000000;
 
@@ -264,9 +266,12 @@ qint64 TMarkMonitor::ActingTime() const {
   // seek, and nothing more once it takes a stop. So a stop goes out as the last picture comes
   // on screen, a pause or a seek as the one before it does: as early as the prediction allows,
   // to leave the most time for the command to arrive.
+  // A seek (a mark's end that does not end the walk) is taken later than a pause: it goes out
+  // earlier by as much.
   const qint64 last = qint64(double(FLastPicture) / frame) - (FBoundaryStops ? 0 : 1);
-  return std::max(qint64(0),
-                  qint64(std::floor(double(last) * frame + IntoPictureMs * FAnchorRate)));
+  const bool seeks = !FBoundaryStops && FNextBoundary != FNextNote;
+  const double into = IntoPictureMs - (seeks ? SeekLaterMs : 0);
+  return std::max(qint64(0), qint64(std::floor(double(last) * frame + into * FAnchorRate)));
 }
 
 qint64 TMarkMonitor::PredictedPosition() const {

@@ -865,8 +865,8 @@ TEST_F(TMonitorFixture, TimerAndPredictionFollowThePlayersRate) {
 // With the media's picture duration known (40 ms here), the timer aims at pictures: the
 // player still shows one more picture after a pause or a seek and none after a stop, so those
 // go out 2 ms into the picture before the boundary's own (the one on screen at a note's start,
-// at a mark's last millisecond), the stop 2 ms into its own. The pass the timer fires acts as
-// at the boundary.
+// at a mark's last millisecond), a seek 10 ms earlier, the stop 2 ms into its own. The pass the
+// timer fires acts as at the boundary.
 TEST_F(TMonitorFixture, TimerAimsAtTheBoundarysOwnPicture) {
   struct TCase {
     const char* FWhat;
@@ -877,8 +877,9 @@ TEST_F(TMonitorFixture, TimerAimsAtTheBoundarysOwnPicture) {
     const char* FTrace;
   };
   const TCase cases[] = {
-      // A ends at 2000, in picture 50 (2000-2039): the seek goes out at 49 * 40 + 2.
-      {"jump", {}, {"A", "B"}, 1900, 1962 - 1900, "jump from=2001 end=2000 to=3250 index=1"},
+      // A ends at 2000, in picture 50 (2000-2039): the seek goes out at 49 * 40 + 2, less the
+      // 10 ms libvlc takes a seek later than a pause.
+      {"jump", {}, {"A", "B"}, 1900, 1952 - 1900, "jump from=2001 end=2000 to=3250 index=1"},
       // The note starts at 1530, in picture 38 (1520-1559): paused at 37 * 40 + 2.
       {"note", {{"N", 1530, 1600, {}}}, {"A", "B"}, 1400, 1482 - 1400, "pause at=1530 note=0"},
       // The last entry's end stops the player in its own picture, 50 * 40 + 2.
@@ -914,7 +915,7 @@ TEST_F(TMonitorFixture, TimerPausesAtANoteSoonAfterAJumpAtSpeed) {
   FPlayer.FFrameMs = 40;
   FPlayer.FRate = 2.0;
   Load(spec, {"A", "B"});
-  Report(1950);
+  Report(1900);
   FClock.Advance(FMonitor->iArmedDelay());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !FPlayer.FSeeks.empty(); }, 2000));
   EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{3250}));
