@@ -264,10 +264,9 @@ qint64 TMarkMonitor::ActingTime() const {
   if (FNextBoundary < 0 || FLastPicture < 0 || frame <= 0) return FNextBoundary;
   // libvlc's video output still shows the picture that is next when it takes a pause or a
   // seek, and nothing more once it takes a stop. So a stop goes out as the last picture comes
-  // on screen, a pause or a seek as the one before it does: as early as the prediction allows,
-  // to leave the most time for the command to arrive.
-  // A seek (a mark's end that does not end the walk) is taken later than a pause: it goes out
-  // earlier by as much.
+  // on screen, a pause as the one before it does: as early as the prediction allows, to leave
+  // the most time for the command to arrive. A seek (at a mark's end that does not end the
+  // walk) is taken later than a pause, so it goes out earlier by as much.
   const qint64 last = qint64(double(FLastPicture) / frame) - (FBoundaryStops ? 0 : 1);
   const bool seeks = !FBoundaryStops && FNextBoundary != FNextNote;
   const double into = IntoPictureMs - (seeks ? SeekLaterMs : 0);
