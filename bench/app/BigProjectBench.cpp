@@ -15,10 +15,10 @@
 // cases, words of the case names (such as "1k,notes"), picks the cases whose name holds one.
 // Offscreen and on a private session bus, as startup_bench runs.
 
-#include "../../tests/support/PrivateBus.h"
 #include "../../tests/support/ProjectBuilder.h"
 #include "../support/BenchProcess.h"
 #include "../support/BenchSupport.h"
+#include "../support/ProgramEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -111,18 +111,8 @@ int main(int argc, char** argv) {
   if (!QFile::copy(QStringLiteral(OD_SOURCE_DIR "/demo/") + media, folder.filePath(media)))
     return 1;
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (env.value("QT_QPA_PLATFORM").isEmpty()) env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("QT_LOGGING_RULES", "od.startup.debug=true");
-  env.insert("XDG_CONFIG_HOME", config.path());
-  env.insert("XDG_DATA_HOME", data.path());
-  env.insert("XDG_STATE_HOME", config.path());
-  env.insert("XDG_CACHE_HOME", config.path());
   TPrivateBus bus;
-  if (bus.isRunning())
-    env = bus.Environment(env);
-  else
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
+  const QProcessEnvironment env = ProgramEnvironment(config.path(), data.path(), bus);
 
   const TCase cases[] = {
       {"1k marks", 1000, 0},

@@ -16,9 +16,9 @@
 // the benchmark's own (dbus-daemon), as on a desktop, so that it never hands over to a program
 // the user is running; without dbus-daemon, on none.
 
-#include "../../tests/support/PrivateBus.h"
 #include "../support/BenchProcess.h"
 #include "../support/BenchSupport.h"
+#include "../support/ProgramEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,19 +71,8 @@ int main(int argc, char** argv) {
   const QString project = folder.filePath("Aula 1@Resumo.mmrk");
   const QString media = folder.filePath("Aula 1.mp4");
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (env.value("QT_QPA_PLATFORM").isEmpty()) env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("QT_LOGGING_RULES", "od.startup.debug=true");
-  // The user's own settings and desktop registration are left alone.
-  env.insert("XDG_CONFIG_HOME", config.path());
-  env.insert("XDG_DATA_HOME", data.path());
-  env.insert("XDG_STATE_HOME", config.path());
-  env.insert("XDG_CACHE_HOME", config.path());
   TPrivateBus bus;
-  if (bus.isRunning())
-    env = bus.Environment(env);
-  else
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
+  const QProcessEnvironment env = ProgramEnvironment(config.path(), data.path(), bus);
 
   // The program without the web view plug-in beside it.
   QTemporaryDir withoutPlugin;
