@@ -138,33 +138,37 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   TMarkInfo* info = entry->iMarkInfo();
   if (info->iPlaying()) return;
 
-  if (!FAuxProject) CreateAuxProject();
-  PutOnAuxProject();
-
   const bool fresh = !FAcompanhamento || !FViewer;
-  if (!FAcompanhamento) CreateAcompanhamento();
-  FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
-  PutOnGridAcompanhaMarks(info->iPlayList());
   if (!FViewer) CreateViewer();
-  if (fresh) PlaceWindows();
-  FAcompanhamento->show();
-
   // The media that opening found beside the project. The folder recorded inside the project
   // is the author's (often a Windows path such as C:\Aulas\) and is not looked at.
   const QString media = info->iMediaFullName();
   // The walk starts again from this entry's play state.
   FViewer->MarkCheck()->Reset();
-  FViewer->PutOnTrackBarMarks();
-  FViewer->show();
-
   qCDebug(lcPlayback).noquote() << QStringLiteral("show entry=%1 play=%2 project=%3")
                                        .arg(iProjectIndex())
                                        .arg(aShow ? 1 : 0)
                                        .arg(LogQuoted(QFileInfo(entry->iFullName()).fileName()));
+  // libvlc spends most of the time to its first picture waiting on its buffers: the media
+  // starts opening before the details and the panel are filled and the windows are placed
+  // and shown.
+  TPasLibVlcPlayer* player = FViewer->Player();
   if (aShow) {
-    TPasLibVlcPlayer* player = FViewer->Player();
     player->Play(media);
     FViewer->SetPlayerVisible(HasVideo(media));
+  }
+
+  if (!FAuxProject) CreateAuxProject();
+  PutOnAuxProject();
+  if (!FAcompanhamento) CreateAcompanhamento();
+  FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
+  PutOnGridAcompanhaMarks(info->iPlayList());
+  if (fresh) PlaceWindows();
+  FAcompanhamento->show();
+  FViewer->PutOnTrackBarMarks();
+  FViewer->show();
+
+  if (aShow) {
     // (A media that could not start has been reported; starting it again would say so twice.)
     if (info->iLastPoint() != 0)
       FViewer->MarkCheck()->ResumeAt(info->iLastPoint() - kResumeMargin);
