@@ -6,6 +6,7 @@
 #include "app/TfrmOvrimoReader.h"
 #include "common/Log.h"
 #include "common/Termination.h"
+#include "playback/TPasLibVlcPlayer.h"
 #include "playback/VideoPlatform.h"
 #include "script/Progress.h"
 #include "update/UpdateWizard.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   // One program at a time: a running one takes the project, and this one is done.
   TDesktopBus desktopBus;
   if (desktopBus.Claim(line.project) == TDesktopBus::clHandedOver) return 0;
+  // A project to play: libvlc gets ready while the windows are built.
+  if (!line.project.isEmpty()) TPasLibVlcPlayer::PrepareLibVlc();
   InstallMessageBoxes();
   RecoverInterruptedUpdate();
   SetProcessEventsHook(ProcessEventsExceptInput);

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <utility>
 #include <vector>
 #include <vlc/vlc.h>
@@ -87,6 +88,8 @@ struct TLibVlc {
   libvlc_instance_t* FInstance = nullptr;
   bool FTried = false;
   QStringList FExtraArgs;
+  // The instance being made on a worker thread (PrepareLibVlc), taken on first use.
+  std::future<libvlc_instance_t*> FPrepared;
 };
 
 TLibVlc& LibVlc() {
@@ -136,15 +139,14 @@ void OnLibVlcLog(void*, int aLevel, const libvlc_log_t* aContext, const char* aF
 
 void ReleaseLibVlc() {
   TLibVlc& lib = LibVlc();
+  if (lib.FPrepared.valid()) lib.FInstance = lib.FPrepared.get();
   if (lib.FInstance) libvlc_release(lib.FInstance);
   lib.FInstance = nullptr;
   lib.FTried = false;
 }
 
-libvlc_instance_t* SharedInstance() {
-  TLibVlc& lib = LibVlc();
-  if (lib.FTried) return lib.FInstance;
-  lib.FTried = true;
+// UI thread: the instance's arguments depend on the Qt platform.
+QStringList InstanceArguments() {
   // No configuration file, no title or snapshot preview drawn over the video, no statistics.
   // libvlc's default audio filters stay: "scaletempo" keeps the pitch at rates other than 1.
   QStringList args = {"--ignore-config", "--no-video-title-show", "--no-snapshot-preview",
@@ -166,18 +168,33 @@ libvlc_instance_t* SharedInstance() {
     args << "--vout=vdummy";
     break;
   }
-  args << lib.FExtraArgs;
+  return args << LibVlc().FExtraArgs;
+}
+
+// Any thread.
+libvlc_instance_t* NewInstance(const QStringList& aArgs) {
   std::vector<QByteArray> bytes;
   std::vector<const char*> argv;
-  for (const QString& arg : args)
+  for (const QString& arg : aArgs)
     bytes.push_back(arg.toUtf8());
   for (const QByteArray& arg : bytes)
     argv.push_back(arg.constData());
-  lib.FInstance = libvlc_new(int(argv.size()), argv.data());
-  if (!lib.FInstance) return nullptr;
+  libvlc_instance_t* instance = libvlc_new(int(argv.size()), argv.data());
   // From here on libvlc's messages go to "od.vlc" instead of the error output.
-  libvlc_log_set(lib.FInstance, &OnLibVlcLog, nullptr);
-  qAddPostRoutine(ReleaseLibVlc);
+  if (instance) libvlc_log_set(instance, &OnLibVlcLog, nullptr);
+  return instance;
+}
+
+libvlc_instance_t* SharedInstance() {
+  TLibVlc& lib = LibVlc();
+  if (lib.FTried) return lib.FInstance;
+  lib.FTried = true;
+  if (lib.FPrepared.valid()) {
+    lib.FInstance = lib.FPrepared.get();
+  } else {
+    lib.FInstance = NewInstance(InstanceArguments());
+    if (lib.FInstance) qAddPostRoutine(ReleaseLibVlc);
+  }
   return lib.FInstance;
 }
 
@@ -345,6 +362,13 @@ TPasLibVlcPlayer::~TPasLibVlcPlayer() {
 
 void TPasLibVlcPlayer::SetExtraLibVlcArgs(const QStringList& aArgs) {
   LibVlc().FExtraArgs = aArgs;
+}
+
+void TPasLibVlcPlayer::PrepareLibVlc() {
+  TLibVlc& lib = LibVlc();
+  if (lib.FTried || lib.FPrepared.valid()) return;
+  lib.FPrepared = std::async(std::launch::async, NewInstance, InstanceArguments());
+  qAddPostRoutine(ReleaseLibVlc);
 }
 
 bool TPasLibVlcPlayer::EnsurePlayer(QString& aError) {

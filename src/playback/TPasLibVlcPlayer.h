@@ -135,6 +135,10 @@ public:
   // Arguments added to the program's libvlc instance when it is made; for tests that need a
   // libvlc that cannot start. No effect once the instance exists.
   static void SetExtraLibVlcArgs(const QStringList& aArgs);
+  // Starts making the program's libvlc instance on a worker thread, for a program that is
+  // about to play: the first player takes it from there instead of making it then. Call once
+  // the application object exists.
+  static void PrepareLibVlc();
 
 signals:
   // The play time has changed (the value read back from the player on the UI thread).
