@@ -20,9 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME ovrimo-dezire)
-# The icon is an SVG picture, drawn by Qt's SVG plug-ins.
+# The icon is an SVG picture, drawn by Qt's SVG plug-ins. The updater opens libcurl and
+# libsodium when it needs them, so they are not among the libraries the program links.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
-    "vlc-plugin-base, vlc-plugin-video-output, shared-mime-info, libqt6svg6")
+    "vlc-plugin-base, vlc-plugin-video-output, shared-mime-info, libqt6svg6, ${OD_LATE_LIBRARY_PACKAGES}")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "xdg-utils, desktop-file-utils, qt6-translations-l10n")
 # CPack puts the summary above each package's own description.
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")

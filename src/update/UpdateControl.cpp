@@ -1,12 +1,13 @@
 #include "update/UpdateControl.h"
 
+#include "update/LateLibraries.h"
+#include "update/UpdateLog.h"
 #include "update/UpdateSettings.h"
 
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
-#include <sodium.h>
 
 namespace od {
 
@@ -14,12 +15,17 @@ bool VerifyControlSignature(const QByteArray& aBytes, const QByteArray& aSignatu
                             const QByteArray& aPublicKey) {
   if (aSignature.size() != crypto_sign_BYTES || aPublicKey.size() != crypto_sign_PUBLICKEYBYTES)
     return false;
-  if (sodium_init() < 0) return false;
-  return crypto_sign_verify_detached(
-             reinterpret_cast<const unsigned char*>(aSignature.constData()),
-             reinterpret_cast<const unsigned char*>(aBytes.constData()),
-             static_cast<unsigned long long>(aBytes.size()),
-             reinterpret_cast<const unsigned char*>(aPublicKey.constData())) == 0;
+  QString why;
+  const TSodium* sodium = Sodium(&why);
+  if (!sodium) {
+    qCWarning(lcUpdateLog).noquote() << "the signature cannot be checked:" << why;
+    return false;
+  }
+  return sodium->VerifyDetached(reinterpret_cast<const unsigned char*>(aSignature.constData()),
+                                reinterpret_cast<const unsigned char*>(aBytes.constData()),
+                                static_cast<unsigned long long>(aBytes.size()),
+                                reinterpret_cast<const unsigned char*>(aPublicKey.constData())) ==
+         0;
 }
 
 bool IsVersion(const QString& aText) {

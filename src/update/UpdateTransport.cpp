@@ -1,6 +1,7 @@
 #include "update/UpdateTransport.h"
 
 #include "common/TextFile.h"
+#include "update/LateLibraries.h"
 
 #include <QFile>
 #include <QUrl>
@@ -8,17 +9,9 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <mutex>
 #include <unistd.h>
 
 namespace od {
-
-namespace {
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-} // namespace
 
 struct TUpdateTransport::TSink {
   QByteArray* Memory = nullptr; // either memory
@@ -114,9 +107,7 @@ bool Failed(TTransferFailure* aFailure, TTransferError aKind, const QString& aTe
 }
 } // namespace
 
-TUpdateTransport::TUpdateTransport(const TUpdateSettings& aSettings) : FSettings(aSettings) {
-  InitCurlOnce();
-}
+TUpdateTransport::TUpdateTransport(const TUpdateSettings& aSettings) : FSettings(aSettings) {}
 
 QString TUpdateTransport::UrlFor(const QString& aName) const {
   QUrl url;
@@ -136,41 +127,44 @@ bool TUpdateTransport::Transfer(const QString& aName, TSink& aSink, TTransferFai
   aSink.Cancelled = &FCancelled;
   if (FCancelled.load())
     return Failed(aFailure, TTransferError::Cancelled, QStringLiteral("cancelled"));
-  CURL* curl = curl_easy_init();
+  QString why;
+  const TCurl* lib = Curl(&why);
+  if (!lib) return Failed(aFailure, TTransferError::Other, why);
+  CURL* curl = lib->EasyInit();
   if (!curl)
     return Failed(aFailure, TTransferError::Other, QStringLiteral("libcurl could not start"));
   const QByteArray url = UrlFor(aName).toLatin1();
   const QByteArray user = FSettings.User.toUtf8();
   const QByteArray password = FSettings.Password.toUtf8();
   char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps,http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->EasySetopt(curl, CURLOPT_URL, url.constData());
+  lib->EasySetopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps,http,https");
+  lib->EasySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  lib->EasySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   if (!FSettings.User.isEmpty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    lib->EasySetopt(curl, CURLOPT_USERNAME, user.constData());
+    lib->EasySetopt(curl, CURLOPT_PASSWORD, password.constData());
   }
   if (FSettings.Scheme == QLatin1String("ftps"))
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "TWebUpdate");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(FSettings.ConnectTimeout));
-  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(FSettings.StallTimeout));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(FSettings.StallTimeout));
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &aSink);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TransferInfo);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &aSink);
-  const CURLcode code = curl_easy_perform(curl);
+    lib->EasySetopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+  lib->EasySetopt(curl, CURLOPT_USERAGENT, "TWebUpdate");
+  lib->EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->EasySetopt(curl, CURLOPT_VERBOSE, 0L);
+  lib->EasySetopt(curl, CURLOPT_FAILONERROR, 1L);
+  lib->EasySetopt(curl, CURLOPT_CONNECTTIMEOUT, long(FSettings.ConnectTimeout));
+  lib->EasySetopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(FSettings.StallTimeout));
+  lib->EasySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib->EasySetopt(curl, CURLOPT_LOW_SPEED_TIME, long(FSettings.StallTimeout));
+  lib->EasySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  lib->EasySetopt(curl, CURLOPT_WRITEFUNCTION, WriteData);
+  lib->EasySetopt(curl, CURLOPT_WRITEDATA, &aSink);
+  lib->EasySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib->EasySetopt(curl, CURLOPT_XFERINFOFUNCTION, TransferInfo);
+  lib->EasySetopt(curl, CURLOPT_XFERINFODATA, &aSink);
+  const CURLcode code = lib->EasyPerform(curl);
   long response = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
-  curl_easy_cleanup(curl);
+  lib->EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+  lib->EasyCleanup(curl);
   if (code == CURLE_OK) return true;
   if (FCancelled.load())
     return Failed(aFailure, TTransferError::Cancelled, QStringLiteral("cancelled"));
@@ -180,7 +174,7 @@ bool TUpdateTransport::Transfer(const QString& aName, TSink& aSink, TTransferFai
   if (aSink.WriteFailed)
     return Failed(aFailure, TTransferError::LocalWrite,
                   QStringLiteral("could not write the temporary file"));
-  QString text = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
+  QString text = QString::fromUtf8(errorText[0] ? errorText : lib->EasyStrerror(code)).trimmed();
   text += QStringLiteral(" (libcurl %1").arg(int(code));
   if (response > 0) text += QStringLiteral(", response %1").arg(response);
   text += u')';
