@@ -139,7 +139,12 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
   if (info->iPlaying()) return;
 
   const bool fresh = !FAcompanhamento || !FViewer;
+  if (!FAcompanhamento) CreateAcompanhamento();
   if (!FViewer) CreateViewer();
+  if (fresh) PlaceWindows();
+  FAcompanhamento->show();
+  FViewer->show();
+
   // The media that opening found beside the project. The folder recorded inside the project
   // is the author's (often a Windows path such as C:\Aulas\) and is not looked at.
   const QString media = info->iMediaFullName();
@@ -150,23 +155,18 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
                                        .arg(aShow ? 1 : 0)
                                        .arg(LogQuoted(QFileInfo(entry->iFullName()).fileName()));
   // libvlc spends most of the time to its first picture waiting on its buffers: the media
-  // starts opening before the details and the panel are filled and the windows are placed
-  // and shown.
+  // starts opening before the details, the panel and the bar are filled. (It starts once the
+  // viewer is shown: a video window made before that would leave the viewer unframed.)
   TPasLibVlcPlayer* player = FViewer->Player();
   if (aShow) {
     player->Play(media);
     FViewer->SetPlayerVisible(HasVideo(media));
   }
-
   if (!FAuxProject) CreateAuxProject();
   PutOnAuxProject();
-  if (!FAcompanhamento) CreateAcompanhamento();
   FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
   PutOnGridAcompanhaMarks(info->iPlayList());
-  if (fresh) PlaceWindows();
-  FAcompanhamento->show();
   FViewer->PutOnTrackBarMarks();
-  FViewer->show();
 
   if (aShow) {
     // (A media that could not start has been reported; starting it again would say so twice.)
