@@ -128,9 +128,6 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FStandIn->setObjectName(QStringLiteral("jvGifAnim1"));
   FStandIn->setAlignment(Qt::AlignCenter);
   FStandIn->setMinimumSize(1, 1);
-  FMovie = new QMovie(QStringLiteral(":/playback/standin.gif"), QByteArray(), this);
-  FStandIn->setMovie(FMovie);
-  FMovie->start();
   FStandIn->installEventFilter(this);
   FPlayer = new TPasLibVlcPlayer(video);
   FPlayer->setObjectName(QStringLiteral("vlcMP1"));
@@ -271,6 +268,10 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   connect(FNoteOverlay, &TFullScreenOverlay::LinkActivated, this, &TfrmViewer::OpenListedLink);
   connect(FNoteOverlay, &TFullScreenOverlay::PauseRequested, this, &TfrmViewer::TogglePause);
   connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerResumed, FNoteOverlay, &QWidget::hide);
+  for (auto report :
+       {&TPasLibVlcPlayer::OnMediaPlayerPaused, &TPasLibVlcPlayer::OnMediaPlayerResumed,
+        &TPasLibVlcPlayer::OnMediaPlayerStopped, &TPasLibVlcPlayer::OnMediaPlayerEndReached})
+    connect(FPlayer, report, this, &TfrmViewer::AnimateStandIn);
   FControlsIdle = new QTimer(this);
   FControlsIdle->setSingleShot(true);
   connect(FControlsIdle, &QTimer::timeout, this, &TfrmViewer::HideControlsWhenIdle);
@@ -567,7 +568,21 @@ TMarkInfo* TfrmViewer::CurrentPlayState() const {
 }
 
 bool TfrmViewer::isAnimationRunning() const {
-  return FMovie->state() == QMovie::Running;
+  return FMovie && FMovie->state() == QMovie::Running;
+}
+
+void TfrmViewer::AnimateStandIn() {
+  // The stand-in is seen only where the player is hidden (media without video); behind the
+  // video each of its pictures would still be decoded and painted.
+  const bool run = FPlayer->isHidden() && FPlayer->HasMedia() &&
+                   FPlayer->State() != TPasLibVlcPlayer::TPlayerState::Paused;
+  if (!FMovie) {
+    if (!run) return;
+    FMovie = new QMovie(QStringLiteral(":/playback/standin.gif"), QByteArray(), this);
+    FStandIn->setMovie(FMovie);
+    FMovie->start();
+  }
+  FMovie->setPaused(!run);
 }
 
 TfrmSlideView* TfrmViewer::SlideView() const {
@@ -788,13 +803,13 @@ void TfrmViewer::PlayClick() {
     FHost->StartPlayList();
   else
     FPlayer->Resume();
-  FMovie->setPaused(false);
+  AnimateStandIn();
 }
 
 void TfrmViewer::PauseClick() {
   if (FPlayer->IsPlay()) {
     FPlayer->Pause();
-    FMovie->setPaused(true);
+    AnimateStandIn();
   }
 }
 
@@ -891,7 +906,7 @@ QString TfrmViewer::CopyMomentLink() {
 
 void TfrmViewer::Stop() {
   if (FPlayer->HasMedia()) FPlayer->Stop();
-  FMovie->setPaused(true);
+  AnimateStandIn();
 }
 
 int TfrmViewer::Volume() const {
@@ -987,6 +1002,7 @@ void TfrmViewer::ShowSeenMarks(const QStringList& aNames) {
 
 void TfrmViewer::SetPlayerVisible(bool aVisible) {
   FPlayer->SetVisible(aVisible);
+  AnimateStandIn();
 }
 
 void TfrmViewer::ToggleFullScreen() {

@@ -160,6 +160,7 @@ public:
   // Writes the place and size, then the sound, to ViewerPos.ini, as closing the viewer does;
   // false (nothing of the sound written) when the place cannot be written.
   bool SavePlace();
+  // Whether the stand-in animation runs: while media without video plays.
   bool isAnimationRunning() const;
   // The slide viewer a folder link opened; none when none is open.
   TfrmSlideView* SlideView() const;
@@ -207,6 +208,8 @@ private:
   // the player's state calls for.
   void PlayClick();
   void PauseClick();
+  // Runs the stand-in animation while media without video plays, and pauses it otherwise.
+  void AnimateStandIn();
   // A click on the track bar, or a seek while dragging it.
   void TrackBarSeek();
   void PutOnGridAcompanhaLinks(TPointNote* aPointNote);
@@ -268,7 +271,8 @@ private:
   QPointer<TfrmSlideView> FSlideView;
   QString FIniName;
   bool FPlaceSaved = false;
-  QMovie* FMovie;
+  // Made when media without video first plays.
+  QMovie* FMovie = nullptr;
   QTimer* FClickTimer;
   // The note whose links the panel lists, and its project; none until one is listed.
   TMarkProject* FListedProject = nullptr;

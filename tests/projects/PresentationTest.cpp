@@ -1524,7 +1524,8 @@ TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Panel()->MarkName(), "A");
   EXPECT_EQ(Info()->iPlayingIndex(), 0);
-  EXPECT_TRUE(manager.Viewer()->isAnimationRunning());
+  // The video covers the stand-in: its animation stays still.
+  EXPECT_FALSE(manager.Viewer()->isAnimationRunning());
 
   // Into the last mark, near its end: the walk ends there and the presentation closes.
   Player()->SetVideoPosInMs(5700);
@@ -1536,7 +1537,8 @@ TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
 
 // Play and Pause do what they say, and nothing in the state they would bring; a click on the
 // picture (the video, or the stand-in animation of media without it) pauses or resumes once
-// the double-click time has gone by without a second click.
+// the double-click time has gone by without a second click. The stand-in's animation runs
+// only while it is seen and the media plays.
 TEST_F(Presentation, ThePlayAndPauseTable) {
   // One long mark: the clicks on the picture wait out the double-click time as it plays.
   TProjectSpec spec;
@@ -1546,6 +1548,9 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
+  EXPECT_FALSE(viewer->isAnimationRunning());
+  viewer->SetPlayerVisible(false);
+  EXPECT_TRUE(viewer->isAnimationRunning());
 
   Click(viewer, "jvImgPlay"); // playing: nothing
   EXPECT_TRUE(Player()->IsPlay());
@@ -1557,6 +1562,8 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
   Click(viewer, "jvImgPlay");
   EXPECT_TRUE(Player()->IsPlay());
   EXPECT_TRUE(viewer->isAnimationRunning());
+  viewer->SetPlayerVisible(true);
+  EXPECT_FALSE(viewer->isAnimationRunning());
 
   QWidget* video = Player()->findChild<QWidget*>();
   ASSERT_NE(video, nullptr);
@@ -1572,7 +1579,7 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
     QTest::mouseClick(click.FPicture, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsPlay() != playing; }, kWait));
     EXPECT_EQ(Player()->State(), playing ? TState::Paused : TState::Playing);
-    EXPECT_EQ(viewer->isAnimationRunning(), !playing);
+    EXPECT_EQ(viewer->isAnimationRunning(), !playing && click.FPicture == standIn);
   }
 }
 
