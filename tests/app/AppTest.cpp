@@ -61,8 +61,9 @@ TEST(Program, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
   }
 }
 
-// No project: the window comes up (Qt's -platform passes), without the web engine, and a
-// termination signal ends the program as a close does, its settings written.
+// No project: the window comes up (Qt's -platform passes), without the web engine or the
+// updater's libraries, and a termination signal ends the program as a close does, its
+// settings written.
 // Every way of writing Qt's platform option works, with no display and no platform in the
 // environment: "--platform=offscreen" once let the program fall back to xcb and abort.
 TEST(Program, WithoutAProjectTheWindowComesUpAndEndsCleanly) {
@@ -89,11 +90,14 @@ TEST(Program, WithoutAProjectTheWindowComesUpAndEndsCleanly) {
       log += QString::fromUtf8(program.readAllStandardError());
     }
     EXPECT_TRUE(log.contains("od.startup: shown")) << log.toStdString();
-    // The web engine is the publicity tab's plug-in, loaded only for a page from the network:
-    // the window comes up without it.
+    // The web engine is the publicity tab's plug-in, loaded only for a page from the network,
+    // and the updater opens its network and signature libraries when an update needs them:
+    // the window comes up without any of them.
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
     if (program.state() == QProcess::Running && maps.open(QIODevice::ReadOnly)) {
-      EXPECT_FALSE(maps.readAll().contains("WebEngine"));
+      const QByteArray mapped = maps.readAll();
+      for (const char* library : {"WebEngine", "libcurl", "libsodium"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
     }
     // A program that already ended has no id: kill(0) would signal this whole process group.
     if (program.state() == QProcess::Running) ::kill(pid_t(program.processId()), SIGTERM);
