@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -16,6 +17,7 @@
 #include <QWindow>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 // Chromium inside Qt WebEngine frees some of its own objects through a type of another size,
@@ -26,6 +28,11 @@ extern "C" __attribute__((used)) const char* __asan_default_options() {
 }
 #endif
 
+// Qt's own (qopenglcontext_p.h): the OpenGL context that every context the application makes
+// shares with.
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* aContext);
+
 namespace od {
 
 Q_LOGGING_CATEGORY(lcWebView, "od.webview", QtInfoMsg)
@@ -33,7 +40,6 @@ Q_LOGGING_CATEGORY(lcWebView, "od.webview", QtInfoMsg)
 const char WebViewPluginFile[] = "ovrimo-dezire-webview.so";
 
 void PrepareWebEngine() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
@@ -46,6 +52,27 @@ QStringList PluginFolders() {
   if (PluginFolder) return {*PluginFolder};
   const QString own = QCoreApplication::applicationDirPath();
   return {own, QDir::cleanPath(own + QStringLiteral("/../lib/ovrimo-dezire/plugins"))};
+}
+
+// The web engine draws through OpenGL contexts that share with one the application holds. Qt
+// makes that one as the application starts when asked (Qt::AA_ShareOpenGLContexts), which on X
+// loads the OpenGL driver at every start, for a tenth of a second and some 50 MB, for a page
+// few starts show. It is made here instead, before the plug-in first loads the engine. Where
+// Qt has no OpenGL (offscreen) there is none, and the engine draws its pages without it.
+void ShareOpenGLContext() {
+  static QOpenGLContext* shared = nullptr;
+  if (shared || qt_gl_global_share_context()) return;
+  shared = new QOpenGLContext;
+  if (!shared->create()) {
+    delete std::exchange(shared, nullptr);
+    return;
+  }
+  qt_gl_set_global_share_context(shared);
+  // After the engine's own clean-up, which it adds later.
+  qAddPostRoutine([] {
+    qt_gl_set_global_share_context(nullptr);
+    delete std::exchange(shared, nullptr);
+  });
 }
 
 struct TLoadedPlugin {
@@ -66,6 +93,7 @@ const TLoadedPlugin& WebViewPlugin() {
   for (const QString& folder : folders) {
     const QString path = QDir(folder).filePath(QLatin1String(WebViewPluginFile));
     if (!QFileInfo(path).isFile()) continue;
+    ShareOpenGLContext();
     QPluginLoader loader(path);
     if (auto* factory = qobject_cast<TWebViewFactory*>(loader.instance())) {
       qCInfo(lcWebView).noquote() << "web view from" << path;

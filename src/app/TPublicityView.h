@@ -16,10 +16,10 @@ class QStackedLayout;
 
 namespace od {
 
-// Call in main before the QApplication is made. Qt WebEngine needs OpenGL contexts shared
-// between windows, and Chromium refuses to start as root unless its sandbox is turned off:
-// only then is it turned off (QTWEBENGINE_DISABLE_SANDBOX=1), and a value the user set wins.
-// Nothing of the web engine is loaded here.
+// Call in main before the QApplication is made. Chromium refuses to start as root unless its
+// sandbox is turned off: only then is it turned off (QTWEBENGINE_DISABLE_SANDBOX=1), and a
+// value the user set wins. Nothing of the web engine is loaded here, and nothing of OpenGL:
+// the context the engine shares its own with is made as the plug-in is first loaded.
 void PrepareWebEngine();
 
 // The file name of the web view plug-in, and the folders it is looked for in: the program's own
