@@ -803,14 +803,12 @@ void TfrmViewer::PlayClick() {
     FHost->StartPlayList();
   else
     FPlayer->Resume();
+  // A play list started anew reports no resume.
   AnimateStandIn();
 }
 
 void TfrmViewer::PauseClick() {
-  if (FPlayer->IsPlay()) {
-    FPlayer->Pause();
-    AnimateStandIn();
-  }
+  if (FPlayer->IsPlay()) FPlayer->Pause();
 }
 
 void TfrmViewer::TogglePause() {
@@ -906,7 +904,6 @@ QString TfrmViewer::CopyMomentLink() {
 
 void TfrmViewer::Stop() {
   if (FPlayer->HasMedia()) FPlayer->Stop();
-  AnimateStandIn();
 }
 
 int TfrmViewer::Volume() const {
