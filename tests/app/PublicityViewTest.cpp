@@ -78,8 +78,10 @@ private:
              "<iframe src=\"" +
              frame + "\"></iframe></body></html>";
     } else if (aPath == "/ad") {
+      // Asks for /ad-shown once it has been drawn, so that a click can find its links.
       body = "<!DOCTYPE html><html><head><style>body{margin:0}"
-             "a{display:block;height:40px}</style></head><body>"
+             "a{display:block;height:40px}</style></head><body onload=\"requestAnimationFrame("
+             "function(){requestAnimationFrame(function(){new Image().src='/ad-shown'})})\">"
              "<a href=\"x-evil://run\">evil</a>"
              "<a href=\"mailto:x@y.z?ATTACH=/etc/passwd\">mail</a>"
              "<a href=\"/elsewhere\">out</a></body></html>";
@@ -216,7 +218,7 @@ TEST(PublicityView, OnlyWebAndMailAddressesLeaveThePage) {
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(WaitForTitle(web, "Rotas"));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.FPaths.contains("/ad"); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.FPaths.contains("/ad-shown"); }, 10000));
 
   // Each route, then the page's own mail link as a marker: once the marker has arrived, what the
   // route sent (if anything) has arrived before it.
