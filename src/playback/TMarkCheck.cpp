@@ -9,7 +9,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -32,12 +31,6 @@ constexpr double IntoPictureMs = 2;
 constexpr double SeekLaterMs = 10;
 // A time report older than this when handled is taken as this old (nanoseconds).
 constexpr qint64 ReportAgeLimitNs = 100LL * 1000000;
-
-qint64 SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // Earliest of two boundaries, -1 standing for none.
 qint64 Earliest(qint64 a, qint64 b) {

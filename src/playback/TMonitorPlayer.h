@@ -3,8 +3,17 @@
 // Times are milliseconds from the start of the media. Called on the UI thread only.
 
 #include <QString>
+#include <chrono>
 
 namespace od {
+
+// The wall clock (steady, ns) that the player's report ages and the monitor's predictions are
+// counted on.
+inline qint64 SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 class TMonitorPlayer {
 public:

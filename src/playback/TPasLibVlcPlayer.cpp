@@ -29,7 +29,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <future>
 #include <utility>
@@ -52,12 +51,6 @@ enum : unsigned {
   kOwed = 32,
   kTracks = 64
 };
-
-qint64 SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 const QEvent::Type kReportsEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -88,7 +81,7 @@ struct TLibVlc {
   libvlc_instance_t* FInstance = nullptr;
   bool FTried = false;
   QStringList FExtraArgs;
-  // The instance being made on a worker thread (PrepareLibVlc), taken on first use.
+  // The instance being made (on a worker thread after PrepareLibVlc), taken on first use.
   std::future<libvlc_instance_t*> FPrepared;
 };
 
@@ -185,16 +178,19 @@ libvlc_instance_t* NewInstance(const QStringList& aArgs) {
   return instance;
 }
 
+// Starts making the instance, on a worker thread or when it is first taken; it is released
+// when the application object goes.
+void MakeInstance(std::launch aWhen) {
+  LibVlc().FPrepared = std::async(aWhen, NewInstance, InstanceArguments());
+  qAddPostRoutine(ReleaseLibVlc);
+}
+
 libvlc_instance_t* SharedInstance() {
   TLibVlc& lib = LibVlc();
   if (lib.FTried) return lib.FInstance;
   lib.FTried = true;
-  if (lib.FPrepared.valid()) {
-    lib.FInstance = lib.FPrepared.get();
-  } else {
-    lib.FInstance = NewInstance(InstanceArguments());
-    if (lib.FInstance) qAddPostRoutine(ReleaseLibVlc);
-  }
+  if (!lib.FPrepared.valid()) MakeInstance(std::launch::deferred);
+  lib.FInstance = lib.FPrepared.get();
   return lib.FInstance;
 }
 
@@ -367,8 +363,7 @@ void TPasLibVlcPlayer::SetExtraLibVlcArgs(const QStringList& aArgs) {
 void TPasLibVlcPlayer::PrepareLibVlc() {
   TLibVlc& lib = LibVlc();
   if (lib.FTried || lib.FPrepared.valid()) return;
-  lib.FPrepared = std::async(std::launch::async, NewInstance, InstanceArguments());
-  qAddPostRoutine(ReleaseLibVlc);
+  MakeInstance(std::launch::async);
 }
 
 bool TPasLibVlcPlayer::EnsurePlayer(QString& aError) {
