@@ -14,10 +14,16 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <malloc.h>
 
 using namespace od;
 
 int main(int argc, char** argv) {
+  // Blocks of 128 KiB and more (the media's packets, libvlc's and the decoders' pictures) are
+  // mapped on their own and go back to the system when freed. glibc would otherwise raise that
+  // threshold to the largest block freed so far and keep later ones in the heap, where a 1080p
+  // video leaves some 8 MB resident that is no longer used.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   InstallLogHandler();
   const TCommandLine line = ParseCommandLine(argc, argv);
   switch (line.action) {
