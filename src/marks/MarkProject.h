@@ -26,6 +26,8 @@ public:
   // Opens the script of aFullFileName (a missing file is an empty script); nothing is read
   // into the model until MFread.
   explicit TMarkProject(const QString& aFullFileName);
+  // The same over aFile, the script of aFullFileName already loaded.
+  TMarkProject(const QString& aFullFileName, std::unique_ptr<TManager> aFile);
   // Writes the project back when iSave is set (never re-creating a file that is gone), then
   // releases everything. Failures go to the error log and never escape.
   ~TMarkProject();
@@ -41,6 +43,10 @@ public:
   void MFFree();
   void MFread();
   bool MFWrite();
+  // Releases the script manager without saving anything, and the project will not write its
+  // file: for a reader that has the whole model (MFread) and writes nothing back. The script
+  // and its indexes take several times the model's memory.
+  void MFClose();
 
   // The file-name part of the project file's path.
   QString GetMarkFileName() const;

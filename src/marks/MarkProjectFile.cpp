@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <malloc.h>
 
 namespace od {
 
@@ -56,11 +57,18 @@ QString NameOf(const QString& aName) {
 // Typed reads at the end of their element. The store never throws: a stored value that
 // cannot be converted (a text where a number belongs) was left out when the file was read, so
 // the read gives the default and a damaged file still opens.
+//
+// The texts read are copies of the model's own, not shared with the script: a reader that
+// releases the script once the model is read (MFClose) gets all of its memory back.
 struct TReader {
   TManager& FFile;
+  static QString Own(QString aText) {
+    aText.detach();
+    return aText;
+  }
   QString Str(const QString& aSection, const QString& aKey, const QString& aDefault,
               const QString& aHeader) {
-    return FFile.ReadStr(aSection, aKey, aDefault, aHeader, ipEnd);
+    return Own(FFile.ReadStr(aSection, aKey, aDefault, aHeader, ipEnd));
   }
   int Int(const QString& aSection, const QString& aKey, const QString& aHeader) {
     return FFile.ReadInt(aSection, aKey, 0, aHeader, ipEnd);
@@ -71,6 +79,8 @@ struct TReader {
   QStringList Mult(const QString& aSection, const QString& aHeader) {
     QStringList lines;
     FFile.ReadMult(lines, KTexto, aSection, aHeader, ipEnd, false, QString());
+    for (QString& line : lines)
+      line.detach();
     return lines;
   }
   // The span of a mark or a point note.
@@ -95,8 +105,11 @@ bool WriteSpan(TManager& aFile, const TTimedItem& aItem, const QString& aSection
 } // namespace
 
 TMarkProject::TMarkProject(const QString& aFullFileName)
+    : TMarkProject(aFullFileName, std::make_unique<TManager>(aFullFileName, true)) {}
+
+TMarkProject::TMarkProject(const QString& aFullFileName, std::unique_ptr<TManager> aFile)
     : FSection(MarkProjectSection(aFullFileName)), FMarkFileName(aFullFileName),
-      FMarkFile(std::make_unique<TManager>(aFullFileName, true)) {}
+      FMarkFile(std::move(aFile)) {}
 
 TMarkProject::~TMarkProject() {
   // The file may be gone (a working copy deleted by its owner): writing back would only
@@ -146,6 +159,16 @@ void TMarkProject::MFOpen() {
 
 void TMarkProject::MFFree() {
   FMarkFile.reset();
+}
+
+void TMarkProject::MFClose() {
+  FSave = false;
+  if (!FMarkFile) return;
+  FMarkFile->SetiSaveOnFree(false);
+  MFFree();
+  // The script's many small blocks are freed between blocks still in use, where the allocator
+  // would keep them resident.
+  malloc_trim(0);
 }
 
 void TMarkProject::MFread() {

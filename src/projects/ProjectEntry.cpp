@@ -5,6 +5,7 @@
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
+#include "script/Progress.h"
 #include "script/TManager.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,9 @@
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +127,18 @@ QString CacheCopiesFolder(const QString& aFullName) {
          u'/';
 }
 
+// The script of aFile, loaded on a worker thread while this one goes on handling its pending
+// events. The script's many small blocks then come from an allocator arena of the worker's:
+// once the model has been read from it and it is released (MFClose), that arena is given back
+// whole, where blocks freed between the model's would stay resident.
+std::unique_ptr<TManager> LoadScript(const QString& aFile) {
+  auto load =
+      std::async(std::launch::async, [aFile] { return std::make_unique<TManager>(aFile, true); });
+  while (load.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    ProcessPendingEvents();
+  return load.get();
+}
+
 } // namespace
 
 TProjectEntry::TProjectEntry(const QString& aFullName)
@@ -146,6 +161,8 @@ bool TProjectEntry::OpenProject() {
   // Reading that stopped before the file's end: the file was cut short (a copy or a download
   // broken off), and what came after the place it stopped is missing.
   const TReadStop stop = project->iMarkFile()->ReadStop();
+  // The player reads its working copy once and never writes it.
+  project->MFClose();
   auto refuse = [this](const QString& aMessage) {
     FOpenResult = TOpenResult(TMessageKind::Warning, aMessage);
     FMarkInfo->SetiProject(nullptr);
@@ -238,7 +255,7 @@ bool TProjectEntry::CheckProjectName() {
     Fail(MsgCopyFailed() + failed);
     return false;
   }
-  auto project = std::make_unique<TMarkProject>(FNameOpened);
+  auto project = std::make_unique<TMarkProject>(FNameOpened, LoadScript(FNameOpened));
   if (!FCacheFolder.isEmpty()) project->SetiBaseFolder(QFileInfo(FFullName).absolutePath());
   FMarkInfo->SetiProject(std::move(project));
   return true;

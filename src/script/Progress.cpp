@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <thread>
 
 namespace od {
 
@@ -12,12 +13,20 @@ std::function<void()>& Hook() {
   return hook;
 }
 
+// The thread the hook was installed on, the only one it runs on: a store operation on a
+// worker thread lets no user interface breathe.
+std::thread::id& HookThread() {
+  static std::thread::id thread;
+  return thread;
+}
+
 bool gPumping = false;
 
 } // namespace
 
 void SetProcessEventsHook(std::function<void()> aHook) {
   Hook() = std::move(aHook);
+  HookThread() = std::this_thread::get_id();
 }
 
 void ProcessEventsExceptInput() {
@@ -28,7 +37,7 @@ void ProcessEventsExceptInput() {
 void ProcessPendingEvents() {
   // Called for every line of a long operation: the clock is read only when a hook exists.
   static QElapsedTimer clock;
-  if (!Hook() || gPumping) return;
+  if (!Hook() || gPumping || std::this_thread::get_id() != HookThread()) return;
   if (clock.isValid() && clock.elapsed() < 20) return;
   gPumping = true;
   Hook()();

@@ -464,6 +464,30 @@ TEST_F(MarkFile, FreeAndReadReloadsTheFile) {
   EXPECT_NE(project.iMarkFile(), nullptr);
 }
 
+TEST_F(MarkFile, CloseKeepsTheWholeModelAndNeverWritesTheFile) {
+  WriteScriptLines(path, WorkedExample);
+  const QByteArray before = ReadBytes(path);
+  {
+    TMarkProject project(path);
+    project.MFread();
+    project.MFClose();
+    EXPECT_EQ(project.iMarkFile(), nullptr);
+    // The texts are the model's own: nothing of them went with the script.
+    EXPECT_EQ(project.iText(), QStringList({"Primeira aula do curso."}));
+    project.GetMark(0);
+    EXPECT_EQ(project.iMark()->iText(), QStringList({"Apresentação do curso."}));
+    EXPECT_EQ(project.iMark()->iDuration(), "00:00:15");
+    EXPECT_EQ(project.GetMarkGroupDefault(), "Resumo");
+    project.GetPointNote(0);
+    EXPECT_EQ(project.iPointNote()->iName(), "Dica");
+    EXPECT_EQ(project.iPointNote()->iText(), QStringList({"Veja as imagens de apoio."}));
+    EXPECT_EQ(project.iPointNote()->LinkAt(0)->iLink(), "C:\\Videos\\Imagens");
+    // A change made after it is not written back either.
+    project.InsertMark("Nova");
+  }
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST_F(MarkFile, WriteBackOnDestruction) {
   WriteScriptLines(path, WorkedExample);
   {

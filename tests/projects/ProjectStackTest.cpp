@@ -71,6 +71,8 @@ TEST_F(ProjectsTest, FirstOpeningMakesBackupAndCopyAndLeavesNothingBehind) {
     EXPECT_EQ(ReadBytes(p + ".jBKP"), bytes);
     EXPECT_EQ(entry.iMarkInfo()->iMediaFullName(), dir.filePath("Aula 1.mp4"));
     EXPECT_EQ(entry.iMarkInfo()->iProject()->iMarcas(), QStringList({"A", "B", "C"}));
+    // Read once, the working copy's script is let go: the model is all the player needs.
+    EXPECT_EQ(entry.iMarkInfo()->iProject()->iMarkFile(), nullptr);
     EXPECT_FALSE(entry.iMarkInfo()->iPlaying());
     EXPECT_FALSE(entry.iMarkInfo()->iStoped());
   }

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace od {
 
@@ -292,9 +294,19 @@ TEST_F(Manager, ProgressReportsAndReentry) {
   SetProcessEventsHook([&] { ++pumps; });
   for (int i = 0; i < 100000; ++i)
     ProcessPendingEvents();
-  SetProcessEventsHook({});
   EXPECT_LE(pumps, 5);
   EXPECT_GE(pumps, 1);
+  // It runs on the thread that installed it only: a store working on another thread pumps
+  // nobody's events.
+  const int before = pumps;
+  std::thread([] {
+    for (int i = 0; i < 3; ++i) {
+      ProcessPendingEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }).join();
+  EXPECT_EQ(pumps, before);
+  SetProcessEventsHook({});
 }
 
 TEST_F(Manager, EncipheredBlocks) {
