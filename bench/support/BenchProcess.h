@@ -33,18 +33,20 @@ inline void EndProcess(QProcess& aProcess) {
   aProcess.waitForFinished(10000);
 }
 
-// The time from a program's start to a line it writes, and its peak memory then; -1 when the
-// line never came.
+// The time from a program's start to a line it writes, its peak memory then and, when asked
+// for, its resident memory once it has settled; -1 when the line never came.
 struct TSample {
   double FMs = -1;
   double FPeakMB = -1;
+  double FSteadyMB = -1;
 };
 
 // Starts aProgram with aArgs in aEnv and waits, at most aTimeoutMs, for aMarker on its error
-// output; then ends it. Without the marker, says so with the end of what it printed.
+// output; then, after aSettleMs more when that is not 0, ends it. Without the marker, says so
+// with the end of what it printed.
 inline TSample RunUntil(const QString& aProgram, const QStringList& aArgs,
-                        const QByteArray& aMarker, const QProcessEnvironment& aEnv,
-                        int aTimeoutMs) {
+                        const QByteArray& aMarker, const QProcessEnvironment& aEnv, int aTimeoutMs,
+                        int aSettleMs = 0) {
   TSample sample;
   QProcess process;
   process.setProcessEnvironment(aEnv);
@@ -60,6 +62,10 @@ inline TSample RunUntil(const QString& aProgram, const QStringList& aArgs,
   if (err.contains(aMarker)) {
     sample.FMs = double(clock.nsecsElapsed()) / 1e6;
     sample.FPeakMB = StatusMB(process.processId(), "VmHWM:");
+    if (aSettleMs > 0) {
+      process.waitForFinished(aSettleMs);
+      sample.FSteadyMB = StatusMB(process.processId(), "VmRSS:");
+    }
   } else {
     std::fprintf(stderr, "no \"%s\" from %s:\n%s\n", aMarker.constData(), qPrintable(aProgram),
                  err.right(2000).constData());

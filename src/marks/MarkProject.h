@@ -43,10 +43,11 @@ public:
   void MFFree();
   void MFread();
   bool MFWrite();
-  // Releases the script manager without saving anything, and the project will not write its
-  // file: for a reader that has the whole model (MFread) and writes nothing back. The script
-  // and its indexes take several times the model's memory.
-  void MFClose();
+  // Hands the script manager over, set to save nothing when it is freed, and the project will
+  // not write its file: for a reader that has the whole model (MFread) and writes nothing
+  // back. The script and its indexes take several times the model's memory; the caller frees
+  // them when it sees fit.
+  std::unique_ptr<TManager> MFClose();
 
   // The file-name part of the project file's path.
   QString GetMarkFileName() const;

@@ -15,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <malloc.h>
 
 namespace od {
 
@@ -59,7 +58,7 @@ QString NameOf(const QString& aName) {
 // the read gives the default and a damaged file still opens.
 //
 // The texts read are copies of the model's own, not shared with the script: a reader that
-// releases the script once the model is read (MFClose) gets all of its memory back.
+// frees the script once the model is read (MFClose) gets all of its memory back.
 struct TReader {
   TManager& FFile;
   static QString Own(QString aText) {
@@ -161,14 +160,10 @@ void TMarkProject::MFFree() {
   FMarkFile.reset();
 }
 
-void TMarkProject::MFClose() {
+std::unique_ptr<TManager> TMarkProject::MFClose() {
   FSave = false;
-  if (!FMarkFile) return;
-  FMarkFile->SetiSaveOnFree(false);
-  MFFree();
-  // The script's many small blocks are freed between blocks still in use, where the allocator
-  // would keep them resident.
-  malloc_trim(0);
+  if (FMarkFile) FMarkFile->SetiSaveOnFree(false);
+  return std::move(FMarkFile);
 }
 
 void TMarkProject::MFread() {

@@ -21,6 +21,9 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,6 +164,15 @@ bool TProjectEntry::OpenProject() {
   // Reading that stopped before the file's end: the file was cut short (a copy or a download
   // broken off), and what came after the place it stopped is missing.
   const TReadStop stop = project->iMarkFile()->ReadStop();
+  // The player reads its working copy once and never writes it. A big script's million small
+  // blocks take a while to free, and their memory is given back to the system after them:
+  // done when the processor has nothing else to do, so that the lesson starts no later.
+  FScriptFreed = std::async(std::launch::async, [script = project->MFClose()]() mutable {
+    const sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    script.reset();
+    malloc_trim(0);
+  });
   // The player reads its working copy once and never writes it.
   project->MFClose();
   auto refuse = [this](const QString& aMessage) {

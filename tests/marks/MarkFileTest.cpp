@@ -470,8 +470,11 @@ TEST_F(MarkFile, CloseKeepsTheWholeModelAndNeverWritesTheFile) {
   {
     TMarkProject project(path);
     project.MFread();
-    project.MFClose();
+    std::unique_ptr<TManager> script = project.MFClose();
+    ASSERT_NE(script, nullptr);
+    EXPECT_FALSE(script->iSaveOnFree());
     EXPECT_EQ(project.iMarkFile(), nullptr);
+    script.reset();
     // The texts are the model's own: nothing of them went with the script.
     EXPECT_EQ(project.iText(), QStringList({"Primeira aula do curso."}));
     project.GetMark(0);
