@@ -22,10 +22,10 @@
 #include <fcntl.h>
 #include <future>
 #include <malloc.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace od {
@@ -165,16 +165,14 @@ bool TProjectEntry::OpenProject() {
   // broken off), and what came after the place it stopped is missing.
   const TReadStop stop = project->iMarkFile()->ReadStop();
   // The player reads its working copy once and never writes it. A big script's million small
-  // blocks take a while to free, and their memory is given back to the system after them:
-  // done when the processor has nothing else to do, so that the lesson starts no later.
-  FScriptFreed = std::async(std::launch::async, [script = project->MFClose()]() mutable {
-    const sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+  // blocks take a while to free, and their memory is given back to the system after them: on
+  // a thread of the lowest priority, so that the lesson starts no later, and which nobody
+  // waits for (what it frees is the script's alone).
+  std::thread([script = project->MFClose()]() mutable {
+    setpriority(PRIO_PROCESS, 0, 19); // on Linux, this thread's own
     script.reset();
     malloc_trim(0);
-  });
-  // The player reads its working copy once and never writes it.
-  project->MFClose();
+  }).detach();
   auto refuse = [this](const QString& aMessage) {
     FOpenResult = TOpenResult(TMessageKind::Warning, aMessage);
     FMarkInfo->SetiProject(nullptr);

@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -98,9 +97,6 @@ private:
   QString FCacheFolder;    // the folder in the cache made for this entry's copies, if any
   std::unique_ptr<TMarkInfo> FMarkInfo;
   TOpenResult FOpenResult;
-  // The working copy's script, being freed on a worker thread once read; the entry waits for
-  // it when it goes.
-  std::future<void> FScriptFreed;
 };
 
 // The messages of a failed opening, besides the name check's and the missing media's
