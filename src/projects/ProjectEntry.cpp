@@ -130,6 +130,9 @@ QString CacheCopiesFolder(const QString& aFullName) {
          u'/';
 }
 
+// How long after its reading a working copy's script is freed: the lesson starts first.
+constexpr std::chrono::seconds kScriptFreedAfter{2};
+
 // The script of aFile, loaded on a worker thread while this one goes on handling its pending
 // events. The script's many small blocks then come from an allocator arena of the worker's:
 // once the model has been read from it and it is released (MFClose), that arena is given back
@@ -166,10 +169,11 @@ bool TProjectEntry::OpenProject() {
   const TReadStop stop = project->iMarkFile()->ReadStop();
   // The player reads its working copy once and never writes it. A big script's million small
   // blocks take a while to free, and their memory is given back to the system after them: on
-  // a thread of the lowest priority, so that the lesson starts no later, and which nobody
+  // a thread of the lowest priority, once the lesson has had time to start, and which nobody
   // waits for (what it frees is the script's alone).
   std::thread([script = project->MFClose()]() mutable {
     setpriority(PRIO_PROCESS, 0, 19); // on Linux, this thread's own
+    std::this_thread::sleep_for(kScriptFreedAfter);
     script.reset();
     malloc_trim(0);
   }).detach();
