@@ -130,9 +130,6 @@ QString CacheCopiesFolder(const QString& aFullName) {
          u'/';
 }
 
-// How long after its reading a working copy's script is freed: the lesson starts first.
-constexpr std::chrono::seconds kScriptFreedAfter{2};
-
 // The script of aFile, loaded on a worker thread while this one goes on handling its pending
 // events. The script's many small blocks then come from an allocator arena of the worker's:
 // once the model has been read from it and it is released (MFClose), that arena is given back
@@ -143,6 +140,19 @@ std::unique_ptr<TManager> LoadScript(const QString& aFile) {
   while (load.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
     ProcessPendingEvents();
   return load.get();
+}
+
+// Frees aScript, a working copy's script once its model has been read, and gives the memory
+// back to the system after it. A big script's million small blocks take a while: on a thread
+// of the lowest priority, once the lesson has had time to start, which nobody waits for (what
+// it frees is the script's alone).
+void FreeScriptLater(std::unique_ptr<TManager> aScript) {
+  std::thread([script = std::move(aScript)]() mutable {
+    setpriority(PRIO_PROCESS, 0, 19); // on Linux, this thread's own
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    script.reset();
+    malloc_trim(0);
+  }).detach();
 }
 
 } // namespace
@@ -167,16 +177,8 @@ bool TProjectEntry::OpenProject() {
   // Reading that stopped before the file's end: the file was cut short (a copy or a download
   // broken off), and what came after the place it stopped is missing.
   const TReadStop stop = project->iMarkFile()->ReadStop();
-  // The player reads its working copy once and never writes it. A big script's million small
-  // blocks take a while to free, and their memory is given back to the system after them: on
-  // a thread of the lowest priority, once the lesson has had time to start, and which nobody
-  // waits for (what it frees is the script's alone).
-  std::thread([script = project->MFClose()]() mutable {
-    setpriority(PRIO_PROCESS, 0, 19); // on Linux, this thread's own
-    std::this_thread::sleep_for(kScriptFreedAfter);
-    script.reset();
-    malloc_trim(0);
-  }).detach();
+  // The player reads its working copy once and never writes it.
+  FreeScriptLater(project->MFClose());
   auto refuse = [this](const QString& aMessage) {
     FOpenResult = TOpenResult(TMessageKind::Warning, aMessage);
     FMarkInfo->SetiProject(nullptr);
