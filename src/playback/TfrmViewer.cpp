@@ -16,6 +16,7 @@
 #include "projects/ProjectEntry.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
+#include "windows/MediaButton.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
@@ -180,14 +181,7 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
 
   const int icon = ScaledY(24, this);
   auto makeButton = [this, icon](const char* aName, QStyle::StandardPixmap aIcon) {
-    auto* button = new QToolButton(FControls);
-    button->setObjectName(QString::fromLatin1(aName));
-    button->setIcon(style()->standardIcon(aIcon));
-    button->setIconSize(QSize(icon, icon) * 2 / 3);
-    button->setFixedSize(icon, icon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
+    return NewMediaButton(FControls, aName, aIcon, icon, icon);
   };
   FMuteButton = makeButton("btnMute", QStyle::SP_MediaVolume);
   FMuteButton->setCheckable(true);

@@ -2,6 +2,7 @@
 
 #include "common/TextUtils.h"
 #include "windows/DesignScale.h"
+#include "windows/MediaButton.h"
 #include "windows/PlainText.h"
 #include "windows/TPictureView.h"
 
@@ -76,15 +77,9 @@ TfrmSlideView::TfrmSlideView(QWidget* aParent) : QDialog(aParent) {
   FControls->setFixedHeight(ScaledY(41, this));
 
   const int icon = ScaledY(24, this);
-  auto makeButton = [this, icon](const char* aName, QStyle::StandardPixmap aIcon) {
-    auto* button = new QToolButton(FControls);
-    button->setObjectName(QString::fromLatin1(aName));
-    button->setIcon(style()->standardIcon(aIcon));
-    button->setIconSize(QSize(icon, icon) * 2 / 3);
-    button->setFixedSize(icon + ScaledY(4, this), icon + ScaledY(4, this));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
+  const int side = icon + ScaledY(4, this);
+  auto makeButton = [this, icon, side](const char* aName, QStyle::StandardPixmap aIcon) {
+    return NewMediaButton(FControls, aName, aIcon, icon, side);
   };
   FFirstButton = makeButton("jvImgFirst", QStyle::SP_MediaSkipBackward);
   FPriorButton = makeButton("jvImgPrior", QStyle::SP_MediaSeekBackward);
