@@ -36,8 +36,10 @@ void ProcessEventsExceptInput() {
 
 void ProcessPendingEvents() {
   // Called for every line of a long operation: the clock is read only when a hook exists.
+  // The thread is asked first: another thread then never reads the hook, the flag or the
+  // clock, which the hook's own thread writes.
   static QElapsedTimer clock;
-  if (!Hook() || gPumping || std::this_thread::get_id() != HookThread()) return;
+  if (std::this_thread::get_id() != HookThread() || !Hook() || gPumping) return;
   if (clock.isValid() && clock.elapsed() < 20) return;
   gPumping = true;
   Hook()();
