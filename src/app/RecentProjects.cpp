@@ -1,6 +1,7 @@
 #include "app/RecentProjects.h"
 
 #include "app/FileAssociation.h"
+#include "common/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,10 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
 
 namespace od {
 
@@ -46,30 +51,78 @@ QDomElement Ensure(QDomDocument& aDoc, QDomElement aParent, const QString& aName
   return child;
 }
 
-// The list as it stands: an empty one when there is no file; false when there is one that
-// cannot be read as a list.
-bool ReadList(const QString& aFile, QDomDocument& aDoc, QString* aError) {
-  QFile file(aFile);
-  if (!file.exists()) {
+bool Fail(QString* aError, const QString& aWhy) {
+  if (aError) *aError = aWhy;
+  return false;
+}
+
+// Where the list's bytes live: its own path or, when that is a link, the file the link leads
+// to, so that a list kept elsewhere and linked in (dotfiles, say) stays where the user put it.
+struct TListFile {
+  QString path;
+  bool exists = false;
+};
+
+bool LocateList(const QString& aPath, TListFile& aFile, QString* aError) {
+  const QByteArray name = QFile::encodeName(aPath);
+  struct stat st {};
+  if (lstat(name.constData(), &st) != 0) {
+    if (errno != ENOENT)
+      return Fail(aError, QStringLiteral("cannot be looked at (%1): left alone")
+                              .arg(QString::fromLocal8Bit(strerror(errno))));
+    aFile = {aPath, false};
+    return true;
+  }
+  if (!S_ISLNK(st.st_mode)) {
+    aFile = {aPath, true};
+    return true;
+  }
+  const std::unique_ptr<char, decltype(&free)> target(realpath(name.constData(), nullptr), &free);
+  if (!target)
+    return Fail(aError, QStringLiteral("a link that leads nowhere (%1): left alone")
+                            .arg(QString::fromLocal8Bit(strerror(errno))));
+  aFile = {QFile::decodeName(target.get()), true};
+  return true;
+}
+
+// The list's bytes, never more than the limit. A pipe or a device is not even opened (an opening
+// can wait for a writer, or stir the device); should one take the file's place in between, the
+// reading refuses it without waiting.
+bool ReadListBytes(const QString& aPath, QByteArray& aBytes, QString* aError) {
+  TFileCheck check = CheckRegularFile(aPath, kRecentFileLimit);
+  if (check == TFileCheck::fcOk) check = ReadRegularFile(aPath, aBytes, kRecentFileLimit);
+  switch (check) {
+  case TFileCheck::fcOk:
+    return true;
+  case TFileCheck::fcNotRegular:
+    return Fail(aError, QStringLiteral("not a regular file (a folder, a pipe or a device): left "
+                                       "alone"));
+  case TFileCheck::fcTooLarge:
+    return Fail(aError, QStringLiteral("larger than %1 bytes: left alone").arg(kRecentFileLimit));
+  case TFileCheck::fcMissing:
+  case TFileCheck::fcUnreadable:
+    break;
+  }
+  return Fail(aError, QStringLiteral("cannot be read: left alone"));
+}
+
+// The list as it stands: an empty one when there is no file (aFile.exists false); false when
+// there is one that cannot be read as a list.
+bool ReadList(const TListFile& aFile, QDomDocument& aDoc, QString* aError) {
+  if (!aFile.exists) {
     aDoc.setContent(
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<xbel version=\"1.0\" xmlns:bookmark=\"%1\" xmlns:mime=\"%2\"/>")
             .arg(kBookmarkNs, kMimeNs));
     return true;
   }
-  if (file.size() > kRecentFileLimit) {
-    if (aError) *aError = QStringLiteral("larger than %1 bytes: left alone").arg(kRecentFileLimit);
-    return false;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (aError) *aError = file.errorString();
-    return false;
-  }
+  QByteArray bytes;
+  if (!ReadListBytes(aFile.path, bytes, aError)) return false;
   // Without namespace processing the prefixes are kept as written: what is written back is
   // what was read.
   QString message;
   int line = 0;
-  if (!aDoc.setContent(&file, &message, &line)) {
+  if (!aDoc.setContent(bytes, &message, &line)) {
     if (aError)
       *aError = QStringLiteral("not a list of recently used files (line %1: %2): left alone")
                     .arg(line)
@@ -129,9 +182,9 @@ QString RecentlyUsedFile() {
 namespace {
 
 bool MergeRecentProject(const QString& aProject, QString& aError) {
-  const QString listFile = RecentlyUsedFile();
+  TListFile file;
   QDomDocument doc;
-  if (!ReadList(listFile, doc, &aError)) return false;
+  if (!LocateList(RecentlyUsedFile(), file, &aError) || !ReadList(file, doc, &aError)) return false;
   QDomElement root = doc.documentElement();
   // The prefixes this code writes must be declared on the root; a list read from elsewhere may
   // declare them there already.
@@ -166,10 +219,16 @@ bool MergeRecentProject(const QString& aProject, QString& aError) {
   app.setAttribute(QStringLiteral("modified"), now);
   app.setAttribute(QStringLiteral("count"), app.attribute(QStringLiteral("count")).toInt() + 1);
 
-  QFileInfo(listFile).absoluteDir().mkpath(QStringLiteral("."));
-  QSaveFile out(listFile);
-  if (!out.open(QIODevice::WriteOnly) || out.write(doc.toByteArray(2)) < 0 || !out.commit()) {
-    aError = out.errorString();
+  if (!file.exists && !QDir().mkpath(QFileInfo(file.path).absolutePath())) {
+    aError = QStringLiteral("its folder cannot be made: nothing written");
+    return false;
+  }
+  // Every step of the writing is checked: a full disk leaves the old list whole.
+  if (!WriteFileAtomic(file.path, doc.toByteArray(2))) {
+    aError = QStringLiteral("cannot be written (%1): %2")
+                 .arg(QString::fromLocal8Bit(strerror(errno)),
+                      file.exists ? QStringLiteral("the list is as it was")
+                                  : QStringLiteral("nothing written"));
     return false;
   }
   return true;
@@ -190,7 +249,8 @@ bool AddRecentProject(const QString& aProject, QString* aError) {
 QStringList RecentProjects(int aMax) {
   QDomDocument doc;
   // No list yet reads as an empty one.
-  if (!ReadList(RecentlyUsedFile(), doc, nullptr)) return {};
+  if (!ReadList({RecentlyUsedFile(), QFileInfo::exists(RecentlyUsedFile())}, doc, nullptr))
+    return {};
   struct TSeen {
     QString FPath;
     QDateTime FWhen;

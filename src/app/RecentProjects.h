@@ -6,8 +6,11 @@
 //
 // The list is shared: an opening merges its entry into the file as it stands (other programs'
 // entries, and whatever we do not know of ours, are kept as they are) and writes it whole in one
-// step (a temporary file renamed over it), as GLib writes it. A file that cannot be read as such
-// a list, or is larger than kRecentFileLimit, is left alone.
+// step (a temporary file renamed over it, every step checked, so that a full disk leaves the old
+// list whole), as GLib writes it. A file that cannot be read as such a list, or is larger than
+// kRecentFileLimit, is left alone, and so is anything in its place that is no regular file (a
+// pipe or a device is never opened) or a link that leads nowhere. A link to a regular file is
+// followed: the file it leads to is replaced in its own folder, and the link stays.
 
 #include <QString>
 #include <QStringList>

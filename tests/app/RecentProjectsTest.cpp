@@ -3,16 +3,27 @@
 #include "app/RecentProjects.h"
 
 #include "../support/Environment.h"
+#include "../support/SmallDisk.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QThread>
 #include <QUrl>
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 
 namespace od {
 
@@ -186,6 +197,211 @@ TEST_F(RecentList, OffersTheLastOpenedFirstAndOnlyThoseThatExist) {
   EXPECT_EQ(RecentProjects(2), (QStringList{a, c}));
   ASSERT_TRUE(QFile::remove(c));
   EXPECT_EQ(RecentProjects(), (QStringList{a, b}));
+}
+
+// ---- Lists as other programs and careless hands leave them
+
+// The warnings written on od.recent while it lives; every other message goes on as before.
+class TRecentWarnings {
+public:
+  TRecentWarnings() {
+    FCurrent = this;
+    FPrevious = qInstallMessageHandler(&Collect);
+  }
+  ~TRecentWarnings() {
+    qInstallMessageHandler(FPrevious);
+    FCurrent = nullptr;
+  }
+  TRecentWarnings(const TRecentWarnings&) = delete;
+  TRecentWarnings& operator=(const TRecentWarnings&) = delete;
+
+  // The warnings so far, and none from then on.
+  QStringList Take() {
+    QMutexLocker lock(&FMutex);
+    return std::exchange(FLines, {});
+  }
+
+private:
+  static void Collect(QtMsgType aType, const QMessageLogContext& aContext, const QString& aText) {
+    TRecentWarnings* self = FCurrent;
+    if (self && aType == QtWarningMsg && aContext.category &&
+        QByteArray(aContext.category) == "od.recent") {
+      QMutexLocker lock(&self->FMutex);
+      self->FLines.append(aText);
+      return;
+    }
+    if (self && self->FPrevious) self->FPrevious(aType, aContext, aText);
+  }
+
+  static inline std::atomic<TRecentWarnings*> FCurrent = nullptr;
+  QtMessageHandler FPrevious = nullptr;
+  QMutex FMutex;
+  QStringList FLines;
+};
+
+// Runs aStep on a thread of its own and waits for it. A step stuck opening the pipe at aPath
+// (such an opening waits for a writer forever) is let go by opening the pipe for writing, and
+// the result is false.
+bool FinishesAlone(const std::function<void()>& aStep, const QString& aPath) {
+  std::atomic<bool> done = false;
+  std::thread thread([&] {
+    aStep();
+    done = true;
+  });
+  const bool alone = QTest::qWaitFor([&] { return done.load(); }, 10000);
+  while (!done) {
+    if (const int fd = open(QFile::encodeName(aPath).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+      close(fd);
+    QThread::msleep(10);
+  }
+  thread.join();
+  return alone;
+}
+
+// The parts of the lists below, as GLib lays them out.
+const char kHead[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xbel version="1.0"
+      xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
+      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info"
+>
+)";
+const char kTail[] = "</xbel>\n";
+// Another program's bookmark.
+const char kGedit[] =
+    R"(  <bookmark href="file:///home/ana/notas.txt" added="2026-01-02T10:00:00.000000Z" modified="2026-01-02T10:00:00.000000Z" visited="2026-01-02T10:00:00.000000Z">
+    <title>Notas de aula: ação 😀</title>
+    <info>
+      <metadata owner="http://freedesktop.org">
+        <mime:mime-type type="text/plain"/>
+        <bookmark:groups><bookmark:group>gedit</bookmark:group></bookmark:groups>
+        <bookmark:applications>
+          <bookmark:application name="gedit" exec="&apos;gedit %u&apos;" modified="2026-01-02T10:00:00.000000Z" count="3"/>
+        </bookmark:applications>
+        <bookmark:private/>
+      </metadata>
+    </info>
+  </bookmark>
+)";
+// Our project as the file manager bookmarked it (its URI escaped in its own way).
+const char kTheirs[] =
+    R"(  <bookmark href="@THEIRS@" added="2026-01-01T09:00:00.000000Z" modified="2026-01-01T09:00:00.000000Z" visited="2026-01-01T09:00:00.000000Z">
+    <info>
+      <metadata owner="http://freedesktop.org">
+        <mime:mime-type type="application/x-mmrk"/>
+        <bookmark:applications>
+          <bookmark:application name="org.gnome.Nautilus" exec="&apos;nautilus %u&apos;" modified="2026-01-01T09:00:00.000000Z" count="1"/>
+        </bookmark:applications>
+      </metadata>
+    </info>
+  </bookmark>
+)";
+QByteArray Cat(std::initializer_list<const char*> aParts) {
+  QByteArray all;
+  for (const char* part : aParts)
+    all += part;
+  return all;
+}
+
+// On a full disk the opening fails and says so: the list is as it was, and a list that was not
+// there is not made.
+TEST_F(RecentList, AFullDiskLeavesTheListAsItWas) {
+  TSmallDisk disk(64 * 1024);
+  OD_SKIP_WITHOUT_SMALL_DISK(disk);
+  FEnv.Set("XDG_DATA_HOME", disk.Path("data").toUtf8());
+  ASSERT_TRUE(QDir().mkpath(disk.Path("data")));
+  const QString project = Project("Aula@Teste.mmrk");
+  QByteArray others = Cat({kHead, kGedit, kTheirs, kTail});
+  others.replace("@THEIRS@", "file:///home/ana/Aula%40Outra.mmrk");
+  // Small enough to wait in a writer's buffer until the file is closed.
+  ASSERT_LT(others.size(), 16 * 1024);
+  WriteList(others);
+  TRecentWarnings warnings;
+  for (const bool listThere : {true, false}) {
+    SCOPED_TRACE(listThere ? "a list of other programs' entries" : "no list yet");
+    if (!listThere) {
+      ASSERT_TRUE(QFile::remove(RecentlyUsedFile()));
+    }
+    disk.Fill(listThere ? "filler" : "filler2", 128 * 1024);
+    QString error;
+    EXPECT_FALSE(AddRecentProject(project, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(warnings.Take().size(), 1);
+    EXPECT_EQ(QFileInfo::exists(RecentlyUsedFile()), listThere);
+    if (listThere) {
+      EXPECT_TRUE(ListBytes() == others) << ListBytes().size();
+    }
+    // Nothing is left behind beside it.
+    EXPECT_EQ(
+        QDir(disk.Path("data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        listThere ? QStringList{"recently-used.xbel"} : QStringList{});
+  }
+}
+
+// In the list's place something that is no regular file: it is left as it is, and neither
+// reading nor writing waits on it.
+TEST_F(RecentList, WhatIsNoRegularFileIsLeftAlone) {
+  struct TCase {
+    const char* name;
+    std::function<bool(const QByteArray&)> make;
+  };
+  const QByteArray elsewhere = QFile::encodeName(FFolder.filePath("elsewhere"));
+  const TCase cases[] = {
+      {"a pipe", [](const QByteArray& aList) { return mkfifo(aList, 0600) == 0; }},
+      {"a link to a pipe",
+       [&](const QByteArray& aList) {
+         return mkfifo(elsewhere, 0600) == 0 && symlink(elsewhere, aList) == 0;
+       }},
+      // As /dev/zero: endless.
+      {"a device",
+       [](const QByteArray& aList) { return mknod(aList, S_IFCHR | 0666, makedev(1, 5)) == 0; }},
+      {"a link to a device",
+       [](const QByteArray& aList) { return symlink("/dev/zero", aList) == 0; }},
+      {"a link that leads nowhere",
+       [&](const QByteArray& aList) { return symlink(elsewhere, aList) == 0; }},
+      {"a folder", [](const QByteArray& aList) { return mkdir(aList, 0700) == 0; }},
+  };
+  ASSERT_TRUE(QDir().mkpath(FFolder.filePath("data")));
+  const QString project = Project("Aula@Teste.mmrk");
+  const QByteArray list = QFile::encodeName(RecentlyUsedFile());
+  TRecentWarnings warnings;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.make(list)) {
+      ASSERT_EQ(errno, EPERM) << strerror(errno);
+      std::cout << "[ SKIPPED  ] " << c.name << ": cannot be made here (needs root)\n";
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(lstat(list, &before), 0);
+    const QString link = QFile::symLinkTarget(RecentlyUsedFile());
+    bool added = true;
+    QString error;
+    EXPECT_TRUE(
+        FinishesAlone([&] { added = AddRecentProject(project, &error); }, RecentlyUsedFile()));
+    EXPECT_FALSE(added);
+    EXPECT_TRUE(error.contains("left alone")) << error.toStdString();
+    EXPECT_EQ(warnings.Take().size(), 1);
+    QStringList offered{"?"};
+    EXPECT_TRUE(FinishesAlone([&] { offered = RecentProjects(); }, RecentlyUsedFile()));
+    EXPECT_TRUE(offered.isEmpty());
+    struct stat after {};
+    ASSERT_EQ(lstat(list, &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(QFile::symLinkTarget(RecentlyUsedFile()), link);
+    EXPECT_EQ(QDir(FFolder.filePath("data"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{"recently-used.xbel"});
+    if (S_ISDIR(after.st_mode))
+      ASSERT_EQ(rmdir(list), 0);
+    else
+      ASSERT_EQ(unlink(list), 0);
+    struct stat other {};
+    if (lstat(elsewhere, &other) == 0) {
+      EXPECT_TRUE(S_ISFIFO(other.st_mode));
+      ASSERT_EQ(unlink(elsewhere), 0);
+    }
+  }
 }
 
 } // namespace
