@@ -172,10 +172,14 @@ void TMarkCheck::CheckMarks() {
   const int p = FPoint;
   monitor.FMarkBoundary = -1;
   if (monitor.FUserMoved) {
-    // Someone else moved the player: the walk follows, it never moves it back.
+    // Someone else moved the player: the walk follows, it never moves it back. The place they
+    // moved it to decides the entry, not the position now: the first pass to find the player
+    // playing may come long after the move (made while paused, or while the media was still
+    // opening), when the player has played on past the end of the mark it was moved into.
     monitor.FUserMoved = false;
-    int e = monitor.EntryHolding(p);
-    if (e < 0 && !FAtEnd) e = monitor.EntryAfter(p);
+    const qint64 place = monitor.FMovedTo;
+    int e = monitor.EntryHolding(place);
+    if (e < 0 && !FAtEnd) e = monitor.EntryAfter(place);
     if (e < 0) {
       monitor.EndWalk(info, p, -1);
       return;
@@ -343,18 +347,19 @@ void TMarkMonitor::EndWalk(TMarkInfo* aInfo, int aAt, int aEnd) {
       this, [this] { emit WalkEnded(); }, Qt::QueuedConnection);
 }
 
-void TMarkMonitor::MovedByOthers() {
+void TMarkMonitor::MovedByOthers(qint64 aPlace) {
   FHeld.clear();
   if (TMarkInfo* info = FPlayState()) info->SetiHeldNote(-1);
   FSeekTarget = -1;
   FUserMoved = true;
+  FMovedTo = aPlace;
 }
 
 void TMarkMonitor::TimeReported(qint64 aTime) {
   const bool settling = FSeekTarget >= 0 && FClock() - FSeekNs < SeekSettleNs;
   if (FAnchored && !settling) {
     const qint64 expected = FAnchorPlaying ? PredictedPosition() : FAnchorPos;
-    if (std::abs(aTime - expected) > SeekTolerance) MovedByOthers();
+    if (std::abs(aTime - expected) > SeekTolerance) MovedByOthers(aTime);
   }
   // The time was the player's when libvlc reported it, a little before now.
   const bool playing = FPlayer->IsPlay();
@@ -458,7 +463,7 @@ void TMarkMonitor::Stopped() {
 }
 
 void TMarkMonitor::Seeked(qint64 aMs) {
-  MovedByOthers();
+  MovedByOthers(aMs);
   FSeekTarget = aMs;
   FSeekNs = FClock();
   FFreeLo = 0;

@@ -28,8 +28,9 @@
 //   entry becomes current and the player is moved to it (not when it already plays there, as
 //   with adjacent marks), or, after the last entry, the player stops and the walk ends;
 // - a seek by someone else than the monitor is never undone: the entry whose mark holds the
-//   new position becomes current; a position in no mark waits for the next entry that starts
-//   after it, or ends the walk when none does.
+//   place sought becomes current (also when the player has played on past that mark's end by
+//   the first pass that finds it playing); a place in no mark waits for the next entry that
+//   starts after it, or ends the walk when none does.
 //
 // Everything here is called on the UI thread only.
 
@@ -194,8 +195,8 @@ private:
   void Schedule();
   void TimerFired();
   void QueuePass();
-  // The position was moved by someone else than the monitor.
-  void MovedByOthers();
+  // The position was moved to aPlace by someone else than the monitor.
+  void MovedByOthers(qint64 aPlace);
   // Moves the player to aPosition (the media opened again first when it has ended).
   void MoveTo(TMarkInfo* aInfo, qint64 aPosition);
   // Makes entry aEntry (in FEntries) current, in the play state too.
@@ -219,8 +220,9 @@ private:
   bool FOwnSeek = false;
   // The media has played to its end and not been opened again since.
   bool FMediaEnded = false;
-  // A seek by someone else is waiting for the walk to follow it.
+  // A move by someone else is waiting for the walk to follow it to FMovedTo (ms).
   bool FUserMoved = false;
+  qint64 FMovedTo = -1;
   // The walk has ended: nothing more happens until an entry is started again.
   bool FWalkEnded = false;
   int FArmedDelay = -1;

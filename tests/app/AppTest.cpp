@@ -1,16 +1,17 @@
 // ovrimo-dezire run as a separate process on Qt's offscreen platform (libvlc's dummy outputs).
 
 #include "../support/Demo.h"
+#include "../support/ProgramUnderTest.h"
 #include "../support/ProjectBuilder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
-#include <csignal>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -73,37 +74,26 @@ TEST(Program, WithoutAProjectTheWindowComesUpAndEndsCleanly) {
     SCOPED_TRACE(args.join(' ').toStdString());
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
-    QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
       env.remove(name);
     env.insert("XDG_CONFIG_HOME", config.path());
     env.insert("QT_LOGGING_RULES", "od.startup.debug=true");
-    program.setProcessEnvironment(env);
-    program.start(OD_PROGRAM, args);
-    ASSERT_TRUE(program.waitForStarted(10000));
-    QString log;
-    for (int i = 0;
-         i < 300 && !log.contains("od.startup: shown") && program.state() == QProcess::Running;
-         ++i) {
-      program.waitForReadyRead(100);
-      log += QString::fromUtf8(program.readAllStandardError());
-    }
-    EXPECT_TRUE(log.contains("od.startup: shown")) << log.toStdString();
+    TProgramUnderTest program;
+    const TLogMark started = program.Mark();
+    program.Start(args, env);
+    EXPECT_TRUE(program.WaitFor("od.startup: shown", started, 30000))
+        << program.Log().toStdString();
     // The web engine is the publicity tab's plug-in, loaded only for a page from the network,
     // and the updater opens its network and signature libraries when an update needs them:
     // the window comes up without any of them.
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
-    if (program.state() == QProcess::Running && maps.open(QIODevice::ReadOnly)) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.ProcessId()));
+    if (program.isRunning() && maps.open(QIODevice::ReadOnly)) {
       const QByteArray mapped = maps.readAll();
       for (const char* library : {"WebEngine", "libcurl", "libsodium"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     }
-    // A program that already ended has no id: kill(0) would signal this whole process group.
-    if (program.state() == QProcess::Running) ::kill(pid_t(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.Terminate(), 0) << program.Log().toStdString();
     EXPECT_TRUE(QFile::exists(config.filePath("ovrimo-dezire/VoziRadavu.ini")));
   }
 }
@@ -113,35 +103,23 @@ TEST(Program, WithoutAProjectTheWindowComesUpAndEndsCleanly) {
 TEST(Program, PresentsTheDemoAndEndsCleanlyOnATerminationSignal) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const QDir demo(OD_SOURCE_DIR "/demo");
-  for (const QString& name : demo.entryList(QDir::Files))
-    ASSERT_TRUE(QFile::copy(demo.filePath(name), folder.filePath(name)));
+  CopyDemo(folder.path());
   const QStringList before = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+  ASSERT_TRUE(before.contains("Aula 1@Resumo.mmrk")) << before.join(' ').toStdString();
 
-  QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_LOGGING_RULES", "od.playback.debug=true;od.startup.debug=true");
-  program.setProcessEnvironment(env);
-  program.start(OD_PROGRAM, {folder.filePath("Aula 1@Resumo.mmrk")});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  QString log;
-  for (int i = 0; i < 300 && !(log.contains("od.playback: mark index=0") &&
-                               log.contains("od.startup: picture"));
-       ++i) {
-    program.waitForReadyRead(100);
-    log += QString::fromUtf8(program.readAllStandardError());
-  }
-  EXPECT_TRUE(log.contains("od.playback: show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\""))
-      << log.toStdString();
-  EXPECT_TRUE(log.contains("od.playback: mark index=0 name=\"Abertura\" at=")) << log.toStdString();
-  EXPECT_TRUE(log.contains("od.startup: shown")) << log.toStdString();
-  EXPECT_TRUE(log.contains("od.startup: picture")) << log.toStdString();
+  TProgramUnderTest program;
+  const TLogMark started = program.Mark();
+  program.Start({folder.filePath("Aula 1@Resumo.mmrk")}, env);
+  for (const char* line : {"od.playback: show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\"",
+                           "od.playback: mark index=0 name=\"Abertura\" at=", "od.startup: shown",
+                           "od.startup: picture"})
+    EXPECT_TRUE(program.WaitFor(line, started, 30000)) << line << "\n"
+                                                       << program.Log().toStdString();
   EXPECT_TRUE(QFile::exists(folder.filePath("Aula 1@Resumo.mmrk.jv001")));
 
-  ::kill(pid_t(program.processId()), SIGTERM);
-  ASSERT_TRUE(program.waitForFinished(20000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(program.Terminate(), 0) << program.Log().toStdString();
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), before);
 }
 
@@ -165,56 +143,28 @@ TEST(Program, StartsAtTheMomentALinkNames) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.FArgument.toStdString());
-    QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_LOGGING_RULES", "od.playback.debug=true");
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(folder.path());
-    program.start(OD_PROGRAM, {c.FArgument});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    QString log;
-    for (int i = 0; i < 300 && !log.contains("od.playback: mark index="); ++i) {
-      program.waitForReadyRead(100);
-      log += QString::fromUtf8(program.readAllStandardError());
-    }
+    TProgramUnderTest program;
+    const TLogMark started = program.Mark();
+    program.Start({c.FArgument}, env, folder.path());
+    ASSERT_TRUE(program.WaitFor("od.playback: mark index=", started, 30000))
+        << program.Log().toStdString();
+    const QString log = program.Since(started);
     const qsizetype first = log.indexOf("od.playback: mark index=");
-    ASSERT_GE(first, 0) << log.toStdString();
     EXPECT_EQ(log.indexOf(QString::fromUtf8(c.FFirstMark)), first + 13) << log.toStdString();
-    ::kill(pid_t(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.Terminate(), 0) << program.Log().toStdString();
   }
 }
 
 // ---- Ended at an awkward moment ---------------------------------------------------------------
 
-// The program presenting aProject with the playback trace on; the signal comes once the trace
-// holds aWhen (at once when empty, after aDelayMs).
-struct TAwkward {
-  QProcess FProgram;
-  QString FLog;
-  void Start(const QString& aProject) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_LOGGING_RULES", "od.playback.debug=true");
-    FProgram.setProcessEnvironment(env);
-    FProgram.start(OD_PROGRAM, {aProject});
-    ASSERT_TRUE(FProgram.waitForStarted(10000));
-  }
-  bool WaitFor(const QString& aText, int aMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!FLog.contains(aText) && clock.elapsed() < aMs) {
-      FProgram.waitForReadyRead(50);
-      FLog += QString::fromUtf8(FProgram.readAllStandardError());
-    }
-    return FLog.contains(aText);
-  }
-  void Terminate() {
-    ::kill(pid_t(FProgram.processId()), SIGTERM);
-    ASSERT_TRUE(FProgram.waitForFinished(30000));
-    FLog += QString::fromUtf8(FProgram.readAllStandardError());
-  }
-};
+// The program's environment with the playback trace on.
+QProcessEnvironment PlaybackTraceOn() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_LOGGING_RULES", "od.playback.debug=true");
+  return env;
+}
 
 QStringList FilesIn(const QString& aFolder) {
   return QDir(aFolder).entryList(QDir::Files, QDir::Name);
@@ -249,18 +199,16 @@ TEST(Program, EndsCleanlyWhenTerminatedWhileOpeningALargeProject) {
   QTemporaryDir folder;
   const QString project = LessonProject(folder.path(), 12000, 2000);
   const QStringList before = FilesIn(folder.path());
-  TAwkward run;
-  run.Start(project);
+  TProgramUnderTest run;
+  run.Start({project}, PlaybackTraceOn());
   // The working copies appear as the opening begins.
   QElapsedTimer clock;
   clock.start();
   while (!QFile::exists(project + ".jv001") && clock.elapsed() < 20000)
     QThread::msleep(10);
   ASSERT_TRUE(QFile::exists(project + ".jv001"));
-  run.Terminate();
-  EXPECT_FALSE(run.FLog.contains("show entry")) << "the signal came after the opening";
-  EXPECT_EQ(run.FProgram.exitStatus(), QProcess::NormalExit) << run.FLog.toStdString();
-  EXPECT_EQ(run.FProgram.exitCode(), 0) << run.FLog.toStdString();
+  EXPECT_EQ(run.Terminate(), 0) << run.Log().toStdString();
+  EXPECT_FALSE(run.Log().contains("show entry")) << "the signal came after the opening";
   EXPECT_EQ(FilesIn(folder.path()), before);
 }
 
@@ -282,15 +230,16 @@ TEST(Program, EndsCleanlyWhenTerminatedWithABoxOrTheSlideViewerOpen) {
     QFile::copy(OD_SOURCE_DIR "/demo/Slides/slide1.png", folder.filePath("Slides/slide1.png"));
     const QString project = LessonProject(folder.path(), 1, 10, c.FLinks);
     const QStringList before = FilesIn(folder.path());
-    TAwkward run;
-    run.Start(project);
+    TProgramUnderTest run;
+    const TLogMark started = run.Mark();
+    run.Start({project}, PlaybackTraceOn());
     // The line is written as the box opens (its own event loop takes the signal) or once the
     // slide viewer is on the screen.
-    ASSERT_TRUE(run.WaitFor(c.FWhen, 20000)) << run.FLog.toStdString();
-    run.Terminate();
-    EXPECT_EQ(run.FProgram.exitStatus(), QProcess::NormalExit) << run.FLog.toStdString();
-    EXPECT_EQ(run.FProgram.exitCode(), 0) << run.FLog.toStdString();
-    EXPECT_TRUE(run.FLog.contains("od.playback: closed")) << run.FLog.toStdString();
+    ASSERT_TRUE(run.WaitFor(c.FWhen, started)) << run.Log().toStdString();
+    const TLogMark terminated = run.Mark();
+    EXPECT_EQ(run.Terminate(), 0) << run.Log().toStdString();
+    // Closed by the signal, not before it.
+    EXPECT_TRUE(run.Since(terminated).contains("od.playback: closed")) << run.Log().toStdString();
     EXPECT_EQ(FilesIn(folder.path()), before);
   }
 }
@@ -303,14 +252,13 @@ TEST(Program, EndsCleanlyWhenTerminatedWithAMediaBoxOpen) {
   ASSERT_TRUE(QFile::remove(folder.filePath("Aula.mp4")));
   ASSERT_TRUE(QDir(folder.path()).mkdir("Aula.mp4"));
   const QStringList before = FilesIn(folder.path());
-  TAwkward run;
-  run.Start(project);
+  TProgramUnderTest run;
+  const TLogMark started = run.Mark();
+  run.Start({project}, PlaybackTraceOn());
   // The player is asked to play the media right after this line; what it has to say comes
   // before the signal is taken.
-  ASSERT_TRUE(run.WaitFor("od.playback: show entry=0", 20000)) << run.FLog.toStdString();
-  run.Terminate();
-  EXPECT_EQ(run.FProgram.exitStatus(), QProcess::NormalExit) << run.FLog.toStdString();
-  EXPECT_EQ(run.FProgram.exitCode(), 0) << run.FLog.toStdString();
+  ASSERT_TRUE(run.WaitFor("od.playback: show entry=0", started)) << run.Log().toStdString();
+  EXPECT_EQ(run.Terminate(), 0) << run.Log().toStdString();
   EXPECT_EQ(FilesIn(folder.path()), before);
 }
 

@@ -2,7 +2,9 @@
 // real program plays copies of the demo on Qt's offscreen platform (libvlc's dummy outputs), on
 // a private bus that each test starts for itself, and the test drives it as the desktop does.
 
+#include "../support/Demo.h"
 #include "../support/PrivateBus.h"
+#include "../support/ProgramUnderTest.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -14,13 +16,12 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -37,61 +38,19 @@ const QString kApplicationPath = u'/' + QString(kApplication).replace(u'.', u'/'
 const QString kDemo = QStringLiteral("Aula 1@Resumo.mmrk");
 const QString kAnnex = QStringLiteral("Anexo@Extra.mmrk");
 
-// The program under test, its error output gathered as it comes.
-class TProgram {
-public:
-  TProgram() = default;
-  TProgram(const TProgram&) = delete;
-  TProgram& operator=(const TProgram&) = delete;
-  ~TProgram() {
-    if (FProcess.state() == QProcess::NotRunning) return;
-    FProcess.kill();
-    FProcess.waitForFinished(10000);
-  }
-  void Start(const QStringList& aArgs, const QProcessEnvironment& aEnv,
-             const QString& aFolder = QString()) {
-    FProcess.setProcessEnvironment(aEnv);
-    if (!aFolder.isEmpty()) FProcess.setWorkingDirectory(aFolder);
-    FProcess.start(OD_PROGRAM, aArgs);
-    ASSERT_TRUE(FProcess.waitForStarted(10000));
-  }
-  // Waits, with the event loop running (the bus's signals come through it), until the error
-  // output holds aText.
-  bool WaitFor(const QString& aText, int aMs = 20000) {
-    return QTest::qWaitFor([&] { return Log().contains(aText); }, aMs);
-  }
-  bool WaitForExit(int aMs = 20000) {
-    return QTest::qWaitFor([&] { return FProcess.state() == QProcess::NotRunning; }, aMs);
-  }
-  // Ends the program as the desktop does at logout; its exit code.
-  int Terminate() {
-    if (FProcess.state() == QProcess::Running) ::kill(pid_t(FProcess.processId()), SIGTERM);
-    if (!WaitForExit()) return -1;
-    return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
-  }
-  const QString& Log() {
-    FLog += QString::fromUtf8(FProcess.readAllStandardError());
-    return FLog;
-  }
-  bool isRunning() const { return FProcess.state() == QProcess::Running; }
-  int ExitCode() const {
-    return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
-  }
-
-private:
-  QProcess FProcess;
-  QString FLog;
-};
-
 // What a client hears from the player: PropertiesChanged of the Player interface, and Seeked.
 class TListener : public QObject {
   Q_OBJECT
 public:
   QList<QVariantMap> FChanges;
   QList<qlonglong> FSeeks;
-  // Whether a change of aProperty to aValue was heard (Metadata: its title).
-  bool Heard(const QString& aProperty, const QVariant& aValue) const {
-    for (const QVariantMap& change : FChanges) {
+  // How many changes were heard so far: Heard looks only at those after, the ones a step taken
+  // since brought.
+  qsizetype Mark() const { return FChanges.size(); }
+  // Whether a change of aProperty to aValue was heard after aMark (Metadata: its title).
+  bool Heard(const QString& aProperty, const QVariant& aValue, qsizetype aMark) const {
+    for (qsizetype i = aMark; i < FChanges.size(); ++i) {
+      const QVariantMap& change = FChanges.at(i);
       if (!change.contains(aProperty)) continue;
       QVariant value = change.value(aProperty);
       if (aProperty == QStringLiteral("Metadata"))
@@ -124,9 +83,8 @@ protected:
         QDBusConnection::connectToBus(FBus->Address(), QStringLiteral("test")));
     ASSERT_TRUE(FConnection->isConnected()) << FConnection->lastError().message().toStdString();
     ASSERT_TRUE(FFolder.isValid() && FConfig.isValid());
-    const QDir demo(OD_SOURCE_DIR "/demo");
-    for (const QString& name : demo.entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(demo.filePath(name), FFolder.filePath(name)));
+    CopyDemo(FFolder.path());
+    ASSERT_TRUE(QFile::exists(Project(kDemo)));
   }
   void TearDown() override {
     FConnection.reset();
@@ -208,9 +166,10 @@ protected:
 // The demo's play list ("Resumo"): Abertura 0–6 s (the note "Dica" pauses the player at 3 s),
 // Exercício 14–19 s, Desenvolvimento 6–14 s.
 TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
-  TProgram program;
+  TProgramUnderTest program;
+  const TLogMark started = program.Mark();
   program.Start({Project(kDemo)}, Environment());
-  ASSERT_TRUE(program.WaitFor("od.playback: mark index=0 name=\"Abertura\""))
+  ASSERT_TRUE(program.WaitFor("od.playback: mark index=0 name=\"Abertura\"", started))
       << program.Log().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return HasName(kMpris); }, 10000))
       << program.Log().toStdString();
@@ -260,41 +219,49 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !listener.FSeeks.isEmpty(); }, 10000));
 
   // PlayPause plays and pauses again (the note at 3 s is 2.5 s away), and says so.
+  qsizetype heard = listener.Mark();
   ASSERT_TRUE(Player("PlayPause"));
   EXPECT_EQ(Status(), "Playing");
   ASSERT_TRUE(Player("PlayPause"));
   EXPECT_EQ(Status(), "Paused");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("PlaybackStatus", "Playing"); }, 10000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("PlaybackStatus", "Paused"); }, 10000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return listener.Heard("PlaybackStatus", "Playing", heard); }, 10000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return listener.Heard("PlaybackStatus", "Paused", heard); }, 10000));
 
   // Next and Previous walk the play list as Page Down and Page Up do; nothing past its ends.
+  TLogMark mark = program.Mark();
+  heard = listener.Mark();
   ASSERT_TRUE(Player("Next"));
-  ASSERT_TRUE(program.WaitFor("od.playback: mark index=1 name=\"Exercício\""))
+  ASSERT_TRUE(program.WaitFor("od.playback: mark index=1 name=\"Exercício\"", mark))
       << program.Log().toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return Title() == "Exercício"; }, 10000))
       << Title().toStdString();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("Metadata", "Exercício"); }, 10000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return listener.Heard("Metadata", "Exercício", heard); }, 10000));
   EXPECT_EQ(Metadata().value("mpris:length").toLongLong(), 5000000);
   EXPECT_NE(TrackId(), first);
   EXPECT_TRUE(Flag("CanGoPrevious"));
+  mark = program.Mark();
+  heard = listener.Mark();
   ASSERT_TRUE(Player("Next"));
-  ASSERT_TRUE(program.WaitFor("od.playback: mark index=2 name=\"Desenvolvimento\""))
+  ASSERT_TRUE(program.WaitFor("od.playback: mark index=2 name=\"Desenvolvimento\"", mark))
       << program.Log().toStdString();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("CanGoNext", false); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("CanGoNext", false, heard); }, 10000));
   EXPECT_FALSE(Flag("CanGoNext"));
+  mark = program.Mark();
   ASSERT_TRUE(Player("Next"));
   ASSERT_TRUE(Player("Previous"));
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return program.Log().count("od.playback: mark index=1 name=\"Exercício\"") == 2; },
-      20000))
+  EXPECT_TRUE(program.WaitFor("od.playback: mark index=1 name=\"Exercício\"", mark))
       << program.Log().toStdString();
   EXPECT_FALSE(program.Log().contains("od.playback: mark index=3")) << program.Log().toStdString();
   EXPECT_EQ(Title(), "Exercício");
 
   // The volume is the viewer's, kept in its settings.
+  heard = listener.Mark();
   ASSERT_TRUE(Set("Volume", 0.25));
   EXPECT_EQ(Get(kPlayer, "Volume").toDouble(), 0.25);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("Volume", 0.25); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("Volume", 0.25, heard); }, 10000));
   EXPECT_TRUE(Set("Volume", 3.0)); // kept within 0..1
   EXPECT_EQ(Get(kPlayer, "Volume").toDouble(), 1.0);
   ASSERT_TRUE(Set("Volume", 0.25));
@@ -302,10 +269,12 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
   // So is the speed, within the range of its steps; a rate of 0 pauses.
   EXPECT_EQ(Get(kPlayer, "MinimumRate").toDouble(), 0.5);
   EXPECT_EQ(Get(kPlayer, "MaximumRate").toDouble(), 2.0);
+  mark = program.Mark();
+  heard = listener.Mark();
   ASSERT_TRUE(Set("Rate", 1.5));
   EXPECT_EQ(Get(kPlayer, "Rate").toDouble(), 1.5);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("Rate", 1.5); }, 10000));
-  ASSERT_TRUE(program.WaitFor("od.playback: speed rate=1.5")) << program.Log().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("Rate", 1.5, heard); }, 10000));
+  ASSERT_TRUE(program.WaitFor("od.playback: speed rate=1.5", mark)) << program.Log().toStdString();
   EXPECT_TRUE(Set("Rate", 5.0));
   EXPECT_EQ(Get(kPlayer, "Rate").toDouble(), 2.0);
   ASSERT_TRUE(Set("Rate", 0.0));
@@ -325,18 +294,21 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
 // The name is there while a presentation is open, and goes when it ends; the application's
 // own name stays with the program.
 TEST_F(SessionBus, TheRemoteControlIsOfferedWhileAPresentationIsOpen) {
-  TProgram program;
+  TProgramUnderTest program;
+  TLogMark mark = program.Mark();
   program.Start({}, Environment());
-  ASSERT_TRUE(program.WaitFor("od.startup: shown")) << program.Log().toStdString();
+  ASSERT_TRUE(program.WaitFor("od.startup: shown", mark)) << program.Log().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return HasName(kApplication); }, 10000));
   EXPECT_FALSE(HasName(kMpris));
 
   // Opened from outside, as a file manager does through the application's interface.
   const QString uri = QUrl::fromLocalFile(Project(kDemo)).toString(QUrl::FullyEncoded);
+  mark = program.Mark();
   const QDBusMessage open = Call(kApplication, kApplicationPath, "org.freedesktop.Application",
                                  "Open", {QStringList{uri}, QVariantMap()});
   ASSERT_EQ(open.type(), QDBusMessage::ReplyMessage) << open.errorMessage().toStdString();
-  ASSERT_TRUE(program.WaitFor("od.playback: show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\""))
+  ASSERT_TRUE(
+      program.WaitFor("od.playback: show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\"", mark))
       << program.Log().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return HasName(kMpris); }, 10000));
 
@@ -348,14 +320,22 @@ TEST_F(SessionBus, TheRemoteControlIsOfferedWhileAPresentationIsOpen) {
   EXPECT_EQ(action.type(), QDBusMessage::ErrorMessage);
 
   // The last mark played to its end ends the presentation, and the name goes.
+  mark = program.Mark();
   ASSERT_TRUE(Player("Next"));
-  ASSERT_TRUE(program.WaitFor("od.playback: mark index=1")) << program.Log().toStdString();
+  ASSERT_TRUE(program.WaitFor("od.playback: mark index=1", mark)) << program.Log().toStdString();
+  mark = program.Mark();
   ASSERT_TRUE(Player("Next"));
-  ASSERT_TRUE(program.WaitFor("od.playback: mark index=2")) << program.Log().toStdString();
+  ASSERT_TRUE(program.WaitFor("od.playback: mark index=2", mark)) << program.Log().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Flag("CanGoNext"); }, 10000));
+  // 7.7 s into "Desenvolvimento" (6-14 s) is 0.3 s before its end, the end of the list.
+  mark = program.Mark();
   ASSERT_TRUE(Player("SetPosition", {QVariant::fromValue(QDBusObjectPath(TrackId())), 7700000LL}));
   ASSERT_TRUE(Player("Play"));
-  ASSERT_TRUE(program.WaitFor("od.playback: closed")) << program.Log().toStdString();
+  ASSERT_TRUE(program.WaitFor("od.playback: end at=", mark)) << program.Log().toStdString();
+  ASSERT_TRUE(program.WaitFor("od.playback: closed", mark)) << program.Log().toStdString();
+  const QString walk = program.Since(mark);
+  EXPECT_FALSE(walk.contains("od.playback: mark index=")) << walk.toStdString();
+  EXPECT_FALSE(walk.contains("od.playback: pause at=")) << walk.toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !HasName(kMpris); }, 10000));
   EXPECT_TRUE(HasName(kApplication));
   EXPECT_EQ(program.Terminate(), 0) << program.Log().toStdString();
@@ -368,11 +348,12 @@ TEST_F(SessionBus, ASecondStartHandsOverAndEnds) {
   // note) until the second's comes.
   const QDir own(FFolder.filePath("first"));
   ASSERT_TRUE(own.mkpath("."));
-  for (const QString& name : {QStringLiteral("Aula 1.mp4"), kDemo})
-    ASSERT_TRUE(QFile::copy(Project(name), own.filePath(name)));
-  TProgram first;
+  CopyDemo(own.path());
+  TProgramUnderTest first;
+  const TLogMark started = first.Mark();
   first.Start({own.filePath(kDemo)}, Environment());
-  ASSERT_TRUE(first.WaitFor("od.playback: show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\""))
+  ASSERT_TRUE(
+      first.WaitFor("od.playback: show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\"", started))
       << first.Log().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return HasName(kMpris); }, 10000));
   QDBusServiceWatcher watcher(kMpris, *FConnection, QDBusServiceWatcher::WatchForUnregistration);
@@ -392,19 +373,21 @@ TEST_F(SessionBus, ASecondStartHandsOverAndEnds) {
        "od.playback: mark index=1 name=\"Exercício\""},
       {"no project", {}, "od.bus: activate"},
   };
+  const TLogMark handing = first.Mark();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.FName);
-    TProgram second;
+    const TLogMark mark = first.Mark();
+    TProgramUnderTest second;
     second.Start(c.FArgs, Environment(), FFolder.path());
     ASSERT_TRUE(second.WaitForExit()) << second.Log().toStdString();
     EXPECT_EQ(second.ExitCode(), 0) << second.Log().toStdString();
     EXPECT_TRUE(second.Log().contains("od.bus: handed over to the running program"))
         << second.Log().toStdString();
     EXPECT_FALSE(second.Log().contains("od.startup: shown")) << second.Log().toStdString();
-    EXPECT_TRUE(first.WaitFor(c.FHeard)) << first.Log().toStdString();
+    EXPECT_TRUE(first.WaitFor(c.FHeard, mark)) << first.Log().toStdString();
   }
   // Afresh: the project before it closed, the one handed over shown in its place.
-  const QString log = first.Log();
+  const QString log = first.Since(handing);
   const qsizetype closed = log.indexOf("od.playback: closed");
   EXPECT_GE(closed, 0) << log.toStdString();
   EXPECT_GT(log.indexOf("od.playback: show entry=0 play=1 project=\"Aula 1@Resumo.mmrk\"", closed),
@@ -418,19 +401,20 @@ TEST_F(SessionBus, ASecondStartHandsOverAndEnds) {
 // Two starts at once: the bus gives the name to one; the other hands its project over to it and
 // ends, and the one that runs shows that project after its own.
 TEST_F(SessionBus, TwoStartsAtOnceLeaveOneProgram) {
-  TProgram a, b;
+  TProgramUnderTest a, b;
+  const TLogMark fromStart;
   a.Start({Project(kDemo)}, Environment());
   b.Start({Project(kAnnex)}, Environment());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !a.isRunning() || !b.isRunning(); }, 20000));
   const bool aEnded = !a.isRunning();
-  TProgram& gone = aEnded ? a : b;
-  TProgram& stays = aEnded ? b : a;
+  TProgramUnderTest& gone = aEnded ? a : b;
+  TProgramUnderTest& stays = aEnded ? b : a;
   const QString handed = aEnded ? kDemo : kAnnex;
   const QString own = aEnded ? kAnnex : kDemo;
   EXPECT_EQ(gone.ExitCode(), 0) << gone.Log().toStdString();
   EXPECT_TRUE(stays.isRunning());
   const QString shown = "od.playback: show entry=0 play=1 project=\"" + handed + "\"";
-  ASSERT_TRUE(stays.WaitFor(shown)) << stays.Log().toStdString();
+  ASSERT_TRUE(stays.WaitFor(shown, fromStart)) << stays.Log().toStdString();
   const QString log = stays.Log();
   const qsizetype ownAt = log.indexOf("od.playback: show entry=0 play=1 project=\"" + own + "\"");
   EXPECT_GE(ownAt, 0) << log.toStdString();
@@ -454,22 +438,23 @@ TEST(SessionBusAbsent, EveryProgramRunsAloneAndSaysSoOnce) {
     SCOPED_TRACE(c.FName);
     QTemporaryDir folder, config;
     ASSERT_TRUE(folder.isValid() && config.isValid());
-    for (const QString& name : {QStringLiteral("Aula 1.mp4"), kDemo})
-      ASSERT_TRUE(QFile::copy(OD_SOURCE_DIR "/demo/" + name, folder.filePath(name)));
+    CopyDemo(folder.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     if (c.FAddress) env.insert("DBUS_SESSION_BUS_ADDRESS", c.FAddress);
     env.insert("XDG_CONFIG_HOME", config.path());
     env.insert("QT_LOGGING_RULES", "od.playback.debug=true");
-    TProgram programs[2];
-    for (TProgram& program : programs)
+    TProgramUnderTest programs[2];
+    const TLogMark fromStart;
+    for (TProgramUnderTest& program : programs)
       program.Start({folder.filePath(kDemo)}, env);
-    for (TProgram& program : programs) {
-      ASSERT_TRUE(program.WaitFor("od.playback: mark index=0")) << program.Log().toStdString();
+    for (TProgramUnderTest& program : programs) {
+      ASSERT_TRUE(program.WaitFor("od.playback: mark index=0", fromStart))
+          << program.Log().toStdString();
       EXPECT_EQ(program.Log().count(c.FLine), 1) << program.Log().toStdString();
       EXPECT_EQ(program.Log().count("od.bus:"), 1) << program.Log().toStdString();
     }
-    for (TProgram& program : programs)
+    for (TProgramUnderTest& program : programs)
       EXPECT_EQ(program.Terminate(), 0) << program.Log().toStdString();
   }
 }

@@ -163,6 +163,11 @@ struct TPassCase {
   std::vector<int> FNotesShown;
   bool FEnds;
   int FPlayingIndexAfter;
+  // Where the user moved the player before the pass (-1: nowhere), and how long before it (ms):
+  // the player was not playing then (paused, or its media still opening), and the pass is the
+  // first to find it playing.
+  qint64 FUserSeek = -1;
+  int FSeekAgo = 0;
 };
 
 using TPassTable = TMonitorFixture;
@@ -384,6 +389,87 @@ TEST_F(TPassTable, OnePassDecidesAsTheWalkSays) {
        {0},
        false,
        0},
+      // The user's seek: the entry whose mark holds the place sought becomes current, also when
+      // the player has played on past that mark's end by the pass. Below, B is the last entry
+      // and C follows it in time.
+      {"seek 0.3 s before the last entry's end, first report 0.45 s later: the walk ends",
+       Adjacent(),
+       {"A", "C", "B"},
+       2,
+       true,
+       3150,
+       {},
+       {},
+       {},
+       true,
+       2,
+       2700,
+       450},
+      {"seek 0.3 s before the last entry's end, played into the gap after it: the walk ends",
+       ThreeMarks(),
+       {"A", "C", "B"},
+       2,
+       true,
+       4150,
+       {},
+       {},
+       {},
+       true,
+       2,
+       3700,
+       2000},
+      {"seek shortly before an entry's end, played past it: the next entry",
+       ThreeMarks(),
+       {"A", "B", "C"},
+       2,
+       true,
+       2100,
+       {3250},
+       {1},
+       {},
+       false,
+       1,
+       1900,
+       2000},
+      {"seek into a mark",
+       ThreeMarks(),
+       {"A", "B", "C"},
+       0,
+       true,
+       3600,
+       {},
+       {1},
+       {},
+       false,
+       1,
+       3500,
+       450},
+      {"seek into a gap: the next entry after it waits",
+       ThreeMarks(),
+       {"A", "B", "C"},
+       0,
+       true,
+       2600,
+       {},
+       {},
+       {},
+       false,
+       1,
+       2500,
+       450},
+      {"seek past every mark",
+       ThreeMarks(),
+       {"A", "B"},
+       0,
+       true,
+       7100,
+       {},
+       {},
+       {},
+       true,
+       0,
+       7000,
+       450},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FName);
@@ -392,6 +478,15 @@ TEST_F(TPassTable, OnePassDecidesAsTheWalkSays) {
     FNotesShown.clear();
     FWalkEnds = 0;
     Load(c.FSpec, c.FPlayList, c.FPlayingIndex);
+    if (c.FUserSeek >= 0) {
+      // The walk under way, its play list resolved, when the user seeks.
+      FMonitor->ResolvedEntries();
+      FPlayer.FPlaying = false;
+      FPlayer.FPos = c.FUserSeek;
+      FMonitor->Seeked(c.FUserSeek);
+      Settle();
+      FClock.Advance(c.FSeekAgo);
+    }
     FPlayer.FPlaying = c.FPlaying;
     FPlayer.FPos = c.FPos;
     FMonitor->RunPass();
