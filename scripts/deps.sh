@@ -17,12 +17,16 @@ packages=(
   mpv ffmpeg mkvtoolnix
   dbus-daemon
   libglib2.0-dev
+  xvfb xauth
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
 # platform plugins are among them. mpv and ffmpeg read what "mmrk export" writes in the tests;
 # mkvextract (mkvtoolnix) gives "mmrk new" Matroska chapters to read. help2man makes the manual
 # pages; lintian checks the packages and bash-completion loads mmrk's completion in the tests;
 # GLib (libglib2.0-dev) reads back the list of recently used files the program writes.
+# xvfb-run (xvfb, with xauth for its cookie) runs the player where there is no display: the line
+# scripts/run.sh prints then, which needs no window manager (scripts/screenshots.sh asks for its
+# own).
 # Extra packages for a caller that needs more (the fuzz script, the screenshot script).
 packages+=("$@")
 

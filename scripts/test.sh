@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# build/ is scripts/run.sh's too, with the same flags: neither command compiles again what the
+# other has built.
 build=build
 flags=(-DOD_WERROR=ON)
 case "${1:-}" in

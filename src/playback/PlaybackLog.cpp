@@ -5,7 +5,9 @@
 namespace od {
 
 Q_LOGGING_CATEGORY(lcPlayback, "od.playback", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcVlc, "od.vlc", QtWarningMsg)
+// No level on by default: Qt's default filter turns on the levels from the one given up, and
+// there is none above fatal (which always gets through).
+Q_LOGGING_CATEGORY(lcVlc, "od.vlc", QtFatalMsg)
 
 QString LogQuoted(const QString& aText) {
   QString out = aText;

@@ -12,8 +12,11 @@ namespace od {
 Q_DECLARE_LOGGING_CATEGORY(lcPlayback)
 
 // The "od.vlc" logging category: libvlc's own messages, "<module>: <text>", from libvlc's
-// threads. Its errors (critical) and warnings are on by default, its notices (info) and debug
-// messages off (QT_LOGGING_RULES="od.vlc.debug=true" turns on everything).
+// threads, and those of alsa-lib under libvlc's ALSA output ("alsa-lib: <file>:<line>:..."). Off
+// by default, errors (critical) and warnings too: a start without a sound server or with a media
+// libvlc finds odd in passing fills the terminal with them, and the program reports what it
+// cannot play itself. QT_LOGGING_RULES="od.vlc.warning=true" turns on warnings and errors,
+// "od.vlc.debug=true" everything.
 Q_DECLARE_LOGGING_CATEGORY(lcVlc)
 
 // aText in double quotes, with a backslash before every quote and backslash inside, and its

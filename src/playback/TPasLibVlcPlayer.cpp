@@ -29,8 +29,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <cstring>
+#include <dlfcn.h>
 #include <future>
+#include <mutex>
 #include <utility>
 #include <vector>
 #include <vlc/vlc.h>
@@ -90,11 +93,35 @@ TLibVlc& LibVlc() {
   return lib;
 }
 
+// The players that have a libvlc media player, for the switch to silence. Any thread, under
+// PlayersMutex.
+std::mutex PlayersMutex;
+std::vector<TPasLibVlcPlayer*> Players;
+
+// Set once an audio output failed to open in this process: every player from then on plays
+// through the dummy output. Any thread.
+std::atomic<bool> SoundFailed{false};
+
+// libvlc's decoder says this (an error of libvlc's core, "main") each time it could not open
+// an audio output for the media, and then tries again with the next block of sound: without a
+// sound server or a sound card that is many times a second, for as long as the media plays.
+bool IsAudioOutputFailure(const char* aModule, const char* aFormat) {
+  return aModule && std::strcmp(aModule, "main") == 0 && aFormat &&
+         std::strcmp(aFormat, "failed to create audio output") == 0;
+}
+
+void NoteAudioOutputFailure();
+
 // libvlc's messages, on libvlc's threads (or the caller's, inside a call), into "od.vlc". Only
 // what the category lets through is formatted: a bounded text with its control characters
 // escaped, since a message may carry a media's own names.
 void OnLibVlcLog(void*, int aLevel, const libvlc_log_t* aContext, const char* aFormat,
                  va_list aArgs) {
+  if (aLevel == LIBVLC_ERROR && !SoundFailed.load()) {
+    const char* module = nullptr;
+    libvlc_log_get_context(aContext, &module, nullptr, nullptr);
+    if (IsAudioOutputFailure(module, aFormat)) NoteAudioOutputFailure();
+  }
   QtMsgType type = QtDebugMsg;
   switch (aLevel) {
   case LIBVLC_ERROR:
@@ -130,6 +157,61 @@ void OnLibVlcLog(void*, int aLevel, const libvlc_log_t* aContext, const char* aF
   }
 }
 
+// alsa-lib's error handler (snd_lib_error_handler_t of <alsa/error.h>) and snd_strerror, declared
+// here: the program neither needs ALSA's headers to build nor links libasound.
+using TAlsaErrorHandler = void (*)(const char* aFile, int aLine, const char* aFunction, int aErr,
+                                   const char* aFormat, ...);
+using TAlsaSetErrorHandler = int (*)(TAlsaErrorHandler);
+using TAlsaStrerror = const char* (*)(int);
+std::atomic<TAlsaStrerror> AlsaStrerror{nullptr};
+
+// What alsa-lib would print on the error output by itself ("ALSA lib conf.c:5180:(...) ..."),
+// eight lines for each try of the default device on a Debian machine without a sound card, on
+// the thread of libvlc's ALSA output: into "od.vlc" as "alsa-lib: <file>:<line>:(<function>)
+// <text>", bounded and escaped as libvlc's own messages are.
+void OnAlsaError(const char* aFile, int aLine, const char* aFunction, int aErr, const char* aFormat,
+                 ...) {
+  if (!lcVlc().isWarningEnabled()) return;
+  va_list args;
+  va_start(args, aFormat);
+  QString text = FormatLogText(aFormat, args);
+  va_end(args);
+  if (aErr != 0) {
+    const TAlsaStrerror strerror = AlsaStrerror.load();
+    if (const char* why = strerror ? strerror(aErr) : nullptr)
+      text += QStringLiteral(": ") + QString::fromUtf8(why);
+  }
+  qCWarning(lcVlc).noquote().nospace()
+      << "alsa-lib: " << EscapeControls(QString::fromUtf8(aFile ? aFile : "?")) << ':' << aLine
+      << ":(" << EscapeControls(QString::fromUtf8(aFunction ? aFunction : "?")) << ") "
+      << EscapeControls(text);
+}
+
+// libvlc's ALSA output loads libasound (libasound.so.2, its name since ALSA 1.0) when it is the
+// output tried; opened here first, and kept, the same library has its error printing routed to
+// OnAlsaError before that output says anything. Opened by name rather than linked: the package
+// needs no dependency of its own for it (libvlc's ALSA output brings it), and where there is no
+// ALSA there is nothing of it to route.
+void RouteAlsaMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    AlsaStrerror.store(reinterpret_cast<TAlsaStrerror>(dlsym(alsa, "snd_strerror")));
+    if (auto set = reinterpret_cast<TAlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&OnAlsaError);
+  });
+}
+
+// Whether the instance made with aArgs plays sound through a real output (the last --aout
+// counts, as for libvlc).
+bool PlaysSound(const QStringList& aArgs) {
+  for (qsizetype i = aArgs.size() - 1; i >= 0; --i)
+    if (aArgs[i].startsWith(QLatin1String("--aout=")))
+      return aArgs[i] != QLatin1String("--aout=adummy");
+  return true;
+}
+
 void ReleaseLibVlc() {
   TLibVlc& lib = LibVlc();
   if (lib.FPrepared.valid()) lib.FInstance = lib.FPrepared.get();
@@ -154,7 +236,7 @@ QStringList InstanceArguments() {
          << "--no-disable-screensaver";
     break;
   case TVideoMode::NoVideo:
-    qCWarning(lcVlc,
+    qCWarning(lcPlayback,
               "libvlc cannot draw into windows of the Qt platform \"%s\": the video is not "
               "shown. Start the program on X11 (QT_QPA_PLATFORM=xcb).",
               qPrintable(QGuiApplication::platformName()));
@@ -166,6 +248,7 @@ QStringList InstanceArguments() {
 
 // Any thread.
 libvlc_instance_t* NewInstance(const QStringList& aArgs) {
+  if (PlaysSound(aArgs)) RouteAlsaMessages();
   std::vector<QByteArray> bytes;
   std::vector<const char*> argv;
   for (const QString& arg : aArgs)
@@ -240,6 +323,13 @@ public:
     }
   }
 
+  // Any thread: aPlayer goes on through the dummy audio output, as soon as the UI thread gets
+  // to it (dropped with the player).
+  static void SilenceLater(TPasLibVlcPlayer* aPlayer) {
+    QMetaObject::invokeMethod(
+        aPlayer->FReports, [aPlayer] { aPlayer->Silence(); }, Qt::QueuedConnection);
+  }
+
   // When libvlc last reported a time (steady clock, ns).
   std::atomic<qint64> FTimeNs{0};
 
@@ -292,6 +382,23 @@ private:
   int FTapWidth = 0;
   int FTapHeight = 0;
 };
+
+namespace {
+
+// Any thread: the first failure of an audio output says so, once, and has every player that
+// exists go on through the dummy output (on the UI thread, since a report never calls libvlc);
+// players made afterwards start with it. The failed output is not tried again in this process.
+void NoteAudioOutputFailure() {
+  if (SoundFailed.exchange(true)) return;
+  qCWarning(lcPlayback).noquote()
+      << "no sound: the audio output could not be opened (no sound server, no sound card?); "
+         "the media plays silent";
+  const std::lock_guard lock(PlayersMutex);
+  for (TPasLibVlcPlayer* player : Players)
+    TVlcReports::SilenceLater(player);
+}
+
+} // namespace
 
 // The area the video is drawn into; black where the picture does not cover it. libvlc's own
 // mouse handling is off, so clicks on the picture reach this window.
@@ -346,6 +453,10 @@ TPasLibVlcPlayer::TPasLibVlcPlayer(QWidget* aParent) : QWidget(aParent) {
 
 TPasLibVlcPlayer::~TPasLibVlcPlayer() {
   if (!FPlayer) return;
+  {
+    const std::lock_guard lock(PlayersMutex);
+    std::erase(Players, this);
+  }
   // No report may run once the player is gone; detaching waits for one that runs now.
   libvlc_event_manager_t* events = libvlc_media_player_event_manager(FPlayer);
   for (libvlc_event_e type : kReportedEvents)
@@ -381,6 +492,11 @@ bool TPasLibVlcPlayer::EnsurePlayer(QString& aError) {
   // Mouse and keys go to our windows, not to libvlc.
   libvlc_video_set_mouse_input(FPlayer, 0);
   libvlc_video_set_key_input(FPlayer, 0);
+  {
+    const std::lock_guard lock(PlayersMutex);
+    Players.push_back(this);
+  }
+  if (SoundFailed.load()) Silence();
   ApplySound();
   // Kept by libvlc's media player for every media it opens afterwards.
   libvlc_media_player_set_rate(FPlayer, float(FRate));
@@ -467,6 +583,15 @@ void TPasLibVlcPlayer::SetMute(bool aMute) {
   ApplySound();
 }
 
+void TPasLibVlcPlayer::Silence() {
+  if (!FPlayer || FSilent) return;
+  FSilent = true;
+  // The failed output is forgotten and the dummy one made now: the decoder takes it for its
+  // next block of sound, and the media goes on (silent) where it is.
+  libvlc_audio_output_set(FPlayer, "adummy");
+  ApplySound();
+}
+
 // libvlc 3 keeps both values on the media player and hands them to every audio output it
 // makes, so they can be set before any media plays.
 void TPasLibVlcPlayer::ApplySound() {
@@ -545,7 +670,7 @@ void TPasLibVlcPlayer::Stop() {
   const libvlc_state_t state = libvlc_media_player_get_state(FPlayer);
   if (state == libvlc_Playing || state == libvlc_Paused || state == libvlc_Opening ||
       state == libvlc_Buffering)
-    qCWarning(lcVlc, "the media player still plays after its stop (state %d)", int(state));
+    qCWarning(lcPlayback, "the media player still plays after its stop (state %d)", int(state));
   FAsked = TPlayerState::NothingSpecial;
   // The reports not yet handled are about the media just stopped: its times are stale now,
   // and its end is reported from the event loop, after the caller has returned, ahead of

@@ -5,7 +5,9 @@
 //
 // The program has one libvlc instance, made on the first Play. On a display (Qt's xcb
 // platform) the video goes into a native child window; on Qt's offscreen platform (tests, CI)
-// libvlc's dummy video and audio outputs are used and libvlc is never given a window.
+// libvlc's dummy video and audio outputs are used and libvlc is never given a window. Where the
+// audio output cannot be opened (no sound server, no sound card), every player of the process
+// goes on through the dummy one from the first failure on, and "od.playback" says so once.
 
 #include "playback/TMonitorPlayer.h"
 
@@ -178,6 +180,9 @@ private:
   void SurfaceClicked() { emit OnClick(); }
   void SurfaceDoubleClicked() { emit OnDblClick(); }
   void ApplySound();
+  // Has this player's media go on through libvlc's dummy audio output, once an audio output
+  // has failed in the process; UI thread.
+  void Silence();
   QList<TTrack> Tracks(bool aAudio) const;
 
   libvlc_media_player_t* FPlayer = nullptr;
@@ -189,6 +194,7 @@ private:
   QString FSnapShotFmt = "png";
   int FVolume = 100;
   bool FMute = false;
+  bool FSilent = false;
   double FRate = 1.0;
   // The picture duration of the media under way, 0 while not known.
   double FFrameMs = 0;

@@ -81,16 +81,24 @@ struct TVlcMessages {
   }
 };
 
-// libvlc's own messages reach "od.vlc" from libvlc's threads, as "<module>: <text>": its
-// warnings and errors by default, its debug messages only when the rules ask for them.
-TEST(PlaybackLog, LibVlcMessagesArriveInTheirCategory) {
+// libvlc's own messages reach "od.vlc" from libvlc's threads, as "<module>: <text>", only when
+// the rules ask for them: by default a media libvlc refuses is reported by the player alone.
+TEST(PlaybackLog, LibVlcMessagesArriveInTheirCategoryWhenAskedFor) {
   TVlcMessages messages;
   TPasLibVlcPlayer player;
   QSignalSpy errors(&player, &TPasLibVlcPlayer::OnMediaPlayerError);
   // A line of text under a media name: libvlc's demuxers refuse it, with errors and warnings.
   player.Play(OD_TEST_DATA "/media/notmedia.mp4");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty() && TVlcMessages::Has(QtCriticalMsg); },
-                              15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 15000));
+  const QList<TVlcMessages::TMessage> unasked = TVlcMessages::Take();
+  EXPECT_TRUE(unasked.isEmpty()) << unasked.value(0).text.toStdString();
+
+  QLoggingCategory::setFilterRules(QStringLiteral("od.vlc.warning=true\nod.vlc.critical=true"));
+  player.Play(OD_TEST_DATA "/media/notmedia.mp4");
+  const bool refusedAgain = QTest::qWaitFor(
+      [&] { return errors.size() == 2 && TVlcMessages::Has(QtCriticalMsg); }, 15000);
+  QLoggingCategory::setFilterRules(QString());
+  ASSERT_TRUE(refusedAgain);
   const QList<TVlcMessages::TMessage> refused = TVlcMessages::Take();
   static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_ ]+: \\S"));
   bool offThread = false;
