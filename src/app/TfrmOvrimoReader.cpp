@@ -9,6 +9,7 @@
 #include "common/AppPath.h"
 #include "common/ErrorLog.h"
 #include "common/Messages.h"
+#include "common/SettingsFile.h"
 #include "common/Shell.h"
 #include "common/TextUtils.h"
 #include "common/VersionInfo.h"
@@ -44,7 +45,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
@@ -570,7 +570,8 @@ void TfrmOvrimoReader::ShutDown() {
 // ---- Settings -----------------------------------------------------------------------------
 
 void TfrmOvrimoReader::ReadSettings() {
-  const QSettings ini(FNotaIni, QSettings::IniFormat);
+  TSettingsFile file(FNotaIni);
+  const QSettings& ini = file.Settings();
   const auto read = [&ini](const QString& aKey, int aDefault) {
     bool ok = false;
     const int value = ini.value(aKey).toString().trimmed().toInt(&ok);
@@ -587,11 +588,10 @@ void TfrmOvrimoReader::ReadSettings() {
 
 bool TfrmOvrimoReader::SaveSettings() {
   if (FNotaIni.isEmpty()) return false;
-  QSettings ini(FNotaIni, QSettings::IniFormat);
-  ini.setValue(QStringLiteral("Nota/Nota"), FRating->value());
-  ini.setValue(QStringLiteral("Lang/Lang"), FLanguage->currentIndex());
-  ini.sync();
-  if (ini.status() == QSettings::NoError) return true;
+  TSettingsFile file(FNotaIni);
+  file.Settings().setValue(QStringLiteral("Nota/Nota"), FRating->value());
+  file.Settings().setValue(QStringLiteral("Lang/Lang"), FLanguage->currentIndex());
+  if (file.Save()) return true;
   ExceptionLog.Log(QStringLiteral("OvrimoReader - SaveSettings - erro ao gravar ") + FNotaIni);
   return false;
 }

@@ -155,6 +155,19 @@ TFileCheck ReadRegularFile(const QString& aPath, QByteArray& aBytes, qint64 aMax
   return result;
 }
 
+TFileCheck ReadOwnFile(const QString& aPath, QByteArray& aBytes, qint64 aMaxSize) {
+  aBytes.clear();
+  const int fd =
+      open(QFile::encodeName(aPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ELOOP) return TFileCheck::fcNotRegular; // the link itself
+    return errno == ENOENT || errno == ENOTDIR ? TFileCheck::fcMissing : TFileCheck::fcUnreadable;
+  }
+  const TFileCheck result = ReadRegularFile(fd, aBytes, aMaxSize);
+  close(fd);
+  return result;
+}
+
 TFileCheck CheckRegularFile(const QString& aPath, qint64 aMaxSize) {
   struct stat st {};
   if (stat(QFile::encodeName(aPath).constData(), &st) != 0)
@@ -191,6 +204,13 @@ bool WriteFileAtomic(const QString& aPath, const QByteArray& aData) {
   const QFileInfo info(aPath);
   const QByteArray target = QFile::encodeName(info.absoluteFilePath());
   const QString folder = info.absolutePath();
+  // A rename over a device node or a pipe would replace the node itself (as root, /dev/null).
+  struct stat old {};
+  const bool existed = lstat(target.constData(), &old) == 0;
+  if (existed && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EEXIST;
+    return false;
+  }
   // A short name, so that a target name near the length limit still gets its temporary file.
   int fd = -1;
   QByteArray temp;
@@ -204,16 +224,22 @@ bool WriteFileAtomic(const QString& aPath, const QByteArray& aData) {
   if (fd < 0) return false;
   bool ok = true;
   // The replacement keeps the permissions of the file it replaces.
-  struct stat old {};
-  if (lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
+  if (existed && S_ISREG(old.st_mode)) ok = fchmod(fd, old.st_mode & 07777) == 0;
   // Every step is checked: a full disk shows in a write, in the sync or in the close.
   ok = ok && WriteAll(fd, aData);
   ok = ok && fdatasync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.constData(), target.constData()) == 0;
+  int why = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    why = errno;
+  }
+  if (ok && rename(temp.constData(), target.constData()) != 0) {
+    ok = false;
+    why = errno;
+  }
   if (!ok) {
     unlink(temp.constData());
+    errno = why;
     return false;
   }
   // The rename itself reaches the disk with the folder; a failure here loses nothing.
@@ -223,6 +249,25 @@ bool WriteFileAtomic(const QString& aPath, const QByteArray& aData) {
     close(dir);
   }
   return true;
+}
+
+TOwnWrite WriteOwnFile(const QString& aPath, const QByteArray& aData) {
+  struct stat st {};
+  if (lstat(QFile::encodeName(aPath).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    return TOwnWrite::owNotOwn;
+  // A link made between the look and the rename is replaced, never written through.
+  return WriteFileAtomic(aPath, aData) ? TOwnWrite::owWritten : TOwnWrite::owFailed;
+}
+
+QString FileKindText(const QString& aPath) {
+  struct stat st {};
+  if (lstat(QFile::encodeName(aPath).constData(), &st) != 0) return QStringLiteral("nothing");
+  if (S_ISLNK(st.st_mode)) return QStringLiteral("a link");
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("a folder");
+  if (S_ISFIFO(st.st_mode)) return QStringLiteral("a pipe");
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("a device");
+  if (S_ISSOCK(st.st_mode)) return QStringLiteral("a socket");
+  return QStringLiteral("a file");
 }
 
 } // namespace od

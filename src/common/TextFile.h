@@ -52,6 +52,9 @@ TFileCheck ReadRegularFile(const QString& aPath, QByteArray& aBytes,
                            qint64 aMaxSize = MaxProjectFileSize);
 // The same, from a file descriptor that is already open for reading.
 TFileCheck ReadRegularFile(int aFd, QByteArray& aBytes, qint64 aMaxSize = MaxProjectFileSize);
+// ReadRegularFile for one of the program's own files (its state and settings): a link in its
+// place is not followed but refused as fcNotRegular, as a folder, a pipe or a device is.
+TFileCheck ReadOwnFile(const QString& aPath, QByteArray& aBytes, qint64 aMaxSize);
 // The checks of ReadRegularFile without reading the content (the size as reported).
 TFileCheck CheckRegularFile(const QString& aPath, qint64 aMaxSize = MaxProjectFileSize);
 
@@ -62,9 +65,26 @@ bool ReadTextLines(const QString& aPath, QStringList& aLines, TTextEncoding* aEn
 
 // Writes the bytes to a new temporary file beside aPath, forces them to the disk, then renames
 // it over aPath: a crash or a full disk leaves the old file whole. The new file keeps the old
-// one's permissions; a link at aPath is replaced, never written through. False when anything
-// fails (every write, the sync and the close are checked); nothing is left behind.
+// one's permissions; a link at aPath is replaced, never written through. A folder, a pipe, a
+// device or a socket at aPath is never replaced. False when anything fails (every write, the
+// sync and the close are checked), with errno telling why; nothing is left behind.
 bool WriteFileAtomic(const QString& aPath, const QByteArray& aData);
+
+// What became of a write of one of the program's own files.
+enum class TOwnWrite {
+  owWritten,
+  owNotOwn, // something else stands in its place: left alone
+  owFailed, // it could not be written (errno tells why): the old file is whole
+};
+
+// Replaces one of the program's own files, its state and its settings, as WriteFileAtomic does,
+// but only where aPath is a regular file or nothing: a link, a folder, a pipe, a device or a
+// socket in its place is someone else's and is left as it is (owNotOwn).
+TOwnWrite WriteOwnFile(const QString& aPath, const QByteArray& aData);
+
+// What stands at aPath itself (a link is not followed), for log lines: "a link", "a folder",
+// "a pipe", "a device", "a socket", "a file" or "nothing".
+QString FileKindText(const QString& aPath);
 
 // Writes all of aData to the open descriptor aFd, going on after interruptions. False on any
 // failed write (a full disk, say).

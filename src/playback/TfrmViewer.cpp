@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/MomentLink.h"
+#include "common/SettingsFile.h"
 #include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
@@ -41,7 +42,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMovie>
-#include <QSettings>
 #include <QShortcut>
 #include <QSlider>
 #include <QStyle>
@@ -1058,7 +1058,8 @@ bool TfrmViewer::SavePlace() {
 }
 
 void TfrmViewer::ReadSound() {
-  QSettings ini(FIniName, QSettings::IniFormat);
+  TSettingsFile file(FIniName);
+  QSettings& ini = file.Settings();
   ini.beginGroup(kSoundSection);
   bool ok = false;
   const int volume = ini.value(QStringLiteral("Volume")).toInt(&ok);
@@ -1068,20 +1069,21 @@ void TfrmViewer::ReadSound() {
     FMuteButton->setChecked(true);
 }
 
-// Written beside the window's position; QSettings replaces the file through a temporary one, so
-// a crash never leaves half a file.
+// Written beside the window's position; the file is replaced through a temporary one, so a
+// crash or a full disk never leaves half a file.
 void TfrmViewer::SaveSound() {
-  QSettings ini(FIniName, QSettings::IniFormat);
+  TSettingsFile file(FIniName);
+  QSettings& ini = file.Settings();
   ini.beginGroup(kSoundSection);
   ini.setValue(QStringLiteral("Volume"), FVolumeSlider->value());
   ini.setValue(QStringLiteral("Mute"), FMuteButton->isChecked() ? 1 : 0);
   ini.endGroup();
-  ini.sync();
-  if (ini.status() == QSettings::NoError) FSoundChanged = false;
+  if (file.Save()) FSoundChanged = false;
 }
 
 void TfrmViewer::ReadSpeed() {
-  QSettings ini(FIniName, QSettings::IniFormat);
+  TSettingsFile file(FIniName);
+  QSettings& ini = file.Settings();
   ini.beginGroup(kSpeedSection);
   bool ok = false;
   const double rate = ini.value(QStringLiteral("Velocidade")).toDouble(&ok);
@@ -1091,12 +1093,12 @@ void TfrmViewer::ReadSpeed() {
 
 // Beside the sound, the same way.
 void TfrmViewer::SaveSpeed() {
-  QSettings ini(FIniName, QSettings::IniFormat);
+  TSettingsFile file(FIniName);
+  QSettings& ini = file.Settings();
   ini.beginGroup(kSpeedSection);
   ini.setValue(QStringLiteral("Velocidade"), Speed());
   ini.endGroup();
-  ini.sync();
-  if (ini.status() == QSettings::NoError) FSpeedChanged = false;
+  if (file.Save()) FSpeedChanged = false;
 }
 
 void TfrmViewer::closeEvent(QCloseEvent* aEvent) {

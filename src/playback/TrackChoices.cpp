@@ -1,21 +1,29 @@
 #include "playback/TrackChoices.h"
 
 #include "common/AppPath.h"
+#include "common/TextFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 namespace od {
 
+Q_LOGGING_CATEGORY(lcTracks, "od.tracks", QtInfoMsg)
+
 namespace {
 
-// A file bigger than this is no file of ours.
-constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+// The file's bytes for the first aCount of aProjects.
+QByteArray FileBytes(const QJsonArray& aProjects, qsizetype aCount) {
+  QJsonArray projects;
+  for (qsizetype i = 0; i < aCount; ++i)
+    projects.append(aProjects[i]);
+  return QJsonDocument(QJsonObject{{QStringLiteral("projects"), projects}}).toJson();
+}
 
 } // namespace
 
@@ -24,10 +32,17 @@ TTrackChoices::TTrackChoices(const QString& aFile)
 
 QList<TTrackChoices::TEntry> TTrackChoices::Read() const {
   QList<TEntry> entries;
-  QFile file(FFile);
-  if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) return entries;
+  QByteArray bytes;
+  const TFileCheck check = ReadOwnFile(FFile, bytes, kMaxFileSize);
+  if (check == TFileCheck::fcNotRegular)
+    qCWarning(lcTracks).noquote()
+        << QStringLiteral("\"%1\" ignored and left alone: it is %2, not a file of ours")
+               .arg(FFile, FileKindText(FFile));
+  else if (check != TFileCheck::fcOk && check != TFileCheck::fcMissing)
+    qCWarning(lcTracks).noquote() << QStringLiteral("cannot read \"%1\": ignored").arg(FFile);
+  if (check != TFileCheck::fcOk) return entries;
   const QJsonArray projects =
-      QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("projects")).toArray();
+      QJsonDocument::fromJson(bytes).object().value(QStringLiteral("projects")).toArray();
   for (const QJsonValue& value : projects) {
     const QJsonObject o = value.toObject();
     TEntry entry;
@@ -78,11 +93,31 @@ bool TTrackChoices::Remember(const QString& aProject, const TTrackChoice& aChoic
     }
     projects.append(o);
   }
+  // Never more than the next reading takes: the projects chosen for longest ago go first.
+  QByteArray bytes = FileBytes(projects, projects.size());
+  qsizetype fits = 0, fails = projects.size();
+  if (bytes.size() > kMaxFileSize) {
+    while (fails - fits > 1) {
+      const qsizetype middle = fits + (fails - fits) / 2;
+      (FileBytes(projects, middle).size() <= kMaxFileSize ? fits : fails) = middle;
+    }
+    bytes = FileBytes(projects, fits);
+  }
   QDir().mkpath(QFileInfo(FFile).absolutePath());
-  QSaveFile file(FFile);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(QJsonDocument(QJsonObject{{QStringLiteral("projects"), projects}}).toJson());
-  return file.commit();
+  switch (WriteOwnFile(FFile, bytes)) {
+  case TOwnWrite::owWritten:
+    return true;
+  case TOwnWrite::owNotOwn:
+    qCWarning(lcTracks).noquote()
+        << QStringLiteral("cannot write \"%1\": it is %2, not a file of ours: left alone")
+               .arg(FFile, FileKindText(FFile));
+    return false;
+  case TOwnWrite::owFailed:
+    break;
+  }
+  const QString why = QString::fromLocal8Bit(std::strerror(errno));
+  qCWarning(lcTracks).noquote() << QStringLiteral("cannot write \"%1\": %2").arg(FFile, why);
+  return false;
 }
 
 } // namespace od

@@ -2,13 +2,18 @@
 // The audio and subtitle tracks chosen for each project, remembered between openings in
 // "tracks.json" in the user's state folder (StateFolder()). Each project is known by the
 // canonical path of its project file. The file holds the kMaxProjects projects chosen for last,
-// the latest first; it is replaced whole (QSaveFile), so a crash never leaves half of it.
-// A file that cannot be read counts as empty.
+// the latest first, in at most kMaxFileSize bytes (the projects chosen for longest ago go
+// first); it is replaced whole through a temporary file, so a crash or a full disk never leaves
+// half of it. A file that cannot be read counts as empty; a link, a folder, a pipe or a device
+// in its place is none of ours: neither read nor written (a warning on "od.tracks").
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 
 namespace od {
+
+Q_DECLARE_LOGGING_CATEGORY(lcTracks)
 
 struct TTrackChoice {
   // A track never chosen for the project: libvlc's own choice stands.
@@ -33,6 +38,8 @@ struct TTrackChoice {
 class TTrackChoices {
 public:
   static constexpr int kMaxProjects = 200;
+  // The largest file read, and written.
+  static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 
   // The store in aFile; by default StateFolder() + "tracks.json".
   explicit TTrackChoices(const QString& aFile = QString());

@@ -10,7 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 namespace od {
 
@@ -30,9 +31,15 @@ constexpr int kFormat = 1;
 // The records of the file, most recent first; empty when it is missing, unreadable or damaged
 // (logged, but for a missing file).
 QJsonArray ReadRecords(const QString& aFile) {
-  if (!QFileInfo::exists(aFile)) return {};
   QByteArray bytes;
-  const TFileCheck check = ReadRegularFile(aFile, bytes, TLessonMemory::MaxFileSize);
+  const TFileCheck check = ReadOwnFile(aFile, bytes, TLessonMemory::MaxFileSize);
+  if (check == TFileCheck::fcMissing) return {};
+  if (check == TFileCheck::fcNotRegular) {
+    qCWarning(lcResume).noquote()
+        << QStringLiteral("\"%1\" ignored and left alone: it is %2, not a file of ours")
+               .arg(aFile, FileKindText(aFile));
+    return {};
+  }
   if (check != TFileCheck::fcOk) {
     qCWarning(lcResume).noquote() << QStringLiteral("cannot read \"%1\": ignored").arg(aFile);
     return {};
@@ -47,6 +54,30 @@ QJsonArray ReadRecords(const QString& aFile) {
     return {};
   }
   return root.value(kProjects).toArray();
+}
+
+// The file's bytes for the first aCount of aRecords.
+QByteArray FileBytes(const QJsonArray& aRecords, qsizetype aCount) {
+  QJsonArray records;
+  for (qsizetype i = 0; i < aCount; ++i)
+    records.append(aRecords[i]);
+  return QJsonDocument(QJsonObject{{kVersion, kFormat}, {kProjects, records}}).toJson();
+}
+
+// The file's bytes for as many of aRecords, from the first, as the file's reader takes; aKept
+// says how many.
+QByteArray BytesWithin(const QJsonArray& aRecords, qsizetype& aKept) {
+  aKept = aRecords.size();
+  QByteArray bytes = FileBytes(aRecords, aKept);
+  if (bytes.size() <= TLessonMemory::MaxFileSize) return bytes;
+  // The largest number of records that fits, sought by halves: each try writes the file anew.
+  qsizetype fits = 0, fails = aKept;
+  while (fails - fits > 1) {
+    const qsizetype middle = fits + (fails - fits) / 2;
+    (FileBytes(aRecords, middle).size() <= TLessonMemory::MaxFileSize ? fits : fails) = middle;
+  }
+  aKept = fits;
+  return FileBytes(aRecords, fits);
 }
 
 } // namespace
@@ -93,6 +124,7 @@ bool TLessonMemory::Store(const TLessonKey& aKey, const TLessonRecord& aRecord) 
     if (!aRecord.seen.isEmpty()) item.insert(kSeen, QJsonArray::fromStringList(aRecord.seen));
     records.append(item);
   }
+  const bool stored = !records.isEmpty();
   for (const QJsonValue& value : ReadRecords(iFile())) {
     if (records.size() >= MaxProjects) break;
     const QJsonObject item = value.toObject();
@@ -100,19 +132,41 @@ bool TLessonMemory::Store(const TLessonKey& aKey, const TLessonRecord& aRecord) 
       continue;
     records.append(item);
   }
-  const QByteArray bytes =
-      QJsonDocument(QJsonObject{{kVersion, kFormat}, {kProjects, records}}).toJson();
+  // What is written is never more than the next reading takes: the least recently stored
+  // records go first. A new record too large by itself (a play list of many long names) is
+  // not kept; the others are.
+  qsizetype kept = 0;
+  QByteArray bytes = BytesWithin(records, kept);
+  const bool keptNew = !stored || kept > 0;
+  if (!keptNew) {
+    qCWarning(lcResume).noquote()
+        << QStringLiteral("the record of \"%1\" is larger than \"%2\" may be (%3 bytes): "
+                          "not kept")
+               .arg(aKey.path, iFile())
+               .arg(MaxFileSize);
+    records.removeFirst();
+    bytes = BytesWithin(records, kept);
+  }
   const QString path = iFile();
-  QSaveFile file(path);
-  const bool folder = QDir().mkpath(QFileInfo(path).absolutePath());
-  const bool written = folder && file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes) == bytes.size() && file.commit();
-  if (!written)
-    qCWarning(lcResume).noquote() << QStringLiteral("cannot write \"%1\": %2")
-                                         .arg(path,
-                                              folder ? file.errorString()
-                                                     : QStringLiteral("its folder cannot be made"));
-  return written;
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    qCWarning(lcResume).noquote()
+        << QStringLiteral("cannot write \"%1\": its folder cannot be made").arg(path);
+    return false;
+  }
+  switch (WriteOwnFile(path, bytes)) {
+  case TOwnWrite::owWritten:
+    return keptNew;
+  case TOwnWrite::owNotOwn:
+    qCWarning(lcResume).noquote()
+        << QStringLiteral("cannot write \"%1\": it is %2, not a file of ours: left alone")
+               .arg(path, FileKindText(path));
+    return false;
+  case TOwnWrite::owFailed:
+    break;
+  }
+  const QString why = QString::fromLocal8Bit(std::strerror(errno));
+  qCWarning(lcResume).noquote() << QStringLiteral("cannot write \"%1\": %2").arg(path, why);
+  return false;
 }
 
 int TLessonMemory::Count() const {

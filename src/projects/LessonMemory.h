@@ -7,11 +7,14 @@
 // edited project matches no record and starts afresh (its old record is replaced by the next
 // one stored for that path). The records live in one small JSON file in the user's state folder
 // (StateFolder() + "resume.json"), most recently stored first and at most MaxProjects of them;
-// storing one more drops the least recently stored.
+// storing one more drops the least recently stored, and so does a file that would grow past
+// MaxFileSize, what its reading takes.
 //
 // Nothing here stops the program: a file that cannot be read is logged ("od.resume") and taken
 // as empty, a damaged one is replaced by the next store, and a store that cannot be written is
-// logged and forgotten. Every call reads the file anew, so two programs never keep stale copies.
+// logged and forgotten. A link, a folder, a pipe or a device in the file's place is none of ours:
+// it is neither read nor written (logged). Every call reads the file anew, so two programs never
+// keep stale copies.
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -49,7 +52,7 @@ class TLessonMemory {
 public:
   // The records kept; storing one more drops the least recently stored.
   static constexpr int MaxProjects = 100;
-  // The largest file read (a bigger one counts as damaged).
+  // The largest file read (a bigger one counts as damaged), and written.
   static constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
 
   // The records of aFile; by default DefaultFile(), taken at each call (the state folder
@@ -67,7 +70,8 @@ public:
   TLessonRecord Find(const TLessonKey& aKey) const;
   // Stores aRecord as aKey's, first in the file; an empty record removes the project's record
   // instead. Any record of the same path (an older version of the project) goes. False, logged,
-  // when the file could not be written.
+  // when the file could not be written, or aRecord alone is larger than the file may be (it is
+  // then left out, and the others are kept).
   bool Store(const TLessonKey& aKey, const TLessonRecord& aRecord) const;
   // Removes aKey's record (and any of the same path).
   bool Forget(const TLessonKey& aKey) const { return Store(aKey, {}); }

@@ -1,5 +1,6 @@
 #include "windows/WindowPosition.h"
 
+#include "common/SettingsFile.h"
 #include "windows/WindowLayout.h"
 
 #include <QDir>
@@ -93,7 +94,8 @@ bool RestoreWideGeometry(QWidget* aWindow, const QSettings& aIni, bool& aRestore
 
 bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
   if (!aWindow || !QFileInfo::exists(aIniPath)) return false;
-  const QSettings ini(aIniPath, QSettings::IniFormat);
+  TSettingsFile file(aIniPath);
+  const QSettings& ini = file.Settings();
   bool restored = false;
   if (RestoreWideGeometry(aWindow, ini, restored)) return true;
   const QPoint pos = aWindow->pos();
@@ -129,8 +131,9 @@ bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
       size = normal.size();
     }
   }
-  // QSettings replaces the file through a temporary one and keeps its other sections.
-  QSettings ini(aIniPath, QSettings::IniFormat);
+  // The file is replaced through a temporary one, keeping its other sections.
+  TSettingsFile file(aIniPath);
+  QSettings& ini = file.Settings();
   ini.beginGroup(Section);
   ini.setValue(QStringLiteral("Top"), pos.y());
   ini.setValue(QStringLiteral("Left"), pos.x());
@@ -138,8 +141,7 @@ bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
   ini.setValue(QStringLiteral("Height"), size.height());
   ini.setValue(QStringLiteral("Geometry"), aWindow->saveGeometry());
   ini.endGroup();
-  ini.sync();
-  return ini.status() == QSettings::NoError;
+  return file.Save();
 }
 
 } // namespace od

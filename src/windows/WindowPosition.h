@@ -27,8 +27,9 @@ QString ConfigFilePath(const QString& aFileName);
 bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
 
 // Writes aWindow's place and size to aIniPath atomically (a temporary file, then a rename),
-// keeping the file's other sections. False when the file or its folder cannot be written; the
-// old file is then left whole.
+// keeping the file's other sections (TSettingsFile). False when the file or its folder cannot be
+// written, the old file then left whole, or when something else than a file of its own stands
+// in its place (a link, a pipe, a device), which is left as it is.
 bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath);
 
 } // namespace od

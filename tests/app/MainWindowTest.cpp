@@ -6,6 +6,7 @@
 #include "../support/Children.h"
 #include "../support/ConfigFolder.h"
 #include "../support/Environment.h"
+#include "../support/OwnFiles.h"
 #include "../support/VisibleTexts.h"
 #include "../support/Waits.h"
 #include "app/CommandLine.h"
@@ -334,6 +335,38 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenDoesNotStopTheClose) {
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("SaveSettings"));
   EXPECT_TRUE(QFileInfo(Ini()).isDir());
+}
+
+// The settings file is the program's own: a link in its place (to the user's notes, which
+// happen to read as settings) is neither read nor written through, and a pipe holds neither the
+// start nor the close.
+TEST_F(MainWindow, TheSettingsFileIsReadAndWrittenOnlyWhereItIsAFileOfItsOwn) {
+  QTemporaryDir user;
+  const QString notes = user.filePath("notes.txt");
+  const QByteArray text = "[Nota]\nNota=21\n";
+  WriteBytes(notes, text);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(Ini()).path()));
+  ASSERT_TRUE(QFile::link(notes, Ini()));
+  TfrmOvrimoReader* w = Start();
+  EXPECT_EQ(Child<QSlider>("cxtrckbrNota")->value(), 100); // as with no file
+  Rate(42);
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(ReadBytes(notes), text);
+  EXPECT_TRUE(QFileInfo(Ini()).isSymLink());
+  FWindow.reset();
+
+  ASSERT_TRUE(QFile::remove(Ini()));
+  ASSERT_EQ(mkfifo(QFile::encodeName(Ini()).constData(), 0600), 0);
+  {
+    const TPipeRescue rescue(Ini(), std::chrono::seconds(10));
+    w = Start();
+    Rate(42);
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(rescue.Rescued()) << "the window waited on the pipe";
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(QFile::encodeName(Ini()).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // ---- The rating -----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "common/TextFile.h"
 
+#include "../support/OwnFiles.h"
 #include "../support/SmallDisk.h"
 
 #include <QDir>
@@ -115,6 +116,53 @@ TEST(TextFile, AtomicWriteKeepsPermissionsAndReplacesALinkInsteadOfFollowingIt) 
   EXPECT_EQ(ReadRegularFile(elsewhere, bytes), TFileCheck::fcOk);
   EXPECT_EQ(bytes, "untouched");
   EXPECT_FALSE(QFileInfo(link).isSymLink());
+}
+
+// The program's own files: the atomic writer on every place, and the refusals of the writer and
+// reader of the program's own state, which take a link for someone else's file.
+TEST(TextFile, OwnFilesAreWrittenAndReadOnlyWhereTheyAreRegularFilesOfTheirOwn) {
+  ExpectOnlyOwnFilesWritten(
+      "state.json",
+      {[](const QString& aPath) { return WriteOwnFile(aPath, "new") == TOwnWrite::owWritten; },
+       [](const QString& aPath) { return ReadBytes(aPath) == "new"; }});
+  ExpectOnlyOwnFilesRead(
+      "state.json",
+      [](const QString& aPath) {
+        QByteArray bytes;
+        const TFileCheck check = ReadOwnFile(aPath, bytes, 1 << 20);
+        EXPECT_EQ(check, TFileCheck::fcNotRegular);
+        return !bytes.isEmpty();
+      },
+      "valid");
+  // A file or nothing is written.
+  QTemporaryDir dir;
+  EXPECT_EQ(WriteOwnFile(dir.filePath("new.json"), "one"), TOwnWrite::owWritten);
+  EXPECT_EQ(WriteOwnFile(dir.filePath("new.json"), "two"), TOwnWrite::owWritten);
+  QByteArray bytes;
+  EXPECT_EQ(ReadOwnFile(dir.filePath("new.json"), bytes, 3), TFileCheck::fcOk);
+  EXPECT_EQ(bytes, "two");
+  EXPECT_EQ(ReadOwnFile(dir.filePath("new.json"), bytes, 2), TFileCheck::fcTooLarge);
+  EXPECT_EQ(ReadOwnFile(dir.filePath("none.json"), bytes, 2), TFileCheck::fcMissing);
+  EXPECT_EQ(WriteOwnFile(dir.filePath("none/new.json"), "x"), TOwnWrite::owFailed);
+  EXPECT_EQ(WriteOwnFile(dir.path(), "x"), TOwnWrite::owNotOwn);
+  EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+// Whatever the caller, a rename never replaces a device node or a pipe: as root, a write to
+// /dev/null would otherwise put a file in the place of the system's own.
+TEST(TextFile, AtomicWriteNeverReplacesADeviceOrAPipe) {
+  for (const TPlace place : {TPlace::plCharDevice, TPlace::plPipe}) {
+    SCOPED_TRACE(PlaceName(place));
+    const TPlaceCase c(place, "out.txt");
+    if (c.Skip()) {
+      std::cout << "[ SKIPPED  ] " << c.Skip() << std::endl;
+      continue;
+    }
+    errno = 0;
+    EXPECT_FALSE(WriteFileAtomic(c.Path(), "new"));
+    EXPECT_NE(errno, 0);
+    c.ExpectUntouched();
+  }
 }
 
 TEST(TextFile, ReadsOnlyRegularFilesUpToTheLimit) {

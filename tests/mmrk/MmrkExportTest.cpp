@@ -2,6 +2,7 @@
 // from the demo project and from small fixtures that hold what each format must escape.
 
 #include "../support/Demo.h"
+#include "../support/OwnFiles.h"
 #include "MmrkRun.h"
 
 #include <QUrl>
@@ -219,6 +220,73 @@ TEST(MmrkExport, OutputFiles) {
   const QByteArray bytes = ReadBytes(project);
   EXPECT_EQ(RunTool({"export", project, "--to", "timestamps", "-o", project}).code, meUsage);
   EXPECT_EQ(ReadBytes(project), bytes);
+}
+
+// -o writes a file, or through links to one: a full disk fails the export and keeps the old
+// file whole, and a device node, a pipe or the project's own media (by its name or through a
+// link) is refused with the reason and nothing written. As root, a rename over a device node
+// would otherwise put a file in the place of /dev/null.
+TEST(MmrkExport, OutputIsAFileOrNothingIsWritten) {
+  QTemporaryDir dir;
+  TProjectSpec spec;
+  spec.marks = {{"Um", 0, 1000}};
+  spec.groups = {PlayList({"Um"})};
+  const QString project = ProjectWithMedia(dir.path(), "Aula", "X", spec);
+  const QString media = dir.filePath("Aula.mp4");
+  const QByteArray mediaBytes = ReadBytes(media);
+  const QByteArray vtt = "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\nUm\n";
+  for (const TPlace place : {TPlace::plFullDisk, TPlace::plOnePageLeft, TPlace::plLinkToFile,
+                             TPlace::plLinkToDevice, TPlace::plCharDevice, TPlace::plPipe}) {
+    SCOPED_TRACE(PlaceName(place));
+    const TPlaceCase c(place, "lista.vtt");
+    if (c.Skip()) {
+      std::cout << "[ SKIPPED  ] " << PlaceName(place) << ": " << c.Skip() << std::endl;
+      continue;
+    }
+    const TMmrkRun run = RunTool({"export", project, "--to", "webvtt-chapters", "-o", c.Path()});
+    EXPECT_FALSE(c.Waited());
+    EXPECT_TRUE(run.out.isEmpty());
+    if (place == TPlace::plLinkToFile || (place == TPlace::plOnePageLeft && run.code == meOk)) {
+      // Through the link to the file it leads to, which is replaced whole; the link stays.
+      EXPECT_EQ(run.code, meOk) << run.Err().toStdString();
+      EXPECT_EQ(QFileInfo(c.Path()).isSymLink(), place == TPlace::plLinkToFile);
+      EXPECT_EQ(ReadBytes(c.Path()), vtt);
+      continue;
+    }
+    EXPECT_EQ(run.code, meNotWritten);
+    EXPECT_TRUE(run.Err().startsWith(QString("mmrk: cannot write \"%1\": ").arg(c.Path())))
+        << run.Err().toStdString();
+    if (!c.OnDisk()) {
+      EXPECT_TRUE(run.Err().contains("not a regular file; nothing written"))
+          << run.Err().toStdString();
+    }
+    c.ExpectUntouched();
+  }
+  // A link that leads nowhere yet: the file is made where it leads.
+  const QString dangling = dir.filePath("pendente.vtt");
+  ASSERT_TRUE(QFile::link(dir.filePath("feita.vtt"), dangling));
+  EXPECT_EQ(RunTool({"export", project, "--to", "webvtt-chapters", "-o", dangling}).code, meOk);
+  EXPECT_EQ(ReadBytes(dir.filePath("feita.vtt")), vtt);
+  EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+  // The project's own media, by its name and through a link.
+  const QString toMedia = dir.filePath("midia.edl");
+  ASSERT_TRUE(QFile::link(media, toMedia));
+  for (const QString& out : {media, toMedia, QString("%1/./Aula.mp4").arg(dir.path())}) {
+    SCOPED_TRACE(out.toStdString());
+    const TMmrkRun run = RunTool({"export", project, "--to", "mpv-edl", "-o", out});
+    EXPECT_EQ(run.code, meUsage);
+    EXPECT_TRUE(run.Err().contains("-o names the project's media")) << run.Err().toStdString();
+    EXPECT_EQ(ReadBytes(media), mediaBytes);
+  }
+  EXPECT_TRUE(QFileInfo(toMedia).isSymLink());
+  // "-o -" is a file of that name, as it always was; the standard output is the default.
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  const TMmrkRun dash = RunTool({"export", project, "--to", "webvtt-chapters", "-o", "-"});
+  QDir::setCurrent(before);
+  EXPECT_EQ(dash.code, meOk) << dash.Err().toStdString();
+  EXPECT_TRUE(dash.out.isEmpty());
+  EXPECT_EQ(ReadBytes(dir.filePath("-")), vtt);
 }
 
 TEST(MmrkExport, CommandLine) {

@@ -1,7 +1,9 @@
 // The player's speed and tracks with the real libvlc (dummy outputs), and the file that
 // remembers the tracks chosen for each project.
 
+#include "../support/CategoryLog.h"
 #include "../support/Environment.h"
+#include "../support/OwnFiles.h"
 #include "TrackMedia.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
@@ -9,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QSignalSpy>
@@ -218,6 +223,67 @@ TEST(TrackChoices, RememberedPerProjectLatestFirstAndBounded) {
   // No folder to write into: false, nothing else.
   TTrackChoices nowhere(QStringLiteral("/proc/ovrimo-dezire/tracks.json"));
   EXPECT_FALSE(nowhere.Remember(QStringLiteral("/p/B@1.mmrk"), b));
+}
+
+// The file is a regular file of its own or nothing: a full disk fails the choice and keeps the
+// old file whole; a link, a device or a pipe in its place is neither read nor written: the
+// program never waits on a pipe nor reads /dev/zero until memory runs out.
+TEST(TrackChoices, OnlyARegularFileOfItsOwnIsReadOrWritten) {
+  TTrackChoice choice;
+  choice.FAudio = 3;
+  choice.FAudioName = QString(5000, u'a'); // more than a page
+  const QString project = QStringLiteral("/p/A@1.mmrk");
+  ExpectOnlyOwnFilesWritten(
+      "tracks.json",
+      {[&](const QString& aPath) {
+         TCategoryLog log("od.tracks");
+         const bool remembered = TTrackChoices(aPath).Remember(project, choice);
+         if (!remembered) {
+           EXPECT_TRUE(log.Text().contains("cannot write")) << log.Text().toStdString();
+         }
+         return remembered;
+       },
+       [&](const QString& aPath) { return TTrackChoices(aPath).Find(project) == choice; }});
+  QTemporaryDir other;
+  TTrackChoices valid(other.filePath("tracks.json"));
+  ASSERT_TRUE(valid.Remember(project, choice));
+  ExpectOnlyOwnFilesRead(
+      "tracks.json",
+      [&](const QString& aPath) {
+        TCategoryLog log("od.tracks");
+        const bool found = !TTrackChoices(aPath).Find(project).isEmpty();
+        EXPECT_TRUE(log.Text().contains("left alone")) << log.Text().toStdString();
+        return found;
+      },
+      ReadBytes(valid.FileName()));
+}
+
+// What is written is what the next opening reads: near the size limit the projects chosen for
+// longest ago go, rather than the file growing past the limit and every choice being lost.
+TEST(TrackChoices, TheFileNeverGrowsPastWhatIsRead) {
+  QTemporaryDir dir;
+  TTrackChoices choices(dir.filePath("tracks.json"));
+  // 199 projects of about 21 KB each, the latest first: just under the limit.
+  const int count = TTrackChoices::kMaxProjects - 1;
+  const QString file = QString(20900, u'l');
+  QJsonArray projects;
+  for (int i = 0; i < count; ++i)
+    projects.append(QJsonObject{{"project", QString("/p/%1@1.mmrk").arg(i)},
+                                {"subtitleFile", file},
+                                {"subtitlesFromFile", false}});
+  WriteBytes(choices.FileName(), QJsonDocument(QJsonObject{{"projects", projects}}).toJson());
+  ASSERT_LE(QFileInfo(choices.FileName()).size(), TTrackChoices::kMaxFileSize);
+  ASSERT_GT(QFileInfo(choices.FileName()).size(), TTrackChoices::kMaxFileSize - 21000);
+  ASSERT_EQ(choices.Find("/p/0@1.mmrk").FSubtitleFile, file);
+
+  TTrackChoice one;
+  one.FSubtitleFile = file;
+  ASSERT_TRUE(choices.Remember("/p/new@1.mmrk", one));
+  EXPECT_LE(QFileInfo(choices.FileName()).size(), TTrackChoices::kMaxFileSize);
+  EXPECT_EQ(choices.Find("/p/new@1.mmrk"), one);
+  EXPECT_EQ(choices.Find("/p/0@1.mmrk").FSubtitleFile, file);
+  EXPECT_EQ(choices.Find(QString("/p/%1@1.mmrk").arg(count - 2)).FSubtitleFile, file);
+  EXPECT_TRUE(choices.Find(QString("/p/%1@1.mmrk").arg(count - 1)).isEmpty());
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "projects/LessonMemory.h"
 
 #include "../support/Files.h"
+#include "../support/OwnFiles.h"
 #include "ProjectFixture.h"
 #include "projects/ProjectEntry.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -142,6 +144,93 @@ TEST_F(LessonMemoryTest, AFileThatCannotBeWrittenIsLoggedAndNothingElse) {
   EXPECT_TRUE(memory.Find(key).isEmpty());
   EXPECT_FALSE(memory.Store(key, {1, 4000, {}}));
   EXPECT_TRUE(QFileInfo(memory.iFile()).isDir());
+}
+
+// The store is a regular file of its own or nothing: a full disk fails the store and keeps the
+// old file whole; a link (to the user's notes, say), a device or a pipe in its place is neither
+// read nor written, and each is told of.
+TEST_F(LessonMemoryTest, OnlyARegularFileOfItsOwnIsReadOrWritten) {
+  const TLessonKey key = Key("/aulas/Aula@A.mmrk", "one");
+  // Enough seen marks that the new file takes more than a page.
+  QStringList seen;
+  for (int i = 0; i < 400; ++i)
+    seen << QString("Marca %1").arg(i);
+  ExpectOnlyOwnFilesWritten("resume.json",
+                            {[&](const QString& aPath) {
+                               TResumeLog log;
+                               const bool stored = TLessonMemory(aPath).Store(key, {3, 9000, seen});
+                               if (!stored) {
+                                 EXPECT_FALSE(log.lines.isEmpty());
+                               }
+                               return stored;
+                             },
+                             [&](const QString& aPath) {
+                               const TLessonRecord found = TLessonMemory(aPath).Find(key);
+                               return found.at == 9000 && found.seen == seen;
+                             }});
+  // A store that holds the key, behind a link: not read either.
+  QTemporaryDir other;
+  const TLessonMemory valid(other.filePath("resume.json"));
+  ASSERT_TRUE(valid.Store(key, {1, 4000, {"A"}}));
+  ExpectOnlyOwnFilesRead(
+      "resume.json",
+      [&](const QString& aPath) {
+        TResumeLog log;
+        const bool found = !TLessonMemory(aPath).Find(key).isEmpty();
+        EXPECT_TRUE(log.lines.join('\n').contains("left alone"))
+            << log.lines.join('\n').toStdString();
+        return found;
+      },
+      ReadBytes(valid.iFile()));
+}
+
+// What is written is what the next start reads: a store near the size limit drops its least
+// recently stored records to take one more, rather than growing past the limit and being lost
+// whole at the next reading.
+TEST_F(LessonMemoryTest, TheFileNeverGrowsPastWhatIsRead) {
+  // 99 records of about 84 KB each, the most recently stored first: just under the limit.
+  const int records = TLessonMemory::MaxProjects - 1;
+  const qint64 each = TLessonMemory::MaxFileSize / 100;
+  QJsonArray projects;
+  const QString name = QString(int(each / 10 - 30), u'x');
+  for (int i = 0; i < records; ++i) {
+    const TLessonKey key = Key(QString("/p/%1@x.mmrk").arg(i), "c");
+    projects.append(QJsonObject{
+        {"path", key.path},
+        {"sha256", QString::fromLatin1(key.hash.toHex())},
+        {"entry", 1},
+        {"at", i},
+        {"seen", QJsonArray{name + "1", name + "2", name + "3", name + "4", name + "5", name + "6",
+                            name + "7", name + "8", name + "9", name + "10"}}});
+  }
+  WriteBytes(memory.iFile(),
+             QJsonDocument(QJsonObject{{"version", 1}, {"projects", projects}}).toJson());
+  ASSERT_LE(QFileInfo(memory.iFile()).size(), TLessonMemory::MaxFileSize);
+  ASSERT_GT(QFileInfo(memory.iFile()).size(), TLessonMemory::MaxFileSize - each);
+  ASSERT_EQ(memory.Count(), records);
+
+  // One lesson more, as large as the others.
+  QStringList seen;
+  for (int i = 1; i <= 10; ++i)
+    seen << name + QString::number(i);
+  const TLessonKey key = Key("/p/new@x.mmrk", "c");
+  ASSERT_TRUE(memory.Store(key, {2, 777, seen}));
+  EXPECT_LE(QFileInfo(memory.iFile()).size(), TLessonMemory::MaxFileSize);
+  EXPECT_EQ(memory.Count(), records);
+  EXPECT_EQ(memory.Find(key).at, 777);
+  // The file holds the most recently stored first: its last record went.
+  EXPECT_TRUE(memory.Find(Key(QString("/p/%1@x.mmrk").arg(records - 1), "c")).isEmpty());
+  EXPECT_EQ(memory.Find(Key(QString("/p/%1@x.mmrk").arg(records - 2), "c")).at, records - 2);
+  EXPECT_EQ(memory.Find(Key("/p/0@x.mmrk", "c")).at, 0);
+
+  // A record larger than the file may be is not kept; the others are.
+  TResumeLog log;
+  const TLessonKey huge = Key("/p/huge@x.mmrk", "c");
+  EXPECT_FALSE(memory.Store(huge, {0, 1, {QString(int(TLessonMemory::MaxFileSize), u'y')}}));
+  EXPECT_TRUE(log.lines.join('\n').contains("not kept")) << log.lines.join('\n').toStdString();
+  EXPECT_TRUE(memory.Find(huge).isEmpty());
+  EXPECT_EQ(memory.Find(key).at, 777);
+  EXPECT_EQ(memory.Count(), records);
 }
 
 // An opened project's key: its canonical path (a link leads to the file it names) and the hash

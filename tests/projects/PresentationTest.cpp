@@ -8,6 +8,7 @@
 #include "../support/Environment.h"
 #include "../support/Files.h"
 #include "../support/GridClicks.h"
+#include "../support/OwnFiles.h"
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
@@ -1127,6 +1128,37 @@ TEST_F(Presentation, TheSpeedStepsStaysAtTheEndsAndIsRemembered) {
   EXPECT_EQ(again.Viewer()->Player()->Rate(), 0.75);
   EXPECT_EQ(Child<QLabel>(again.Viewer(), "lblSpeed")->text(), "0,75×");
   EXPECT_FALSE(Child<QLabel>(again.Viewer(), "lblSpeed")->isHidden());
+}
+
+// The viewer's and the panel's settings files are the program's own: a link in their place (to
+// the user's notes, which happen to read as settings) is neither read nor written through, and
+// a pipe holds neither the start of the presentation nor its end.
+TEST_F(Presentation, TheWindowsSettingsFilesAreReadAndWrittenOnlyWhereTheyAreFilesOfTheirOwn) {
+  const QString folder = FConfig.filePath("ovrimo-dezire");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString notes = FDir.filePath("notes.txt");
+  const QByteArray text = "[Reproducao]\nVelocidade=2\n";
+  WriteBytes(notes, text);
+  const QString viewerIni = folder + "/ViewerPos.ini", panelIni = folder + "/AcompanhaPos.ini";
+  ASSERT_TRUE(QFile::link(notes, viewerIni));
+  ASSERT_EQ(mkfifo(QFile::encodeName(panelIni).constData(), 0600), 0);
+  const TPipeRescue rescue(panelIni, std::chrono::seconds(10));
+  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  TfrmViewer* viewer = ActiveViewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->Speed(), 1); // as with no file
+  QTest::keyClick(viewer, Qt::Key_BracketRight);
+  EXPECT_EQ(viewer->Speed(), 1.25);
+  manager.FormClose();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(rescue.Rescued()) << "the windows waited on the pipe";
+  EXPECT_EQ(ReadBytes(notes), text);
+  EXPECT_TRUE(QFileInfo(viewerIni).isSymLink());
+  struct stat st {};
+  ASSERT_EQ(lstat(QFile::encodeName(panelIni).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // B and V step through the media's audio and subtitle tracks (subtitles off after the last),

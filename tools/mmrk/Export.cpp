@@ -10,8 +10,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace od {
 
@@ -116,6 +118,26 @@ bool SameFile(const QString& a, const QString& b) {
   return x.exists() && y.exists() && x.canonicalFilePath() == y.canonicalFilePath();
 }
 
+// Where -o writes: OUT, or where the links at OUT lead (a file replaced there, or made). Empty,
+// with aWhy, when that is no place for a file: a device, a pipe, a folder, a socket, or links
+// that never end.
+QString OutputTarget(const QString& aOut, QString& aWhy) {
+  QFileInfo info(QFileInfo(aOut).absoluteFilePath());
+  for (int hops = 0; info.isSymLink(); ++hops) {
+    if (hops == 40) {
+      aWhy = QStringLiteral("its links lead on and on");
+      return {};
+    }
+    info.setFile(info.symLinkTarget());
+  }
+  struct stat st {};
+  if (stat(QFile::encodeName(info.filePath()).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    aWhy = QStringLiteral("it is %1, not a regular file").arg(FileKindText(info.filePath()));
+    return {};
+  }
+  return info.filePath();
+}
+
 } // namespace
 
 QStringList ExportFormats() {
@@ -144,6 +166,16 @@ int RunExport(TToolIo& aIo, const QStringList& aArgs) {
   TMarkProject& project = *read.FProject;
   const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
   const QString media = MediaFullNameFor(path, project.iMediaFileExt());
+  QString target;
+  if (!out.isEmpty()) {
+    if (SameFile(out, media)) return aIo.Usage(QStringLiteral("-o names the project's media"));
+    QString why;
+    target = OutputTarget(out, why);
+    if (target.isEmpty()) {
+      aIo.Err(QStringLiteral("cannot write %1: %2; nothing written").arg(Quoted(out), why));
+      return meNotWritten;
+    }
+  }
 
   QByteArray bytes;
   qsizetype written = 0;
@@ -196,9 +228,9 @@ int RunExport(TToolIo& aIo, const QStringList& aArgs) {
   if (out.isEmpty()) {
     aIo.OutBytes(bytes);
   } else {
-    QSaveFile save(out);
-    if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.commit()) {
-      aIo.Err(QStringLiteral("cannot write %1: %2").arg(Quoted(out), save.errorString()));
+    if (!WriteFileAtomic(target, bytes)) {
+      const QString why = QString::fromLocal8Bit(std::strerror(errno));
+      aIo.Err(QStringLiteral("cannot write %1: %2").arg(Quoted(out), why));
       return meNotWritten;
     }
   }

@@ -82,7 +82,10 @@ output). FORMAT is one of:
                    "H:MM:SS Name" on every line once a mark reaches one hour. Seconds are
                    cut, and the ends of the marks are lost (each chapter ends where the
                    next starts).
-OUT is replaced whole, or left as it was when it cannot be written.
+OUT is replaced whole, or left as it was when it cannot be written. A link at OUT is
+followed to the file it leads to (made there when missing); a device, a pipe or a
+folder there is refused, and so are the project itself and its media: nothing is
+written. Without -o the standard output gets it ("-o -" names a file "-").
 
 new makes MEDIA's project beside it, named after MEDIA and the mark set:
 "Aula 1.mp4" gives "Aula 1@chapters.mmrk" (-o PROJECT names it otherwise: the
@@ -116,8 +119,9 @@ Exit codes:
   2   FILE (or MEDIA, or CHAPTERS) is missing or cannot be read; CHAPTERS breaks its
       format; MEDIA's length is unknown where it is needed
   3   nothing written: the project exists (new without --force), the player would not
-      find MEDIA by the project's name, or OUT or PROJECT cannot be written
-  64  wrong command line
+      find MEDIA by the project's name, or OUT or PROJECT cannot be written (or is no
+      regular file)
+  64  wrong command line (-o naming the project or its media, too)
 )help";
 
 // Every string of a JSON value with its lone surrogates replaced: the output is always valid
