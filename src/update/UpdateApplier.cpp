@@ -1,5 +1,7 @@
 #include "update/UpdateApplier.h"
 
+#include "common/TextFile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -158,25 +160,78 @@ bool Exists(const QString& aPath) {
 }
 
 // Undoes, newest first, each change the journal of aStaging announced and that took place:
-// a new file goes back into the staging folder, an old one comes back, a folder made goes.
-// True when no old file is left aside.
+// an old file comes back over the new one in a single rename, a file that the update added
+// goes back into the staging folder, a folder made goes. True when no old file is left aside.
 bool RollBack(const QString& aPrefix, const QString& aStaging, const QList<TJournalLine>& aLines) {
   bool back = true;
   for (auto it = aLines.crbegin(); it != aLines.crend(); ++it) {
     const QString target = aPrefix + u'/' + it->Path;
+    const QString aside = aStaging + QStringLiteral("/old/") + QString::number(it->Index);
     if (it->Kind == QLatin1String("place")) {
+      // A file that had an old one is put back by its "aside" line.
       const QString fresh = aStaging + QStringLiteral("/new/") + QString::number(it->Index);
-      if (!Exists(fresh) && Exists(target))
+      if (!Exists(aside) && !Exists(fresh) && Exists(target))
         ::rename(Native(target).constData(), Native(fresh).constData());
     } else if (it->Kind == QLatin1String("aside")) {
-      const QString aside = aStaging + QStringLiteral("/old/") + QString::number(it->Index);
-      if (Exists(aside) && ::rename(Native(aside).constData(), Native(target).constData()) != 0)
+      if (!Exists(aside)) continue;
+      if (::rename(Native(aside).constData(), Native(target).constData()) != 0) {
         back = false;
+        continue;
+      }
+      // Still there after the rename: it was a link to the file in place, which is the old
+      // one (the new file never took its place), and rename leaves two links alone.
+      if (Exists(aside)) ::unlink(Native(aside).constData());
     } else if (it->Kind == QLatin1String("folder")) {
       ::rmdir(Native(target).constData());
     }
   }
   return back;
+}
+
+// Keeps the entry at aPath (a file or a link) at aAside too, with aPath left as it is: a
+// second link to it where the file system allows one, otherwise a copy, which takes aAside's
+// name only once it is whole on the disk. False, with errno set, when neither can be made.
+bool KeepAside(const QString& aPath, const QString& aAside) {
+  const QByteArray path = Native(aPath);
+  const QByteArray aside = Native(aAside);
+  if (::link(path.constData(), aside.constData()) == 0) return true;
+  if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  struct stat st;
+  if (::lstat(path.constData(), &st) != 0) return false;
+  const QByteArray part = aside + ".part";
+  ::unlink(part.constData());
+  bool made = false;
+  if (S_ISLNK(st.st_mode)) {
+    QByteArray to(st.st_size + 1, '\0');
+    const ssize_t n = ::readlink(path.constData(), to.data(), size_t(to.size()));
+    made = n >= 0 && n < to.size() && ::symlink(to.left(n).constData(), part.constData()) == 0;
+  } else if (S_ISREG(st.st_mode)) {
+    const int from = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int to = from < 0 ? -1
+                            : ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                     st.st_mode & 07777);
+    made = to >= 0;
+    char buffer[64 * 1024];
+    while (made) {
+      const ssize_t n = ::read(from, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        made = n == 0;
+        break;
+      }
+      made = WriteAll(to, QByteArray::fromRawData(buffer, n));
+    }
+    made = made && ::fchmod(to, st.st_mode & 07777) == 0 && ::fsync(to) == 0;
+    if (to >= 0 && ::close(to) != 0) made = false;
+    if (from >= 0) ::close(from);
+  } else {
+    errno = EPERM; // a device or a pipe is no file of a program's
+  }
+  if (made && ::rename(part.constData(), aside.constData()) == 0) return true;
+  const int error = errno;
+  ::unlink(part.constData());
+  errno = error;
+  return false;
 }
 } // namespace
 
@@ -228,8 +283,9 @@ bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
         errno = EISDIR;
         return abort(target, TApplyFailure::TObstacle::Folder);
       }
-      if (!announce(QStringLiteral("aside ") + number) ||
-          ::rename(Native(target).constData(), Native(aStaging.OldFile(i)).constData()) != 0)
+      // The old file stays in place until the new one replaces it in a single rename: a kill
+      // at any moment leaves the program there to start, and to roll the update back.
+      if (!announce(QStringLiteral("aside ") + number) || !KeepAside(target, aStaging.OldFile(i)))
         return abort(target);
     }
     if (!announce(QStringLiteral("place ") + number) ||
