@@ -107,19 +107,37 @@ bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile) {
   return hash.result() == aFile.Sha256;
 }
 
-bool IsPackaged(const QString& aPath, const QString& aQuery) {
-  if (aQuery.isEmpty()) return false;
-  QStringList paths{QDir::cleanPath(aPath)};
-  const QString canonical = QFileInfo(aPath).canonicalFilePath();
-  if (!canonical.isEmpty() && canonical != paths.first()) paths << canonical;
-  for (const QString& path : paths) {
-    QProcess query;
-    query.start(aQuery, {QStringLiteral("-S"), path});
-    if (query.waitForFinished(10000) && query.exitStatus() == QProcess::NormalExit &&
-        query.exitCode() == 0)
-      return true;
+QString PackagedFile(const QStringList& aPaths, const QString& aQuery) {
+  if (aQuery.isEmpty() || aPaths.isEmpty()) return {};
+  // Each path as named and with its links followed, in aPaths' order.
+  QList<QPair<QString, QString>> asked; // what is asked, and the path of aPaths it stands for
+  for (const QString& path : aPaths) {
+    const QString named = QDir::cleanPath(path);
+    asked.append({named, path});
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical != named) asked.append({canonical, path});
   }
-  return false;
+  QStringList arguments{QStringLiteral("-S")};
+  for (const auto& pair : asked)
+    arguments << pair.first;
+  QProcess query;
+  query.start(aQuery, arguments);
+  if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit) {
+    query.kill();
+    query.waitForFinished(1000);
+    return {};
+  }
+  // 0: every path has a package; 1: some have none, and those that have are on the output, one
+  // a line ("package[, package]: PATH", or "diversion by package from: PATH"); anything else is a
+  // failure to ask.
+  if (query.exitCode() == 0) return aPaths.first();
+  if (query.exitCode() != 1) return {};
+  const QStringList lines =
+      QString::fromLocal8Bit(query.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  for (const auto& [named, path] : asked)
+    for (const QString& line : lines)
+      if (line.endsWith(QStringLiteral(": ") + named)) return path;
+  return {};
 }
 
 namespace {

@@ -55,9 +55,10 @@ private:
 // True when the file at aPath has the size and SHA-256 that aFile names.
 bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile);
 
-// True when aQuery ("dpkg-query") says that a package owns the file at aPath (as named, or with
-// its links followed). False when it does not, or cannot be asked.
-bool IsPackaged(const QString& aPath, const QString& aQuery);
+// The first of aPaths that aQuery ("dpkg-query") says a package owns (as named, or with its
+// links followed), asked of all of them at once. Empty when it owns none, or cannot be asked
+// within 10 s.
+QString PackagedFile(const QStringList& aPaths, const QString& aQuery);
 
 // Why an apply failed.
 struct TApplyFailure {

@@ -33,8 +33,9 @@ struct TUpdateSettings {
   QString RunningVersion;
   // The program started after an update, relative to InstallPrefix.
   QString Program = QStringLiteral("bin/ovrimo-dezire");
-  // Asked ("-S PATH") whether the system's package manager owns the program: its files are then
-  // the package manager's to change. Empty: nothing is asked.
+  // Asked ("-S PATH...") whether the system's package manager owns the program or any file the
+  // update would replace: the install is then the package manager's to change. Empty: nothing
+  // is asked.
   QString PackageQuery = QStringLiteral("dpkg-query");
   QString LogFile; // WUPDATE.LOG
   // Seconds: how long a connection may take, and how long a transfer may stall.

@@ -596,10 +596,18 @@ void TUpdateWizard::StartDownload() {
       TUpdateStaging staging;
       [&] {
         Recover(settings, *log);
-        if (!settings.InstallPrefix.isEmpty() &&
-            IsPackaged(settings.InstallPrefix + u'/' + settings.Program, settings.PackageQuery)) {
+        // The program and every file the update would replace: one of them a package's is
+        // the package manager's to change, and so is the whole install.
+        QStringList targets{settings.InstallPrefix + u'/' + settings.Program};
+        for (const TUpdateFile& file : control.Files)
+          if (!targets.contains(settings.InstallPrefix + u'/' + file.Path))
+            targets << settings.InstallPrefix + u'/' + file.Path;
+        if (const QString packaged = settings.InstallPrefix.isEmpty()
+                                         ? QString()
+                                         : PackagedFile(targets, settings.PackageQuery);
+            !packaged.isEmpty()) {
           log->Write(QStringLiteral("%1 pertence a um pacote do sistema e não é atualizado aqui")
-                         .arg(settings.InstallPrefix + u'/' + settings.Program));
+                         .arg(packaged));
           return done(TState::ReadOnly, {});
         }
         if (settings.InstallPrefix.isEmpty() || !staging.Create(settings.InstallPrefix)) {

@@ -373,6 +373,8 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     QString text;
     // The sentence that says why, when it names the file or path ("{prefix}": the prefix).
     QString detail = {};
+    // What the log says, when it names the file or path.
+    QString log = {};
   };
   const Case cases[] = {
       {"another channel's control file", "2.0",
@@ -391,9 +393,37 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
        },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
       // The package manager says the program is one of its files ("true" answers yes).
-      {"a system package's program", "2.0",
-       [](UpdateWizard& t) { t.Settings.PackageQuery = "true"; }, TUpdateWizard::TState::ReadOnly,
-       "A pasta de instalação"},
+      {"a system package's program",
+       "2.0",
+       [](UpdateWizard& t) { t.Settings.PackageQuery = "true"; },
+       TUpdateWizard::TState::ReadOnly,
+       "A pasta de instalação",
+       {},
+       "{prefix}/bin/ovrimo-dezire pertence a um pacote do sistema"},
+      // A package holds one file of the install that the update would replace, not the program.
+      {"a system package's file among the update's",
+       "2.0",
+       [](UpdateWizard& t) {
+         WriteFile(t.Root + "/dpkg-query",
+                   "#!/bin/sh\n"
+                   "# A package holds notes.txt, as dpkg-query -S answers for it.\n"
+                   "shift\n"
+                   "status=0\n"
+                   "for path; do\n"
+                   "  case \"$path\" in\n"
+                   "    */share/ovrimo-dezire/notes.txt) echo \"ovrimo-notas: $path\" ;;\n"
+                   "    *) echo \"dpkg-query: no path found matching pattern $path\" >&2; "
+                   "status=1 ;;\n"
+                   "  esac\n"
+                   "done\n"
+                   "exit $status\n",
+                   0755);
+         t.Settings.PackageQuery = t.Root + "/dpkg-query";
+       },
+       TUpdateWizard::TState::ReadOnly,
+       "A pasta de instalação",
+       {},
+       "{prefix}/share/ovrimo-dezire/notes.txt pertence a um pacote do sistema"},
       {"bad signature", "2.0",
        [&](UpdateWizard& t) { flipLastByte(t.UpdateFolder + "/ovrimoreader32.INF.sig"); },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
@@ -481,6 +511,10 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
       EXPECT_FALSE(wizard.Outcome().contains(QString::fromLocal8Bit(std::strerror(code))))
           << wizard.Outcome().toStdString();
     EXPECT_FALSE(wizard.Outcome().contains("libcurl")) << wizard.Outcome().toStdString();
+    if (!c.log.isEmpty()) {
+      EXPECT_TRUE(Log().contains(QString(c.log).replace("{prefix}", Prefix)))
+          << Log().toStdString();
+    }
     if (c.detail.startsWith("A instalação")) {
       EXPECT_TRUE(Log().contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))) ||
                   Log().contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
