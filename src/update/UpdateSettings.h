@@ -41,6 +41,9 @@ struct TUpdateSettings {
   // Seconds: how long a connection may take, and how long a transfer may stall.
   int ConnectTimeout = 20;
   int StallTimeout = 30;
+  // Seconds: how long the whole check (the control file and its signature) may take, however
+  // slowly the server goes on sending.
+  int CheckTimeLimit = 60;
 };
 
 // The settings this build was made with: its deployment values, the running program's version

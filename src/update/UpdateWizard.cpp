@@ -527,17 +527,28 @@ void TUpdateWizard::StartCheck() {
       });
     };
     log->Write(QStringLiteral("Verificando %1").arg(transport->UrlFor(settings.ControlFile)));
+    transport->SetTimeLimit(settings.CheckTimeLimit);
+    // What the check says when the server sends, however slowly, for longer than it may.
+    const auto outOfTime = [&] {
+      log->Write(QStringLiteral("Verificação interrompida: não terminou em %1 segundos")
+                     .arg(settings.CheckTimeLimit));
+      return done(TState::NoConnection, {},
+                  tr("A verificação de atualização não terminou em %1 segundos.")
+                      .arg(settings.CheckTimeLimit));
+    };
     QByteArray bytes, signature;
     TTransferFailure failure;
     if (!transport->Fetch(settings.ControlFile, bytes, MaxControlFileSize, &failure)) {
       log->Write(QStringLiteral("Sem conexão ou sem arquivo de controle: %1").arg(failure.Text));
       if (failure.Kind == TTransferError::Cancelled) return done(TState::Idle, {}, {});
+      if (failure.Kind == TTransferError::OutOfTime) return outOfTime();
       return done(TState::NoConnection, {}, FailureText(failure, settings.ControlFile));
     }
     const QString signatureName = settings.ControlFile + QStringLiteral(".sig");
     if (!transport->Fetch(signatureName, signature, 1024, &failure)) {
       if (failure.Kind == TTransferError::Cancelled) return done(TState::Idle, {}, {});
       log->Write(QStringLiteral("Assinatura não encontrada: %1").arg(failure.Text));
+      if (failure.Kind == TTransferError::OutOfTime) return outOfTime();
       return done(TState::Refused, {}, QStringLiteral("signature"));
     }
     QString error;
@@ -732,6 +743,7 @@ QString TUpdateWizard::FailureText(const TTransferFailure& aFailure, const QStri
   case TTransferError::LocalWrite:
     return tr("Não foi possível gravar o arquivo %1 no disco.").arg(aName);
   case TTransferError::TimedOut:
+  case TTransferError::OutOfTime:
     return tr("O servidor de atualização deixou de responder.");
   case TTransferError::Tls:
     return tr("Não foi possível estabelecer uma conexão segura com o servidor de atualização.");

@@ -175,8 +175,8 @@ public:
     Settings.Scheme = aScheme;
     const QString kind = aKind.isEmpty() ? aScheme : aKind;
     FServer = std::make_unique<TLoopbackServer>(
-        kind == "http" ? QStringList{kind, ServerRoot}
-                       : QStringList{kind, ServerRoot, User, Password});
+        kind == "http" || kind == "trickle" ? QStringList{kind, ServerRoot}
+                                            : QStringList{kind, ServerRoot, User, Password});
     ASSERT_GT(FServer->Port, 0);
     Settings.Port = FServer->Port;
   }
@@ -568,6 +568,14 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
        "O servidor de atualização recusou o acesso."},
       {"no answer", [](UpdateWizard& t) { t.Serve("ftp", "silent"); },
        "O servidor de atualização deixou de responder."},
+      // Never silent for as long as a stall may last: the check's own limit ends it.
+      {"a control file sent at 2 bytes a second",
+       [](UpdateWizard& t) {
+         t.Serve("http", "trickle");
+         t.Settings.StallTimeout = 10;
+         t.Settings.CheckTimeLimit = 3;
+       },
+       "A verificação de atualização não terminou em 3 segundos."},
       {"nothing listening",
        [](UpdateWizard& t) {
          t.Serve("http");
