@@ -13,16 +13,19 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace od {
 
@@ -74,6 +77,27 @@ public:
     return FLog;
   }
   bool isRunning() const { return FProcess.state() == QProcess::Running; }
+  // Sends aSignal to the program while it runs.
+  void Signal(int aSignal) {
+    if (FProcess.state() == QProcess::Running) ::kill(pid_t(FProcess.processId()), aSignal);
+  }
+  // Waits until the program catches aSignal (its handler is installed); false when it ends
+  // first, or after 10 s. Polled, so that the signal can follow the very moment it is caught.
+  bool WaitUntilCatching(int aSignal) {
+    QElapsedTimer clock;
+    clock.start();
+    while (FProcess.state() == QProcess::Running && clock.elapsed() < 10000) {
+      QFile status(QStringLiteral("/proc/%1/status").arg(FProcess.processId()));
+      if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+          if (!line.startsWith("SigCgt:")) continue;
+          if ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (aSignal - 1)) & 1) return true;
+        }
+      }
+      QThread::usleep(200);
+    }
+    return false;
+  }
   int ExitCode() const {
     return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
   }
@@ -436,6 +460,86 @@ TEST_F(SessionBus, TwoStartsAtOnceLeaveOneProgram) {
   EXPECT_GE(ownAt, 0) << log.toStdString();
   EXPECT_GT(log.indexOf(shown), ownAt) << log.toStdString();
   EXPECT_EQ(stays.Terminate(), 0) << stays.Log().toStdString();
+}
+
+// A running program that does not answer: started without a project, then frozen. It holds the
+// application's name, and a second start waits for it in vain.
+void StartFrozen(TProgram& aProgram, const QProcessEnvironment& aEnv) {
+  aProgram.Start({}, aEnv);
+  ASSERT_TRUE(aProgram.WaitFor("od.bus: owner name=")) << aProgram.Log().toStdString();
+  ASSERT_TRUE(aProgram.WaitFor("od.startup: shown")) << aProgram.Log().toStdString();
+  aProgram.Signal(SIGSTOP);
+}
+
+QStringList FilesIn(const QString& aFolder) {
+  return QDir(aFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A termination signal at any moment of a start, SIGTERM, SIGINT and SIGHUP alike, ends the
+// program as a close does: exit status 0, nothing left beside the project. "At once" is the
+// first moment the program catches the signal: before it the system is still loading the
+// program's libraries (10 to 30 ms here), and no program takes a signal then. The other times
+// count from the start, but never come before that moment. The hand-over wait is a second
+// start's, to a running program that does not answer.
+TEST_F(SessionBus, ATerminationSignalAtAnyMomentOfAStartEndsItCleanly) {
+  constexpr int kAtOnce = -1;
+  constexpr int kDuringHandOver = -2;
+  const struct {
+    const char* FName;
+    int FSignal;
+  } terminations[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  const QStringList before = FilesIn(FFolder.path());
+  TProgram frozen; // started for the hand-over cases, which come last
+  const struct {
+    const char* FName;
+    int FMs;
+  } moments[] = {{"at once", kAtOnce},
+                 {"at 20 ms", 20},
+                 {"at 40 ms", 40},
+                 {"during the hand-over wait", kDuringHandOver}};
+  for (const auto& moment : moments) {
+    const int when = moment.FMs;
+    if (when == kDuringHandOver) {
+      ASSERT_NO_FATAL_FAILURE(StartFrozen(frozen, Environment()));
+    }
+    for (const auto& signal : terminations) {
+      SCOPED_TRACE(std::string(signal.FName) + " " + moment.FName);
+      TProgram program;
+      program.Start({Project(kDemo)}, Environment());
+      QElapsedTimer clock;
+      clock.start();
+      if (when == kDuringHandOver) {
+        ASSERT_TRUE(program.WaitFor("od.bus: asking the running program"))
+            << program.Log().toStdString();
+      } else {
+        ASSERT_TRUE(program.WaitUntilCatching(signal.FSignal)) << program.Log().toStdString();
+        while (clock.elapsed() < when)
+          QThread::usleep(200);
+      }
+      program.Signal(signal.FSignal);
+      ASSERT_TRUE(program.WaitForExit()) << program.Log().toStdString();
+      EXPECT_EQ(program.ExitCode(), 0) << program.Log().toStdString();
+      EXPECT_EQ(FilesIn(FFolder.path()), before);
+    }
+  }
+}
+
+// A second start waits at most 2 s for a running program that does not answer, and then runs
+// alone. (The limit is 2 s; the margin is for a busy machine, well below the 10 s it once was.)
+TEST_F(SessionBus, ASecondStartWaitsForAProgramThatDoesNotAnswerAtMostTwoSeconds) {
+  TProgram frozen;
+  ASSERT_NO_FATAL_FAILURE(StartFrozen(frozen, Environment()));
+  const QStringList before = FilesIn(FFolder.path());
+  TProgram second;
+  second.Start({Project(kDemo)}, Environment());
+  ASSERT_TRUE(second.WaitFor("od.bus: asking the running program")) << second.Log().toStdString();
+  QElapsedTimer waited;
+  waited.start();
+  ASSERT_TRUE(second.WaitFor("this one runs alone")) << second.Log().toStdString();
+  EXPECT_LT(waited.elapsed(), 6000);
+  EXPECT_TRUE(second.WaitFor("od.playback: show entry=0 play=1")) << second.Log().toStdString();
+  EXPECT_EQ(second.Terminate(), 0) << second.Log().toStdString();
+  EXPECT_EQ(FilesIn(FFolder.path()), before);
 }
 
 // Without a session bus, or with one that cannot be reached, every program runs by itself, as
