@@ -3,6 +3,7 @@
 #include "common/AppPath.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
+#include "common/Termination.h"
 #include "common/TextFile.h"
 #include "update/UpdateApplier.h"
 #include "update/UpdateLog.h"
@@ -372,6 +373,12 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   setSubTitleFormat(Qt::PlainText);
   MakeLabelsPlain(this);
   RetranslateUi();
+  // The program is ending: the wizard ends now, or once the files that have begun to move are
+  // all in (or all back), never waiting for "Reiniciar".
+  OnTerminationSignal(this, [this] {
+    FEndOwed = true;
+    if (isVisible()) reject();
+  });
 }
 
 TUpdateWizard::~TUpdateWizard() {
@@ -716,6 +723,11 @@ void TUpdateWizard::DownloadDone(TState aState, const QString& aDetail) {
     FTotalProgress->setValue(1000);
   }
   SetState(aState);
+  if (FEndOwed) {
+    FLog->Write(QStringLiteral("O programa foi encerrado durante a atualização"));
+    reject();
+    return;
+  }
   if (aState == TState::Applied) next();
 }
 

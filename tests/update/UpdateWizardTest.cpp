@@ -9,10 +9,12 @@
 #include "UpdateTestSupport.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
+#include "common/Termination.h"
 #include "update/UpdateApplier.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -739,50 +741,67 @@ TEST_F(UpdateWizard, ARestartThatCannotStartTheNewProgramKeepsThisOneRunning) {
   }
 }
 
-// Once the files begin to move, neither Esc, nor the window's close, nor a cancel ends the
-// wizard: it stays until every file is in, then shows the result. Esc is pressed while the
-// worker is held at the apply's first step, before the wizard has even heard that it began.
-TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
-  MakeUpdate("2.0", false);
-  Serve("http");
-  struct TGate {
+// Holds the update workers at the apply's first step, before any file moves, until Open (or
+// 20 s). Whatever happens to the test, the worker goes on and the hook goes once it has ended.
+class TApplyGate {
+public:
+  TApplyGate() {
+    FOldHook = SetApplyStepHook([state = FState](int aStep) {
+      if (aStep != 1) return;
+      std::unique_lock lock(state->Mutex);
+      state->Reached = true;
+      state->Changed.notify_all();
+      if (!state->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return state->Open; }))
+        state->TimedOut = true;
+    });
+  }
+  ~TApplyGate() {
+    Open();
+    EXPECT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
+    SetApplyStepHook(FOldHook);
+  }
+  // Waits for a worker to reach the gate; false after 20 s.
+  bool Reached() {
+    std::unique_lock lock(FState->Mutex);
+    return FState->Changed.wait_for(lock, std::chrono::seconds(20),
+                                    [&] { return FState->Reached; });
+  }
+  void Open() {
+    const std::lock_guard lock(FState->Mutex);
+    FState->Open = true;
+    FState->Changed.notify_all();
+  }
+  bool TimedOut() {
+    const std::lock_guard lock(FState->Mutex);
+    return FState->TimedOut;
+  }
+
+private:
+  struct TState {
     std::mutex Mutex;
     std::condition_variable Changed;
     bool Reached = false;
     bool Open = false;
     bool TimedOut = false;
   };
-  const auto gate = std::make_shared<TGate>();
-  const auto openGate = [gate] {
-    const std::lock_guard lock(gate->Mutex);
-    gate->Open = true;
-    gate->Changed.notify_all();
-  };
-  TApplyStepHook oldHook = SetApplyStepHook([gate](int aStep) {
-    if (aStep != 1) return;
-    std::unique_lock lock(gate->Mutex);
-    gate->Reached = true;
-    gate->Changed.notify_all();
-    if (!gate->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->Open; }))
-      gate->TimedOut = true;
-  });
-  // Whatever happens to the test, the worker goes on and the hook goes once it has ended.
-  const std::shared_ptr<void> restore(nullptr, [&](void*) {
-    openGate();
-    EXPECT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
-    SetApplyStepHook(oldHook);
-  });
+  std::shared_ptr<TState> FState = std::make_shared<TState>();
+  TApplyStepHook FOldHook;
+};
+
+// Once the files begin to move, neither Esc, nor the window's close, nor a cancel ends the
+// wizard: it stays until every file is in, then shows the result. Esc is pressed while the
+// worker is held at the apply's first step, before the wizard has even heard that it began.
+TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
+  MakeUpdate("2.0", false);
+  Serve("http");
+  TApplyGate gate;
   TUpdateWizard wizard(Settings);
   Check(wizard);
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
   Press(wizard, QWizard::NextButton);
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
   Press(wizard, QWizard::NextButton);
-  {
-    std::unique_lock lock(gate->Mutex);
-    ASSERT_TRUE(
-        gate->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->Reached; }));
-  }
+  ASSERT_TRUE(gate.Reached());
   QSignalSpy rejected(&wizard, &QDialog::rejected);
   QTest::keyClick(&wizard, Qt::Key_Escape);
   EXPECT_TRUE(wizard.isVisible());
@@ -793,10 +812,10 @@ TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
   EXPECT_TRUE(wizard.isVisible());
   EXPECT_EQ(rejected.size(), 0);
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
-  openGate();
+  gate.Open();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return wizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
-  EXPECT_FALSE(gate->TimedOut);
+  EXPECT_FALSE(gate.TimedOut());
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
   EXPECT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
   EXPECT_TRUE(wizard.isVisible());
@@ -805,6 +824,48 @@ TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
   EXPECT_TRUE(Log().contains("Versão 2.0 instalada")) << Log().toStdString();
   EXPECT_FALSE(Log().contains("Cancelado")) << Log().toStdString();
   EXPECT_EQ(rejected.size(), 0);
+}
+
+// A termination signal while the files move: the apply goes on to its end, and the wizard then
+// ends at once, without "Reiniciar", so that the program ends with it. The signal is taken as
+// the program takes it: its main window, busy with the wizard, closes the dialog on top.
+TEST_F(UpdateWizard, ATerminationSignalDuringTheApplyEndsTheWizardOnceTheFilesAreIn) {
+  static int taken = 0;
+  [[maybe_unused]] static const bool installed = [] {
+    QuitOnTerminationSignals([] {
+      ++taken;
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    return true;
+  }();
+  MakeUpdate("2.0", false);
+  Serve("http");
+  TApplyGate gate;
+  TUpdateWizard wizard(Settings);
+  wizard.setModal(true);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+  Press(wizard, QWizard::NextButton);
+  Press(wizard, QWizard::NextButton);
+  ASSERT_TRUE(gate.Reached());
+  QSignalSpy rejected(&wizard, &QDialog::rejected);
+  const int before = taken;
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return taken > before; }, 10000));
+  ASSERT_TRUE(RunQueued());
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
+  gate.Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.isVisible(); }, 20000))
+      << wizard.Outcome().toStdString();
+  EXPECT_FALSE(gate.TimedOut());
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
+  EXPECT_EQ(rejected.size(), 1);
+  EXPECT_TRUE(Restarted.isEmpty());
+  QMap<QString, QString> expected = Snapshot(Root + "/tree");
+  expected["share/ovrimo-dezire/keep.txt"] = Snapshot(Prefix).value("share/ovrimo-dezire/keep.txt");
+  EXPECT_EQ(Snapshot(Prefix), expected);
+  EXPECT_TRUE(Log().contains("Versão 2.0 instalada")) << Log().toStdString();
 }
 
 // Holds the update workers in their next line for the log once armed: a worker is then sure to
