@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -108,7 +109,7 @@ bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile) {
 }
 
 QString PackagedFile(const QStringList& aPaths, const QString& aQuery) {
-  if (aQuery.isEmpty() || aPaths.isEmpty()) return {};
+  if (aQuery.isEmpty()) return {};
   // Each path as named and with its links followed, in aPaths' order.
   QList<QPair<QString, QString>> asked; // what is asked, and the path of aPaths it stands for
   for (const QString& path : aPaths) {
@@ -117,26 +118,34 @@ QString PackagedFile(const QStringList& aPaths, const QString& aQuery) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (!canonical.isEmpty() && canonical != named) asked.append({canonical, path});
   }
-  QStringList arguments{QStringLiteral("-S")};
-  for (const auto& pair : asked)
-    arguments << pair.first;
-  QProcess query;
-  query.start(aQuery, arguments);
-  if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit) {
-    query.kill();
-    query.waitForFinished(1000);
-    return {};
+  // So many at a time that a command line never grows past what the system takes (2 MB).
+  constexpr qsizetype kPerQuery = 1000;
+  for (qsizetype first = 0; first < asked.size(); first += kPerQuery) {
+    const QList<QPair<QString, QString>> part = asked.mid(first, kPerQuery);
+    QStringList arguments{QStringLiteral("-S")};
+    for (const auto& pair : part)
+      arguments << pair.first;
+    QProcess query;
+    query.start(aQuery, arguments);
+    if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit) {
+      query.kill();
+      query.waitForFinished(1000);
+      return {};
+    }
+    // 0: every path has a package; 1: some have none, and those that have are on the output,
+    // one a line ("package[, package]: PATH", or "diversion by package from: PATH"); anything
+    // else is a failure to ask.
+    if (query.exitCode() == 0) return part.first().second;
+    if (query.exitCode() != 1) return {};
+    QSet<QString> owned;
+    for (const QString& line :
+         QString::fromLocal8Bit(query.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+      const qsizetype colon = line.indexOf(QStringLiteral(": "));
+      if (colon >= 0) owned.insert(line.mid(colon + 2));
+    }
+    for (const auto& [named, path] : part)
+      if (owned.contains(named)) return path;
   }
-  // 0: every path has a package; 1: some have none, and those that have are on the output, one
-  // a line ("package[, package]: PATH", or "diversion by package from: PATH"); anything else is a
-  // failure to ask.
-  if (query.exitCode() == 0) return aPaths.first();
-  if (query.exitCode() != 1) return {};
-  const QStringList lines =
-      QString::fromLocal8Bit(query.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-  for (const auto& [named, path] : asked)
-    for (const QString& line : lines)
-      if (line.endsWith(QStringLiteral(": ") + named)) return path;
   return {};
 }
 

@@ -56,8 +56,8 @@ private:
 bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile);
 
 // The first of aPaths that aQuery ("dpkg-query") says a package owns (as named, or with its
-// links followed), asked of all of them at once. Empty when it owns none, or cannot be asked
-// within 10 s.
+// links followed), asked of a thousand at a time. Empty when it owns none, or cannot be asked
+// within 10 s a call.
 QString PackagedFile(const QStringList& aPaths, const QString& aQuery);
 
 // Why an apply failed.

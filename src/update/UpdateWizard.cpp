@@ -618,8 +618,7 @@ void TUpdateWizard::StartDownload() {
         // the package manager's to change, and so is the whole install.
         QStringList targets{settings.InstallPrefix + u'/' + settings.Program};
         for (const TUpdateFile& file : control.Files)
-          if (!targets.contains(settings.InstallPrefix + u'/' + file.Path))
-            targets << settings.InstallPrefix + u'/' + file.Path;
+          targets << settings.InstallPrefix + u'/' + file.Path;
         if (const QString packaged = settings.InstallPrefix.isEmpty()
                                          ? QString()
                                          : PackagedFile(targets, settings.PackageQuery);

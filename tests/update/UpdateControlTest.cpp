@@ -185,6 +185,12 @@ TEST(UpdateApplying, AskTheSystemsPackageManagerWhoOwnsAFile) {
   EXPECT_EQ(PackagedFile({loose, other}, "dpkg-query"), QString());
   EXPECT_EQ(PackagedFile({loose, "/usr/bin/dpkg", other}, "dpkg-query"), "/usr/bin/dpkg");
   EXPECT_EQ(PackagedFile({loose, other, link}, "dpkg-query"), link);
+  // More than one call asks: the owned one comes last.
+  QStringList many;
+  for (int i = 0; i < 1500; ++i)
+    many << dir.filePath(QString::number(i));
+  EXPECT_EQ(PackagedFile(many, "dpkg-query"), QString());
+  EXPECT_EQ(PackagedFile(many + QStringList{"/usr/bin/dpkg"}, "dpkg-query"), "/usr/bin/dpkg");
   EXPECT_EQ(PackagedFile({"/usr/bin/dpkg"}, dir.filePath("no-such-query")), QString());
   EXPECT_EQ(PackagedFile({"/usr/bin/dpkg"}, QString()), QString());
 }
