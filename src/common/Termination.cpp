@@ -69,7 +69,6 @@ bool TerminationAsked() {
 }
 
 void OnTerminationSignal(QObject* aContext, std::function<void()> aCall) {
-  KeepTerminationSignals();
   QSocketNotifier* notifier = Notifier();
   if (!notifier || !aContext || !aCall) return;
   QObject::connect(notifier, &QSocketNotifier::activated, aContext,
@@ -77,6 +76,7 @@ void OnTerminationSignal(QObject* aContext, std::function<void()> aCall) {
 }
 
 void QuitOnTerminationSignals(std::function<void()> aClose) {
+  KeepTerminationSignals();
   OnTerminationSignal(QCoreApplication::instance(), [close = std::move(aClose)] {
     if (close)
       close();

@@ -24,14 +24,16 @@ void KeepTerminationSignals();
 // True once a termination signal has come (kept, or about to end the program). Any thread.
 bool TerminationAsked();
 
-// Runs aCall on aContext's thread each time a termination signal comes, from the event loop;
-// one kept before the event loop first took it counts too. Ends with aContext. Keeps the signals
-// (KeepTerminationSignals). Needs the application object; the main thread.
+// Runs aCall on aContext's thread each time a kept termination signal comes, from the event
+// loop; one kept before the event loop first took it counts too. Ends with aContext. Nothing
+// when the program does not catch the signals (they end it then). Needs the application object;
+// the main thread.
 void OnTerminationSignal(QObject* aContext, std::function<void()> aCall);
 
-// The program's own reaction: aClose runs (the program closes its main window, which waits for
-// any call under way and then ends the event loop); without aClose the event loop is asked to
-// quit. Call once, after the application object exists.
+// Keeps the signals (KeepTerminationSignals), with the program's own reaction: aClose runs (the
+// program closes its main window, which waits for any call under way and then ends the event
+// loop); without aClose the event loop is asked to quit. Call once, after the application
+// object exists.
 void QuitOnTerminationSignals(std::function<void()> aClose = {});
 
 } // namespace od
