@@ -497,6 +497,10 @@ Open the mark project (.mmrk) that presents this media.</translation>
         <source>Não foi possível iniciar a nova versão: %1. Inicie o programa de novo.</source>
         <translation>The new version could not be started: %1. Start the program again.</translation>
     </message>
+    <message>
+        <source>A verificação de atualização não terminou em %1 segundos.</source>
+        <translation>The update check did not finish within %1 seconds.</translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmAcompanhamento</name>

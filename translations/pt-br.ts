@@ -479,6 +479,10 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
         <source>Não foi possível iniciar a nova versão: %1. Inicie o programa de novo.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A verificação de atualização não terminou em %1 segundos.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmAcompanhamento</name>

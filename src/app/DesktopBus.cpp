@@ -170,6 +170,7 @@ TDesktopBus::TClaim TDesktopBus::Claim(const QString& aProject, int aTimeoutMs) 
       return clOwner;
     }
     // Held by a running program: it takes the project.
+    qCDebug(lcBus).noquote() << QStringLiteral("asking the running program");
     const QDBusMessage answer = bus.call(request, QDBus::Block, aTimeoutMs);
     if (answer.type() == QDBusMessage::ReplyMessage) {
       qCDebug(lcBus).noquote() << QStringLiteral("handed over to the running program");

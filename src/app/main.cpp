@@ -19,6 +19,9 @@
 using namespace od;
 
 int main(int argc, char** argv) {
+  // First of all: from here on a termination signal ends the program as a close does (at once,
+  // while nothing is open yet), never by the signal itself.
+  CatchTerminationSignals();
   // Blocks of 128 KiB and more (the media's packets, libvlc's and the decoders' pictures) are
   // mapped on their own and go back to the system when freed. glibc would otherwise raise that
   // threshold to the largest block freed so far and keep later ones in the heap, where a 1080p
@@ -57,12 +60,18 @@ int main(int argc, char** argv) {
   // A project to play: libvlc gets ready while the windows are built.
   if (!line.project.isEmpty()) TPasLibVlcPlayer::PrepareLibVlc();
   InstallMessageBoxes();
+  // The recovery of an update and the windows are put in order before the program ends: a
+  // termination signal now waits for them.
+  KeepTerminationSignals();
   RecoverInterruptedUpdate();
+  if (TerminationAsked()) return 0;
   SetProcessEventsHook(ProcessEventsExceptInput);
 
   TfrmOvrimoReader frmOvrimoReader(line.project);
   desktopBus.Serve(&frmOvrimoReader);
   QuitOnTerminationSignals([&frmOvrimoReader] { frmOvrimoReader.close(); });
+  // One that came while the window was made: it ends unshown, as a close would end it.
+  if (TerminationAsked()) return 0;
   QObject::connect(&frmOvrimoReader, &TfrmOvrimoReader::Closed, &app, &QApplication::quit,
                    Qt::QueuedConnection);
   frmOvrimoReader.show();

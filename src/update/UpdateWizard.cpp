@@ -3,6 +3,7 @@
 #include "common/AppPath.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
+#include "common/Termination.h"
 #include "common/TextFile.h"
 #include "update/UpdateApplier.h"
 #include "update/UpdateLog.h"
@@ -372,6 +373,12 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   setSubTitleFormat(Qt::PlainText);
   MakeLabelsPlain(this);
   RetranslateUi();
+  // The program is ending: the wizard ends now, or once the files that have begun to move are
+  // all in (or all back), never waiting for "Reiniciar".
+  OnTerminationSignal(this, [this] {
+    FEndOwed = true;
+    if (isVisible()) reject();
+  });
 }
 
 TUpdateWizard::~TUpdateWizard() {
@@ -527,17 +534,28 @@ void TUpdateWizard::StartCheck() {
       });
     };
     log->Write(QStringLiteral("Verificando %1").arg(transport->UrlFor(settings.ControlFile)));
+    transport->SetTimeLimit(settings.CheckTimeLimit);
+    // What the check says when the server sends, however slowly, for longer than it may.
+    const auto outOfTime = [&] {
+      log->Write(QStringLiteral("Verificação interrompida: não terminou em %1 segundos")
+                     .arg(settings.CheckTimeLimit));
+      return done(TState::NoConnection, {},
+                  tr("A verificação de atualização não terminou em %1 segundos.")
+                      .arg(settings.CheckTimeLimit));
+    };
     QByteArray bytes, signature;
     TTransferFailure failure;
     if (!transport->Fetch(settings.ControlFile, bytes, MaxControlFileSize, &failure)) {
       log->Write(QStringLiteral("Sem conexão ou sem arquivo de controle: %1").arg(failure.Text));
       if (failure.Kind == TTransferError::Cancelled) return done(TState::Idle, {}, {});
+      if (failure.Kind == TTransferError::OutOfTime) return outOfTime();
       return done(TState::NoConnection, {}, FailureText(failure, settings.ControlFile));
     }
     const QString signatureName = settings.ControlFile + QStringLiteral(".sig");
     if (!transport->Fetch(signatureName, signature, 1024, &failure)) {
       if (failure.Kind == TTransferError::Cancelled) return done(TState::Idle, {}, {});
       log->Write(QStringLiteral("Assinatura não encontrada: %1").arg(failure.Text));
+      if (failure.Kind == TTransferError::OutOfTime) return outOfTime();
       return done(TState::Refused, {}, QStringLiteral("signature"));
     }
     QString error;
@@ -596,10 +614,17 @@ void TUpdateWizard::StartDownload() {
       TUpdateStaging staging;
       [&] {
         Recover(settings, *log);
-        if (!settings.InstallPrefix.isEmpty() &&
-            IsPackaged(settings.InstallPrefix + u'/' + settings.Program, settings.PackageQuery)) {
+        // The program and every file the update would replace: one of them a package's is
+        // the package manager's to change, and so is the whole install.
+        QStringList targets{settings.InstallPrefix + u'/' + settings.Program};
+        for (const TUpdateFile& file : control.Files)
+          targets << settings.InstallPrefix + u'/' + file.Path;
+        if (const QString packaged = settings.InstallPrefix.isEmpty()
+                                         ? QString()
+                                         : PackagedFile(targets, settings.PackageQuery);
+            !packaged.isEmpty()) {
           log->Write(QStringLiteral("%1 pertence a um pacote do sistema e não é atualizado aqui")
-                         .arg(settings.InstallPrefix + u'/' + settings.Program));
+                         .arg(packaged));
           return done(TState::ReadOnly, {});
         }
         if (settings.InstallPrefix.isEmpty() || !staging.Create(settings.InstallPrefix)) {
@@ -697,6 +722,11 @@ void TUpdateWizard::DownloadDone(TState aState, const QString& aDetail) {
     FTotalProgress->setValue(1000);
   }
   SetState(aState);
+  if (FEndOwed) {
+    FLog->Write(QStringLiteral("O programa foi encerrado durante a atualização"));
+    reject();
+    return;
+  }
   if (aState == TState::Applied) next();
 }
 
@@ -724,6 +754,7 @@ QString TUpdateWizard::FailureText(const TTransferFailure& aFailure, const QStri
   case TTransferError::LocalWrite:
     return tr("Não foi possível gravar o arquivo %1 no disco.").arg(aName);
   case TTransferError::TimedOut:
+  case TTransferError::OutOfTime:
     return tr("O servidor de atualização deixou de responder.");
   case TTransferError::Tls:
     return tr("Não foi possível estabelecer uma conexão segura com o servidor de atualização.");

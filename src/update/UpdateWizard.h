@@ -81,7 +81,8 @@ public:
 
   void accept() override;
   // Cancels the wizard, unless the update's files are moving into place: the wizard then stays
-  // (Esc, the window's close, "Cancelar" alike) until they are all in, or all back.
+  // (Esc, the window's close, "Cancelar" alike) until they are all in, or all back. A
+  // termination signal (common/Termination.h) ends it then, at once, without "Reiniciar".
   void reject() override;
 
 signals:
@@ -120,6 +121,8 @@ private:
   TUpdateControl FControl;
   QString FDetail;
   qint64 FTotalSize = 0;
+  // A termination signal came while the files moved: the wizard ends once they are whole.
+  bool FEndOwed = false;
 
   // The pages' controls, each with an object name of its own.
   QLabel* FWelcome = nullptr;

@@ -9,10 +9,12 @@
 #include "UpdateTestSupport.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
+#include "common/Termination.h"
 #include "update/UpdateApplier.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -175,8 +177,8 @@ public:
     Settings.Scheme = aScheme;
     const QString kind = aKind.isEmpty() ? aScheme : aKind;
     FServer = std::make_unique<TLoopbackServer>(
-        kind == "http" ? QStringList{kind, ServerRoot}
-                       : QStringList{kind, ServerRoot, User, Password});
+        kind == "http" || kind == "trickle" ? QStringList{kind, ServerRoot}
+                                            : QStringList{kind, ServerRoot, User, Password});
     ASSERT_GT(FServer->Port, 0);
     Settings.Port = FServer->Port;
   }
@@ -373,6 +375,8 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     QString text;
     // The sentence that says why, when it names the file or path ("{prefix}": the prefix).
     QString detail = {};
+    // What the log says, when it names the file or path.
+    QString log = {};
   };
   const Case cases[] = {
       {"another channel's control file", "2.0",
@@ -391,9 +395,37 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
        },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
       // The package manager says the program is one of its files ("true" answers yes).
-      {"a system package's program", "2.0",
-       [](UpdateWizard& t) { t.Settings.PackageQuery = "true"; }, TUpdateWizard::TState::ReadOnly,
-       "A pasta de instalação"},
+      {"a system package's program",
+       "2.0",
+       [](UpdateWizard& t) { t.Settings.PackageQuery = "true"; },
+       TUpdateWizard::TState::ReadOnly,
+       "A pasta de instalação",
+       {},
+       "{prefix}/bin/ovrimo-dezire pertence a um pacote do sistema"},
+      // A package holds one file of the install that the update would replace, not the program.
+      {"a system package's file among the update's",
+       "2.0",
+       [](UpdateWizard& t) {
+         WriteFile(t.Root + "/dpkg-query",
+                   "#!/bin/sh\n"
+                   "# A package holds notes.txt, as dpkg-query -S answers for it.\n"
+                   "shift\n"
+                   "status=0\n"
+                   "for path; do\n"
+                   "  case \"$path\" in\n"
+                   "    */share/ovrimo-dezire/notes.txt) echo \"ovrimo-notas: $path\" ;;\n"
+                   "    *) echo \"dpkg-query: no path found matching pattern $path\" >&2; "
+                   "status=1 ;;\n"
+                   "  esac\n"
+                   "done\n"
+                   "exit $status\n",
+                   0755);
+         t.Settings.PackageQuery = t.Root + "/dpkg-query";
+       },
+       TUpdateWizard::TState::ReadOnly,
+       "A pasta de instalação",
+       {},
+       "{prefix}/share/ovrimo-dezire/notes.txt pertence a um pacote do sistema"},
       {"bad signature", "2.0",
        [&](UpdateWizard& t) { flipLastByte(t.UpdateFolder + "/ovrimoreader32.INF.sig"); },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
@@ -481,6 +513,10 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
       EXPECT_FALSE(wizard.Outcome().contains(QString::fromLocal8Bit(std::strerror(code))))
           << wizard.Outcome().toStdString();
     EXPECT_FALSE(wizard.Outcome().contains("libcurl")) << wizard.Outcome().toStdString();
+    if (!c.log.isEmpty()) {
+      EXPECT_TRUE(Log().contains(QString(c.log).replace("{prefix}", Prefix)))
+          << Log().toStdString();
+    }
     if (c.detail.startsWith("A instalação")) {
       EXPECT_TRUE(Log().contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))) ||
                   Log().contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
@@ -534,6 +570,14 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
        "O servidor de atualização recusou o acesso."},
       {"no answer", [](UpdateWizard& t) { t.Serve("ftp", "silent"); },
        "O servidor de atualização deixou de responder."},
+      // Never silent for as long as a stall may last: the check's own limit ends it.
+      {"a control file sent at 2 bytes a second",
+       [](UpdateWizard& t) {
+         t.Serve("http", "trickle");
+         t.Settings.StallTimeout = 10;
+         t.Settings.CheckTimeLimit = 3;
+       },
+       "A verificação de atualização não terminou em 3 segundos."},
       {"nothing listening",
        [](UpdateWizard& t) {
          t.Serve("http");
@@ -697,50 +741,67 @@ TEST_F(UpdateWizard, ARestartThatCannotStartTheNewProgramKeepsThisOneRunning) {
   }
 }
 
-// Once the files begin to move, neither Esc, nor the window's close, nor a cancel ends the
-// wizard: it stays until every file is in, then shows the result. Esc is pressed while the
-// worker is held at the apply's first step, before the wizard has even heard that it began.
-TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
-  MakeUpdate("2.0", false);
-  Serve("http");
-  struct TGate {
+// Holds the update workers at the apply's first step, before any file moves, until Open (or
+// 20 s). Whatever happens to the test, the worker goes on and the hook goes once it has ended.
+class TApplyGate {
+public:
+  TApplyGate() {
+    FOldHook = SetApplyStepHook([state = FState](int aStep) {
+      if (aStep != 1) return;
+      std::unique_lock lock(state->Mutex);
+      state->Reached = true;
+      state->Changed.notify_all();
+      if (!state->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return state->Open; }))
+        state->TimedOut = true;
+    });
+  }
+  ~TApplyGate() {
+    Open();
+    EXPECT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
+    SetApplyStepHook(FOldHook);
+  }
+  // Waits for a worker to reach the gate; false after 20 s.
+  bool Reached() {
+    std::unique_lock lock(FState->Mutex);
+    return FState->Changed.wait_for(lock, std::chrono::seconds(20),
+                                    [&] { return FState->Reached; });
+  }
+  void Open() {
+    const std::lock_guard lock(FState->Mutex);
+    FState->Open = true;
+    FState->Changed.notify_all();
+  }
+  bool TimedOut() {
+    const std::lock_guard lock(FState->Mutex);
+    return FState->TimedOut;
+  }
+
+private:
+  struct TState {
     std::mutex Mutex;
     std::condition_variable Changed;
     bool Reached = false;
     bool Open = false;
     bool TimedOut = false;
   };
-  const auto gate = std::make_shared<TGate>();
-  const auto openGate = [gate] {
-    const std::lock_guard lock(gate->Mutex);
-    gate->Open = true;
-    gate->Changed.notify_all();
-  };
-  TApplyStepHook oldHook = SetApplyStepHook([gate](int aStep) {
-    if (aStep != 1) return;
-    std::unique_lock lock(gate->Mutex);
-    gate->Reached = true;
-    gate->Changed.notify_all();
-    if (!gate->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->Open; }))
-      gate->TimedOut = true;
-  });
-  // Whatever happens to the test, the worker goes on and the hook goes once it has ended.
-  const std::shared_ptr<void> restore(nullptr, [&](void*) {
-    openGate();
-    EXPECT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
-    SetApplyStepHook(oldHook);
-  });
+  std::shared_ptr<TState> FState = std::make_shared<TState>();
+  TApplyStepHook FOldHook;
+};
+
+// Once the files begin to move, neither Esc, nor the window's close, nor a cancel ends the
+// wizard: it stays until every file is in, then shows the result. Esc is pressed while the
+// worker is held at the apply's first step, before the wizard has even heard that it began.
+TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
+  MakeUpdate("2.0", false);
+  Serve("http");
+  TApplyGate gate;
   TUpdateWizard wizard(Settings);
   Check(wizard);
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
   Press(wizard, QWizard::NextButton);
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
   Press(wizard, QWizard::NextButton);
-  {
-    std::unique_lock lock(gate->Mutex);
-    ASSERT_TRUE(
-        gate->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->Reached; }));
-  }
+  ASSERT_TRUE(gate.Reached());
   QSignalSpy rejected(&wizard, &QDialog::rejected);
   QTest::keyClick(&wizard, Qt::Key_Escape);
   EXPECT_TRUE(wizard.isVisible());
@@ -751,10 +812,10 @@ TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
   EXPECT_TRUE(wizard.isVisible());
   EXPECT_EQ(rejected.size(), 0);
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
-  openGate();
+  gate.Open();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return wizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
-  EXPECT_FALSE(gate->TimedOut);
+  EXPECT_FALSE(gate.TimedOut());
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
   EXPECT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
   EXPECT_TRUE(wizard.isVisible());
@@ -763,6 +824,48 @@ TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
   EXPECT_TRUE(Log().contains("Versão 2.0 instalada")) << Log().toStdString();
   EXPECT_FALSE(Log().contains("Cancelado")) << Log().toStdString();
   EXPECT_EQ(rejected.size(), 0);
+}
+
+// A termination signal while the files move: the apply goes on to its end, and the wizard then
+// ends at once, without "Reiniciar", so that the program ends with it. The signal is taken as
+// the program takes it: its main window, busy with the wizard, closes the dialog on top.
+TEST_F(UpdateWizard, ATerminationSignalDuringTheApplyEndsTheWizardOnceTheFilesAreIn) {
+  static int taken = 0;
+  [[maybe_unused]] static const bool installed = [] {
+    QuitOnTerminationSignals([] {
+      ++taken;
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    return true;
+  }();
+  MakeUpdate("2.0", false);
+  Serve("http");
+  TApplyGate gate;
+  TUpdateWizard wizard(Settings);
+  wizard.setModal(true);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+  Press(wizard, QWizard::NextButton);
+  Press(wizard, QWizard::NextButton);
+  ASSERT_TRUE(gate.Reached());
+  QSignalSpy rejected(&wizard, &QDialog::rejected);
+  const int before = taken;
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return taken > before; }, 10000));
+  ASSERT_TRUE(RunQueued());
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
+  gate.Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.isVisible(); }, 20000))
+      << wizard.Outcome().toStdString();
+  EXPECT_FALSE(gate.TimedOut());
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
+  EXPECT_EQ(rejected.size(), 1);
+  EXPECT_TRUE(Restarted.isEmpty());
+  QMap<QString, QString> expected = Snapshot(Root + "/tree");
+  expected["share/ovrimo-dezire/keep.txt"] = Snapshot(Prefix).value("share/ovrimo-dezire/keep.txt");
+  EXPECT_EQ(Snapshot(Prefix), expected);
+  EXPECT_TRUE(Log().contains("Versão 2.0 instalada")) << Log().toStdString();
 }
 
 // Holds the update workers in their next line for the log once armed: a worker is then sure to
