@@ -5,6 +5,7 @@
 #include "../playback/TrackMedia.h"
 #include "../support/Children.h"
 #include "../support/ConfigFolder.h"
+#include "../support/Demo.h"
 #include "../support/Environment.h"
 #include "../support/Files.h"
 #include "../support/GridClicks.h"
@@ -159,9 +160,7 @@ protected:
 // ---- The demo, end to end -----------------------------------------------------------------
 
 TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
-  const QDir demo(OD_SOURCE_DIR "/demo");
-  for (const QString& name : demo.entryList(QDir::Files))
-    QFile::copy(demo.filePath(name), FDir.filePath(name));
+  ASSERT_TRUE(CopyDemo(FDir.path()));
   const QStringList before = Snapshot(FDir.path());
   QSignalSpy closed(&manager, &TfrmManager::Closed);
 
