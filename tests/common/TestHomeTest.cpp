@@ -59,6 +59,12 @@ bool WaitFor(const std::function<bool()>& aDone, int aMs = 10000) {
   return true;
 }
 
+// Whether process aPid has ended: gone, or a corpse that its new parent has yet to collect.
+bool Ended(const QString& aPid) {
+  QFile stat("/proc/" + aPid + "/stat");
+  return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
+
 // Every folder under one temporary root of the run's own, that the run sees empty and that is
 // gone once it has ended, with everything the run put there, a folder it closed included.
 TEST(TestHome, EveryRunHasAFreshHomeThatGoesWithIt) {
@@ -133,18 +139,39 @@ TEST(TestHome, AStoppedOrKilledLauncherLeavesNothing) {
     const QList<QByteArray> lines = out.split('\n');
     ASSERT_GE(lines.size(), 2) << out.constData();
     const QString root = QFileInfo(QString::fromLocal8Bit(lines[0])).path();
-    const QString program = "/proc/" + QString::fromLatin1(lines[1]);
+    const QString program = QString::fromLatin1(lines[1]);
     ASSERT_TRUE(QFileInfo::exists(root + "/home/x"));
 
     ::kill(pid_t(process.processId()), sig);
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
     EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(root); })) << root.toStdString();
-    // Gone, or a corpse that its new parent has yet to collect.
-    EXPECT_TRUE(WaitFor([&] {
-      QFile stat(program + "/stat");
-      return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-    })) << program.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Ended(program); })) << program.toStdString();
+  }
+}
+
+// What the program left running in the background (as the main window leaves the desktop's
+// file-type tools) still writes into the home after the program has ended: the home goes once
+// that has ended too, and what does not end soon is ended.
+TEST(TestHome, WhatTheProgramLeftRunningEndsBeforeTheHomeGoes) {
+  const struct {
+    const char* FWhat;
+    const char* FLeftRunning;
+  } cases[] = {
+      {"a tool that writes a moment later",
+       "sleep 0.3; mkdir -p \"$XDG_DATA_HOME/mime\"; echo 1 > \"$XDG_DATA_HOME/mime/version\""},
+      {"a process that never ends", "exec sleep 600"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FWhat);
+    const TRun run = Launch(QStringLiteral("echo \"$HOME\"; (%1) > /dev/null 2>&1 & echo $!")
+                                .arg(QString::fromLatin1(c.FLeftRunning)));
+    ASSERT_EQ(run.code, 0);
+    ASSERT_GE(run.lines.size(), 2);
+    const QString root = QFileInfo(run.lines[0]).path();
+    // Had the launcher not waited, this would still be running, or would only now be done.
+    EXPECT_TRUE(WaitFor([&] { return Ended(run.lines[1]); })) << run.lines[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root)) << root.toStdString();
   }
 }
 

@@ -118,10 +118,16 @@ public:
   // The temporary folder that holds the home and the runtime folder.
   const std::string& Root() const { return FRoot; }
 
-  // Removes the folders now; true when nothing is left of them (or they are gone already).
+  // Removes the folders now; true when nothing is left of them (or they are gone already). A
+  // tool the run started in the background may still be writing there: a folder that fills
+  // again while it is emptied is tried again, for a second at most.
   bool Remove() {
     if (FRoot.empty()) return true;
-    const bool removed = RemoveTree(FRoot);
+    bool removed = RemoveTree(FRoot);
+    for (int i = 0; i < 20 && !removed; ++i) {
+      usleep(50000);
+      removed = RemoveTree(FRoot);
+    }
     FRoot.clear();
     // The janitor is told that the folder is seen to; were it told nothing, it would try again.
     if (FJanitor >= 0) {
@@ -164,7 +170,12 @@ private:
       ssize_t got;
       while ((got = read(0, &word, 1)) < 0 && errno == EINTR) {
       }
-      if (got == 0) RemoveTree(FRoot);
+      if (got == 0) {
+        // Once more a little later, for what the owner's own background tools wrote after it.
+        RemoveTree(FRoot);
+        sleep(2);
+        RemoveTree(FRoot);
+      }
       _exit(0);
     }
     close(ends[0]);
