@@ -902,10 +902,12 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
   EXPECT_FALSE(Player()->Mute());
   EXPECT_EQ(Player()->Volume(), 100);
 
-  // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early).
+  // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early). The
+  // clock starts before the showing, which starts the feedback's timer: started after it, the
+  // clock would miss the time the showing takes, a few milliseconds on a busy machine.
   QElapsedTimer shown;
-  viewer->ShowFeedback("x");
   shown.start();
+  viewer->ShowFeedback("x");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !feedback->isVisible(); }, kWait));
   EXPECT_GE(shown.elapsed(), TfrmViewer::kFeedbackMs * 95 / 100);
 
