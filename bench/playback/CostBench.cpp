@@ -9,8 +9,12 @@
 // Playing is measured from 2 s to 6 s, paused for 10 s from a second after
 // the pause; the resident memory is read at the end of the playing stretch. The processor
 // figures are a core's percentage (user and system time of every thread of the
-// process, from /proc), min / median / max over the runs.
+// process, from /proc), min / median / max over the runs. The program runs in the benchmark's
+// own home and on a session bus of its own, so it neither registers itself as the user's
+// program for projects nor hands its lesson to a player the user is running.
 
+#include "../../tests/support/PrivateBus.h"
+#include "../../tests/support/PrivateHome.h"
 #include "../../tests/support/ProjectBuilder.h"
 #include "../support/BenchProcess.h"
 #include "../support/BenchSupport.h"
@@ -104,6 +108,10 @@ void Run(const QString& aProgram, const QStringList& aArgs, const QByteArray& aP
 } // namespace
 
 int main(int argc, char** argv) {
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -112,6 +120,13 @@ int main(int argc, char** argv) {
                stderr);
     return 2;
   }
+  // On a session bus of its own (or none), as startup_bench: the program never hands its lesson
+  // over to a player the user is running.
+  const TPrivateBus bus;
+  if (bus.isRunning())
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
+  else
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   QTemporaryDir dir;
   QString media = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("Aula.mp4");
   if (argc <= 2) {

@@ -25,6 +25,7 @@
 //
 //   monitor_bench [presentations per frame rate and speed (12)] [only this speed]
 
+#include "../../tests/support/PrivateHome.h"
 #include "../support/BenchSupport.h"
 #include "FrameBars.h"
 #include "MonitorFixture.h"
@@ -300,6 +301,10 @@ void PassCost(int aCount) {
 using namespace od;
 
 int main(int aArgc, char** aArgv) {
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(aArgc, aArgv);
   const int rounds = aArgc > 1 ? std::max(1, atoi(aArgv[1])) : 12;

@@ -14,6 +14,7 @@
 //
 //   playback_probe [media file [pictures per second [speed]]]
 
+#include "../../tests/support/PrivateHome.h"
 #include "../support/BenchSupport.h"
 #include "FrameBars.h"
 #include "playback/TPasLibVlcPlayer.h"
@@ -81,6 +82,10 @@ struct TScreen {
 using namespace od;
 
 int main(int aArgc, char** aArgv) {
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(aArgc, aArgv);
   const QString file =

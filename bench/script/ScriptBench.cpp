@@ -7,6 +7,7 @@
 //   build/bench/script/script_bench [largest line count]
 //   build/bench/script/script_bench --write LINES FILE   (writes the generated script)
 
+#include "../../tests/support/PrivateHome.h"
 #include "common/TextFile.h"
 #include "script/TManager.h"
 
@@ -19,7 +20,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace od {
 
@@ -152,6 +155,13 @@ int Child(const QString& aMode, const QString& aPath) {
 using namespace od;
 
 int main(int argc, char** argv) {
+  // The user's state stays as it was: the benchmark keeps whatever it or a library writes there
+  // in a home of its own, which the children it measures (--load, --split) run in.
+  std::optional<TPrivateHome> home;
+  if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) {
+    home.emplace();
+    if (!home->isValid()) return 1;
+  }
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() == 3 && args[1].startsWith(QStringLiteral("--"))) return Child(args[1], args[2]);

@@ -5,6 +5,7 @@
 #include "../support/AccessibleNames.h"
 #include "../support/Children.h"
 #include "../support/ConfigFolder.h"
+#include "../support/Demo.h"
 #include "../support/Environment.h"
 #include "../support/OwnFiles.h"
 #include "../support/VisibleTexts.h"
@@ -69,9 +70,7 @@ protected:
         [this](const TShellRequest& aRequest) { FShell << aRequest.arguments.join(' '); });
     TLanguages::SetFolder(OD_LANGS_DIR);
     // The demo: a project with its video, and a second one beside it.
-    const QDir demo(OD_SOURCE_DIR "/demo");
-    for (const QString& name : demo.entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(demo.filePath(name), FDir.filePath(name)));
+    ASSERT_TRUE(CopyDemo(FDir.path()));
   }
   void TearDown() override {
     FWindow.reset();

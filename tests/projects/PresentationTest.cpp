@@ -5,6 +5,7 @@
 #include "../playback/TrackMedia.h"
 #include "../support/Children.h"
 #include "../support/ConfigFolder.h"
+#include "../support/Demo.h"
 #include "../support/Environment.h"
 #include "../support/Files.h"
 #include "../support/GridClicks.h"
@@ -160,9 +161,7 @@ protected:
 // ---- The demo, end to end -----------------------------------------------------------------
 
 TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
-  const QDir demo(OD_SOURCE_DIR "/demo");
-  for (const QString& name : demo.entryList(QDir::Files))
-    QFile::copy(demo.filePath(name), FDir.filePath(name));
+  ASSERT_TRUE(CopyDemo(FDir.path()));
   const QStringList before = Snapshot(FDir.path());
   QSignalSpy closed(&manager, &TfrmManager::Closed);
 
@@ -904,10 +903,12 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
   EXPECT_FALSE(Player()->Mute());
   EXPECT_EQ(Player()->Volume(), 100);
 
-  // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early).
+  // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early). The
+  // clock starts before the showing, which starts the feedback's timer: started after it, the
+  // clock would miss the time the showing takes, a few milliseconds on a busy machine.
   QElapsedTimer shown;
-  viewer->ShowFeedback("x");
   shown.start();
+  viewer->ShowFeedback("x");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !feedback->isVisible(); }, kWait));
   EXPECT_GE(shown.elapsed(), TfrmViewer::kFeedbackMs * 95 / 100);
 
