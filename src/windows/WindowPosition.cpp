@@ -71,8 +71,9 @@ void FitFrame(QWidget* aWindow, const QRect& aClient) {
 // one, and a window at an edge of the screen would have its frame's far side past that edge
 // once the window manager frames it. This one watches the window read until it is framed in
 // its normal state: at its first exposure, or, when it came back maximised or in full screen,
-// once it has returned to its normal place after leaving that state. The frame is then brought
-// onto the screen, and the window is the user's from there on.
+// once it is back at its normal size after leaving that state (a window manager may move and
+// size it more than once on the way). The frame is then brought onto the screen, and the window
+// is the user's from there on.
 class TFrameFitter : public QObject {
 public:
   explicit TFrameFitter(QWidget* aWindow) : QObject(aWindow), FWindow(aWindow) {
@@ -87,12 +88,10 @@ protected:
     const bool wide = FWindow->windowState() & kWide;
     if (aWatched == FHandle) {
       if (aEvent->type() != QEvent::Expose || !FHandle->isExposed()) return false;
-      if (wide) {
-        FWideSeen = true;
-        FWideGeometry = FWindow->geometry();
-      } else if (!FWideSeen && !(FWindow->windowState() & Qt::WindowMinimized)) {
+      if (wide)
+        SeenWide();
+      else if (!FWideSeen && !(FWindow->windowState() & Qt::WindowMinimized))
         Fit();
-      }
       return false;
     }
     switch (aEvent->type()) {
@@ -100,18 +99,12 @@ protected:
       WatchHandle();
       break;
     case QEvent::WindowStateChange:
-      if (!FWideSeen || wide) break;
-      // The window manager may have put the window back at its normal place already, or do it
-      // next: it is fitted once it is there.
-      if (FWindow->geometry() != FWideGeometry)
-        FitSoon();
-      else
-        FReturning = true;
-      break;
     case QEvent::Move:
     case QEvent::Resize:
-      // Its size comes before its place: fitted once both are in.
-      if (FReturning && !wide) FitSoon();
+      if (wide && FWideSeen)
+        SeenWide();
+      else if (!wide && FWideSeen && FWindow->size() == FNormal.size())
+        FitSoon(); // its size comes before its place: fitted once both are in
       break;
     default:
       break;
@@ -127,8 +120,13 @@ private:
     FHandle = handle;
     FHandle->installEventFilter(this);
   }
+  void SeenWide() {
+    FWideSeen = true;
+    FNormal = FWindow->normalGeometry();
+  }
   void FitSoon() {
-    FReturning = false;
+    if (FFitOwed) return;
+    FFitOwed = true;
     QMetaObject::invokeMethod(this, &TFrameFitter::Fit, Qt::QueuedConnection);
   }
   // Once: later moves are the user's.
@@ -142,9 +140,9 @@ private:
 
   QPointer<QWidget> FWindow;
   QPointer<QWindow> FHandle;
-  bool FWideSeen = false;  // exposed maximised or in full screen
-  bool FReturning = false; // out of that state, not yet back at the normal place
-  QRect FWideGeometry;
+  bool FWideSeen = false; // exposed maximised or in full screen
+  bool FFitOwed = false;
+  QRect FNormal; // the place it returns to from there
 };
 
 // Has aWindow's frame fitted to the screen once the window manager has framed it: at once when

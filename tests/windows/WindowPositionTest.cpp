@@ -350,6 +350,12 @@ TEST(WindowPosition, ASavedGeometryBeyondTheScreenIsFitted) {
     read.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&read.window));
     EXPECT_TRUE(Becomes([&] { return read.window.windowState(); }, Qt::WindowStates(c.state)));
+    // The state is the widget's from the start: restored once the window manager has widened
+    // the window (its frame then covers the screen).
+    if (c.state == Qt::WindowMaximized) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return read.window.frameGeometry().contains(screen); }))
+          << Placement(read.window);
+    }
     read.window.setWindowState(Qt::WindowNoState);
     // The frame on the screen, its size the one wished cut to the screen (the margins as the
     // window manager gives them), against the edge the place was beyond: the left one (where
