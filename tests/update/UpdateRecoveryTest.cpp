@@ -39,7 +39,8 @@ protected:
     Old = Snapshot(FRoot.filePath("old"));
   }
 
-  // A fresh copy of the installed program.
+  // A fresh copy of the installed program (a failure to write it is a fatal failure of the
+  // case, which the caller checks).
   QString NewPrefix() {
     const QString prefix = FRoot.filePath("prefix" + QString::number(++FCount));
     for (auto it = Old.cbegin(); it != Old.cend(); ++it)
@@ -56,6 +57,7 @@ protected:
 
 TEST_F(UpdateRecovery, AKillAtAnyStepIsRolledBackOrKeptWholeAtTheNextStart) {
   const QString updated = NewPrefix();
+  ASSERT_FALSE(HasFatalFailure());
   const int steps = RunProbe(updated, Tree, 1000);
   ASSERT_GT(steps, 20);
   const auto New = Snapshot(updated);
@@ -66,6 +68,7 @@ TEST_F(UpdateRecovery, AKillAtAnyStepIsRolledBackOrKeptWholeAtTheNextStart) {
   for (int dieAt = -1; dieAt <= steps; ++dieAt) {
     SCOPED_TRACE(dieAt);
     const QString prefix = NewPrefix();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(RunProbe(prefix, Tree, dieAt), -1);
     if (dieAt >= 1 && dieAt < steps) {
       EXPECT_NE(Snapshot(prefix), Old); // the staging folder at least
@@ -83,6 +86,7 @@ TEST_F(UpdateRecovery, AKillAtAnyStepIsRolledBackOrKeptWholeAtTheNextStart) {
 // alone while it is young (it is being made) and removed once old.
 TEST_F(UpdateRecovery, FoldersInUseOrBeingMadeAreLeftAlone) {
   const QString prefix = NewPrefix();
+  ASSERT_FALSE(HasFatalFailure());
   {
     TUpdateStaging staging;
     ASSERT_TRUE(staging.Create(prefix));
