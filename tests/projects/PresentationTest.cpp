@@ -594,11 +594,14 @@ const TShowCase kShowCases[] = {
        ASSERT_TRUE(
            QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() >= 1450; }, kWait));
        Cases(t).Player()->Pause();
+       QSignalSpy seeks(Cases(t).Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
        m.PlayNextTrecho(0); // A starts at 1000, before the position
        EXPECT_TRUE(Cases(t).Player()->IsPlay());
        ASSERT_TRUE(
            QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() > 1500; }, kWait));
        EXPECT_LT(Cases(t).Player()->GetVideoPosInMs(), 9000);
+       // In place: nothing was sought, not even back to A's start.
+       EXPECT_EQ(seeks.size(), 0) << seeks.value(0).value(0).toLongLong();
      }},
 };
 
@@ -1237,6 +1240,7 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   // The next opening: the second audio track and the file, added again and in use.
   manager.FormClose();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FTrace.Clear(); // the waits below look at this opening's lines only
   {
     TfrmManager again;
     ASSERT_TRUE(again.ProjectInc(project));
@@ -1519,9 +1523,19 @@ TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
   ASSERT_TRUE(stopped.wait(kWait));
   ASSERT_TRUE(RunQueued()); // what the stop report set going
   EXPECT_EQ(closed.size(), 0);
-  // With no media under way, Play starts the play list again from its first mark.
+  // With no media under way, Play starts the play list again from its first mark: sought at
+  // once (not reached by playing the media from its start), and announced anew (the panel
+  // still shows A from before the stop).
+  const qsizetype marks = LogLines("mark").size();
+  QSignalSpy seeks(Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
   Click(manager.Viewer(), "jvImgPlay");
+  ASSERT_FALSE(seeks.isEmpty());
+  EXPECT_GE(seeks.first().at(0).toLongLong(), 1000);
+  EXPECT_LT(seeks.first().at(0).toLongLong(), 2000);
   ASSERT_TRUE(WaitPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogLines("mark").size() > marks; }, kWait))
+      << FTrace.Text();
+  EXPECT_TRUE(LogLines("mark").value(marks).startsWith("mark index=0 ")) << FTrace.Text();
   EXPECT_EQ(Panel()->MarkName(), "A");
   EXPECT_EQ(Info()->iPlayingIndex(), 0);
   // The video covers the stand-in: its animation stays still.
