@@ -888,11 +888,14 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
       {Qt::Key_L, "Repetir a marca: ligado", ""},
       {Qt::Key_L, "Repetir a marca: desligado", ""},
   };
+  QSignalSpy seeks(Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
   for (const bool full : {false, true}) {
     if (full) viewer->ToggleFullScreen();
     ASSERT_EQ(viewer->isFullScreen(), full);
     for (const auto& key : keys) {
       SCOPED_TRACE(QString("%1 %2").arg(full).arg(key.FStarts).toStdString());
+      const qsizetype sought = seeks.size();
+      const qint64 from = Player()->GetVideoPosInMs();
       QTest::keyClick(viewer, key.FKey);
       ASSERT_TRUE(feedback->isVisible());
       EXPECT_TRUE(feedback->text().startsWith(key.FStarts)) << feedback->text().toStdString();
@@ -900,9 +903,16 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
       EXPECT_TRUE(VideoArea(viewer).contains(feedback->geometry()))
           << RectText(feedback->geometry()) << " in " << RectText(VideoArea(viewer));
       EXPECT_EQ(QApplication::activeWindow(), viewer);
+      // The arrows sought 5 s on or back from where the player was, to the time they say.
+      const bool arrow = key.FKey == Qt::Key_Right || key.FKey == Qt::Key_Left;
+      ASSERT_EQ(seeks.size(), sought + (arrow ? 1 : 0));
+      if (arrow) {
+        const qint64 to = seeks.last().at(0).toLongLong();
+        EXPECT_NEAR(to, qMax<qint64>(0, from + (key.FKey == Qt::Key_Right ? 5000 : -5000)), 500);
+        EXPECT_EQ(feedback->text().mid(2, 8), FormatTime(to, "hh:mm:ss"));
+      }
     }
   }
-  // The seeks went where they say: back where the first one started, or near it.
   EXPECT_FALSE(Player()->Mute());
   EXPECT_EQ(Player()->Volume(), 100);
 
