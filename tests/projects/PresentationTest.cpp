@@ -594,14 +594,17 @@ const TShowCase kShowCases[] = {
        ASSERT_TRUE(
            QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() >= 1450; }, kWait));
        Cases(t).Player()->Pause();
+       const qint64 pausedAt = Cases(t).Player()->GetVideoPosInMs();
        QSignalSpy seeks(Cases(t).Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
        m.PlayNextTrecho(0); // A starts at 1000, before the position
        EXPECT_TRUE(Cases(t).Player()->IsPlay());
        ASSERT_TRUE(
            QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() > 1500; }, kWait));
        EXPECT_LT(Cases(t).Player()->GetVideoPosInMs(), 9000);
-       // In place: nothing was sought, not even back to A's start.
-       EXPECT_EQ(seeks.size(), 0) << seeks.value(0).value(0).toLongLong();
+       // In place: nothing was sought back, not even to A's start (the walk's own jump from
+       // A's end into B may have come since).
+       for (const QList<QVariant>& seek : seeks)
+         EXPECT_GE(seek.at(0).toLongLong(), pausedAt);
      }},
 };
 
