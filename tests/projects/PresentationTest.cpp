@@ -919,12 +919,14 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
   EXPECT_FALSE(Player()->Mute());
   EXPECT_EQ(Player()->Volume(), 100);
 
-  // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early).
+  // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early). The
+  // clock starts before the label's timer does, so that it never measures less than the
+  // timer waited; a millisecond is given for the rounding of both.
   QElapsedTimer shown;
-  viewer->ShowFeedback("x");
   shown.start();
+  viewer->ShowFeedback("x");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !feedback->isVisible(); }, kWait));
-  EXPECT_GE(shown.elapsed(), TfrmViewer::kFeedbackMs * 95 / 100);
+  EXPECT_GE(shown.elapsed(), TfrmViewer::kFeedbackMs * 95 / 100 - 1);
 
   // With the viewer: hidden with it, and nothing while it is hidden.
   viewer->ShowFeedback("y");
