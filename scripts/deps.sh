@@ -17,7 +17,7 @@ packages=(
   mpv ffmpeg mkvtoolnix
   dbus-daemon
   libglib2.0-dev
-  xvfb xauth
+  xvfb xauth openbox
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
 # platform plugins are among them. mpv and ffmpeg read what "mmrk export" writes in the tests;

@@ -21,9 +21,11 @@ QString ConfigFilePath(const QString& aFileName);
 // a key that is not an integer keeps the window's present value for it. The place and size are then
 // fitted to the available geometry of the screen the place falls on (else the primary screen): a
 // size larger than that area is cut to it, and the window is moved until it lies wholly within it.
-// So what the window has after this call is what SaveWindowPosition writes back, never the refused
-// values. True when the file gave the window a place (both "Top" and "Left"); false leaves the
-// place to whoever lays the windows out.
+// A window not shown yet has no frame: once the window manager has framed it (at its first
+// exposure, or when a window that came back maximised is first restored) it is fitted again, so
+// that its frame lies wholly within the area too. So what the window has is what
+// SaveWindowPosition writes back, never the refused values. True when the file gave the window a
+// place (both "Top" and "Left"); false leaves the place to whoever lays the windows out.
 bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
 
 // Writes aWindow's place and size to aIniPath atomically (a temporary file, then a rename),

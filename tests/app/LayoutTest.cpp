@@ -38,15 +38,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
-#include <ostream>
 #include <utility>
-
-inline void PrintTo(const QRect& aRect, std::ostream* aOut) {
-  *aOut << aRect.x() << ',' << aRect.y() << ' ' << aRect.width() << 'x' << aRect.height();
-}
-inline void PrintTo(const QSize& aSize, std::ostream* aOut) {
-  *aOut << aSize.width() << 'x' << aSize.height();
-}
 
 namespace od {
 

@@ -537,16 +537,17 @@ TEST_F(MainWindow, APlayButtonClickWithNoProjectEverNamedAsksForOne) {
 TEST_F(MainWindow, TheOpenDialogOpensTheChosenProject) {
   TfrmOvrimoReader* w = Start();
   ShowPage("tsProjeto");
-  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
-            [&](QWidget* aModal) {
-              auto* dialog = qobject_cast<QFileDialog*>(aModal);
-              ASSERT_NE(dialog, nullptr);
-              // As a user does: the name typed into the dialog's name field, then "Open".
-              auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-              ASSERT_NE(name, nullptr);
-              name->setText(Demo());
-              static_cast<QDialog*>(dialog)->accept();
-            });
+  ASSERT_NO_FATAL_FAILURE(
+      WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
+                [&](QWidget* aModal) {
+                  auto* dialog = qobject_cast<QFileDialog*>(aModal);
+                  ASSERT_NE(dialog, nullptr);
+                  // As a user does: the name typed into the dialog's name field, then "Open".
+                  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                  ASSERT_NE(name, nullptr);
+                  name->setText(Demo());
+                  static_cast<QDialog*>(dialog)->accept();
+                }));
   EXPECT_EQ(w->iFMMRKName(), Demo());
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
@@ -616,15 +617,16 @@ TEST_F(MainWindow, AProjectHandedOverWhileTheOpenDialogIsUpOpensWhenItCloses) {
   TfrmOvrimoReader* w = Start();
   ShowPage("tsProjeto");
   QPointer<TfrmManager> first = Manager();
-  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
-            [&](QWidget* aModal) {
-              ASSERT_NE(qobject_cast<QFileDialog*>(aModal), nullptr);
-              w->OpenHandedProject(Anexo());
-              EXPECT_TRUE(RunQueued());
-              EXPECT_EQ(Manager(), first.data());
-              EXPECT_EQ(Manager()->iProjectCount(), 0);
-              static_cast<QDialog*>(aModal)->reject();
-            });
+  ASSERT_NO_FATAL_FAILURE(
+      WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
+                [&](QWidget* aModal) {
+                  ASSERT_NE(qobject_cast<QFileDialog*>(aModal), nullptr);
+                  w->OpenHandedProject(Anexo());
+                  EXPECT_TRUE(RunQueued());
+                  EXPECT_EQ(Manager(), first.data());
+                  EXPECT_EQ(Manager()->iProjectCount(), 0);
+                  static_cast<QDialog*>(aModal)->reject();
+                }));
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Anexo());
@@ -653,7 +655,7 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
         << WorkingCopies().join(' ').toStdString();
   }
   // Usable: the next opening works, and replaces the lesson.
-  Drop(Pages(), {QUrl::fromLocalFile(Demo())});
+  ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Demo())}));
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(viewer.isNull() || viewer != Manager()->Viewer());
 }
@@ -744,9 +746,12 @@ TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtO
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
   EXPECT_EQ(viewer->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
   EXPECT_EQ(Child<QLabel>("jvLblElogio")->text(), "Excellent");
-  // A new opening keeps the language.
-  Drop(Pages(), {QUrl::fromLocalFile(Anexo())});
+  // A new opening keeps the language: the new manager's, not the one the drop replaced.
+  const QPointer<TfrmManager> first = Manager();
+  ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Anexo())}));
+  ASSERT_TRUE(first.isNull());
   ASSERT_TRUE(WaitPlaying());
+  EXPECT_EQ(Manager()->iMarkProject()->iFullName(), Anexo());
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
   EXPECT_EQ(Manager()->Viewer()->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
   ChooseLanguage(0);
@@ -775,15 +780,16 @@ TEST_F(MainWindow, TheOpenDialogSpeaksTheLanguageFromTheFirstStart) {
     ShowPage("tsProjeto");
     QStringList filters;
     QString cancel;
-    WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
-              [&](QWidget* aModal) {
-                auto* dialog = qobject_cast<QFileDialog*>(aModal);
-                ASSERT_NE(dialog, nullptr);
-                filters = dialog->nameFilters();
-                auto* buttons = dialog->findChild<QDialogButtonBox*>();
-                ASSERT_NE(buttons, nullptr);
-                cancel = buttons->button(QDialogButtonBox::Cancel)->text();
-              });
+    ASSERT_NO_FATAL_FAILURE(
+        WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
+                  [&](QWidget* aModal) {
+                    auto* dialog = qobject_cast<QFileDialog*>(aModal);
+                    ASSERT_NE(dialog, nullptr);
+                    filters = dialog->nameFilters();
+                    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                    ASSERT_NE(buttons, nullptr);
+                    cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+                  }));
     EXPECT_EQ(filters, QStringList{c.filter});
     EXPECT_EQ(cancel, c.cancel);
   }

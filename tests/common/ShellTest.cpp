@@ -89,7 +89,9 @@ TEST(Shell, TheStartedProgramsExitStatusIsToldLater) {
     EXPECT_EQ(told, 0);
     QElapsedTimer clock;
     clock.start();
-    while (told == 0 && clock.elapsed() < 4000)
+    // Bounded far beyond what a start takes on an idle machine: xdg-open is a shell script
+    // that may start more programs, which a loaded machine slows down.
+    while (told == 0 && clock.elapsed() < 15000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(ok, c.ok);

@@ -92,11 +92,11 @@ TEST(PointNoteLink, FilesOpenWithTheDesktopUnlessTheyWouldRun) {
     file.close();
     if (aExecutable) file.setPermissions(file.permissions() | QFile::ExeOwner);
   };
-  make("Roteiro.txt", false);
-  make("sub/notas.txt", false);
-  make("run.sh", true);
-  make("app.desktop", false);
-  make("APP.Desktop", false);
+  ASSERT_NO_FATAL_FAILURE(make("Roteiro.txt", false));
+  ASSERT_NO_FATAL_FAILURE(make("sub/notas.txt", false));
+  ASSERT_NO_FATAL_FAILURE(make("run.sh", true));
+  ASSERT_NO_FATAL_FAILURE(make("app.desktop", false));
+  ASSERT_NO_FATAL_FAILURE(make("APP.Desktop", false));
 
   struct Case {
     QString link;
@@ -223,19 +223,20 @@ TEST(PointNoteLink, DesktopEntriesProgramsAndSpecialFilesAreRefusedHoweverTheyAr
     file.write(aContent);
   };
   const QByteArray entry = "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n";
-  make("app.desktop", entry);
-  make("app.desktop.", entry);
-  make("app.desktop ", entry);
-  make("entry.txt", entry);
-  make("entry", "# a comment\n\n  [Desktop Entry]\nExec=x\n");
-  make("bom.txt", "\xEF\xBB\xBF[Desktop Entry]\nExec=x\n");
+  ASSERT_NO_FATAL_FAILURE(make("app.desktop", entry));
+  ASSERT_NO_FATAL_FAILURE(make("app.desktop.", entry));
+  ASSERT_NO_FATAL_FAILURE(make("app.desktop ", entry));
+  ASSERT_NO_FATAL_FAILURE(make("entry.txt", entry));
+  ASSERT_NO_FATAL_FAILURE(make("entry", "# a comment\n\n  [Desktop Entry]\nExec=x\n"));
+  ASSERT_NO_FATAL_FAILURE(make("bom.txt", "\xEF\xBB\xBF[Desktop Entry]\nExec=x\n"));
   // Mentioned further in, a group name is only text.
-  make("notes.txt", "These notes explain how a menu starts a program: its file begins\n"
-                    "with a line [Desktop Entry] and names the program on Exec=.\n");
+  ASSERT_NO_FATAL_FAILURE(make("notes.txt",
+                               "These notes explain how a menu starts a program: its file begins\n"
+                               "with a line [Desktop Entry] and names the program on Exec=.\n"));
   ASSERT_TRUE(QFile::link(folder.Path("app.desktop"), folder.Path("innocent.txt")));
   ASSERT_TRUE(QFile::link("/dev/zero", folder.Path("zero.txt")));
   ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path("fifo.txt")).constData(), 0600), 0);
-  make("script", "#!/bin/sh\n");
+  ASSERT_NO_FATAL_FAILURE(make("script", "#!/bin/sh\n"));
   QFile::setPermissions(folder.Path("script"), QFile::ReadOwner | QFile::ExeGroup);
   ASSERT_TRUE(QFile::link(folder.Path("script"), folder.Path("script.pdf")));
 
@@ -281,11 +282,11 @@ TEST(PointNoteLink, MarkLinksLeadOnlyToProjectFilesWithinTheLimit) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(aSize));
   };
-  make("Aula@Extra.mmrk", 10);
-  make("AULA@X.MMRK", 10);
-  make("video.mp4", 10);
-  make("Grande.mmrk", MaxProjectFileSize + 1);
-  make("Limite.mmrk", MaxProjectFileSize);
+  ASSERT_NO_FATAL_FAILURE(make("Aula@Extra.mmrk", 10));
+  ASSERT_NO_FATAL_FAILURE(make("AULA@X.MMRK", 10));
+  ASSERT_NO_FATAL_FAILURE(make("video.mp4", 10));
+  ASSERT_NO_FATAL_FAILURE(make("Grande.mmrk", MaxProjectFileSize + 1));
+  ASSERT_NO_FATAL_FAILURE(make("Limite.mmrk", MaxProjectFileSize));
   ASSERT_TRUE(QFile::link(folder.Path("video.mp4"), folder.Path("Disfarce.mmrk")));
   ASSERT_TRUE(QFile::link("/dev/zero", folder.Path("Zero.mmrk")));
   ASSERT_TRUE(QFile::link("/proc/self/pagemap", folder.Path("Mapa.mmrk")));

@@ -115,7 +115,7 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     EXPECT_EQ(trace.Lines("pause").size(), 1);
 
     // Resumed inside the note's window, it plays on through A and B to the end.
-    ClickButton(manager.Viewer(), "jvImgPlay");
+    ASSERT_NO_FATAL_FAILURE(ClickButton(manager.Viewer(), "jvImgPlay"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << trace.Text();
     EXPECT_EQ(opened.size(), 1);
   }
@@ -313,11 +313,13 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
     ASSERT_TRUE(viewer);
     viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
     gShown = -1;
-    if (c.FRepeat) ClickButton(viewer, "btnRepeat");
+    if (c.FRepeat) {
+      ASSERT_NO_FATAL_FAILURE(ClickButton(viewer, "btnRepeat"));
+    }
     if (c.FByPlayClick) {
       // Nothing plays until Play is pressed.
       EXPECT_FALSE(viewer->Player()->HasMedia());
-      ClickButton(viewer, "jvImgPlay");
+      ASSERT_NO_FATAL_FAILURE(ClickButton(viewer, "jvImgPlay"));
     } else {
       manager.PlayNextTrecho(0);
     }

@@ -43,7 +43,8 @@ protected:
   void TapFrames() {
     player.SetFrameTap([this](const QImage& aFrame) { FShownFrame = FrameNumberOf(aFrame); });
   }
-  // Plays aName and waits until it plays and its time has been reported once.
+  // Plays aName and waits until it plays and its time has been reported once; the caller
+  // stops on a failure through ASSERT_NO_FATAL_FAILURE.
   void PlayAndWait(const char* aName) {
     QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
     player.Play(Media(aName));
@@ -133,7 +134,7 @@ TEST_F(PlayerTest, PauseAndResumeActOnlyInTheirStatesAndIsPlayFollows) {
 }
 
 TEST_F(PlayerTest, StopReturnsStoppedAndTheStoppedReportFollowsOnce) {
-  PlayAndWait("clip10.mp4");
+  ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
   QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
   player.Stop();
@@ -159,14 +160,14 @@ TEST_F(PlayerTest, StopInAnyStateLeavesNothingOfTheMediaBehind) {
       {"playing", [this] { PlayAndWait("clip10.mp4"); }},
       {"paused",
        [this] {
-         PlayAndWait("clip10.mp4");
+         ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
          player.Pause();
          ASSERT_EQ(player.State(), TState::Paused);
        }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    c.reach();
+    ASSERT_NO_FATAL_FAILURE(c.reach());
     QString order; // S: stopped, L<seconds>: a length, T: a time
     const QList<QMetaObject::Connection> recorders{
         QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped, [&] { order += 'S'; }),
@@ -188,9 +189,9 @@ TEST_F(PlayerTest, StopInAnyStateLeavesNothingOfTheMediaBehind) {
     EXPECT_EQ(order.count('S'), 1) << order.toStdString();
     EXPECT_FALSE(order.contains("L10")) << order.toStdString();
     EXPECT_TRUE(order.contains("L20")) << order.toStdString();
-    player.Stop();
     QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
-    ASSERT_TRUE(stopped.wait(kWait));
+    player.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
   }
 }
 
@@ -212,7 +213,7 @@ TEST_F(PlayerTest, MediaPlayedToItsEndReportsTheEndThenStoppedOnce) {
 }
 
 TEST_F(PlayerTest, SeekWhenNotPlayingReportsTheNewTimeInsideTheCall) {
-  PlayAndWait("clip10.mp4");
+  ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
   player.SetVideoPosInMs(2000); // playing: reported later by libvlc
   EXPECT_EQ(times.size(), 0);
@@ -253,7 +254,7 @@ TEST_F(PlayerTest, SeekRightAfterPlayTakesEffect) {
 }
 
 TEST_F(PlayerTest, PlayOfAnotherFileWhilePlayingStopsTheFirstAndStartsTheSecond) {
-  PlayAndWait("clip10.mp4");
+  ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
   QSignalSpy lengths(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged);
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
   QString order; // S: stopped, T: time, L: length
@@ -317,7 +318,7 @@ TEST_P(PlayFailure, IsReportedOnceAndThePlayerGoesOn) {
       << errors.at(0).at(0).toString().toStdString();
   EXPECT_FALSE(player.IsPlay());
   EXPECT_EQ(player.GetVideoPosInMs(), 0);
-  PlayAndWait("clip10.mp4");
+  ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
   ASSERT_TRUE(RunQueued());
   EXPECT_EQ(errors.size(), 1);
 }
@@ -403,7 +404,7 @@ bool StartPlaying(TPasLibVlcPlayer& aPlayer, const char* aName) {
 class Replay : public PlayerTest, public testing::WithParamInterface<TReplayCase> {};
 
 TEST_P(Replay, TheNewMediaPlaysFromItsBeginning) {
-  GetParam().FBefore(player);
+  ASSERT_NO_FATAL_FAILURE(GetParam().FBefore(player));
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
   QSignalSpy lengths(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged);
   QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);

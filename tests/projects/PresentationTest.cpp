@@ -594,11 +594,17 @@ const TShowCase kShowCases[] = {
        ASSERT_TRUE(
            QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() >= 1450; }, kWait));
        Cases(t).Player()->Pause();
+       const qint64 pausedAt = Cases(t).Player()->GetVideoPosInMs();
+       QSignalSpy seeks(Cases(t).Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
        m.PlayNextTrecho(0); // A starts at 1000, before the position
        EXPECT_TRUE(Cases(t).Player()->IsPlay());
        ASSERT_TRUE(
            QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() > 1500; }, kWait));
        EXPECT_LT(Cases(t).Player()->GetVideoPosInMs(), 9000);
+       // In place: nothing was sought back, not even to A's start (the walk's own jump from
+       // A's end into B may have come since).
+       for (const QList<QVariant>& seek : seeks)
+         EXPECT_GE(seek.at(0).toLongLong(), pausedAt);
      }},
 };
 
@@ -885,11 +891,14 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
       {Qt::Key_L, "Repetir a marca: ligado", ""},
       {Qt::Key_L, "Repetir a marca: desligado", ""},
   };
+  QSignalSpy seeks(Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
   for (const bool full : {false, true}) {
     if (full) viewer->ToggleFullScreen();
     ASSERT_EQ(viewer->isFullScreen(), full);
     for (const auto& key : keys) {
       SCOPED_TRACE(QString("%1 %2").arg(full).arg(key.FStarts).toStdString());
+      const qsizetype sought = seeks.size();
+      const qint64 from = Player()->GetVideoPosInMs();
       QTest::keyClick(viewer, key.FKey);
       ASSERT_TRUE(feedback->isVisible());
       EXPECT_TRUE(feedback->text().startsWith(key.FStarts)) << feedback->text().toStdString();
@@ -897,20 +906,27 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
       EXPECT_TRUE(VideoArea(viewer).contains(feedback->geometry()))
           << RectText(feedback->geometry()) << " in " << RectText(VideoArea(viewer));
       EXPECT_EQ(QApplication::activeWindow(), viewer);
+      // The arrows sought 5 s on or back from where the player was, to the time they say.
+      const bool arrow = key.FKey == Qt::Key_Right || key.FKey == Qt::Key_Left;
+      ASSERT_EQ(seeks.size(), sought + (arrow ? 1 : 0));
+      if (arrow) {
+        const qint64 to = seeks.last().at(0).toLongLong();
+        EXPECT_NEAR(to, qMax<qint64>(0, from + (key.FKey == Qt::Key_Right ? 5000 : -5000)), 500);
+        EXPECT_EQ(feedback->text().mid(2, 8), FormatTime(to, "hh:mm:ss"));
+      }
     }
   }
-  // The seeks went where they say: back where the first one started, or near it.
   EXPECT_FALSE(Player()->Mute());
   EXPECT_EQ(Player()->Volume(), 100);
 
   // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early). The
-  // clock starts before the showing, which starts the feedback's timer: started after it, the
-  // clock would miss the time the showing takes, a few milliseconds on a busy machine.
+  // clock starts before the label's timer does, so that it never measures less than the
+  // timer waited; a millisecond is given for the rounding of both.
   QElapsedTimer shown;
   shown.start();
   viewer->ShowFeedback("x");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !feedback->isVisible(); }, kWait));
-  EXPECT_GE(shown.elapsed(), TfrmViewer::kFeedbackMs * 95 / 100);
+  EXPECT_GE(shown.elapsed(), TfrmViewer::kFeedbackMs * 95 / 100 - 1);
 
   // With the viewer: hidden with it, and nothing while it is hidden.
   viewer->ShowFeedback("y");
@@ -1270,6 +1286,7 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   // The next opening: the second audio track and the file, added again and in use.
   manager.FormClose();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FTrace.Clear(); // the waits below look at this opening's lines only
   {
     TfrmManager again;
     ASSERT_TRUE(again.ProjectInc(project));
@@ -1552,9 +1569,19 @@ TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
   ASSERT_TRUE(stopped.wait(kWait));
   ASSERT_TRUE(RunQueued()); // what the stop report set going
   EXPECT_EQ(closed.size(), 0);
-  // With no media under way, Play starts the play list again from its first mark.
+  // With no media under way, Play starts the play list again from its first mark: sought at
+  // once (not reached by playing the media from its start), and announced anew (the panel
+  // still shows A from before the stop).
+  const qsizetype marks = LogLines("mark").size();
+  QSignalSpy seeks(Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
   Click(manager.Viewer(), "jvImgPlay");
+  ASSERT_FALSE(seeks.isEmpty());
+  EXPECT_GE(seeks.first().at(0).toLongLong(), 1000);
+  EXPECT_LT(seeks.first().at(0).toLongLong(), 2000);
   ASSERT_TRUE(WaitPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogLines("mark").size() > marks; }, kWait))
+      << FTrace.Text();
+  EXPECT_TRUE(LogLines("mark").value(marks).startsWith("mark index=0 ")) << FTrace.Text();
   EXPECT_EQ(Panel()->MarkName(), "A");
   EXPECT_EQ(Info()->iPlayingIndex(), 0);
   // The video covers the stand-in: its animation stays still.

@@ -6,6 +6,7 @@
 #include "script/Progress.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <chrono>
 #include <functional>
@@ -289,12 +290,15 @@ TEST_F(Manager, ProgressReportsAndReentry) {
   EXPECT_EQ(reports.first(), QStringLiteral("0/0 Seção --> S"));
   EXPECT_EQ(manager.ReadStr(S, QStringLiteral("K"), QString()), QStringLiteral("v"));
 
-  // The events hook runs at most every ~20 ms, however many lines are reported.
+  // The events hook runs at most every ~20 ms, however many lines are reported: the bound
+  // follows the time the lines took, which a loaded machine stretches.
   int pumps = 0;
   SetProcessEventsHook([&] { ++pumps; });
+  QElapsedTimer took;
+  took.start();
   for (int i = 0; i < 100000; ++i)
     ProcessPendingEvents();
-  EXPECT_LE(pumps, 5);
+  EXPECT_LE(pumps, took.elapsed() / 20 + 1) << took.elapsed() << " ms";
   EXPECT_GE(pumps, 1);
   // It runs on the thread that installed it only: a store working on another thread pumps
   // nobody's events.

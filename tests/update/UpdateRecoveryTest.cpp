@@ -62,8 +62,9 @@ protected:
     Old = Snapshot(FRoot.filePath("old"));
   }
 
-  // A fresh copy of the installed program. Owned by aOwner when given, except for its files,
-  // which stay the superuser's.
+  // A fresh copy of the installed program (a failure to write it is a fatal failure of the
+  // case, which the caller checks). Owned by aOwner when given, except for its files, which
+  // stay the superuser's.
   QString NewPrefix(uid_t aOwner = uid_t(-1)) {
     const QString prefix = FRoot.filePath("prefix" + QString::number(++FCount));
     for (auto it = Old.cbegin(); it != Old.cend(); ++it) {
@@ -90,6 +91,7 @@ protected:
 // system refuses those (files of another user, under protected_hardlinks), as copies.
 TEST_F(UpdateRecovery, AKillAtAnyStepIsRolledBackOrKeptWholeAtTheNextStart) {
   const QString updated = NewPrefix();
+  ASSERT_FALSE(HasFatalFailure());
   const int steps = RunProbe(updated, Tree, 1000);
   ASSERT_GT(steps, 20);
   const auto New = Snapshot(updated);
@@ -168,6 +170,7 @@ TEST_F(UpdateRecovery, TheProgramLeftInPlaceStartsAndRollsTheUpdateBack) {
   for (const int dieAt : programSteps) {
     SCOPED_TRACE(dieAt);
     const QString prefix = NewPrefix();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(RunProbe(prefix, Tree, dieAt), -1);
     QProcess start;
     start.setProcessEnvironment(env);
@@ -194,6 +197,7 @@ TEST_F(UpdateRecovery, TheProgramLeftInPlaceStartsAndRollsTheUpdateBack) {
 // alone while it is young (it is being made) and removed once old.
 TEST_F(UpdateRecovery, FoldersInUseOrBeingMadeAreLeftAlone) {
   const QString prefix = NewPrefix();
+  ASSERT_FALSE(HasFatalFailure());
   {
     TUpdateStaging staging;
     ASSERT_TRUE(staging.Create(prefix));

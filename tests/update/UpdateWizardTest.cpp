@@ -120,7 +120,7 @@ public:
     // Texts shown in the editor go to the cache folder: this test's own.
     FOldCache = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(FRoot.path() + "/cache"));
-    NewCase();
+    ASSERT_NO_FATAL_FAILURE(NewCase());
   }
   void TearDown() override {
     qputenv("XDG_CACHE_HOME", FOldCache);
@@ -142,14 +142,21 @@ public:
     Prefix = Root + "/prefix";
     ServerRoot = Root + "/server";
     UpdateFolder = ServerRoot + "/pub/32";
-    WriteFile(Prefix + "/bin/ovrimo-dezire", "#!/bin/sh\necho velho 1.0\n", 0755);
-    WriteFile(Prefix + "/share/ovrimo-dezire/notes.txt", "notas antigas\n");
-    WriteFile(Prefix + "/share/ovrimo-dezire/keep.txt", "fica como está\n");
-    WriteFile(Root + "/tree/bin/ovrimo-dezire", "#!/bin/sh\necho novo 2.0 com mais bytes\n", 0755);
-    WriteFile(Root + "/tree/share/ovrimo-dezire/notes.txt", "notas novas\n");
-    WriteFile(Root + "/tree/share/ovrimo-dezire/novo.txt", "um arquivo novo\n");
-    WriteFile(Root + "/whatsnew.txt", "Novidades da 2.0\nCaminho C:\\pasta\\arquivo\n");
-    WriteFile(Root + "/license.txt", "Licença de uso\nSem garantias.\n");
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Prefix + "/bin/ovrimo-dezire", "#!/bin/sh\necho velho 1.0\n", 0755));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Prefix + "/share/ovrimo-dezire/notes.txt", "notas antigas\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Prefix + "/share/ovrimo-dezire/keep.txt", "fica como está\n"));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(Root + "/tree/bin/ovrimo-dezire",
+                                      "#!/bin/sh\necho novo 2.0 com mais bytes\n", 0755));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Root + "/tree/share/ovrimo-dezire/notes.txt", "notas novas\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Root + "/tree/share/ovrimo-dezire/novo.txt", "um arquivo novo\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Root + "/whatsnew.txt", "Novidades da 2.0\nCaminho C:\\pasta\\arquivo\n"));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(Root + "/license.txt", "Licença de uso\nSem garantias.\n"));
     QByteArray publicHex;
     ASSERT_EQ(RunTool(OD_MAKE_UPDATE, {"keygen", Root + "/key"}, &publicHex), 0);
     Settings.Host = "127.0.0.1";
@@ -188,7 +195,7 @@ public:
     aWizard.show();
     ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageWelcome);
     EXPECT_EQ(aWizard.button(QWizard::NextButton)->text(), "Iniciar");
-    Press(aWizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return aWizard.State() != TUpdateWizard::TState::Checking; }, 20000));
   }
@@ -197,13 +204,13 @@ public:
   void Download(TUpdateWizard& aWizard) {
     ASSERT_EQ(aWizard.State(), TUpdateWizard::TState::NewVersion)
         << aWizard.Outcome().toStdString();
-    Press(aWizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
     if (aWizard.currentId() == TUpdateWizard::PageLicense) {
-      Choose(aWizard, "rbAccept");
-      Press(aWizard, QWizard::NextButton);
+      ASSERT_NO_FATAL_FAILURE(Choose(aWizard, "rbAccept"));
+      ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
     }
     ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageComponents);
-    Press(aWizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
     ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageDownload);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return aWizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
@@ -228,13 +235,13 @@ public:
 TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
   for (const QString scheme : {"ftp", "http"}) {
     SCOPED_TRACE(scheme.toStdString());
-    NewCase();
-    MakeUpdate("1.0.10");
-    Serve(scheme);
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(MakeUpdate("1.0.10"));
+    ASSERT_NO_FATAL_FAILURE(Serve(scheme));
     TUpdateWizard wizard(Settings);
     EXPECT_EQ(wizard.windowTitle(), "Atualização");
     EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Cancelar");
-    Check(wizard);
+    ASSERT_NO_FATAL_FAILURE(Check(wizard));
     ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
     EXPECT_EQ(wizard.currentPage()->title(), "Nova versão encontrada");
     // Each page's controls have a name a screen reader says.
@@ -248,7 +255,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Próximo");
     EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
     EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isVisible());
-    Press(wizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
     EXPECT_EQ(wizard.currentPage()->title(), "Contrato de licença");
     EXPECT_EQ(Child<QPlainTextEdit>(&wizard, "mmoLicense")->toPlainText(),
@@ -256,8 +263,8 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     EXPECT_EQ(Child<QRadioButton>(&wizard, "rbAccept")->text(), "Aceito");
     EXPECT_TRUE(Child<QRadioButton>(&wizard, "rbNotAccept")->isChecked());
     EXPECT_EQ(UnnamedControls(&wizard), QStringList());
-    Choose(wizard, "rbAccept");
-    Press(wizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Choose(wizard, "rbAccept"));
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
     EXPECT_EQ(wizard.currentPage()->title(), "Componentes da aplicação disponíveis");
     EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Obter atualização");
@@ -266,7 +273,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     ASSERT_EQ(files->topLevelItemCount(), 3);
     EXPECT_EQ(files->topLevelItem(0)->text(0), "bin/ovrimo-dezire");
     EXPECT_EQ(UnnamedControls(&wizard), QStringList());
-    Press(wizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
     EXPECT_EQ(wizard.currentPage()->title(), "Fazendo o download dos arquivos");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return wizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
@@ -286,7 +293,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
         Snapshot(Prefix).value("share/ovrimo-dezire/keep.txt");
     EXPECT_EQ(Snapshot(Prefix), expected);
     EXPECT_TRUE(Restarted.isEmpty());
-    Press(wizard, QWizard::FinishButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
     EXPECT_EQ(Restarted, QStringList{Prefix + "/bin/ovrimo-dezire"});
     EXPECT_FALSE(wizard.isVisible());
 
@@ -298,12 +305,12 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
 }
 
 TEST_F(UpdateWizard, WhatsNewAndLicenseOpenInTheTextEditor) {
-  MakeUpdate("2.0");
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion);
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   const struct {
     QAction* action;
     QString text;
@@ -325,20 +332,20 @@ TEST_F(UpdateWizard, WhatsNewAndLicenseOpenInTheTextEditor) {
 }
 
 TEST_F(UpdateWizard, NotAcceptingTheLicenseEndsTheWizard) {
-  MakeUpdate("2.0");
-  Serve("ftp");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
+  ASSERT_NO_FATAL_FAILURE(Serve("ftp"));
   const auto before = Snapshot(Prefix);
   TUpdateWizard wizard(Settings);
-  Check(wizard);
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
   EXPECT_EQ(Child<QRadioButton>(&wizard, "rbNotAccept")->text(), "Não aceito");
   EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
   EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
-  Choose(wizard, "rbAccept");
+  ASSERT_NO_FATAL_FAILURE(Choose(wizard, "rbAccept"));
   EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
-  Choose(wizard, "rbNotAccept");
-  Press(wizard, QWizard::FinishButton);
+  ASSERT_NO_FATAL_FAILURE(Choose(wizard, "rbNotAccept"));
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_TRUE(Restarted.isEmpty());
   EXPECT_EQ(Snapshot(Prefix), before);
@@ -350,7 +357,7 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
   const auto flipLastByte = [](const QString& aPath) {
     QByteArray bytes = ReadAll(aPath);
     bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x01);
-    WriteFile(aPath, bytes);
+    ASSERT_NO_FATAL_FAILURE(WriteFile(aPath, bytes));
   };
   // The update made again, signed with the same key, for something else than this program.
   const auto madeFor = [](UpdateWizard& t, const QStringList& aOptions) {
@@ -432,7 +439,8 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
       {"control file changed after signing", "2.0",
        [](UpdateWizard& t) {
          const QString ini = t.UpdateFolder + "/ovrimoreader32.INF";
-         WriteFile(ini, ReadAll(ini).replace("Version=2.0", "Version=9.0"));
+         ASSERT_NO_FATAL_FAILURE(
+             WriteFile(ini, ReadAll(ini).replace("Version=2.0", "Version=9.0")));
        },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
       {"signed with another key", "2.0",
@@ -451,13 +459,13 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
       {"truncated file", "2.0",
        [](UpdateWizard& t) {
          const QString path = t.UpdateFolder + "/share/ovrimo-dezire/novo.txt";
-         WriteFile(path, ReadAll(path).left(5));
+         ASSERT_NO_FATAL_FAILURE(WriteFile(path, ReadAll(path).left(5)));
        },
        TUpdateWizard::TState::Failed, "Falha no download da atualização"},
       {"longer file", "2.0",
        [](UpdateWizard& t) {
          const QString path = t.UpdateFolder + "/bin/ovrimo-dezire";
-         WriteFile(path, ReadAll(path) + "rm -rf ~\n", 0755);
+         ASSERT_NO_FATAL_FAILURE(WriteFile(path, ReadAll(path) + "rm -rf ~\n", 0755));
        },
        TUpdateWizard::TState::Failed, "Falha no download da atualização",
        "O arquivo bin/ovrimo-dezire é maior do que o esperado."},
@@ -487,7 +495,7 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
       {"a file where a folder goes", "2.0",
        [](UpdateWizard& t) {
          ASSERT_TRUE(QDir(t.Prefix + "/share/ovrimo-dezire").removeRecursively());
-         WriteFile(t.Prefix + "/share/ovrimo-dezire", "x");
+         ASSERT_NO_FATAL_FAILURE(WriteFile(t.Prefix + "/share/ovrimo-dezire", "x"));
        },
        TUpdateWizard::TState::Failed, "Falha no download da atualização",
        "A instalação tem um arquivo em {prefix}/share/ovrimo-dezire, onde deveria haver uma "
@@ -495,14 +503,16 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
-    MakeUpdate(c.version);
-    c.spoil(*this);
-    Serve("ftp");
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(MakeUpdate(c.version));
+    ASSERT_NO_FATAL_FAILURE(c.spoil(*this));
+    ASSERT_NO_FATAL_FAILURE(Serve("ftp"));
     const auto before = Snapshot(Prefix);
     TUpdateWizard wizard(Settings);
-    Check(wizard);
-    if (wizard.State() == TUpdateWizard::TState::NewVersion) Download(wizard);
+    ASSERT_NO_FATAL_FAILURE(Check(wizard));
+    if (wizard.State() == TUpdateWizard::TState::NewVersion) {
+      ASSERT_NO_FATAL_FAILURE(Download(wizard));
+    }
     EXPECT_EQ(wizard.State(), c.state) << wizard.Outcome().toStdString();
     EXPECT_TRUE(wizard.Outcome().startsWith(c.text)) << wizard.Outcome().toStdString();
     if (!c.detail.isEmpty()) {
@@ -524,7 +534,7 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     }
     EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
     EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
-    Press(wizard, QWizard::FinishButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
     EXPECT_TRUE(Restarted.isEmpty());
     EXPECT_EQ(Snapshot(Prefix), before);
   }
@@ -533,11 +543,11 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
 // Versions, file names and error texts come from the server: every label of every page, and
 // the pages' titles, show their text as plain text, never as rich text.
 TEST_F(UpdateWizard, EveryTextOnThePagesIsShownAsPlainText) {
-  NewCase();
-  MakeUpdate("1.0.10");
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(NewCase());
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("1.0.10"));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
   EXPECT_EQ(wizard.titleFormat(), Qt::PlainText);
   EXPECT_EQ(wizard.subTitleFormat(), Qt::PlainText);
@@ -562,7 +572,7 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
   const Case cases[] = {
       {"login refused",
        [](UpdateWizard& t) {
-         t.Serve("ftp");
+         ASSERT_NO_FATAL_FAILURE(t.Serve("ftp"));
          t.Settings.Password = "errada";
          // The server waits 3 s before it refuses a login.
          t.Settings.ConnectTimeout = t.Settings.StallTimeout = 10;
@@ -580,26 +590,27 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
        "A verificação de atualização não terminou em 3 segundos."},
       {"nothing listening",
        [](UpdateWizard& t) {
-         t.Serve("http");
+         ASSERT_NO_FATAL_FAILURE(t.Serve("http"));
          t.FServer.reset();
        },
        "O servidor de atualização não foi encontrado ou não aceitou a conexão."},
       {"no control file",
        [](UpdateWizard& t) {
-         t.Serve("http");
+         ASSERT_NO_FATAL_FAILURE(t.Serve("http"));
          t.Settings.Folder = "/pub/64";
        },
        "O arquivo ovrimoreader32.INF não foi encontrado no servidor."},
       {"no update folder on the FTP server",
        [](UpdateWizard& t) {
-         t.Serve("ftp");
+         ASSERT_NO_FATAL_FAILURE(t.Serve("ftp"));
          t.Settings.Folder = "/pub/64";
        },
        "O arquivo ovrimoreader32.INF não foi encontrado no servidor."},
       {"a control file over 1 MiB",
        [](UpdateWizard& t) {
-         WriteFile(t.UpdateFolder + "/ovrimoreader32.INF", QByteArray(1100 * 1024, 'n'));
-         t.Serve("http");
+         ASSERT_NO_FATAL_FAILURE(
+             WriteFile(t.UpdateFolder + "/ovrimoreader32.INF", QByteArray(1100 * 1024, 'n')));
+         ASSERT_NO_FATAL_FAILURE(t.Serve("http"));
        },
        "O arquivo ovrimoreader32.INF é maior do que o esperado."},
       // Servers that do not speak TLS, asked for it.
@@ -610,12 +621,12 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
-    MakeUpdate("2.0");
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
     const auto before = Snapshot(Prefix);
-    c.setUp(*this);
+    ASSERT_NO_FATAL_FAILURE(c.setUp(*this));
     TUpdateWizard wizard(Settings);
-    Check(wizard);
+    ASSERT_NO_FATAL_FAILURE(Check(wizard));
     EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
     EXPECT_EQ(Text(wizard, "lblCheckResult"),
               "Não foi possível conectar ao servidor de atualização ou");
@@ -634,16 +645,16 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
 TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
   // A file that takes the slow server many seconds to send.
   QByteArray big(2 * 1024 * 1024, 'x');
-  WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", big);
-  MakeUpdate("2.0", false);
-  Serve("ftp", "slowftp");
+  ASSERT_NO_FATAL_FAILURE(WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", big));
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("ftp", "slowftp"));
   const auto before = Snapshot(Prefix);
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return Text(wizard, "lblCurrentFile").endsWith("zbig.bin") &&
@@ -651,7 +662,7 @@ TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
       },
       20000));
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
-  Press(wizard, QWizard::CancelButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::CancelButton));
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_NE(wizard.State(), TUpdateWizard::TState::Applied);
   // The worker ends by itself, its staging folder with it.
@@ -666,12 +677,13 @@ TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
 // The local copy of a file cannot be written (here: larger than this process may write): the
 // wizard says so, not the transfer library, and nothing changes.
 TEST_F(UpdateWizard, ALocalCopyThatCannotBeWrittenIsReported) {
-  WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(512 * 1024, 'x'));
-  MakeUpdate("2.0", false);
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(
+      WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(512 * 1024, 'x')));
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   const auto before = Snapshot(Prefix);
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -682,7 +694,7 @@ TEST_F(UpdateWizard, ALocalCopyThatCannotBeWrittenIsReported) {
   struct rlimit small = old;
   small.rlim_cur = 128 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  Download(wizard);
+  ASSERT_NO_FATAL_FAILURE(Download(wizard));
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Failed) << wizard.Outcome().toStdString();
   EXPECT_EQ(Text(wizard, "lblDownloadResult"), "Falha no download da atualização");
   EXPECT_EQ(Text(wizard, "lblDownloadDetail"),
@@ -709,21 +721,21 @@ TEST_F(UpdateWizard, ARestartThatCannotStartTheNewProgramKeepsThisOneRunning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
-    MakeUpdate("2.0", false);
-    Serve("http");
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+    ASSERT_NO_FATAL_FAILURE(Serve("http"));
     Settings.Program = c.program;
     QWidget other;
     other.show();
     TUpdateWizard wizard(Settings);
-    Check(wizard);
-    Download(wizard);
+    ASSERT_NO_FATAL_FAILURE(Check(wizard));
+    ASSERT_NO_FATAL_FAILURE(Download(wizard));
     ASSERT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
-    c.spoil(*this);
+    ASSERT_NO_FATAL_FAILURE(c.spoil(*this));
     SetRestartHandler({}); // the program's own
     QSignalSpy accepted(&wizard, &QDialog::accepted);
-    Press(wizard, QWizard::FinishButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0].kind, TMessageKind::Error);
     EXPECT_EQ(Messages[0].text, "Não foi possível iniciar a nova versão: " + Prefix + "/" +
@@ -736,7 +748,7 @@ TEST_F(UpdateWizard, ARestartThatCannotStartTheNewProgramKeepsThisOneRunning) {
     EXPECT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
     EXPECT_TRUE(Log().contains("Não foi possível iniciar " + Prefix + "/" + c.program))
         << Log().toStdString();
-    Press(wizard, QWizard::CancelButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::CancelButton));
     EXPECT_FALSE(wizard.isVisible());
   }
 }
@@ -792,15 +804,15 @@ private:
 // wizard: it stays until every file is in, then shows the result. Esc is pressed while the
 // worker is held at the apply's first step, before the wizard has even heard that it began.
 TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
-  MakeUpdate("2.0", false);
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   TApplyGate gate;
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_TRUE(gate.Reached());
   QSignalSpy rejected(&wizard, &QDialog::rejected);
   QTest::keyClick(&wizard, Qt::Key_Escape);
@@ -838,15 +850,15 @@ TEST_F(UpdateWizard, ATerminationSignalDuringTheApplyEndsTheWizardOnceTheFilesAr
     });
     return true;
   }();
-  MakeUpdate("2.0", false);
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   TApplyGate gate;
   TUpdateWizard wizard(Settings);
   wizard.setModal(true);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
-  Press(wizard, QWizard::NextButton);
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_TRUE(gate.Reached());
   QSignalSpy rejected(&wizard, &QDialog::rejected);
   const int before = taken;
@@ -924,21 +936,22 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
       {"check on a server that never answers", [](UpdateWizard& t) { t.Serve("ftp", "silent"); },
        [](UpdateWizard& t, TUpdateWizard& aWizard) {
          aWizard.show();
-         Press(aWizard, QWizard::NextButton);
+         ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
          ASSERT_TRUE(QTest::qWaitFor([&] { return t.Log().contains("Verificando"); }, 20000));
        },
        "Sem conexão"},
       {"download from a slow server",
        [](UpdateWizard& t) {
-         WriteFile(t.Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(2 << 20, 'x'));
-         t.MakeUpdate("2.0", false);
-         t.Serve("ftp", "slowftp");
+         ASSERT_NO_FATAL_FAILURE(
+             WriteFile(t.Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(2 << 20, 'x')));
+         ASSERT_NO_FATAL_FAILURE(t.MakeUpdate("2.0", false));
+         ASSERT_NO_FATAL_FAILURE(t.Serve("ftp", "slowftp"));
        },
        [](UpdateWizard& t, TUpdateWizard& aWizard) {
-         t.Check(aWizard);
+         ASSERT_NO_FATAL_FAILURE(t.Check(aWizard));
          ASSERT_EQ(aWizard.State(), TUpdateWizard::TState::NewVersion);
-         Press(aWizard, QWizard::NextButton);
-         Press(aWizard, QWizard::NextButton);
+         ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
+         ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
          ASSERT_TRUE(QTest::qWaitFor(
              [&] { return Child<QProgressBar>(&aWizard, "pbFile")->value() > 0; }, 20000));
        },
@@ -946,9 +959,9 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
+    ASSERT_NO_FATAL_FAILURE(NewCase());
     Settings.StallTimeout = 60; // the transfer stays stuck until it is cancelled
-    c.serve(*this);
+    ASSERT_NO_FATAL_FAILURE(c.serve(*this));
     const auto before = Snapshot(Prefix);
     QPushButton other("Outro");
     other.show();
@@ -960,11 +973,11 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
     });
     TWorkerHold hold;
     auto wizard = std::make_unique<TUpdateWizard>(Settings);
-    c.stall(*this, *wizard);
+    ASSERT_NO_FATAL_FAILURE(c.stall(*this, *wizard));
     ASSERT_EQ(UpdateWorkersRunning(), 1);
     TWorkerHold::Arm();
     QSignalSpy rejected(wizard.get(), &QDialog::rejected);
-    Press(*wizard, QWizard::CancelButton);
+    ASSERT_NO_FATAL_FAILURE(Press(*wizard, QWizard::CancelButton));
     EXPECT_EQ(rejected.size(), 1);
     wizard.reset();
     QTest::mouseClick(&other, Qt::LeftButton);
@@ -982,21 +995,23 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
 
 // A prefix the user cannot write (a system package): the wizard says so and changes nothing.
 TEST_F(UpdateWizard, ReadOnlyPrefixIsLeftToThePackageManager) {
-  MakeUpdate("2.0");
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   const auto before = Snapshot(Prefix);
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion);
   ASSERT_EQ(::chmod(QFile::encodeName(Prefix).constData(), 0555), 0);
   // The superuser writes anywhere; the download then runs as an ordinary user.
   const bool asRoot = ::geteuid() == 0;
   if (asRoot && ::seteuid(65534) != 0) GTEST_SKIP() << "cannot take another user's identity";
-  Download(wizard);
+  ASSERT_NO_FATAL_FAILURE(Download(wizard));
   if (asRoot) {
     ASSERT_EQ(::seteuid(0), 0);
   }
   ::chmod(QFile::encodeName(Prefix).constData(), 0755);
+  // A failure of the download stops the case once the identity and the folder are back.
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::ReadOnly) << wizard.Outcome().toStdString();
   EXPECT_TRUE(wizard.Outcome().contains("gerenciador de pacotes"))
       << wizard.Outcome().toStdString();
@@ -1018,11 +1033,11 @@ TEST(UpdatesConfigured, ABuildWithoutServerExplainsWhy) {
 // A password that is also a word of the address (the folder "pub"): the log shows the address as
 // it is, so nothing in it points at the password.
 TEST_F(UpdateWizard, APasswordThatIsAlsoAFolderNameLeavesTheAddressAlone) {
-  MakeUpdate("2.0");
-  Serve("ftp");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
+  ASSERT_NO_FATAL_FAILURE(Serve("ftp"));
   Settings.Password = "pub"; // refused by the server
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
   const QString log = Log();
   EXPECT_TRUE(
@@ -1064,8 +1079,8 @@ TEST_F(UpdateWizard, MakeUpdateRefusesWhatTheProgramWouldRefuse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
-    c.setUp(*this);
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(c.setUp(*this));
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("UPDATE_SIGN", OD_UPDATE_SIGN);
