@@ -238,7 +238,10 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   setWizardStyle(QWizard::ClassicStyle);
   setPixmap(QWizard::WatermarkPixmap, Billboard());
   QFont wizardFont(QStringLiteral("Verdana"));
-  wizardFont.setPixelSize(12);
+  // In points (9 pt is the design's 12 pixels at 96 dpi): QWizard draws a page's title in the
+  // wizard's point size plus 4, and a font given in pixels has no point size (-1 + 4: a title
+  // 4 pixels high).
+  wizardFont.setPointSize(9);
   wizardFont.setBold(true);
   setFont(wizardFont);
   RefreshButtons();

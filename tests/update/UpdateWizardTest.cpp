@@ -978,6 +978,27 @@ TEST_F(UpdateWizard, MakeUpdateRefusesWhatTheProgramWouldRefuse) {
   for (const QByteArray& path : made)
     ::unlink(path.constData());
 }
+
+// A page's title stands above its page in letters larger than the page's own: the wizard's
+// font is given in points, the size Qt adds the title's points to (a font in pixels has no
+// point size, and the title came out at 3 points, 4 pixels high).
+TEST_F(UpdateWizard, APageTitleIsLargerThanThePageText) {
+  TUpdateWizard wizard(Settings);
+  wizard.setStartId(TUpdateWizard::PageLicense);
+  wizard.show();
+  ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
+  const QString title = wizard.currentPage()->title();
+  ASSERT_FALSE(title.isEmpty());
+  const QLabel* shown = nullptr;
+  for (const QLabel* label : wizard.findChildren<QLabel*>())
+    if (label->isVisible() && label->text() == title) shown = label;
+  ASSERT_NE(shown, nullptr);
+  const int body = QFontInfo(Child<QRadioButton>(&wizard, "rbAccept")->font()).pixelSize();
+  EXPECT_GE(body, 10);
+  EXPECT_GT(QFontInfo(shown->font()).pixelSize(), body);
+  EXPECT_GT(shown->height(),
+            QFontMetrics(Child<QRadioButton>(&wizard, "rbAccept")->font()).height());
+}
 } // namespace
 
 } // namespace od
