@@ -10,6 +10,7 @@
 #include "common/Messages.h"
 #include "common/Shell.h"
 #include "update/UpdateApplier.h"
+#include "windows/PlainText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -977,6 +978,31 @@ TEST_F(UpdateWizard, MakeUpdateRefusesWhatTheProgramWouldRefuse) {
   }
   for (const QByteArray& path : made)
     ::unlink(path.constData());
+}
+
+// What is new in an update is shown cut where it is long, saying so (a text without a space
+// of a megabyte took minutes to lay out); the text editor gets it whole.
+TEST_F(UpdateWizard, ALongWhatsNewIsShownCutAndWholeInTheEditor) {
+  QByteArray whatsNew = "Novidades\n";
+  while (whatsNew.size() < 100000)
+    whatsNew += "palavra" + QByteArray::number(whatsNew.size()) + ' ';
+  WriteFile(Root + "/whatsnew.txt", whatsNew);
+  MakeUpdate("2.0");
+  Serve("http");
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+  const QString whole = QString::fromUtf8(whatsNew);
+  const QString shown = Child<QPlainTextEdit>(&wizard, "mmoWhatsNew")->toPlainText();
+  const QString note =
+      QStringLiteral("[O texto continua: %L1 caracteres a mais não são mostrados.]")
+          .arg(whole.size() - kShownTextLimit);
+  EXPECT_TRUE(shown == whole.left(kShownTextLimit) + QChar(0x2026) + "\n" + note)
+      << shown.right(100).toStdString();
+  Child<QAction>(&wizard, "actWhatsNewInEditor")->trigger();
+  ASSERT_EQ(Opened.size(), 1);
+  ASSERT_EQ(Opened[0].arguments.size(), 1);
+  EXPECT_TRUE(QString::fromUtf8(ReadAll(Opened[0].arguments[0])) == whole);
 }
 
 // A page's title stands above its page in letters larger than the page's own: the wizard's
