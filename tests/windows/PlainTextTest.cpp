@@ -292,6 +292,7 @@ TEST(PlainText, EveryWindowShowsALongTextCut) {
          return title.mid(title.indexOf(" - ") + 3);
        },
        CutName(text)},
+      {"message box", [&] { return MessageBoxFor(text).text; }, CutLine(text)},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
