@@ -126,6 +126,20 @@ Open the mark project (.mmrk) that presents this media.</translation>
     </message>
 </context>
 <context>
+    <name>od::MessageBoxes</name>
+    <message>
+        <source>Mensagens não listadas aqui: %L1</source>
+        <translation>Messages not listed here: %L1</translation>
+    </message>
+</context>
+<context>
+    <name>od::PlainText</name>
+    <message>
+        <source>[O texto continua: %L1 caracteres a mais não são mostrados.]</source>
+        <translation>[The text goes on: %L1 more characters are not shown.]</translation>
+    </message>
+</context>
+<context>
     <name>od::TFrameTop</name>
     <message>
         <source>Mídia anotada: cada trecho no seu tempo</source>

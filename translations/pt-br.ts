@@ -116,6 +116,20 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
 </context>
 <context>
+    <name>od::MessageBoxes</name>
+    <message>
+        <source>Mensagens não listadas aqui: %L1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>od::PlainText</name>
+    <message>
+        <source>[O texto continua: %L1 caracteres a mais não são mostrados.]</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>od::TFrameTop</name>
     <message>
         <source>Mídia anotada: cada trecho no seu tempo</source>

@@ -19,7 +19,9 @@
 #include "update/UpdateWizard.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
+#include "windows/PlainText.h"
 #include "windows/TLanguages.h"
+#include "windows/TTextView.h"
 #include "windows/WindowLayout.h"
 #include "windows/WindowPosition.h"
 
@@ -204,7 +206,7 @@ void TfrmOvrimoReader::BuildProjeto() {
   FProjectName->setPalette(namePalette);
   FProjectNameCaption->setBuddy(FProjectName);
   FProjectTextCaption = Named(new QLabel(FProjectPage), "lblProjectText");
-  FProjectText = Named(new QPlainTextEdit(FProjectPage), "mmoProjectText");
+  FProjectText = Named(new TTextView(FProjectPage), "mmoProjectText");
   ShowOnly(FProjectText);
   // The design gives it 529x209 pixels; on a small screen it gives way and scrolls.
   FProjectText->setMinimumSize(ScaledX(160, this), ScaledY(40, this));
@@ -699,8 +701,8 @@ void TfrmOvrimoReader::ShowProject() {
   const TProjectEntry* entry = FManager ? FManager->iMarkProject() : nullptr;
   const TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   if (!project) return;
-  FProjectText->setPlainText(project->iText().join(u'\n'));
-  FMediaExtension->setText(project->iMediaFileExt());
+  FProjectText->SetLines(project->iText());
+  FMediaExtension->setText(ShownName(project->iMediaFileExt()));
   // The user's own file, never the working copy it is read from.
   FProjectName->setText(entry->iFullName());
   FProjectName->setCursorPosition(0);

@@ -37,6 +37,7 @@ namespace od {
 class TFrameTop;
 class TMarqueeLabel;
 class TPublicityView;
+class TTextView;
 
 class TfrmOvrimoReader : public QWidget {
   Q_OBJECT
@@ -159,7 +160,7 @@ private:
   QLabel* FProjectNameCaption;
   QLineEdit* FProjectName;
   QLabel* FProjectTextCaption;
-  QPlainTextEdit* FProjectText;
+  TTextView* FProjectText;
   QLabel* FMediaExtension;
   QToolButton* FPlayButton;
   QCheckBox* FAutoPlay;

@@ -600,7 +600,7 @@ void TfrmViewer::MarkShow(int aMark) {
                                        .arg(LogQuoted(mark->iNome()))
                                        .arg(Low32(FPlayer->GetVideoPosInMs()));
   if (TfrmAcompanhamento* panel = FHost->Acompanhamento()) {
-    panel->ShowMark(mark->iNome(), mark->iText().join(u'\n'));
+    panel->ShowMark(mark->iNome(), mark->iText());
     panel->SetCurrentEntry(aMark);
   }
   if (isFullScreen()) FMarkBanner->ShowMark(mark->iNome(), VideoArea());
@@ -621,7 +621,7 @@ void TfrmViewer::PointNoteShow(int aPointNote) {
                                        .arg(LogQuoted(note->iName()))
                                        .arg(int(FPlayer->GetVideoPosInMs()));
   if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
-    panel->ShowPointNote(note->iName(), note->iText().join(u'\n'));
+    panel->ShowPointNote(note->iName(), note->iText());
   PutOnGridAcompanhaLinks(note);
   if (FPlayer->IsPlay()) FPlayer->Pause();
   if (isFullScreen()) ShowNoteOverlay();
@@ -1022,7 +1022,7 @@ void TfrmViewer::ShowNoteOverlay() {
   QStringList links;
   for (int i = 0; i < note->iLinkCount(); ++i)
     links << note->LinkAt(i)->iNomeExibicao();
-  FNoteOverlay->ShowNote(note->iName(), note->iText().join(u'\n'), links, VideoArea());
+  FNoteOverlay->ShowNote(note->iName(), note->iText(), links, VideoArea());
 }
 
 void TfrmViewer::HideControlsWhenIdle() {

@@ -9,6 +9,7 @@
 #include "update/UpdateLog.h"
 #include "update/UpdateTransport.h"
 #include "windows/PlainText.h"
+#include "windows/TTextView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -239,7 +240,10 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   setWizardStyle(QWizard::ClassicStyle);
   setPixmap(QWizard::WatermarkPixmap, Billboard());
   QFont wizardFont(QStringLiteral("Verdana"));
-  wizardFont.setPixelSize(12);
+  // In points (9 pt is the design's 12 pixels at 96 dpi): QWizard draws a page's title in the
+  // wizard's point size plus 4, and a font given in pixels has no point size (-1 + 4: a title
+  // 4 pixels high).
+  wizardFont.setPointSize(9);
   wizardFont.setBold(true);
   setFont(wizardFont);
   RefreshButtons();
@@ -259,7 +263,7 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   FNewVersion->setObjectName(QStringLiteral("lblNewVersion"));
   FWhatsNewCaption = new QLabel(found);
   FWhatsNewCaption->setObjectName(QStringLiteral("lblWhatsNew"));
-  FWhatsNew = new QPlainTextEdit(found);
+  FWhatsNew = new TTextView(found);
   FWhatsNew->setObjectName(QStringLiteral("mmoWhatsNew"));
   FWhatsNew->setReadOnly(true);
   // The caption names the text for a screen reader.
@@ -280,7 +284,7 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   };
 
   auto* license = new TUpdatePage;
-  FLicense = new QPlainTextEdit(license);
+  FLicense = new TTextView(license);
   FLicense->setObjectName(QStringLiteral("mmoLicense"));
   FLicense->setReadOnly(true);
   FLicenseInEditor = new QAction(FLicense);
@@ -365,9 +369,9 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
     });
   }
   connect(FWhatsNewInEditor, &QAction::triggered, this,
-          [this] { ShowInEditor(FWhatsNew->toPlainText(), QStringLiteral("novidades.txt")); });
+          [this] { ShowInEditor(FWhatsNew->FullText(), QStringLiteral("novidades.txt")); });
   connect(FLicenseInEditor, &QAction::triggered, this,
-          [this] { ShowInEditor(FLicense->toPlainText(), QStringLiteral("licenca.txt")); });
+          [this] { ShowInEditor(FLicense->FullText(), QStringLiteral("licenca.txt")); });
   // Versions, file names and error texts come from the server: every text shows as it is.
   setTitleFormat(Qt::PlainText);
   setSubTitleFormat(Qt::PlainText);
@@ -585,8 +589,9 @@ void TUpdateWizard::CheckDone(TState aState, const TUpdateControl& aControl,
   FJob.reset(); // its thread has nothing left to do
   FControl = aControl;
   FDetail = aDetail;
-  FWhatsNew->setPlainText(FControl.WhatsNew);
-  FLicense->setPlainText(FControl.License);
+  // Cut where they are long (windows/TTextView.h); the text editor gets them whole.
+  FWhatsNew->SetText(FControl.WhatsNew);
+  FLicense->SetText(FControl.License);
   SetState(aState);
 }
 

@@ -11,7 +11,6 @@
 #include <memory>
 
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QRadioButton;
 class QTreeWidget;
@@ -19,6 +18,7 @@ class QWidget;
 
 namespace od {
 
+class TTextView;
 class TUpdateJob;
 class TUpdateLog;
 struct TApplyFailure;
@@ -131,9 +131,9 @@ private:
   QLabel* FCurrentVersion = nullptr;
   QLabel* FNewVersion = nullptr;
   QLabel* FWhatsNewCaption = nullptr;
-  QPlainTextEdit* FWhatsNew = nullptr;
+  TTextView* FWhatsNew = nullptr;
   QAction* FWhatsNewInEditor = nullptr;
-  QPlainTextEdit* FLicense = nullptr;
+  TTextView* FLicense = nullptr;
   QAction* FLicenseInEditor = nullptr;
   QRadioButton* FAcceptLicense = nullptr;
   QRadioButton* FRefuseLicense = nullptr;

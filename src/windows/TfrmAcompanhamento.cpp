@@ -4,7 +4,9 @@
 #include "common/TextFile.h"
 #include "common/TextUtils.h"
 #include "windows/DesignScale.h"
+#include "windows/PlainText.h"
 #include "windows/TStringGrid.h"
+#include "windows/TTextView.h"
 #include "windows/WindowPosition.h"
 
 #include <QCloseEvent>
@@ -82,8 +84,8 @@ QLabel* MakeNameLabel(QWidget* aPanel, const char* aName) {
 // The text of a mark or a note: dark teal on the inactive-border grey (5.6:1, readable where the
 // design's lighter teal was not), in a typewriter face (the design's OCR face is seldom
 // installed; a monospaced face of the system stands in).
-QPlainTextEdit* MakeTextMemo(QWidget* aParent, const char* aName) {
-  auto* memo = new QPlainTextEdit(aParent);
+TTextView* MakeTextMemo(QWidget* aParent, const char* aName) {
+  auto* memo = new TTextView(aParent);
   memo->setObjectName(QString::fromLatin1(aName));
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont font(QStringLiteral("OCR A Std"));
@@ -111,14 +113,6 @@ QIcon SeenIcon() {
   return QIcon(pixmap);
 }
 
-void SetLines(QPlainTextEdit* aMemo, const QString& aText) {
-  aMemo->clear();
-  const QStringList lines = SplitLines(aText);
-  for (const QString& line : lines)
-    aMemo->appendPlainText(line);
-  aMemo->moveCursor(QTextCursor::Start);
-  aMemo->ensureCursorVisible();
-}
 } // namespace
 
 TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::Window) {
@@ -269,6 +263,16 @@ void TfrmAcompanhamento::ShowSeenRows() {
 }
 
 void TfrmAcompanhamento::ShowMark(const QString& aName, const QString& aText) {
+  ShowMarkName(aName);
+  FMarkText->SetText(aText);
+}
+
+void TfrmAcompanhamento::ShowMark(const QString& aName, const QStringList& aLines) {
+  ShowMarkName(aName);
+  FMarkText->SetLines(aLines);
+}
+
+void TfrmAcompanhamento::ShowMarkName(const QString& aName) {
   FPages->setCurrentIndex(0);
   for (int row = 1; row < FMarkList->RowCount(); ++row) {
     if (FMarkList->Cells(0, row) == aName) {
@@ -276,8 +280,7 @@ void TfrmAcompanhamento::ShowMark(const QString& aName, const QString& aText) {
       break;
     }
   }
-  FMarkName->setText(aName);
-  SetLines(FMarkText, aText);
+  FMarkName->setText(ShownName(aName));
 }
 
 void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
@@ -289,8 +292,14 @@ void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
 
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QString& aText) {
   FPages->setCurrentIndex(1);
-  FNoteName->setText(aName);
-  SetLines(FNoteText, aText);
+  FNoteName->setText(ShownName(aName));
+  FNoteText->SetText(aText);
+}
+
+void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QStringList& aLines) {
+  FPages->setCurrentIndex(1);
+  FNoteName->setText(ShownName(aName));
+  FNoteText->SetLines(aLines);
 }
 
 void TfrmAcompanhamento::SetLinks(const QList<TLinkRow>& aLinks) {

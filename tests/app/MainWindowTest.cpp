@@ -8,6 +8,7 @@
 #include "../support/Demo.h"
 #include "../support/Environment.h"
 #include "../support/OwnFiles.h"
+#include "../support/ProjectBuilder.h"
 #include "../support/VisibleTexts.h"
 #include "../support/Waits.h"
 #include "app/CommandLine.h"
@@ -21,7 +22,9 @@
 #include "playback/TfrmViewer.h"
 #include "presentation/TfrmManager.h"
 #include "update/UpdateWizard.h"
+#include "windows/PlainText.h"
 #include "windows/TLanguages.h"
+#include "windows/TTextView.h"
 #include "windows/TfrmAuxProject.h"
 
 #include <QApplication>
@@ -248,6 +251,25 @@ TEST_F(MainWindow, APathArgumentOpensAndPlaysTheProjectInTheFirstManager) {
   // The project details window is filled and kept hidden.
   ASSERT_NE(Manager()->AuxProject(), nullptr);
   EXPECT_FALSE(Manager()->AuxProject()->isVisible());
+}
+
+// A description without a space, longer than the box shows, is shown cut where stated and
+// says so, and copying the whole box copies it whole.
+TEST_F(MainWindow, ALongDescriptionIsShownCut) {
+  TProjectSpec spec;
+  spec.marks = {{"A", 0, 1000}};
+  spec.groups = {PlayList({"A"})};
+  spec.text = QString(2 * kShownTextLimit, u'd');
+  const QString project = WriteProject(FDir.filePath("Aula 1@Longo.mmrk"), spec);
+  Start(project);
+  ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
+  auto* memo = Child<TTextView>("mmoProjectText");
+  EXPECT_TRUE(memo->toPlainText() ==
+              spec.text.left(kShownTextLimit) + QChar(0x2026) + "\n" +
+                  QStringLiteral("[O texto continua: %L1 caracteres a mais não são mostrados.]")
+                      .arg(kShownTextLimit))
+      << memo->toPlainText().right(80).toStdString();
+  EXPECT_TRUE(memo->FullText() == spec.text);
 }
 
 TEST_F(MainWindow, ARelativePathArgumentIsTakenFromTheWorkingFolder) {

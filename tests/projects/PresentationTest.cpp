@@ -28,6 +28,7 @@
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TfrmViewer.h"
 #include "presentation/TfrmManager.h"
+#include "windows/PlainText.h"
 #include "windows/TLanguages.h"
 #include "windows/TStringGrid.h"
 #include "windows/TfrmAcompanhamento.h"
@@ -841,6 +842,38 @@ TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   viewer->PointNoteShow(0);
   EXPECT_EQ(Panel()->PointNoteName(), "<b>Nota</b>");
   EXPECT_FALSE(note->isVisible());
+}
+
+// A mark's or a note's text without a space, longer than the panel shows, is shown cut where
+// stated and says so, in the panel and over the video in full screen (a text of a megabyte
+// took over a minute to lay out, and the program answered nothing meanwhile).
+TEST_F(Presentation, ALongTextWithoutASpaceShowsCutInThePanelAndOverTheVideo) {
+  const QString word(2 * kShownTextLimit, u'w');
+  const QString name(3 * kShownNameLimit, u'n');
+  const auto cut = [](const QString& aText, qsizetype aLimit) {
+    return aText.left(aLimit) + QChar(0x2026) + "\n" +
+           QStringLiteral("[O texto continua: %L1 caracteres a mais não são mostrados.]")
+               .arg(aText.size() - aLimit);
+  };
+  TProjectSpec spec = ThreeMarks();
+  spec.marks[0].text = word;
+  spec.notes = {{name, 2000, 3000, {}, word}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  TfrmViewer* viewer = manager.Viewer();
+  viewer->MarkShow(0);
+  EXPECT_TRUE(Panel()->MarkText() == cut(word, kShownTextLimit))
+      << Panel()->MarkText().right(80).toStdString();
+
+  viewer->ToggleFullScreen();
+  ASSERT_TRUE(viewer->isFullScreen());
+  viewer->PointNoteShow(0);
+  TFullScreenOverlay* note = viewer->NoteOverlay();
+  ASSERT_TRUE(note->isVisible());
+  EXPECT_TRUE(note->Name() == name.left(kShownNameLimit) + QChar(0x2026));
+  EXPECT_TRUE(note->Text() == cut(word, kShownPageLimit)) << note->Text().right(80).toStdString();
+  viewer->ToggleFullScreen();
 }
 
 // ---- Feedback over the video -------------------------------------------------------------
@@ -2087,6 +2120,39 @@ TEST(TrackBar, TheTooltipShowsTheTimeUnderTheMouseBesideTheNames) {
   fresh.resize(400, 24);
   fresh.setToolTip("Ajuda");
   EXPECT_EQ(fresh.TipAt(200), "Ajuda");
+}
+
+// A name of a megabyte, or many marks over one place, give a tooltip cut to a line's worth of
+// characters and a screen's worth of lines, saying so with "…".
+TEST(TrackBar, TheTooltipOfLongOrManyNamesIsCut) {
+  const QString longName(1000000, u'n');
+  QList<TMediaTrackBar::TSpan> many;
+  QStringList names;
+  for (int i = 0; i < 100; ++i) {
+    names << QStringLiteral("Marca %1").arg(i);
+    many.append({0, 10000, names.last()});
+  }
+  const struct {
+    const char* what;
+    QList<TMediaTrackBar::TSpan> spans;
+    QString displayed;
+  } cases[] = {
+      {"a long name", {{0, 10000, longName}}, longName.left(kShownLineLimit) + QChar(0x2026)},
+      {"many names", many, QStringList(names.mid(0, kShownTipLines)).join(u'\n') + QChar(0x2026)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMediaTrackBar track;
+    track.resize(400, 24);
+    track.setMaximum(10000);
+    track.SetMarks(c.spans, {});
+    track.show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(200, 12), track.mapToGlobal(QPoint(200, 12)));
+    QApplication::sendEvent(&track, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(DisplayedTip() == c.displayed) << DisplayedTip().right(80).toStdString();
+    QToolTip::hideText();
+  }
 }
 
 TEST(StandIn, TheAnimationIsAnAnimatedPicture) {

@@ -11,6 +11,7 @@
 #include "common/Shell.h"
 #include "common/Termination.h"
 #include "update/UpdateApplier.h"
+#include "windows/PlainText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -1095,6 +1096,52 @@ TEST_F(UpdateWizard, MakeUpdateRefusesWhatTheProgramWouldRefuse) {
   }
   for (const QByteArray& path : made)
     ::unlink(path.constData());
+}
+
+// What is new in an update is shown cut where it is long, saying so (a text without a space
+// of a megabyte took minutes to lay out); the text editor gets it whole.
+TEST_F(UpdateWizard, ALongWhatsNewIsShownCutAndWholeInTheEditor) {
+  QByteArray whatsNew = "Novidades\n";
+  while (whatsNew.size() < 100000)
+    whatsNew += "palavra" + QByteArray::number(whatsNew.size()) + ' ';
+  WriteFile(Root + "/whatsnew.txt", whatsNew);
+  MakeUpdate("2.0");
+  Serve("http");
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+  const QString whole = QString::fromUtf8(whatsNew);
+  const QString shown = Child<QPlainTextEdit>(&wizard, "mmoWhatsNew")->toPlainText();
+  const QString note =
+      QStringLiteral("[O texto continua: %L1 caracteres a mais não são mostrados.]")
+          .arg(whole.size() - kShownTextLimit);
+  EXPECT_TRUE(shown == whole.left(kShownTextLimit) + QChar(0x2026) + "\n" + note)
+      << shown.right(100).toStdString();
+  Child<QAction>(&wizard, "actWhatsNewInEditor")->trigger();
+  ASSERT_EQ(Opened.size(), 1);
+  ASSERT_EQ(Opened[0].arguments.size(), 1);
+  EXPECT_TRUE(QString::fromUtf8(ReadAll(Opened[0].arguments[0])) == whole);
+}
+
+// A page's title stands above its page in letters larger than the page's own: the wizard's
+// font is given in points, the size Qt adds the title's points to (a font in pixels has no
+// point size, and the title came out at 3 points, 4 pixels high).
+TEST_F(UpdateWizard, APageTitleIsLargerThanThePageText) {
+  TUpdateWizard wizard(Settings);
+  wizard.setStartId(TUpdateWizard::PageLicense);
+  wizard.show();
+  ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
+  const QString title = wizard.currentPage()->title();
+  ASSERT_FALSE(title.isEmpty());
+  const QLabel* shown = nullptr;
+  for (const QLabel* label : wizard.findChildren<QLabel*>())
+    if (label->isVisible() && label->text() == title) shown = label;
+  ASSERT_NE(shown, nullptr);
+  const int body = QFontInfo(Child<QRadioButton>(&wizard, "rbAccept")->font()).pixelSize();
+  EXPECT_GE(body, 10);
+  EXPECT_GT(QFontInfo(shown->font()).pixelSize(), body);
+  EXPECT_GT(shown->height(),
+            QFontMetrics(Child<QRadioButton>(&wizard, "rbAccept")->font()).height());
 }
 } // namespace
 
