@@ -6,10 +6,12 @@
 #include "common/Shell.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -54,7 +56,10 @@ private:
     if (aPath == "/") {
       body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
              "<title>P\xc3\xa1gina do fabricante</title>"
-             "<style>body{margin:0}a{display:block;height:40px}</style></head><body>"
+             "<style>body{margin:0}a{display:block;height:40px}</style></head>"
+             // Asks for /shown once it has been drawn, so that a click can find its links.
+             "<body onload=\"requestAnimationFrame(function(){requestAnimationFrame("
+             "function(){new Image().src='/shown'})})\">"
              "<a id=\"same\" href=\"/two\">two</a>"
              "<a id=\"out\" href=\"" +
              other +
@@ -123,14 +128,31 @@ private:
   QStringList FSchemes;
 };
 
+// Waits until aDone holds, for at most aMs, in an event loop of its own. The web engine runs
+// its side of the program on this thread in many short steps, each posted by the one before:
+// QTest::qWaitFor sleeps 10 ms between its turns of the loop, which makes a page load take
+// seconds; here every step runs as it comes, and aDone is looked at every few milliseconds.
+template <typename TDone> bool Until(TDone aDone, int aMs = 20000) {
+  if (aDone()) return true;
+  QEventLoop loop;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (aDone()) loop.quit();
+  });
+  look.start(5);
+  QTimer::singleShot(aMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return aDone();
+}
+
 // The plug-in's view, once the view has made it.
 QWebEngineView* Web(const TPublicityView& aView) {
-  if (!QTest::qWaitFor([&] { return aView.WebView() != nullptr; }, 10000)) return nullptr;
+  if (!Until([&] { return aView.WebView() != nullptr; }, 10000)) return nullptr;
   return qobject_cast<QWebEngineView*>(aView.WebView());
 }
 
 bool WaitForTitle(QWebEngineView* aView, const QString& aTitle) {
-  return QTest::qWaitFor([&] { return aView->title() == aTitle; }, 20000);
+  return Until([&] { return aView->title() == aTitle; }, 20000);
 }
 
 QString PlainText(QWebEngineView* aView) {
@@ -140,7 +162,7 @@ QString PlainText(QWebEngineView* aView) {
     text = aText;
     done = true;
   });
-  (void)QTest::qWaitFor([&] { return done; }, 10000);
+  (void)Until([&] { return done; }, 10000);
   return text;
 }
 
@@ -182,12 +204,13 @@ TEST(PublicityView, LinksThatLeaveTheSiteGoToTheBrowser) {
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(WaitForTitle(web, QString::fromUtf8("Página do fabricante")));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(Until([&] { return server.FPaths.contains("/shown"); }));
 
   const QUrl other = server.Url("localhost", "/elsewhere");
   ClickAt(web, QPoint(20, 60)); // "out"
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() == 1; }, 10000));
+  EXPECT_TRUE(Until([&] { return shell.FRequests.size() == 1; }, 10000));
   ClickAt(web, QPoint(20, 100)); // "new window"
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() == 2; }, 10000));
+  EXPECT_TRUE(Until([&] { return shell.FRequests.size() == 2; }, 10000));
   EXPECT_EQ(shell.Targets(), QStringList({other.toString(), other.toString() + "?new"}));
   if (!shell.FRequests.isEmpty()) {
     EXPECT_EQ(shell.FRequests.first().program, DesktopOpener);
@@ -218,7 +241,7 @@ TEST(PublicityView, OnlyWebAndMailAddressesLeaveThePage) {
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(WaitForTitle(web, "Rotas"));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.FPaths.contains("/ad-shown"); }, 10000));
+  ASSERT_TRUE(Until([&] { return server.FPaths.contains("/ad-shown"); }, 10000));
 
   // Each route, then the page's own mail link as a marker: once the marker has arrived, what the
   // route sent (if anything) has arrived before it.
@@ -242,7 +265,7 @@ TEST(PublicityView, OnlyWebAndMailAddressesLeaveThePage) {
     if (!route.expected.isEmpty()) expected << route.expected;
     ClickAt(web, QPoint(20, 20));
     expected << marker;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() >= expected.size(); }, 10000));
+    EXPECT_TRUE(Until([&] { return shell.FRequests.size() >= expected.size(); }, 10000));
     EXPECT_EQ(shell.Targets(), expected);
   }
   EXPECT_EQ(desktop.FUrls, QStringList());
@@ -262,7 +285,7 @@ TEST(PublicityView, APageThatCannotBeLoadedShowsAShortText) {
   view.resize(640, 360);
   view.show();
   ASSERT_NE(Web(view), nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return view.isLoadFailed(); }, 20000));
+  EXPECT_TRUE(Until([&] { return view.isLoadFailed(); }, 20000));
   auto* text = view.findChild<QLabel*>("lblLoadFailed");
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(text->isVisible());
