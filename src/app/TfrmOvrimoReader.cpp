@@ -766,7 +766,7 @@ void TfrmOvrimoReader::FillRecentMenu() {
         FRecentMenu->fontMetrics()
             .elidedText(name, Qt::ElideMiddle, ScaledX(kRecentNameWidth, this))
             .replace(u'&', QStringLiteral("&&")));
-    action->setToolTip(QDir::toNativeSeparators(path));
+    action->setToolTip(PlainToolTip(QDir::toNativeSeparators(path)));
     connect(action, &QAction::triggered, this, [this, path] { OpenRecentProject(path); });
   }
   if (projects.isEmpty())

@@ -49,6 +49,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -586,7 +587,9 @@ TEST_F(MainWindow, TheRecentProjectsMenuOffersTheLastOpenedAndOpensOne) {
     emit menu->aboutToShow();
     QStringList out;
     for (const QAction* action : menu->actions())
-      out << (action->isEnabled() ? action->toolTip() : QStringLiteral("(none)"));
+      // The path as the tooltip shows it: a file name is never taken for rich text.
+      out << (action->isEnabled() ? QTextDocumentFragment::fromHtml(action->toolTip()).toPlainText()
+                                  : QStringLiteral("(none)"));
     return out;
   };
   EXPECT_EQ(offered(), QStringList{"(none)"});
@@ -602,6 +605,16 @@ TEST_F(MainWindow, TheRecentProjectsMenuOffersTheLastOpenedAndOpensOne) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return Manager() && Manager()->iMarkProject()->iFullName() == Demo(); }, kWait));
   EXPECT_EQ(offered(), QStringList({Demo(), Anexo()}));
+
+  // A folder whose name looks like markup is named as it stands.
+  const QString marked = FDir.filePath("<i>aula</i>");
+  ASSERT_TRUE(QDir().mkpath(marked));
+  CopyDemo(marked);
+  const QString project = marked + "/Aula 1@Resumo.mmrk";
+  w->OpenHandedProject(project);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Manager() && Manager()->iMarkProject()->iFullName() == project; }, kWait));
+  EXPECT_EQ(offered(), QStringList({project, Demo(), Anexo()}));
 }
 
 // A project handed over by a second start (over the session bus) opens as the open dialog
