@@ -62,7 +62,7 @@ void SaveScreen(const QString& aFolder, const QString& aName, const QRect& aArea
 using namespace od;
 
 int main(int argc, char** argv) {
-  PrepareVideoPlatform(argc, argv);
+  PrepareVideoPlatform();
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   const int language = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
