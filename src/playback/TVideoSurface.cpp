@@ -83,6 +83,8 @@ public:
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   ~TVideoGlView() override {
+    // The context goes with QOpenGLWidget, after this object's members.
+    disconnect(FContextGoes);
     makeCurrent();
     Release();
     doneCurrent();
@@ -93,7 +95,8 @@ protected:
     initializeOpenGLFunctions();
     // A context made again (the surface moved to another window) starts from nothing.
     Release();
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+    disconnect(FContextGoes);
+    FContextGoes = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
       makeCurrent();
       Release();
       doneCurrent();
@@ -229,6 +232,7 @@ private:
   bool FRowLength = false;
   // The picture the textures hold.
   TVideoPicture FUploaded;
+  QMetaObject::Connection FContextGoes;
 };
 
 TVideoSurface::TDrawing TVideoSurface::Drawing() {
