@@ -64,6 +64,9 @@ public:
   // 576 lines, BT.601 up to them, limited range, as libvlc's own outputs take a picture that
   // names no colour space.
   QImage ToImage() const;
+  // The same into aImage, whose pixels are written over when it has the picture's size and
+  // format and shares them with no other image (a picture drawn again and again reuses one).
+  void ToImage(QImage& aImage) const;
 
 private:
   friend class TPictureRing;

@@ -19,23 +19,32 @@ namespace od {
 
 namespace {
 
-// Whether this process can draw with OpenGL: not on the platforms without windows, not when
-// the user asked for the processor, and not where no OpenGL context can be made (a Wayland
-// compositor without it, a broken driver). Asked once: the answer loads the OpenGL driver.
+// Whether this process draws with OpenGL: not on the platforms without windows, not where no
+// OpenGL context can be made (a Wayland compositor without it, a broken driver), and not where
+// OpenGL is itself drawn by the processor (Mesa's llvmpipe, under Xvfb or in a virtual machine):
+// there, with Qt composing the widget into its window through OpenGL too, it cost 3.3-3.9 cores
+// for 1080p at 30 pictures a second in a 1280x720 area, against about one core drawing
+// without it (cost_bench). OD_VIDEO_SOFTWARE=1 draws without OpenGL anyway, =0 with it wherever
+// a context can be made. Asked once: the answer loads the OpenGL driver.
 bool OpenGLUsable() {
   const QString platform = QGuiApplication::platformName();
   if (platform.isEmpty() || platform == QLatin1String("offscreen") ||
       platform == QLatin1String("minimal"))
     return false;
-  if (qEnvironmentVariableIntValue("OD_VIDEO_SOFTWARE") != 0) return false;
+  const QByteArray choice = qgetenv("OD_VIDEO_SOFTWARE");
+  if (choice == "1") return false;
   QOpenGLContext context;
   if (!context.create()) return false;
   QOffscreenSurface surface;
   surface.setFormat(context.format());
   surface.create();
-  const bool current = surface.isValid() && context.makeCurrent(&surface);
-  if (current) context.doneCurrent();
-  return current;
+  if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
+  const QByteArray renderer =
+      reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+  context.doneCurrent();
+  const bool processor = renderer.contains("llvmpipe") || renderer.contains("softpipe") ||
+                         renderer.contains("Software Rasterizer") || renderer.contains("swrast");
+  return !processor || choice == "0";
 }
 
 // Limited-range Y'CbCr to R'G'B', rows of the matrix (Qt's generic matrix is built from rows).
@@ -301,7 +310,7 @@ void TVideoSurface::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::black);
   if (FPicture.isNull()) return;
   if (!FPicture.Is(FImageOf)) {
-    FImage = FPicture.ToImage();
+    FPicture.ToImage(FImage);
     FImageOf = FPicture;
   }
   // In device pixels, where the OpenGL drawing places it too.

@@ -3,11 +3,12 @@
 // media's own shape, centred on black (bars above and below, or beside it). It keeps the picture
 // it shows, so that it draws it again at any size, in or out of full screen, without the player.
 //
-// With OpenGL (an X11 or Wayland desktop) the picture's three planes go to the graphics card as
-// textures and a shader turns them into colours and scales them; without it (Qt's offscreen
-// platform, a compositor that offers no OpenGL, or OD_VIDEO_SOFTWARE=1 in the environment) the
-// picture is turned into RGB on the processor and painted scaled. Widgets placed over it are
-// drawn over the picture. Called on the UI thread only.
+// With OpenGL on a graphics card (an X11 or Wayland desktop) the picture's three planes go to
+// the card as textures and a shader turns them into colours and scales them; elsewhere (Qt's
+// offscreen platform, a compositor that offers no OpenGL, OpenGL drawn by the processor as under
+// Xvfb, or OD_VIDEO_SOFTWARE=1 in the environment) the picture is turned into RGB on the
+// processor and painted scaled. Widgets placed over it are drawn over the picture. Called on the
+// UI thread only.
 
 #include "playback/TVideoPicture.h"
 
