@@ -6,7 +6,8 @@
 //   xvfb-run -a -s '-screen 0 1920x1200x24' sh -c 'openbox & sleep 1;
 //   build/bench/playback/cost_bench 5'
 //
-// Without MEDIA it makes a 1080p, 30 fps video with ffmpeg.
+// Without MEDIA it makes a 1080p, 30 fps video with ffmpeg. OD_COST_PROGRAM names another build
+// of the program to measure in place of this one (an older one, to compare).
 //
 // Each run starts the program on a project whose one mark covers the media and whose point
 // note at 8 s pauses it, with settings of its own: the viewer at the top left of the screen with
@@ -223,8 +224,8 @@ int main(int argc, char** argv) {
   TFigures program, bare;
   for (int i = 0; i < runs; ++i) {
     const QTemporaryDir home;
-    Run(OD_PROGRAM, {project}, ProgramEnvironment(home), "od.playback: mark index=0",
-        "od.playback: pause at=", program);
+    Run(qEnvironmentVariable("OD_COST_PROGRAM", QStringLiteral(OD_PROGRAM)), {project},
+        ProgramEnvironment(home), "od.playback: mark index=0", "od.playback: pause at=", program);
     Run(OD_COST_BARE_VLC,
         {media, QString::number(kNoteMs), QString::number(kVideoWidth),
          QString::number(kVideoHeight)},

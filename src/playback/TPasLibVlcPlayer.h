@@ -83,7 +83,8 @@ public:
   bool Visible() const;
   void SetVisible(bool aVisible);
   // The picture presented last: what the video surface draws. Null before the first picture of
-  // a media, for media without video, and once the player has stopped.
+  // a media, for media without video, and once Stop (or a Play) has stopped the media; at the
+  // media's end its last picture stays.
   const TVideoPicture& PresentedPicture() const { return FPresented; }
   // The shape the picture is shown in: the video's size with its pixels' aspect applied (a
   // 720x576 picture of 16:11 pixels is 1047x576), turned as the media says; empty while not
@@ -96,9 +97,8 @@ public:
   QString SnapShotFmt() const { return FSnapShotFmt; }
   void SetSnapShotFmt(const QString& aFormat) { FSnapShotFmt = aFormat; }
   // Writes the picture presented now, in its shape (VideoShape), into aFile, replacing what the
-  // file holds. True once the file holds it; false when there is no picture (no media under
-  // way, media without video, nothing shown yet) or it could not be written. Asks nothing of
-  // libvlc.
+  // file holds. True once the file holds it; false when there is no picture (see
+  // PresentedPicture) or it could not be written. Asks nothing of libvlc.
   bool TakeSnapshot(const QString& aFile);
 
   // The sound: volume 0 to 100 (percent of the media's own level) and mute. Kept by the
