@@ -321,11 +321,11 @@ class TVlcPictures {
 public:
   explicit TVlcPictures(TVlcReports* aReports) : FReports(aReports) {}
 
-  // UI thread: the size to ask libvlc for, the video's own as the media's track gives it
-  // (turned as it is shown); empty when not known, and libvlc's offer is taken. libvlc offers
-  // the decoder's buffers, rounded up past the picture: taking that size would make it scale
-  // every picture to it, where the picture's own size only copies it. Read when the video
-  // output opens.
+  // The track reader, and Play through it: the size to ask libvlc for, the video's own as the
+  // media's track gives it (turned as it is shown); empty when not known, and libvlc's offer is
+  // taken. libvlc offers the decoder's buffers, rounded up past the picture: taking that size
+  // would make it scale every picture to it, where the picture's own size only copies it. Read
+  // when the video output opens.
   void SetWanted(const QSize& aSize) {
     const std::lock_guard<std::mutex> lock(FMutex);
     FWanted = aSize;
