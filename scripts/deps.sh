@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+  qt6-wayland
   qt6-translations-l10n
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libx11-dev
   libgtest-dev googletest libbenchmark-dev
@@ -20,7 +21,8 @@ packages=(
   xvfb xauth openbox
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
-# platform plugins are among them. mpv and ffmpeg read what "mmrk export" writes in the tests;
+# platform plugins are among them (qt6-wayland: Qt's platform for a Wayland session, which the
+# program runs on natively). mpv and ffmpeg read what "mmrk export" writes in the tests;
 # mkvextract (mkvtoolnix) gives "mmrk new" Matroska chapters to read. help2man makes the manual
 # pages; lintian checks the packages and bash-completion loads mmrk's completion in the tests;
 # GLib (libglib2.0-dev) reads back the list of recently used files the program writes.

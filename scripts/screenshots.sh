@@ -4,8 +4,8 @@
 # build/shots/144dpi-en-us. Needs the build done (windows_shots, presentation_shots) and
 # xvfb-run installed.
 #
-# presentation_shots plays the demo project: the viewer with a video frame (xcb draws the video
-# into a window of its own), with what a command did over the video (in and out of full
+# presentation_shots plays the demo project: the viewer with a video frame (drawn by the
+# program's video surface), with what a command did over the video (in and out of full
 # screen), with its context menu, its audio tracks menu, the speed shown beside the volume and
 # with the stand-in animation, and the panel on both pages; then the lesson opened again: the bar
 # offering to go on where it was left (viewer-resume) and the panel with a mark seen

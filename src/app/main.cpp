@@ -43,10 +43,9 @@ int main(int argc, char** argv) {
     break;
   }
 
-  // "--platform=offscreen" becomes "-platform offscreen", which Qt (and the choice of the
-  // video platform) reads.
+  // "--platform=offscreen" becomes "-platform offscreen", which Qt reads.
   TQtArguments qtArgs(argc, argv);
-  PrepareVideoPlatform(qtArgs.argc(), qtArgs.argv());
+  PrepareVideoPlatform();
   PrepareWebEngine();
   QApplication app(qtArgs.argc(), qtArgs.argv());
   SetDesktopIdentity();

@@ -14,6 +14,7 @@
 #include "playback/TOnScreenFeedback.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TResumeBar.h"
+#include "playback/TVideoSurface.h"
 #include "projects/ProjectEntry.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
@@ -130,14 +131,16 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FStandIn->setAlignment(Qt::AlignCenter);
   FStandIn->setMinimumSize(1, 1);
   FStandIn->installEventFilter(this);
-  FPlayer = new TPasLibVlcPlayer(video);
-  FPlayer->setObjectName(QStringLiteral("vlcMP1"));
+  FSurface = new TVideoSurface(video);
+  FSurface->setObjectName(QStringLiteral("vlcMP1"));
+  FPlayer = new TPasLibVlcPlayer(this);
+  FPlayer->SetVideoSurface(FSurface);
   // Subtitles are drawn: the media's own and files beside it, as the user chooses (V).
   FPlayer->SetSpuShow(true);
   FPlayer->SetSnapShotFmt(QStringLiteral("png"));
   stack->addWidget(FStandIn, 0, 0);
-  stack->addWidget(FPlayer, 0, 0);
-  FPlayer->raise();
+  stack->addWidget(FSurface, 0, 0);
+  FSurface->raise();
   // The least picture worth watching (16:9), small enough that the viewer still stands beside
   // the follow-along panel on a 1366x768 screen at twice the density.
   video->setMinimumSize(ScaledX(260, this), ScaledY(146, this));
@@ -284,9 +287,9 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FClickTimer = new QTimer(this);
   FClickTimer->setSingleShot(true);
   connect(FClickTimer, &QTimer::timeout, this, &TfrmViewer::TogglePause);
-  connect(FPlayer, &TPasLibVlcPlayer::OnClick, this,
+  connect(FSurface, &TVideoSurface::OnClick, this,
           [this] { FClickTimer->start(QApplication::doubleClickInterval()); });
-  connect(FPlayer, &TPasLibVlcPlayer::OnDblClick, this, [this] {
+  connect(FSurface, &TVideoSurface::OnDblClick, this, [this] {
     FClickTimer->stop();
     ToggleFullScreen();
   });
@@ -467,11 +470,11 @@ void TfrmViewer::RetranslateUi() {
   FTrackBar->setToolTip(
       tr("Controle do ponto de execução\n←/→, a roda do mouse: 5 segundos; PgUp/PgDn: marca "
          "anterior/seguinte"));
-  FPlayer->setToolTip(
+  FSurface->setToolTip(
       tr("Clique: pausa ou continua (Espaço)\nDuplo clique: tela cheia (F; Esc para sair)\nRoda "
          "do mouse: volume (↑/↓)\nS: salvar a imagem\n[ / ]: velocidade (Backspace: normal)\nB / "
          "V: faixa de áudio / legendas\nBotão direito: os comandos, com as suas teclas"));
-  FStandIn->setToolTip(FPlayer->toolTip());
+  FStandIn->setToolTip(FSurface->toolTip());
   FFirstProjectButton->setToolTip(tr("Primeiro projeto aberto"));
   FPriorProjectButton->setToolTip(tr("Projeto anterior"));
   FPlayButton->setToolTip(tr("Reproduzir (Espaço)"));
@@ -568,7 +571,7 @@ bool TfrmViewer::isAnimationRunning() const {
 void TfrmViewer::AnimateStandIn() {
   // The stand-in is seen only where the player is hidden (media without video); behind the
   // video each of its pictures would still be decoded and painted.
-  const bool run = FPlayer->isHidden() && FPlayer->HasMedia() &&
+  const bool run = !FPlayer->Visible() && FPlayer->HasMedia() &&
                    FPlayer->State() != TPasLibVlcPlayer::TPlayerState::Paused;
   if (!FMovie) {
     if (!run) return;
@@ -861,7 +864,7 @@ QString TfrmViewer::SaveSnapshot() {
     return QString();
   };
   // The stand-in animation is no picture of the media.
-  if (!FPlayer->HasMedia() || FPlayer->isHidden())
+  if (!FPlayer->HasMedia() || !FPlayer->Visible())
     return failed(tr("A mídia não tem imagem."), QString());
   const qint64 at = FPlayer->GetVideoPosInMs();
   const TProjectEntry* entry = FHost->iMarkProject();
@@ -1012,7 +1015,7 @@ void TfrmViewer::ToggleFullScreen() {
 }
 
 QRect TfrmViewer::VideoArea() const {
-  const QWidget* video = FPlayer->parentWidget();
+  const QWidget* video = FSurface->parentWidget();
   return QRect(video->mapToGlobal(QPoint(0, 0)), video->size());
 }
 

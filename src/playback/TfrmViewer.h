@@ -37,6 +37,7 @@ class TMarkProject;
 class TProjectEntry;
 class TMediaTrackBar;
 class TPasLibVlcPlayer;
+class TVideoSurface;
 class TPointNote;
 class TfrmAcompanhamento;
 class TfrmSlideView;
@@ -149,6 +150,8 @@ public:
 
   // The player, for the project manager and the playback monitor.
   TPasLibVlcPlayer* Player() const { return FPlayer; }
+  // Where the player's pictures are drawn ("vlcMP1").
+  TVideoSurface* VideoSurface() const { return FSurface; }
   TViewerHost* Host() const { return FHost; }
   // The playback monitor: it walks the play list and says which mark and note are current.
   TMarkMonitor* MarkCheck() const { return FMarkCheck.get(); }
@@ -245,6 +248,7 @@ private:
   // The stand-in animation behind the player, shown for media without video.
   QLabel* FStandIn;
   TPasLibVlcPlayer* FPlayer;
+  TVideoSurface* FSurface;
   // The bottom panel: the track bar, the times and the buttons; hidden in full screen when idle.
   QWidget* FControls;
   TMediaTrackBar* FTrackBar;

@@ -19,6 +19,7 @@
 #include "common/Shell.h"
 #include "common/VersionInfo.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TVideoSurface.h"
 #include "playback/TfrmViewer.h"
 #include "presentation/TfrmManager.h"
 #include "update/UpdateWizard.h"
@@ -458,7 +459,7 @@ TEST_F(MainWindow, AProjectDroppedOnTheViewerOpensAndMediaDroppedAnywhereIsAnswe
   const QPointer<TfrmManager> first = Manager();
   const QPointer<TfrmViewer> viewer = Manager()->Viewer();
   // Over the video: the drop goes to the viewer, which its parts leave it to.
-  QWidget* video = viewer->Player()->findChild<QWidget*>();
+  QWidget* video = viewer->VideoSurface();
   ASSERT_NE(video, nullptr);
 
   const QString media = FDir.filePath("Aula 1.mp4");

@@ -311,7 +311,8 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
     manager.ProjectShow(0, false);
     TfrmViewer* viewer = manager.Viewer();
     ASSERT_TRUE(viewer);
-    viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
+    QObject::connect(viewer->Player(), &TPasLibVlcPlayer::OnPicturePresented, viewer,
+                     [viewer] { gShown = FrameNumberOf(viewer->Player()->PresentedPicture()); });
     gShown = -1;
     if (c.FRepeat) {
       ASSERT_NO_FATAL_FAILURE(ClickButton(viewer, "btnRepeat"));
@@ -395,7 +396,8 @@ TEST(MonitorPresentation, AtTwiceTheSpeedJumpsAndNotePausesComeWithinOnePicture)
     ASSERT_TRUE(viewer);
     viewer->SetSpeed(2.0);
     ASSERT_EQ(viewer->Player()->Rate(), 2.0);
-    viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
+    QObject::connect(viewer->Player(), &TPasLibVlcPlayer::OnPicturePresented, viewer,
+                     [viewer] { gShown = FrameNumberOf(viewer->Player()->PresentedPicture()); });
     gShown = -1;
     manager.PlayNextTrecho(0);
     int seen = 0;

@@ -1,10 +1,12 @@
-// The media player control with the real libvlc (dummy outputs), on Qt's offscreen platform.
+// The media player control with the real libvlc (its memory video output, the dummy audio
+// output), on Qt's offscreen platform.
 // Waits are bounded and generous: the machine running the tests may be loaded.
 
 #include "../support/Waits.h"
 #include "FrameBars.h"
 #include "MediaClock.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TVideoSurface.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,13 +37,13 @@ qint64 TimeAt(const QSignalSpy& aSpy, qsizetype aIndex) {
 
 class PlayerTest : public testing::Test {
 protected:
-  // Declared before the player, which stops libvlc's video thread (the tap's caller) when it
-  // is destroyed.
-  std::atomic<int> FShownFrame{-1};
   TPasLibVlcPlayer player;
+  // The number of the picture presented last, -1 before the first.
+  int FShownFrame = -1;
 
   void TapFrames() {
-    player.SetFrameTap([this](const QImage& aFrame) { FShownFrame = FrameNumberOf(aFrame); });
+    QObject::connect(&player, &TPasLibVlcPlayer::OnPicturePresented, &player,
+                     [this] { FShownFrame = FrameNumberOf(player.PresentedPicture()); });
   }
   // Plays aName and waits until it plays and its time has been reported once; the caller
   // stops on a failure through ASSERT_NO_FATAL_FAILURE.
@@ -344,9 +346,11 @@ void PrintTo(const TDestroyCase& aCase, std::ostream* aOut) {
 class DestroyPlayer : public testing::TestWithParam<TDestroyCase> {};
 
 TEST_P(DestroyPlayer, WhilePlayingLeavesNoReportBehind) {
+  TVideoSurface surface;
   auto* player = new TPasLibVlcPlayer;
-  std::atomic<int> frames{0};
-  player->SetFrameTap([&](const QImage&) { ++frames; });
+  player->SetVideoSurface(&surface);
+  int frames = 0;
+  QObject::connect(player, &TPasLibVlcPlayer::OnPicturePresented, [&] { ++frames; });
   int reports = 0;
   QObject::connect(player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, [&] { ++reports; });
   player->Play(Media("clip10.mp4"));
@@ -354,10 +358,12 @@ TEST_P(DestroyPlayer, WhilePlayingLeavesNoReportBehind) {
   if (GetParam().FPaused) player->Pause();
   delete player;
   const int framesAtDeath = frames;
+  EXPECT_TRUE(surface.Picture().isNull());
   // Reports posted before the player went must not reach it; nothing is drawn any more (libvlc's
   // video thread has ended with the player).
   ASSERT_TRUE(RunQueued());
   EXPECT_EQ(frames, framesAtDeath);
+  EXPECT_TRUE(surface.Picture().isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, DestroyPlayer,
@@ -367,18 +373,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, DestroyPlayer,
                          [](const testing::TestParamInfo<TDestroyCase>& aInfo) {
                            return aInfo.param.FLabel;
                          });
-
-TEST_F(PlayerTest, ClickOnTheVideoSurfaceIsReported) {
-  QSignalSpy clicks(&player, &TPasLibVlcPlayer::OnClick);
-  player.resize(320, 240);
-  player.show();
-  auto* surface = player.findChild<QWidget*>();
-  ASSERT_NE(surface, nullptr);
-  QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 100));
-  EXPECT_EQ(clicks.size(), 1);
-  QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(100, 100));
-  EXPECT_EQ(clicks.size(), 1);
-}
 
 // Whatever the player was doing, Play starts the new media from its beginning and plays it: the
 // media before is reported stopped once and never taken for a failure, and a pause or a seek
@@ -453,6 +447,132 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     0}),
     [](const testing::TestParamInfo<TReplayCase>& aInfo) { return aInfo.param.FLabel; });
+
+// The pictures presented while the media plays are the media's own, each a new one, in the
+// order of the media, each with the time libvlc asked for it; the surface draws the one
+// presented last. Stopping takes the picture away.
+TEST_F(PlayerTest, PresentsTheMediasPicturesInOrderToItsSurface) {
+  TVideoSurface surface;
+  player.SetVideoSurface(&surface);
+  struct TShown {
+    int FFrame;
+    quint64 FSerial;
+    qint64 FDisplayNs;
+  };
+  std::vector<TShown> shown;
+  bool drawn = true;
+  QObject::connect(&player, &TPasLibVlcPlayer::OnPicturePresented, &player, [&] {
+    const TVideoPicture& picture = player.PresentedPicture();
+    shown.push_back({FrameNumberOf(picture), picture.Serial(), picture.DisplayNs()});
+    drawn = drawn && surface.Picture().Is(picture);
+  });
+  player.Play(Media("frames.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 20; }, kWait)) << shown.size();
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(surface.Shape(), QSize(192, 32));
+  for (size_t i = 1; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(shown[i].FFrame, shown[i - 1].FFrame);
+    EXPECT_GT(shown[i].FSerial, shown[i - 1].FSerial);
+    EXPECT_GT(shown[i].FDisplayNs, shown[i - 1].FDisplayNs);
+  }
+  // From the first pictures of the media on.
+  EXPECT_LT(shown.front().FFrame, 25);
+
+  player.Stop();
+  EXPECT_TRUE(player.PresentedPicture().isNull());
+  EXPECT_TRUE(surface.Picture().isNull());
+  const size_t atStop = shown.size();
+  ASSERT_TRUE(RunQueued());
+  EXPECT_EQ(shown.size(), atStop);
+  QTemporaryDir dir;
+  EXPECT_FALSE(player.TakeSnapshot(dir.filePath("after-stop.png")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("after-stop.png")));
+}
+
+// Paused, the picture held stays presented, and libvlc showing it again and again (every 80 ms
+// or so) presents nothing new; a snapshot writes that very picture, and asks nothing of libvlc.
+TEST_F(PlayerTest, PausedTheHeldPictureStaysAndIsWhatASnapshotSaves) {
+  TapFrames();
+  int presented = 0;
+  QObject::connect(&player, &TPasLibVlcPlayer::OnPicturePresented, &player, [&] { ++presented; });
+  player.Play(Media("frames.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FShownFrame >= 25; }, kWait));
+  player.Pause();
+  // The pause reaches libvlc's pictures a picture or two later; then nothing comes any more.
+  TMediaClock clock;
+  ASSERT_TRUE(clock.Wait(500));
+  const int settled = presented;
+  const int held = FShownFrame;
+  ASSERT_TRUE(clock.Wait(1000));
+  EXPECT_EQ(presented, settled);
+  EXPECT_EQ(FShownFrame, held);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("held.png");
+  ASSERT_TRUE(player.TakeSnapshot(path));
+  const QImage saved(path, "PNG");
+  EXPECT_EQ(saved.size(), QSize(192, 32));
+  EXPECT_EQ(FrameNumberOf(saved), held);
+}
+
+// The picture's shape is the video's with its pixels' aspect applied and turned as the media
+// says, as libvlc's own output showed it; snapshots are saved in that shape. Media without video
+// presents no picture.
+struct TShapeCase {
+  const char* FLabel;
+  const char* FMedia;
+  QSize FShape;
+  // Where the white half of the picture lies in the snapshot ("left", "bottom").
+  const char* FWhite;
+};
+void PrintTo(const TShapeCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FLabel;
+}
+
+class PictureShape : public PlayerTest, public testing::WithParamInterface<TShapeCase> {};
+
+TEST_P(PictureShape, FollowsTheVideoTrack) {
+  const TShapeCase& c = GetParam();
+  TVideoSurface surface;
+  player.SetVideoSurface(&surface);
+  QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
+  QSignalSpy presented(&player, &TPasLibVlcPlayer::OnPicturePresented);
+  player.Play(Media(c.FMedia));
+  if (c.FShape.isEmpty()) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
+    EXPECT_EQ(presented.size(), 0);
+    EXPECT_TRUE(player.VideoShape().isEmpty());
+    return;
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return presented.size() >= 3; }, kWait));
+  EXPECT_EQ(player.VideoShape(), c.FShape);
+  EXPECT_EQ(surface.Shape(), c.FShape);
+  // libvlc turns the pictures itself.
+  const QSize size = player.PresentedPicture().Size();
+  EXPECT_EQ(size.width() > size.height(), c.FShape.width() > c.FShape.height())
+      << size.width() << "x" << size.height();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("shape.png");
+  ASSERT_TRUE(player.TakeSnapshot(path));
+  const QImage saved(path, "PNG");
+  ASSERT_EQ(saved.size(), c.FShape);
+  if (!c.FWhite) return;
+  const QString white = QString::fromLatin1(c.FWhite);
+  const QPoint near = white == "left" ? QPoint(saved.width() / 8, saved.height() / 2)
+                                      : QPoint(saved.width() / 2, saved.height() * 7 / 8);
+  const QPoint far = QPoint(saved.width() - 1 - near.x(), saved.height() - 1 - near.y());
+  EXPECT_GT(qGray(saved.pixel(near)), 200);
+  EXPECT_LT(qGray(saved.pixel(far)), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, PictureShape,
+    testing::Values(TShapeCase{"Square", "clip10.mp4", QSize(128, 96), nullptr},
+                    TShapeCase{"Anamorphic", "anamorphic.mp4", QSize(128, 48), "left"},
+                    TShapeCase{"Turned", "turned.mp4", QSize(32, 64), "bottom"},
+                    TShapeCase{"NoVideo", "audio.mp3", QSize(), nullptr}),
+    [](const testing::TestParamInfo<TShapeCase>& aInfo) { return aInfo.param.FLabel; });
 
 } // namespace
 

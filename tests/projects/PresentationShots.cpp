@@ -8,6 +8,8 @@
 #include "../support/Demo.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TVideoSurface.h"
+#include "playback/TfrmViewer.h"
 #include "playback/VideoPlatform.h"
 #include "presentation/TfrmManager.h"
 #include "projects/LessonMemory.h"
@@ -62,7 +64,7 @@ void SaveScreen(const QString& aFolder, const QString& aName, const QRect& aArea
 using namespace od;
 
 int main(int argc, char** argv) {
-  PrepareVideoPlatform(argc, argv);
+  PrepareVideoPlatform();
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   const int language = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
   Save(viewer, out, QStringLiteral("viewer-feedback-snapshot"));
 
   // The context menu, as a right click on the video opens it.
-  QWidget* video = player->findChild<QWidget*>();
+  QWidget* video = viewer->VideoSurface();
   const QPoint at = video->rect().center() - QPoint(video->width() / 4, video->height() / 4);
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, video->mapToGlobal(at));
   QApplication::sendEvent(video, &menuEvent);

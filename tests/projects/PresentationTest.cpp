@@ -26,6 +26,7 @@
 #include "playback/TFullScreenOverlay.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TVideoSurface.h"
 #include "playback/TfrmViewer.h"
 #include "presentation/TfrmManager.h"
 #include "windows/PlainText.h"
@@ -182,7 +183,7 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   EXPECT_TRUE(manager.Viewer()->isVisible());
   EXPECT_EQ(manager.Viewer()->windowTitle(), "Dezire - Visualizador");
   ASSERT_TRUE(WaitPlaying());
-  EXPECT_FALSE(Player()->isHidden());
+  EXPECT_TRUE(Player()->Visible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoLenInMs() > 0; }, kWait));
   EXPECT_EQ(Child<QLabel>(manager.Viewer(), "lblTrackFinalTime")->text(), "00:00:24");
   const auto* track = Child<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack");
@@ -251,7 +252,7 @@ TEST_F(Presentation, ThePictureOrTheStandInIsChosenByTheMediaItself) {
     ASSERT_TRUE(manager.ProjectInc(Project(c.name, spec, c.media)));
     manager.ProjectShow(index++, true);
     // The player hidden uncovers the stand-in animation beneath it.
-    EXPECT_EQ(!Player()->isHidden(), c.picture);
+    EXPECT_EQ(Player()->Visible(), c.picture);
   }
 }
 
@@ -494,14 +495,14 @@ const TShowCase kShowCases[] = {
     {"Mp3HidesThePlayer", ThreeMarks, "mp3",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, true);
-       EXPECT_TRUE(Cases(t).Player()->isHidden());
+       EXPECT_FALSE(Cases(t).Player()->Visible());
        EXPECT_FALSE(Child<QLabel>(m.Viewer(), "jvGifAnim1")->isHidden());
        EXPECT_TRUE(m.Viewer()->isAnimationRunning());
      }},
     {"MkvInCapitalsShowsThePlayer", ThreeMarks, "MKV",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, true);
-       EXPECT_FALSE(Cases(t).Player()->isHidden());
+       EXPECT_TRUE(Cases(t).Player()->Visible());
      }},
     {"AThreeMarkPlayListGivesFiveRows", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
@@ -889,7 +890,7 @@ std::string RectText(const QRect& aRect) {
 
 // The area the video is drawn in, in global coordinates: what the feedback must lie within.
 QRect VideoArea(const TfrmViewer* aViewer) {
-  const QWidget* video = aViewer->Player()->parentWidget();
+  const QWidget* video = aViewer->VideoSurface()->parentWidget();
   return QRect(video->mapToGlobal(QPoint(0, 0)), video->size());
 }
 
@@ -992,7 +993,7 @@ TEST_F(Presentation, TheWheelSetsTheVolumeOverThePictureAndSeeksOverTheBar) {
   TfrmViewer* viewer = manager.Viewer();
   auto* volume = Child<QSlider>(viewer, "trkVolume");
   auto* feedback = Child<QLabel>(viewer, "lblFeedback");
-  QWidget* video = Player()->findChild<QWidget*>();
+  QWidget* video = manager.Viewer()->VideoSurface();
   ASSERT_NE(video, nullptr);
   QWidget* standIn = Child<QLabel>(viewer, "jvGifAnim1");
   for (QWidget* picture : {video, standIn}) {
@@ -1056,7 +1057,7 @@ TEST_F(Presentation, ARightClickOnThePictureOpensTheCommandsWithTheirKeys) {
   EXPECT_FALSE(menu->isVisible());
 
   // Through the window system, as a mouse does it: the press on the video makes the menu event.
-  QWidget* video = Player()->findChild<QWidget*>();
+  QWidget* video = manager.Viewer()->VideoSurface();
   ASSERT_NE(video, nullptr);
   const QPoint at = video->mapTo(viewer, video->rect().center());
   QTest::mouseClick(viewer->windowHandle(), Qt::RightButton, {}, at);
@@ -1658,7 +1659,7 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
   viewer->SetPlayerVisible(true);
   EXPECT_FALSE(viewer->isAnimationRunning());
 
-  QWidget* video = Player()->findChild<QWidget*>();
+  QWidget* video = manager.Viewer()->VideoSurface();
   ASSERT_NE(video, nullptr);
   QLabel* standIn = Child<QLabel>(viewer, "jvGifAnim1");
   const struct {

@@ -53,7 +53,7 @@ TProjectSpec Lesson() {
   return spec;
 }
 
-// The pictures the player has shown, in order (the player's thread adds them).
+// The pictures the player has presented, in order.
 class TPictures {
 public:
   void Add(int aFrame) {
@@ -100,8 +100,8 @@ protected:
     FManager->ProjectShow(0, false);
     ASSERT_TRUE(FManager->Viewer());
     FPictures = std::make_shared<TPictures>();
-    Player()->SetFrameTap(
-        [pictures = FPictures](const QImage& aFrame) { pictures->Add(FrameNumberOf(aFrame)); });
+    QObject::connect(Player(), &TPasLibVlcPlayer::OnPicturePresented, Player(),
+                     [this] { FPictures->Add(FrameNumberOf(Player()->PresentedPicture())); });
     if (aPlay) FManager->PlayNextTrecho(0);
   }
   void Close() {
