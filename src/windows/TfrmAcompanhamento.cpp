@@ -5,7 +5,6 @@
 #include "common/TextUtils.h"
 #include "windows/DesignScale.h"
 #include "windows/TStringGrid.h"
-#include "windows/WindowPosition.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -121,7 +120,8 @@ void SetLines(QPlainTextEdit* aMemo, const QString& aText) {
 }
 } // namespace
 
-TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::Window) {
+TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent)
+    : TPlacedWindow(TSavedWindow::swPanel, aParent) {
   setObjectName(QStringLiteral("frmAcompanhamento"));
 
   FContent = new QWidget(this);
@@ -202,7 +202,6 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
   // Without a position file the panel sits at the screen's top left corner (its owner may lay
   // it out otherwise).
   move(0, 0);
-  FIniName = ConfigFilePath(QStringLiteral("AcompanhaPos.ini"));
   ReadPosition();
 }
 
@@ -330,19 +329,11 @@ QString TfrmAcompanhamento::PointNoteText() const {
   return FNoteText->toPlainText();
 }
 
-void TfrmAcompanhamento::ReadPosition() {
-  FPlaceSaved = ReadWindowPosition(this, FIniName);
-}
-
-bool TfrmAcompanhamento::SavePlace() {
-  return SaveWindowPosition(this, FIniName);
-}
-
 void TfrmAcompanhamento::closeEvent(QCloseEvent* aEvent) {
   // A panel that cannot write its place still closes: a read-only configuration folder must
   // not keep the user from ending the presentation.
   if (!SavePlace())
-    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
+    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(IniName()));
   aEvent->accept();
   emit CloseRequested();
 }
