@@ -9,7 +9,7 @@
 #include "common/AppPath.h"
 #include "common/ErrorLog.h"
 #include "common/Messages.h"
-#include "common/SettingsFile.h"
+#include "common/Settings.h"
 #include "common/Shell.h"
 #include "common/TextUtils.h"
 #include "common/VersionInfo.h"
@@ -23,7 +23,6 @@
 #include "windows/TLanguages.h"
 #include "windows/TTextView.h"
 #include "windows/WindowLayout.h"
-#include "windows/WindowPosition.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -502,7 +501,7 @@ void TfrmOvrimoReader::StartUp() {
     FManager->SetMainWindow(this);
     WatchManager();
   }
-  FNotaIni = ConfigFilePath(QStringLiteral("VoziRadavu.ini"));
+  FNotaIni = TSettings::Path(TStoredFile::sfMainWindow);
   ReadSettings();
   SetLanguages();
   FVersion->setText(GetVersionValue(QStringLiteral("FileVersion"), VersionTable));
@@ -572,17 +571,10 @@ void TfrmOvrimoReader::ShutDown() {
 // ---- Settings -----------------------------------------------------------------------------
 
 void TfrmOvrimoReader::ReadSettings() {
-  TSettingsFile file(FNotaIni);
-  const QSettings& ini = file.Settings();
-  const auto read = [&ini](const QString& aKey, int aDefault) {
-    bool ok = false;
-    const int value = ini.value(aKey).toString().trimmed().toInt(&ok);
-    return ok ? value : aDefault;
-  };
-  const int nota = qBound(0, read(QStringLiteral("Nota/Nota"), 100), 100);
+  const TSettings settings;
+  const int nota = settings.Rating();
   // Until the user has a language of the program's, the environment's is taken.
-  int lang = read(QStringLiteral("Lang/Lang"), TLanguages::FromEnvironment());
-  if (lang < 0 || lang >= FLanguage->count()) lang = 0;
+  const int lang = settings.Language(TLanguages::FromEnvironment(), FLanguage->count());
   FRating->setValue(nota);
   RatingChange(nota);
   FLanguage->setCurrentIndex(lang);
@@ -590,10 +582,10 @@ void TfrmOvrimoReader::ReadSettings() {
 
 bool TfrmOvrimoReader::SaveSettings() {
   if (FNotaIni.isEmpty()) return false;
-  TSettingsFile file(FNotaIni);
-  file.Settings().setValue(QStringLiteral("Nota/Nota"), FRating->value());
-  file.Settings().setValue(QStringLiteral("Lang/Lang"), FLanguage->currentIndex());
-  if (file.Save()) return true;
+  TSettings settings;
+  settings.SetRating(FRating->value());
+  settings.SetLanguage(FLanguage->currentIndex());
+  if (settings.Save()) return true;
   ExceptionLog.Log(QStringLiteral("OvrimoReader - SaveSettings - erro ao gravar ") + FNotaIni);
   return false;
 }

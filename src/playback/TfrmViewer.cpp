@@ -2,7 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/MomentLink.h"
-#include "common/SettingsFile.h"
+#include "common/Settings.h"
 #include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
@@ -23,7 +23,6 @@
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
 #include "windows/WindowLayout.h"
-#include "windows/WindowPosition.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,10 +59,6 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 const QString kZeroTime = QStringLiteral("00:00:00");
-// The section of ViewerPos.ini that keeps the sound, beside the window's "Posicao".
-const QString kSoundSection = QStringLiteral("Som");
-// The section that keeps the speed.
-const QString kSpeedSection = QStringLiteral("Reproducao");
 // Left/Right and Up/Down steps.
 constexpr int kSeekStep = 5000; // ms
 constexpr int kVolumeStep = 5;  // percent
@@ -106,7 +101,7 @@ QString OutcomeName(TJumpOutcome aOutcome) {
 } // namespace
 
 TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
-    : QWidget(aParent, Qt::Window), FHost(aHost) {
+    : TPlacedWindow(TSavedWindow::swViewer, aParent), FHost(aHost) {
   setObjectName(QStringLiteral("frmViewer"));
 
   auto* root = new QVBoxLayout(this);
@@ -387,7 +382,6 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   // then sits at the screen's top left corner, so that neither hides the other (its owner may
   // lay them out otherwise).
   move(ScaledX(241 + 16, this), 0);
-  FIniName = ConfigFilePath(QStringLiteral("ViewerPos.ini"));
   ReadPosition();
   ReadSound();
   FSoundChanged = false;
@@ -1048,60 +1042,39 @@ void TfrmViewer::SetMuted(bool aMute) {
 
 // ---- Settings -----------------------------------------------------------------------------
 
-void TfrmViewer::ReadPosition() {
-  FPlaceSaved = ReadWindowPosition(this, FIniName);
-}
-
 bool TfrmViewer::SavePlace() {
   // The sound is written into the same file, beside the position.
-  if (!SaveWindowPosition(this, FIniName)) return false;
+  if (!TPlacedWindow::SavePlace()) return false;
   SaveSound();
   SaveSpeed();
   return true;
 }
 
 void TfrmViewer::ReadSound() {
-  TSettingsFile file(FIniName);
-  QSettings& ini = file.Settings();
-  ini.beginGroup(kSoundSection);
-  bool ok = false;
-  const int volume = ini.value(QStringLiteral("Volume")).toInt(&ok);
-  if (ok) FVolumeSlider->setValue(qBound(0, volume, 100));
-  const QString mute = ini.value(QStringLiteral("Mute")).toString();
-  if (mute == QStringLiteral("1") || mute.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
-    FMuteButton->setChecked(true);
+  const TSettings settings;
+  FVolumeSlider->setValue(settings.Volume());
+  if (settings.Mute()) FMuteButton->setChecked(true);
 }
 
 // Written beside the window's position; the file is replaced through a temporary one, so a
 // crash or a full disk never leaves half a file.
 void TfrmViewer::SaveSound() {
-  TSettingsFile file(FIniName);
-  QSettings& ini = file.Settings();
-  ini.beginGroup(kSoundSection);
-  ini.setValue(QStringLiteral("Volume"), FVolumeSlider->value());
-  ini.setValue(QStringLiteral("Mute"), FMuteButton->isChecked() ? 1 : 0);
-  ini.endGroup();
-  if (file.Save()) FSoundChanged = false;
+  TSettings settings;
+  settings.SetVolume(FVolumeSlider->value());
+  settings.SetMute(FMuteButton->isChecked());
+  if (settings.Save()) FSoundChanged = false;
 }
 
 void TfrmViewer::ReadSpeed() {
-  TSettingsFile file(FIniName);
-  QSettings& ini = file.Settings();
-  ini.beginGroup(kSpeedSection);
-  bool ok = false;
-  const double rate = ini.value(QStringLiteral("Velocidade")).toDouble(&ok);
   // A value of no step is taken to the nearest one.
-  if (ok && rate > 0) ApplySpeed(rate);
+  ApplySpeed(TSettings().Speed());
 }
 
 // Beside the sound, the same way.
 void TfrmViewer::SaveSpeed() {
-  TSettingsFile file(FIniName);
-  QSettings& ini = file.Settings();
-  ini.beginGroup(kSpeedSection);
-  ini.setValue(QStringLiteral("Velocidade"), Speed());
-  ini.endGroup();
-  if (file.Save()) FSpeedChanged = false;
+  TSettings settings;
+  settings.SetSpeed(Speed());
+  if (settings.Save()) FSpeedChanged = false;
 }
 
 void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
@@ -1109,7 +1082,7 @@ void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
   // A position that cannot be written is reported, and the window closes all the same: a
   // read-only configuration folder must not keep the user from closing it.
   if (!SavePlace())
-    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
+    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(IniName()));
   aEvent->accept();
   // The host releases this window later, once this handling has returned.
   FHost->ViewerClosed();

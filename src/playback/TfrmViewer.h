@@ -12,6 +12,8 @@
 //
 // Everything here runs on the UI thread.
 
+#include "windows/WindowPosition.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QPointer>
@@ -76,7 +78,7 @@ public:
   virtual const QWidget* MainWindow() const { return nullptr; }
 };
 
-class TfrmViewer : public QWidget {
+class TfrmViewer : public TPlacedWindow {
   Q_OBJECT
 public:
   // A top-level window, placed where ViewerPos.ini says (else right of the panel's default
@@ -157,12 +159,9 @@ public:
   TMarkMonitor* MarkCheck() const { return FMarkCheck.get(); }
   // The current entry's play state; none when no project is open.
   TMarkInfo* CurrentPlayState() const;
-  QString IniName() const { return FIniName; }
-  // Whether the position file gave the viewer its place (else its owner lays it out).
-  bool isPlaceSaved() const { return FPlaceSaved; }
-  // Writes the place and size, then the sound, to ViewerPos.ini, as closing the viewer does;
-  // false (nothing of the sound written) when the place cannot be written.
-  bool SavePlace();
+  // Writes the place and size, then the sound and the speed, to ViewerPos.ini, as closing the
+  // viewer does; false (nothing of the sound written) when the place cannot be written.
+  bool SavePlace() override;
   // Whether the stand-in animation runs: while media without video plays.
   bool isAnimationRunning() const;
   // The slide viewer a folder link opened; none when none is open.
@@ -223,7 +222,6 @@ private:
   // The video area, in global coordinates.
   QRect VideoArea() const;
   void ShowNoteOverlay();
-  void ReadPosition();
   void ReadSound();
   void SaveSound();
   void SetMuted(bool aMute);
@@ -273,8 +271,6 @@ private:
   QMenu* FAudioMenu;
   QMenu* FSubtitleMenu;
   QPointer<TfrmSlideView> FSlideView;
-  QString FIniName;
-  bool FPlaceSaved = false;
   // Made when media without video first plays.
   QMovie* FMovie = nullptr;
   QTimer* FClickTimer;

@@ -7,7 +7,6 @@
 #include "windows/PlainText.h"
 #include "windows/TStringGrid.h"
 #include "windows/TTextView.h"
-#include "windows/WindowPosition.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -115,7 +114,8 @@ QIcon SeenIcon() {
 
 } // namespace
 
-TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::Window) {
+TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent)
+    : TPlacedWindow(TSavedWindow::swPanel, aParent) {
   setObjectName(QStringLiteral("frmAcompanhamento"));
 
   FContent = new QWidget(this);
@@ -196,7 +196,6 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
   // Without a position file the panel sits at the screen's top left corner (its owner may lay
   // it out otherwise).
   move(0, 0);
-  FIniName = ConfigFilePath(QStringLiteral("AcompanhaPos.ini"));
   ReadPosition();
 }
 
@@ -339,19 +338,11 @@ QString TfrmAcompanhamento::PointNoteText() const {
   return FNoteText->toPlainText();
 }
 
-void TfrmAcompanhamento::ReadPosition() {
-  FPlaceSaved = ReadWindowPosition(this, FIniName);
-}
-
-bool TfrmAcompanhamento::SavePlace() {
-  return SaveWindowPosition(this, FIniName);
-}
-
 void TfrmAcompanhamento::closeEvent(QCloseEvent* aEvent) {
   // A panel that cannot write its place still closes: a read-only configuration folder must
   // not keep the user from ending the presentation.
   if (!SavePlace())
-    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
+    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(IniName()));
   aEvent->accept();
   emit CloseRequested();
 }

@@ -9,6 +9,8 @@
 // user's close (it writes the position and emits CloseRequested): an owner that ends the
 // presentation itself hides or releases the panel instead.
 
+#include "windows/WindowPosition.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -23,7 +25,7 @@ namespace od {
 class TStringGrid;
 class TTextView;
 
-class TfrmAcompanhamento : public QWidget {
+class TfrmAcompanhamento : public TPlacedWindow {
   Q_OBJECT
 public:
   // A top-level window, placed where AcompanhaPos.ini says (else the screen's top left; its
@@ -82,13 +84,6 @@ public:
   // The designed size.
   QSize sizeHint() const override;
 
-  // Full path of the position file.
-  QString IniName() const { return FIniName; }
-  // Whether the position file gave the panel its place (else its owner lays it out).
-  bool isPlaceSaved() const { return FPlaceSaved; }
-  // Writes the panel's place and size to AcompanhaPos.ini; false when it cannot be written.
-  bool SavePlace();
-
 signals:
   // A double click (or Enter) on mark row aRow (from 1) that holds a name.
   void MarkRowActivated(int aRow);
@@ -105,16 +100,12 @@ protected:
 
 private:
   void RetranslateUi();
-  void ReadPosition();
   // What ShowMark does but for the text.
   void ShowMarkName(const QString& aName);
   void MarkDoubleClick();
   // Shows the rows of the mark list as FSeenMarks says.
   void ShowSeenRows();
   void LinkDoubleClick();
-
-  QString FIniName;
-  bool FPlaceSaved = false;
 
   QWidget* FContent;  // holds the pages
   QTabWidget* FPages; // "Marcas" and "Notas"

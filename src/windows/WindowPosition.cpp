@@ -1,34 +1,20 @@
 #include "windows/WindowPosition.h"
 
-#include "common/SettingsFile.h"
 #include "windows/WindowLayout.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
-#include <QSettings>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-#include <limits>
 
 namespace od {
 
 namespace {
-const QString Section = QStringLiteral("Posicao");
-
-// The key's integer, or aDefault when the key is missing or not an integer.
-int ReadInt(const QSettings& aIni, const QString& aKey, int aDefault) {
-  const QVariant value = aIni.value(Section + u'/' + aKey);
-  if (!value.isValid()) return aDefault;
-  bool ok = false;
-  const int number = value.toString().trimmed().toInt(&ok);
-  return ok ? number : aDefault;
-}
 
 // The part of the desktop a window placed at aPoint may use: the available geometry of the
 // screen aPoint falls on, else of the primary screen. Empty when there is no screen at all.
@@ -38,15 +24,6 @@ QRect AvailableAt(const QPoint& aPoint) {
   return screen ? screen->availableGeometry() : QRect();
 }
 } // namespace
-
-QString ConfigFilePath(const QString& aFileName) {
-  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (base.isEmpty() || QDir::isRelativePath(base))
-    base = QDir::homePath() + QStringLiteral("/.config");
-  const QString folder = base + QStringLiteral("/ovrimo-dezire/");
-  QDir().mkpath(folder);
-  return folder + aFileName;
-}
 
 namespace {
 const Qt::WindowStates kWide = Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -186,14 +163,13 @@ QRect Fitted(const QWidget* aWindow, const QRect& aWanted) {
 // or at another density comes back wholly on this one: true then. False when the window comes
 // back in its normal state (its place is then taken from the integers, which name the frame's
 // corner) or when there is no such key or Qt refuses its bytes.
-bool RestoreWideGeometry(QWidget* aWindow, const QSettings& aIni, bool& aRestored) {
-  const QByteArray geometry = aIni.value(Section + QStringLiteral("/Geometry")).toByteArray();
+bool RestoreWideGeometry(QWidget* aWindow, const QByteArray& aGeometry, bool& aRestored) {
   // Read on a window of its own: restoring a maximised state makes the native window while the
   // widget is maximised already, and the platform then has no normal place to return to but
   // the one it makes up.
   QWidget saved;
   saved.setMinimumSize(aWindow->minimumSize());
-  aRestored = !geometry.isEmpty() && saved.restoreGeometry(geometry);
+  aRestored = !aGeometry.isEmpty() && saved.restoreGeometry(aGeometry);
   if (!aRestored) return false;
   const Qt::WindowStates state = saved.windowState();
   if (!(state & kWide)) {
@@ -208,26 +184,23 @@ bool RestoreWideGeometry(QWidget* aWindow, const QSettings& aIni, bool& aRestore
   aWindow->setWindowState(aWindow->windowState() | (state & kWide));
   return true;
 }
-} // namespace
 
-bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
-  if (!aWindow || !QFileInfo::exists(aIniPath)) return false;
-  TSettingsFile file(aIniPath);
-  const QSettings& ini = file.Settings();
+// Applies aPlace to aWindow (see ReadWindowPosition); none: a window without a file keeps its
+// design as it is.
+bool ApplyPlace(QWidget* aWindow, const std::optional<TWindowPlace>& aPlace) {
+  if (!aPlace) return false;
   bool restored = false;
-  if (RestoreWideGeometry(aWindow, ini, restored)) {
+  if (RestoreWideGeometry(aWindow, aPlace->geometry, restored)) {
     FitFrameWhenFramed(aWindow);
     return true;
   }
   const QPoint pos = aWindow->pos();
-  constexpr int kMissing = std::numeric_limits<int>::min();
-  const bool placed = restored || (ReadInt(ini, QStringLiteral("Top"), kMissing) != kMissing &&
-                                   ReadInt(ini, QStringLiteral("Left"), kMissing) != kMissing);
+  const bool placed = restored || (aPlace->top && aPlace->left);
   const QSize size = aWindow->size();
-  const int top = ReadInt(ini, QStringLiteral("Top"), pos.y());
-  const int left = ReadInt(ini, QStringLiteral("Left"), pos.x());
-  int width = ReadInt(ini, QStringLiteral("Width"), size.width());
-  int height = ReadInt(ini, QStringLiteral("Height"), size.height());
+  const int top = aPlace->top.value_or(pos.y());
+  const int left = aPlace->left.value_or(pos.x());
+  int width = aPlace->width.value_or(size.width());
+  int height = aPlace->height.value_or(size.height());
   if (width <= 0) width = size.width();
   if (height <= 0) height = size.height();
   // What the file says is only a wish: a window larger than its screen (20000 pixels wide
@@ -238,12 +211,16 @@ bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
   return placed;
 }
 
-bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
-  if (!aWindow) return false;
-  // The configuration folder is made by ConfigFilePath; a folder missing here is refused
-  // rather than made.
-  if (!QFileInfo(QFileInfo(aIniPath).absolutePath()).isDir()) return false;
-  // A window in full screen or maximised keeps the place it comes back to.
+// Whether aIniPath's folder is there. The configuration folder is made when the path of a file
+// in it is taken (TSettings::Path); a folder missing when the place is written is refused
+// rather than made.
+bool HasFolder(const QString& aIniPath) {
+  return QFileInfo(QFileInfo(aIniPath).absolutePath()).isDir();
+}
+
+// What is written of aWindow: a window in full screen or maximised keeps the place it comes
+// back to.
+TWindowPlace PlaceOf(const QWidget* aWindow) {
   QPoint pos = aWindow->pos();
   QSize size = aWindow->size();
   if (aWindow->isFullScreen() || aWindow->isMaximized()) {
@@ -253,17 +230,36 @@ bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
       size = normal.size();
     }
   }
+  return {pos.y(), pos.x(), size.width(), size.height(), aWindow->saveGeometry()};
+}
+} // namespace
+
+bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath) {
+  return aWindow && ApplyPlace(aWindow, TSettings().WindowPlaceIn(aIniPath));
+}
+
+bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
+  if (!aWindow || !HasFolder(aIniPath)) return false;
+  TSettings settings;
+  settings.SetWindowPlaceIn(aIniPath, PlaceOf(aWindow));
   // The file is replaced through a temporary one, keeping its other sections.
-  TSettingsFile file(aIniPath);
-  QSettings& ini = file.Settings();
-  ini.beginGroup(Section);
-  ini.setValue(QStringLiteral("Top"), pos.y());
-  ini.setValue(QStringLiteral("Left"), pos.x());
-  ini.setValue(QStringLiteral("Width"), size.width());
-  ini.setValue(QStringLiteral("Height"), size.height());
-  ini.setValue(QStringLiteral("Geometry"), aWindow->saveGeometry());
-  ini.endGroup();
-  return file.Save();
+  return settings.Save();
+}
+
+// ---- TPlacedWindow -------------------------------------------------------------------------
+
+TPlacedWindow::TPlacedWindow(TSavedWindow aName, QWidget* aParent)
+    : QWidget(aParent, Qt::Window), FName(aName), FIniName(TSettings::Path(aName)) {}
+
+void TPlacedWindow::ReadPosition() {
+  FPlaceSaved = ApplyPlace(this, TSettings().WindowPlace(FName));
+}
+
+bool TPlacedWindow::SavePlace() {
+  if (!HasFolder(FIniName)) return false;
+  TSettings settings;
+  settings.SetWindowPlace(FName, PlaceOf(this));
+  return settings.Save();
 }
 
 } // namespace od

@@ -4,17 +4,15 @@
 // "Top" and "Left" are the window's outer top left corner; "Width" and "Height" the size of
 // its client area, which is what a window can be given before the window manager frames it.
 // "Geometry" beside them holds what QWidget::saveGeometry gives, so that a maximised or full
-// screen window comes back so; files without it are read from the four integers.
+// screen window comes back so; files without it are read from the four integers. The files and
+// keys are named in common/Settings.h; what is read is fitted to the screen here.
+
+#include "common/Settings.h"
 
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace od {
-
-// The user's configuration folder for this program ($XDG_CONFIG_HOME, else ~/.config, followed
-// by "ovrimo-dezire/"), created when missing, followed by aFileName.
-QString ConfigFilePath(const QString& aFileName);
 
 // Applies what aIniPath holds to aWindow: a maximised or full screen state from "Geometry"
 // with its normal place, else the four integers (over what "Geometry" gave). A missing file, key or
@@ -33,5 +31,31 @@ bool ReadWindowPosition(QWidget* aWindow, const QString& aIniPath);
 // written, the old file then left whole, or when something else than a file of its own stands
 // in its place (a link, a pipe, a device), which is left as it is.
 bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath);
+
+// A top-level window that keeps its place in the file TSettings names for it, as
+// ReadWindowPosition and SaveWindowPosition read and write it.
+class TPlacedWindow : public QWidget {
+  Q_OBJECT
+public:
+  // Full path of the position file.
+  QString IniName() const { return FIniName; }
+  // Whether the position file gave the window its place (else its owner lays it out).
+  bool isPlaceSaved() const { return FPlaceSaved; }
+  // Writes the window's place and size to its position file; false when it cannot be written.
+  virtual bool SavePlace();
+
+protected:
+  // A top-level window (Qt::Window). Takes the position file's path (its folder made when
+  // missing); nothing is read yet.
+  TPlacedWindow(TSavedWindow aName, QWidget* aParent);
+  // Applies the position file, once the window has its designed size and place: the end of its
+  // constructor.
+  void ReadPosition();
+
+private:
+  const TSavedWindow FName;
+  const QString FIniName;
+  bool FPlaceSaved = false;
+};
 
 } // namespace od

@@ -1,6 +1,7 @@
 // `cmake --install` into a temporary prefix: what lands where, the installed programs run and
 // find their language files, and the desktop's validators accept the installed metadata.
 #include "DesktopTestSupport.h"
+#include "common/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,32 @@ TEST_F(Install, TheValidatorsAcceptTheDesktopEntryAndTheMetainfo) {
   }
   if (!HasTool("desktop-file-validate") || !HasTool("appstreamcli"))
     GTEST_SKIP() << "desktop-file-utils or appstream";
+}
+
+// The manual's FILES section lists every file the program keeps for the user, by the names and
+// in the folders the program uses (help2man takes them from its --help), and the language files.
+TEST_F(Install, TheManualListsEveryFileTheProgramKeeps) {
+  const QString page = Path("share/man/man1/ovrimo-dezire.1.gz");
+  if (!QFileInfo::exists(page)) GTEST_SKIP() << "help2man was not found: no manual pages";
+  const TToolOutput text = RunTool("gzip", {"-dc", page});
+  ASSERT_EQ(text.FExit, 0) << text.FErr.toStdString();
+  const QStringList lines = text.FOut.split(u'\n');
+  qsizetype at = lines.indexOf(".SH FILES");
+  ASSERT_GE(at, 0) << text.FOut.toStdString();
+  // Each entry is the line after a ".TP", in roman or italics, with roff's "\-" for a "-".
+  QStringList listed;
+  for (++at; at + 1 < lines.size() && !lines[at].startsWith(".SH"); ++at) {
+    if (lines[at] != ".TP") continue;
+    QString entry = lines[at + 1];
+    if (entry.startsWith(".I ")) entry.remove(0, 3);
+    listed.append(entry.replace("\\-", "-"));
+  }
+  QStringList expected;
+  for (const TStoredFileNote& note : TSettings::Files())
+    expected.append(note.shownPath);
+  expected.append("/usr/share/ovrimo-dezire/Langs/");
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(expected.size(), 9);
 }
 
 // The installed MIME package makes *.mmrk files application/x-mmrk once the system's MIME

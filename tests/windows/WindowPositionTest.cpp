@@ -1,7 +1,9 @@
 #include "windows/WindowPosition.h"
 
+#include "../support/Environment.h"
 #include "../support/Files.h"
 #include "../support/Waits.h"
+#include "common/AppPath.h"
 #include "windows/WindowLayout.h"
 
 #include <QDir>
@@ -392,6 +394,56 @@ TEST(WindowPosition, AReadOnlyFolderFailsAndKeepsTheOldFile) {
   EXPECT_FALSE(saved);
   EXPECT_EQ("[Posicao]\nTop=30\nLeft=40\n", ReadBytes(ini));
   EXPECT_EQ(QStringList({"pos.ini"}), QDir(folder).entryList(QDir::Files | QDir::Hidden));
+}
+
+namespace {
+// A window as the viewer and the panel are: placed by its name.
+class TNamedWindow : public TPlacedWindow {
+public:
+  explicit TNamedWindow(TSavedWindow aName) : TPlacedWindow(aName, nullptr) {
+    resize(300, 200);
+    move(10, 20);
+    ReadPosition();
+  }
+};
+} // namespace
+
+// Each placed window reads and writes the file of its own name, its other sections kept; one
+// without a file keeps its design for its owner to lay out; a configuration folder gone by the
+// time the window closes is not made again.
+TEST(WindowPosition, APlacedWindowKeepsItsPlaceInTheFileOfItsName) {
+  QTemporaryDir dir;
+  TScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", dir.path().toUtf8());
+  const QString viewerIni = dir.filePath("ovrimo-dezire/ViewerPos.ini");
+  WriteBytes(viewerIni, "[Posicao]\nTop=45\nLeft=35\nWidth=420\nHeight=310\n\n[Som]\nVolume=40\n");
+  {
+    TNamedWindow viewer(TSavedWindow::swViewer);
+    TNamedWindow panel(TSavedWindow::swPanel);
+    EXPECT_EQ(viewer.IniName(), viewerIni);
+    EXPECT_EQ(panel.IniName(), dir.filePath("ovrimo-dezire/AcompanhaPos.ini"));
+    EXPECT_TRUE(viewer.isPlaceSaved());
+    EXPECT_EQ(QRect(viewer.pos(), viewer.size()), QRect(35, 45, 420, 310));
+    EXPECT_FALSE(panel.isPlaceSaved());
+    EXPECT_EQ(QRect(panel.pos(), panel.size()), QRect(10, 20, 300, 200));
+
+    panel.move(70, 80);
+    ASSERT_TRUE(panel.SavePlace());
+    viewer.move(50, 60);
+    ASSERT_TRUE(viewer.SavePlace());
+  }
+  const QSettings viewer(viewerIni, QSettings::IniFormat);
+  EXPECT_EQ(QStringList({"Posicao", "Som"}), viewer.childGroups());
+  EXPECT_EQ(60, viewer.value("Posicao/Top").toInt());
+  EXPECT_EQ(40, viewer.value("Som/Volume").toInt());
+  const TNamedWindow panel(TSavedWindow::swPanel);
+  EXPECT_TRUE(panel.isPlaceSaved());
+  EXPECT_EQ(QPoint(70, 80), panel.pos());
+
+  TNamedWindow closing(TSavedWindow::swPanel);
+  ASSERT_TRUE(QDir(dir.filePath("ovrimo-dezire")).removeRecursively());
+  EXPECT_FALSE(closing.SavePlace());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("ovrimo-dezire")));
 }
 
 TEST(WindowPosition, ConfigFilePathIsInTheUsersConfigFolder) {
