@@ -44,10 +44,12 @@ QString ResolveLinkTarget(const QString& aLink, const QString& aBaseFolder);
 
 // Why a link of this kind and (resolved) target would be refused, or an empty text when it may
 // be opened. Web links: http, https, mailto and ftp only. File links: judged by the file they
-// lead to, which must be a folder or a regular file that is neither a program nor a desktop
-// entry (by name or by content), and not a system file. Mark links: an existing regular
-// ".mmrk" file (any letter case) of at most MaxProjectFileSize bytes. Folder links are never
-// refused.
+// lead to, which must be a folder or a regular file that the desktop's opener would show, not
+// run: no execute bit, not a desktop entry (by name or by content), not a system file, and of
+// no type the MIME database gives a program, a script, a Windows or Java program or an
+// application's shortcut, by the link's or the file's name or by the file's first bytes (a
+// script's text only when the name gives no type). Mark links: an existing regular ".mmrk"
+// file (any letter case) of at most MaxProjectFileSize bytes. Folder links are never refused.
 QString LinkRefusal(TPointNoteLinkType aType, const QString& aTarget);
 
 class TPointNoteLink {

@@ -46,6 +46,9 @@ TRestartHandler& RestartHandler() {
 bool DefaultRestart(const QString& aProgram, QString* aError) {
   QProcess process;
   process.setProgram(aProgram);
+  // The new program is to start as this one did, from the user's session: what this one set
+  // for itself only would pass for the user's choice there.
+  process.setProcessEnvironment(UserEnvironment());
   if (!process.startDetached()) {
     if (aError) *aError = process.errorString();
     return false;

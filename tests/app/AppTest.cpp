@@ -1,6 +1,7 @@
 // ovrimo-dezire run as a separate process on Qt's offscreen platform (libvlc's dummy outputs).
 
 #include "../support/Demo.h"
+#include "../support/EnvironmentDump.h"
 #include "../support/ProgramUnderTest.h"
 #include "../support/ProjectBuilder.h"
 
@@ -260,6 +261,53 @@ TEST(Program, EndsCleanlyWhenTerminatedWithAMediaBoxOpen) {
   ASSERT_TRUE(run.WaitFor("od.playback: show entry=0", started)) << run.Log().toStdString();
   EXPECT_EQ(run.Terminate(), 0) << run.Log().toStdString();
   EXPECT_EQ(FilesIn(folder.path()), before);
+}
+
+// ---- What the programs it opens get ----------------------------------------------------------
+
+// The file a lesson's link opens goes to the desktop's opener with the user's environment: the
+// Qt platform the user chose, in the environment or on the command line (which is the
+// program's alone), and nothing the program set for itself (as root, the web view's sandbox
+// switched off).
+TEST(Program, ProgramsALessonOpensGetTheUsersEnvironment) {
+  struct TCase {
+    const char* FName;
+    QStringList FArgs;
+    const char* FPlatform; // the user's QT_QPA_PLATFORM, nullptr for none
+  };
+  const TCase cases[] = {
+      {"platform in the environment", {}, "offscreen"},
+      {"platform on the command line", {"-platform", "offscreen"}, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("bin"));
+    const QString dump = folder.filePath("opener.env");
+    ASSERT_TRUE(WriteEnvironmentDumper(folder.filePath("bin/xdg-open"), dump));
+    QFile script(folder.filePath("Roteiro.txt"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("Leia o capítulo 2.\n");
+    script.close();
+    const QString project = LessonProject(folder.path(), 1, 10, {{"FILE", "Roteiro.txt"}});
+    QProcessEnvironment env = PlaybackTraceOn();
+    env.insert("PATH", folder.filePath("bin") + ':' + env.value("PATH"));
+    env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    env.remove("QT_QPA_PLATFORM");
+    if (c.FPlatform) env.insert("QT_QPA_PLATFORM", c.FPlatform);
+    TProgramUnderTest run;
+    const TLogMark started = run.Mark();
+    run.Start(c.FArgs + QStringList{project}, env);
+    ASSERT_TRUE(run.WaitFor("link kind=file result=followed", started)) << run.Log().toStdString();
+    const std::optional<TEnvironment> opener = ReadEnvironmentDump(dump);
+    ASSERT_TRUE(opener);
+    EXPECT_EQ(ValueOf(*opener, "QT_QPA_PLATFORM"),
+              c.FPlatform ? std::optional<QByteArray>(c.FPlatform) : std::nullopt);
+    EXPECT_EQ(ValueOf(*opener, "QTWEBENGINE_DISABLE_SANDBOX"), std::nullopt);
+    EXPECT_EQ(ValueOf(*opener, "QT_LOGGING_RULES"), env.value("QT_LOGGING_RULES").toUtf8());
+    EXPECT_EQ(ValueOf(*opener, "PATH"), env.value("PATH").toUtf8());
+    EXPECT_EQ(run.Terminate(), 0) << run.Log().toStdString();
+  }
 }
 
 } // namespace

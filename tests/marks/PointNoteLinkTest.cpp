@@ -2,6 +2,7 @@
 // handlers, and how relative targets are taken.
 
 #include "../support/Recorders.h"
+#include "../support/RunnableFiles.h"
 #include "Support.h"
 #include "common/Shell.h"
 #include "marks/MarkItems.h"
@@ -273,6 +274,46 @@ TEST(PointNoteLink, DesktopEntriesProgramsAndSpecialFilesAreRefusedHoweverTheyAr
   ASSERT_EQ(opener.requests.size(), 1);
   EXPECT_EQ(opener.requests[0].arguments,
             QStringList({QFileInfo(folder.Path("notes.txt")).canonicalFilePath()}));
+}
+
+// A file the desktop would run rather than show is refused like a program, with no execute bit:
+// by any type its name gives, and by the type its first bytes show (a script's first line only
+// when the name says nothing).
+TEST(PointNoteLink, FilesTheDesktopWouldRunAreRefusedByTheirTypes) {
+  TTestFolder folder;
+  ASSERT_TRUE(WriteRunnableFiles(folder.FDir));
+  for (const TRunnableFile& file : RunnableFiles) {
+    SCOPED_TRACE(file.name);
+    TShellRecorder opener;
+    const TJumpResult result = Link("FILE", file.name, folder.FDir.path())->Jump();
+    switch (file.verdict) {
+    case TFileVerdict::fvOpens:
+      EXPECT_EQ(result.iOutcome(), TJumpOutcome::joFollowed) << result.iMessage().toStdString();
+      ASSERT_EQ(opener.requests.size(), 1);
+      EXPECT_EQ(opener.requests[0].arguments,
+                QStringList({QFileInfo(folder.Path(file.name)).canonicalFilePath()}));
+      break;
+    case TFileVerdict::fvProgram:
+    case TFileVerdict::fvShortcut:
+      EXPECT_TRUE(result.isRefused());
+      EXPECT_TRUE(opener.requests.isEmpty());
+      EXPECT_EQ(result.iMessage(), LinkRefusal(pnltFile, folder.Path(file.name)));
+      EXPECT_TRUE(result.iMessage().contains(file.verdict == TFileVerdict::fvProgram
+                                                 ? "é um programa e não será executado"
+                                                 : "é um atalho de aplicativo"))
+          << result.iMessage().toStdString();
+      break;
+    }
+  }
+  // A link is judged by the file it leads to and by its own name too.
+  ASSERT_TRUE(QFile::link(folder.Path("setup.exe"), folder.Path("leia.txt")));
+  ASSERT_TRUE(QFile::link(folder.Path("Roteiro.txt"), folder.Path("roteiro.jar")));
+  for (const char* name : {"leia.txt", "roteiro.jar"}) {
+    SCOPED_TRACE(name);
+    TShellRecorder opener;
+    EXPECT_TRUE(Link("FILE", name, folder.FDir.path())->Jump().isRefused());
+    EXPECT_TRUE(opener.requests.isEmpty());
+  }
 }
 
 TEST(PointNoteLink, MarkLinksLeadOnlyToProjectFilesWithinTheLimit) {

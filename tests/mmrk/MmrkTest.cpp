@@ -4,6 +4,7 @@
 #include "Mmrk.h"
 
 #include "../support/Files.h"
+#include "../support/RunnableFiles.h"
 #include "common/TextFile.h"
 
 #include <QDir>
@@ -222,6 +223,51 @@ TEST(Mmrk, CheckReportsWhatWouldNotPlay) {
     EXPECT_TRUE(out[qsizetype(i)].contains(QString::fromUtf8(expected[i])))
         << out[qsizetype(i)].toStdString() << " / " << expected[i];
   EXPECT_EQ(out.last(), "10 finding(s)");
+}
+
+// A file link to what the desktop would run is a finding, as the player refuses it; one to what
+// it shows is none.
+TEST(Mmrk, CheckFindsFileLinksTheDesktopWouldRun) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteRunnableFiles(dir));
+  QStringList lines{"<Section=Project@Aula>", "<Key=MediaFileExt>", "S|mp4", "</Key>", "</Section>",
+                    "<Section=PointNote@N>"};
+  for (size_t i = 0; i < std::size(RunnableFiles); ++i)
+    lines += QStringList{"<Header=Link@L" + QString::number(i) + ">",
+                         "<Key=Nome>",
+                         "S|L" + QString::number(i),
+                         "</Key>",
+                         "<Key=Link>",
+                         "S|" + QString::fromUtf8(RunnableFiles[i].name),
+                         "</Key>",
+                         "<Key=Tipo>",
+                         "S|FILE",
+                         "</Key>",
+                         "</Header>"};
+  lines += "</Section>";
+  const QString file = dir.filePath("Aula@X.mmrk");
+  WriteScriptLines(file, lines);
+
+  const TRun run = Mmrk({"check", file});
+  const QStringList links = run.Out().split('\n', Qt::SkipEmptyParts).filter("link \"L");
+  int refused = 0;
+  for (size_t i = 0; i < std::size(RunnableFiles); ++i) {
+    const TRunnableFile& c = RunnableFiles[i];
+    SCOPED_TRACE(c.name);
+    const QStringList found = links.filter("link \"L" + QString::number(i) + "\": ");
+    if (c.verdict == TFileVerdict::fvOpens) {
+      EXPECT_EQ(found, QStringList());
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(found.size(), 1);
+    if (found.size() != 1) continue;
+    EXPECT_TRUE(found[0].contains(c.verdict == TFileVerdict::fvProgram
+                                      ? "é um programa e não será executado"
+                                      : "é um atalho de aplicativo"))
+        << found[0].toStdString();
+  }
+  EXPECT_EQ(links.size(), refused) << run.Out().toStdString();
 }
 
 // A project that many links point into is read once: every spelling of its path gives the

@@ -5,6 +5,8 @@
 
 #include "../support/AccessibleNames.h"
 #include "../support/Children.h"
+#include "../support/Environment.h"
+#include "../support/EnvironmentDump.h"
 #include "../support/Waits.h"
 #include "UpdateTestSupport.h"
 #include "common/Messages.h"
@@ -752,6 +754,36 @@ TEST_F(UpdateWizard, ARestartThatCannotStartTheNewProgramKeepsThisOneRunning) {
     ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::CancelButton));
     EXPECT_FALSE(wizard.isVisible());
   }
+}
+
+// "Reiniciar" with the real restart starts the updated program with the user's environment, not
+// with what this one set for itself only (its Qt platform, the web view's sandbox as root):
+// the new one would take those for the user's choice and pass them on in turn.
+TEST_F(UpdateWizard, TheRestartedProgramGetsTheUsersEnvironment) {
+  const QString dump = Root + "/restarted.env";
+  ASSERT_TRUE(WriteEnvironmentDumper(Root + "/tree/bin/ovrimo-dezire", dump));
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
+  TUpdateWizard wizard(Settings);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
+  ASSERT_NO_FATAL_FAILURE(Download(wizard));
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
+  TScopedEnvironment own;
+  own.Set("QT_QPA_PLATFORM", "xcb");
+  own.Set("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  own.Set("OD_SESSION_VALUE", "kept");
+  SetRestartHandler({}); // the program's own
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
+  EXPECT_TRUE(Messages.isEmpty());
+  std::optional<TEnvironment> restarted;
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return (restarted = ReadEnvironmentDump(dump)).has_value(); }, 20000));
+  ASSERT_TRUE(restarted);
+  const TEnvironment session = StartEnvironment();
+  EXPECT_EQ(ValueOf(*restarted, "QT_QPA_PLATFORM"), ValueOf(session, "QT_QPA_PLATFORM"));
+  EXPECT_EQ(ValueOf(*restarted, "QTWEBENGINE_DISABLE_SANDBOX"),
+            ValueOf(session, "QTWEBENGINE_DISABLE_SANDBOX"));
+  EXPECT_EQ(ValueOf(*restarted, "OD_SESSION_VALUE"), QByteArray("kept"));
 }
 
 // Holds the update workers at the apply's first step, before any file moves, until Open (or
