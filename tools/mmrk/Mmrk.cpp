@@ -307,22 +307,16 @@ private:
     TPrivateCopy copy;
     QString error;
     if (!copy.Make(aFile, error)) return Unreadable(aFile, error);
-    auto manager = std::make_unique<TManager>(copy.iPath(), true);
-    manager->SetiSaveOnFree(false);
-    if (manager->GetSections().isEmpty()) {
+    TManager manager(copy.iPath(), true);
+    manager.SetiSaveOnFree(false);
+    // What a save writes, as the store makes it, without writing it anywhere first.
+    const QByteArray bytes = manager.Rendered();
+    if (bytes.isEmpty()) {
       Err(Quoted(aFile) +
           QStringLiteral(" holds no section: the script store would write nothing"));
       return meFindings;
     }
-    manager->Save();
-    if (manager->Status().Has(stFileSaveFail)) {
-      Err(QStringLiteral("the script store could not write the normalised file"));
-      return meFindings;
-    }
-    manager.reset();
-    QFile saved(copy.iPath());
-    if (!saved.open(QIODevice::ReadOnly)) return Unreadable(copy.iPath(), saved.errorString());
-    FOut += saved.readAll();
+    FOut += bytes;
     return meOk;
   }
 
