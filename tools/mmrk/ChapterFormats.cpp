@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <optional>
+#include <utility>
 
 namespace od {
 
@@ -92,44 +94,59 @@ bool VttTimeValue(const QString& aText, qint64& aMs) {
   return true;
 }
 
-// The text of a cue: its tags left out, its character references read.
+// The character a reference names ("amp", "#38", "#x26"), or none. Numbers are read digit by
+// digit and given up once past the last code point, so that a long run of digits costs no more
+// than reading it.
+std::optional<QString> ReferenceText(QStringView aName) {
+  static const std::pair<QStringView, char16_t> named[] = {{u"amp", u'&'},   {u"lt", u'<'},
+                                                           {u"gt", u'>'},    {u"nbsp", 0x00A0},
+                                                           {u"lrm", 0x200E}, {u"rlm", 0x200F}};
+  for (const auto& [entity, character] : named)
+    if (aName == entity) return QString(QChar(character));
+  if (!aName.startsWith(u'#')) return std::nullopt;
+  const bool hex = aName.size() > 1 && (aName[1] == u'x' || aName[1] == u'X');
+  const QStringView digits = aName.sliced(hex ? 2 : 1);
+  if (digits.isEmpty()) return std::nullopt;
+  char32_t code = 0;
+  for (const QChar c : digits) {
+    const int digit = c >= u'0' && c <= u'9'          ? c.unicode() - u'0'
+                      : hex && c >= u'a' && c <= u'f' ? c.unicode() - u'a' + 10
+                      : hex && c >= u'A' && c <= u'F' ? c.unicode() - u'A' + 10
+                                                      : -1;
+    if (digit < 0) return std::nullopt;
+    code = code * (hex ? 16 : 10) + char32_t(digit);
+    if (code > 0x10FFFF) return std::nullopt;
+  }
+  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  return QString::fromUcs4(&code, 1);
+}
+
+// The text of a cue: its tags left out, its character references read. Linear in the length
+// of the payload whatever it holds: the next ";" is looked for once, not again from every "&".
 QString VttPlainText(const QString& aPayload) {
   QString text;
-  for (qsizetype i = 0; i < aPayload.size(); ++i) {
-    const QChar c = aPayload[i];
+  text.reserve(aPayload.size());
+  const QStringView payload(aPayload);
+  qsizetype semicolon = -1; // the first ";" at or after the current "&", -2: none left
+  for (qsizetype i = 0; i < payload.size(); ++i) {
+    const QChar c = payload[i];
     if (c == u'<') {
-      const qsizetype close = aPayload.indexOf(u'>', i);
+      const qsizetype close = payload.indexOf(u'>', i);
       if (close < 0) break;
       i = close;
       continue;
     }
     if (c == u'&') {
-      const qsizetype end = aPayload.indexOf(u';', i);
-      const QString name = end < 0 ? QString() : aPayload.mid(i + 1, end - i - 1);
-      static const QList<std::pair<QString, QString>> named = {
-          {QStringLiteral("amp"), QStringLiteral("&")},
-          {QStringLiteral("lt"), QStringLiteral("<")},
-          {QStringLiteral("gt"), QStringLiteral(">")},
-          {QStringLiteral("nbsp"), QString(QChar(0xA0))},
-          {QStringLiteral("lrm"), QString(QChar(0x200E))},
-          {QStringLiteral("rlm"), QString(QChar(0x200F))}};
-      QString replacement;
-      for (const auto& [entity, character] : named)
-        if (name == entity) replacement = character;
-      if (replacement.isEmpty() && name.startsWith(u'#')) {
-        bool ok = false;
-        const uint code = name.startsWith(QStringLiteral("#x"), Qt::CaseInsensitive)
-                              ? name.mid(2).toUInt(&ok, 16)
-                              : name.mid(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
-          const char32_t point = code;
-          replacement = QString::fromUcs4(&point, 1);
-        }
+      if (semicolon != -2 && semicolon < i) {
+        semicolon = payload.indexOf(u';', i);
+        if (semicolon < 0) semicolon = -2;
       }
-      if (!replacement.isEmpty()) {
-        text += replacement;
-        i = end;
-        continue;
+      if (semicolon >= 0) {
+        if (const auto character = ReferenceText(payload.sliced(i + 1, semicolon - i - 1))) {
+          text += *character;
+          i = semicolon;
+          continue;
+        }
       }
     }
     text += c;

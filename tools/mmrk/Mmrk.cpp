@@ -103,6 +103,8 @@ allowed); new refuses a file that breaks this, or its format, naming the line. A
 break in a name becomes a space; a name taken twice (ASCII letter case aside) gets a
 number: "Intro (2)", and so on. A name holding "@", "=", "|" or a tag such as "<Key"
 cannot be held by a project file: refused too, by its line.
+A project that would be larger than 64 MB (the most the player and mmrk read) is
+refused before anything is written, as is a project file name longer than 255 bytes.
 What a round trip keeps: webvtt-chapters and ffmetadata keep every span to the
 millisecond (WebVTT drops marks of no length); timestamps keep only the starts, to
 the second.
@@ -116,7 +118,8 @@ Exit codes:
   2   FILE (or MEDIA, or CHAPTERS) is missing or cannot be read; CHAPTERS breaks its
       format; MEDIA's length is unknown where it is needed
   3   nothing written: the project exists (new without --force), the player would not
-      find MEDIA by the project's name, or OUT or PROJECT cannot be written
+      find MEDIA by the project's name, the project would be past 64 MB or its file
+      name past 255 bytes, or OUT or PROJECT cannot be written
   64  wrong command line
 )help";
 
