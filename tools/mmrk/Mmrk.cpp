@@ -47,8 +47,9 @@ copy. export reads FILE the same way and writes only OUT.
 
 check looks at: a file cut short (where reading stopped), the project's file name (as
 the player checks it when opening), the project section its name calls for, the media
-file beside the project, a folder where no working copy can be made (the player then uses
-the cache folder), group entries
+file beside the project (and a media extension holding "/" or a NUL, which would name a
+file elsewhere: the player refuses it), a folder where no working copy can be made (the
+player then uses the cache folder), group entries
 that name no mark, marks of the default group and point notes that end before they
 start, marks and notes at negative times, numbers that do not fit (the player reads
 them as 0), links the player skips, and link targets (web addresses and files the
@@ -71,7 +72,7 @@ output). FORMAT is one of:
                    ",", ";", "=", "%", "!", "#", a line end or blanks around it gets
                    mpv's "%N%" length prefix. The media is named relative to OUT's folder
                    when it lies there or below, else (and on the standard output) by its
-                   absolute path.
+                   absolute path. A media extension holding "/" or a NUL is refused.
   ffmetadata       ";FFMETADATA1", one [CHAPTER] per mark (TIMEBASE=1/1000, START, END,
                    title=) in time order, as ffmpeg requires; "=", ";", "#", "\" and line
                    ends escaped with "\".
@@ -119,7 +120,8 @@ Exit codes:
       format; MEDIA's length is unknown where it is needed
   3   nothing written: the project exists (new without --force), the player would not
       find MEDIA by the project's name, the project would be past 64 MB or its file
-      name past 255 bytes, or OUT or PROJECT cannot be written
+      name past 255 bytes, a play list would name media outside the project's folder,
+      or OUT or PROJECT cannot be written
   64  wrong command line
 )help";
 
@@ -350,7 +352,11 @@ private:
                                  "fields and description are empty (was the file renamed?)")
                       .arg(Quoted(project.iSection()));
     const QString media = MediaFullNameFor(path, project.iMediaFileExt());
-    if (!QFileInfo(media).isFile())
+    if (!MediaExtOk(project.iMediaFileExt()))
+      findings << QStringLiteral("the media extension %1 names no file beside the project (it "
+                                 "holds a \"/\" or a NUL): the player refuses the project: \"%2\"")
+                      .arg(Quoted(project.iMediaFileExt()), MediaExtMessage());
+    else if (!QFileInfo(media).isFile())
       findings << QStringLiteral("media file %1 is not beside the project: \"%2\"")
                       .arg(Quoted(media), MediaNotFoundMessage());
     const QString copyProblem = WorkingCopyProblem(path);
