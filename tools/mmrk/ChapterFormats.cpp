@@ -493,11 +493,12 @@ QString EdlValue(const QString& aValue) {
 
 QString FfMetadataEscaped(const QString& aText) {
   QString text;
-  text.reserve(aText.size());
+  text.reserve(aText.size() + 1);
   for (const QChar c : aText) {
     if (c == u'=' || c == u';' || c == u'#' || c == u'\\' || c == u'\n') text += u'\\';
     text += c;
   }
+  if (aText.endsWith(u'\\')) text += u' ';
   return text;
 }
 

@@ -40,6 +40,9 @@ QString VttEscaped(const QString& aText);
 // A value of an mpv EDL line, with the "%N%" length prefix (N: its bytes in UTF-8) when it
 // holds anything the EDL syntax would read otherwise.
 QString EdlValue(const QString& aValue);
+// "=", ";", "#", "\" and line ends with a "\" before them, as ffmpeg reads a value back. A
+// text that ends in "\" gets a space after it: ffmpeg takes a backslash at the end of a line,
+// even one escaped, as joining the next line to it (whose chapter it would swallow).
 QString FfMetadataEscaped(const QString& aText);
 
 // The writers, in the order given.

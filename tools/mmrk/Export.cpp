@@ -187,6 +187,11 @@ int RunExport(TToolIo& aIo, const QStringList& aArgs) {
     } else if (format == MpvEdl) {
       bytes = WriteMpvEdl(entries, EdlMedia(media, out));
     } else if (format == FfMetadata) {
+      for (const TChapter& entry : entries)
+        if (entry.FName.endsWith(u'\\'))
+          aIo.Err(QStringLiteral("mark %1 ends in \"\\\", which ffmpeg cannot read at the end of a "
+                                 "value: its title is written with a space after it")
+                      .arg(Quoted(entry.FName)));
       bytes = WriteFfMetadata(entries);
     } else if (format == Xspf) {
       bytes = WriteXspf(entries, QUrl::fromLocalFile(media), QFileInfo(path).completeBaseName());

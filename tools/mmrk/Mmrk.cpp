@@ -75,7 +75,9 @@ output). FORMAT is one of:
                    absolute path. A media extension holding "/" or a NUL is refused.
   ffmetadata       ";FFMETADATA1", one [CHAPTER] per mark (TIMEBASE=1/1000, START, END,
                    title=) in time order, as ffmpeg requires; "=", ";", "#", "\" and line
-                   ends escaped with "\".
+                   ends escaped with "\". A name ending in "\" gets a space after it
+                   (ffmpeg reads a "\" at the end of a line, even an escaped one, as
+                   joining the next line to it), with a word on the error output.
   xspf             an XSPF play list of the entries, in the group's order: the media's
                    file:// location, the mark's name as title, VLC's start-time and
                    stop-time options.
@@ -107,8 +109,8 @@ cannot be held by a project file: refused too, by its line.
 A project that would be larger than 64 MB (the most the player and mmrk read) is
 refused before anything is written, as is a project file name longer than 255 bytes.
 What a round trip keeps: webvtt-chapters and ffmetadata keep every span to the
-millisecond (WebVTT drops marks of no length); timestamps keep only the starts, to
-the second.
+millisecond (WebVTT drops marks of no length; ffmetadata puts a space after a last
+"\"); timestamps keep only the starts, to the second.
 
 mmrk reads no file over 64 MB, nor anything that is not a regular file.
 
