@@ -387,6 +387,65 @@ TEST(MmrkNew, AProjectPastTheSizeLimitIsRefusedBeforeItIsMade) {
             QStringList({"Aula 1.mp4", "grande.vtt"}));
 }
 
+// Blanks around a name are the author's where the format carries them: WebVTT (a line break
+// inside a cue becomes one space, with the blanks beside it), ffmetadata (as ffmpeg keeps
+// them) and Matroska chapters (less the layout of an indented file); timestamp lines cannot
+// tell them from the blanks that part a time from its name.
+TEST(MmrkNew, BlanksAroundNamesAreKeptWhereTheFormatCarriesThem) {
+  const QStringList names{" Intro ", "\tCom tab", "Fim  "};
+  TProjectSpec spec;
+  spec.marks = {
+      {names[0], 0, 2000}, {names[1], 2000, 4000}, {names[2], 4000, 6000}, {"Meio", 6000, 7000}};
+  spec.groups = {PlayList({names[0], names[1], names[2], "Meio"})};
+  const QStringList trimmed{"Intro", "Com tab", "Fim", "Meio"};
+  struct TCase {
+    const char* format;
+    QStringList names;
+  } cases[] = {
+      {"webvtt-chapters", {names[0], names[1], names[2], "Meio"}},
+      {"ffmetadata", {names[0], names[1], names[2], "Meio"}},
+      {"timestamps", trimmed},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.format);
+    QTemporaryDir first;
+    TMediaFolder second(QStringLiteral("Aula"));
+    QFile::copy(TestMedia("clip10.mp4"), first.filePath("Aula.mp4"));
+    const QString original = WriteProject(first.filePath("Aula@Aula.mmrk"), spec);
+    const TMmrkRun exported = RunTool({"export", original, "--to", c.format});
+    ASSERT_EQ(exported.code, meOk) << exported.Err().toStdString();
+    const TMmrkRun made = RunTool({"new", second.media, "--from", second.Chapters(exported.out)});
+    ASSERT_EQ(made.code, meOk) << made.Err().toStdString();
+    EXPECT_EQ(ReadBack(second.dir.filePath("Aula@chapters.mmrk")).playList, c.names)
+        << exported.out.toStdString();
+  }
+  struct TInput {
+    QByteArray input;
+    QStringList names;
+  } inputs[] = {
+      {"WEBVTT\n\n00:00.000 --> 00:01.000\n  Duas  \n  linhas  \n\n"
+       "00:01.000 --> 00:02.000\n&#32;Ref&#x20;\n",
+       {"  Duas linhas  ", " Ref "}},
+      {";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=  A \\\n\n", {"  A  "}},
+      {"<Chapters><EditionEntry>"
+       "<ChapterAtom><ChapterTimeStart>00:00:00</ChapterTimeStart><ChapterTimeEnd>00:00:01"
+       "</ChapterTimeEnd><ChapterDisplay><ChapterString> Um </ChapterString></ChapterDisplay>"
+       "</ChapterAtom>\n"
+       "<ChapterAtom><ChapterTimeStart>00:00:01</ChapterTimeStart><ChapterTimeEnd>00:00:02"
+       "</ChapterTimeEnd><ChapterDisplay><ChapterString>\n        Indentado\n      "
+       "</ChapterString></ChapterDisplay></ChapterAtom>\n"
+       "</EditionEntry></Chapters>\n",
+       {" Um ", "Indentado"}},
+  };
+  for (const TInput& in : inputs) {
+    SCOPED_TRACE(in.input.toStdString());
+    TMediaFolder folder;
+    const TMmrkRun run = RunTool({"new", folder.media, "--from", folder.Chapters(in.input)});
+    ASSERT_EQ(run.code, meOk) << run.Err().toStdString();
+    EXPECT_EQ(ReadBack(folder.dir.filePath("Aula 1@chapters.mmrk")).playList, in.names);
+  }
+}
+
 // A character reference is read in a cue however many "&" and digits the cue holds around it.
 TEST(MmrkNew, WebVttReferencesAreReadInAnyNumber) {
   struct TCase {

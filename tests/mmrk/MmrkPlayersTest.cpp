@@ -198,6 +198,14 @@ TEST(MmrkPlayers, FfmpegTakesEveryChapterWhateverItsNameEndsWith) {
     EXPECT_NEAR(chapter["start_time"].toString().toDouble(), k, 0.001) << k;
     EXPECT_NEAR(chapter["end_time"].toString().toDouble(), k + 1, 0.001) << k;
   }
+  // mmrk reads its own file as ffmpeg does.
+  TMmrkRun made = RunTool({"new", dir.filePath("Aula.mp4"), "--from", chapters, "--name", "Volta"});
+  ASSERT_EQ(made.code, meOk) << made.Err().toStdString();
+  const QJsonObject back =
+      QJsonDocument::fromJson(RunTool({"show", "--json", dir.filePath("Aula@Volta.mmrk")}).out)
+          .object();
+  for (int k = 0; k < int(std::size(cases)); ++k)
+    EXPECT_EQ(back["marks"][k]["name"].toString(), cases[k].title) << k;
 }
 
 // Chapters that went into a Matroska file come back out of it through mkvextract's XML as the

@@ -154,6 +154,20 @@ QString VttPlainText(const QString& aPayload) {
   return text;
 }
 
+// The number of blanks (QChar::isSpace) at the start and at the end of aText.
+qsizetype LeadingBlanks(QStringView aText) {
+  qsizetype n = 0;
+  while (n < aText.size() && aText[n].isSpace())
+    ++n;
+  return n;
+}
+qsizetype TrailingBlanks(QStringView aText) {
+  qsizetype n = 0;
+  while (n < aText.size() && aText[aText.size() - 1 - n].isSpace())
+    ++n;
+  return n;
+}
+
 bool IsBlockWord(const QString& aLine, const QString& aWord) {
   if (!aLine.startsWith(aWord)) return false;
   const QString rest = aLine.mid(aWord.size());
@@ -191,13 +205,22 @@ bool ReadWebVtt(const QStringList& aLines, QList<TChapter>& aChapters, TReadErro
     if (!m.hasMatch() || !VttTimeValue(m.captured(1), ini) || !VttTimeValue(m.captured(2), fim))
       return Fail(aError, line,
                   QStringLiteral("the cue timings are not HH:MM:SS.mmm --> HH:MM:SS.mmm"));
-    QStringList text;
+    // The cue's lines make one name: each line break becomes one space, with the blanks on
+    // either side of it; the blanks around the whole text are the name's own.
+    QString name;
     for (int k = timingAt + 1; k < block.size(); ++k) {
       if (block[k].contains(QStringLiteral("-->")))
         return Fail(aError, first + 1 + k, QStringLiteral("a cue's text holds \"-->\""));
-      text << VttPlainText(block[k]).trimmed();
+      const QString part = VttPlainText(block[k]);
+      if (k == timingAt + 1) {
+        name = part;
+        continue;
+      }
+      name.truncate(name.size() - TrailingBlanks(name));
+      name += u' ';
+      name += QStringView(part).sliced(LeadingBlanks(part));
     }
-    aChapters.append({text.join(u' ').trimmed(), ini, fim, line});
+    aChapters.append({name, ini, fim, line});
   }
   return true;
 }
@@ -295,7 +318,8 @@ bool ReadFfMetadata(const QString& aText, QList<TChapter>& aChapters, TReadError
       return Fail(aError, open.FStartLine, QStringLiteral("START is out of range"));
     if (open.FEnd >= 0 && !TimebaseMs(open.FEnd, open.FNum, open.FDen, fim))
       return Fail(aError, open.FEndLine, QStringLiteral("END is out of range"));
-    aChapters.append({open.FTitle.trimmed(), ini, fim, open.FLine});
+    // ffmpeg keeps the blanks around a value, and so do the chapters.
+    aChapters.append({open.FTitle, ini, fim, open.FLine});
     return true;
   };
   static const QRegularExpression timebase(QStringLiteral("^([0-9]{1,9})/([0-9]{1,10})$"));
@@ -351,6 +375,21 @@ bool MkvTime(const QString& aText, qint64& aMs) {
   aMs =
       ((m.captured(1).toLongLong() * 60 + minutes) * 60 + seconds) * 1000 + (ns + 500000) / 1000000;
   return true;
+}
+
+// A chapter string less the layout around it: the blanks before and after it go when they hold
+// a line break (an element indented by hand, its text on a line of its own); blanks that do
+// not, as mkvextract writes a string that has them, are the name's own.
+QString WithoutLayout(const QString& aText) {
+  const qsizetype lead = LeadingBlanks(aText), trail = TrailingBlanks(aText);
+  if (lead == aText.size()) return QString();
+  auto breaks = [](QStringView aBlanks) {
+    return aBlanks.contains(u'\n') || aBlanks.contains(u'\r');
+  };
+  const QStringView text(aText);
+  const qsizetype from = breaks(text.first(lead)) ? lead : 0;
+  const qsizetype to = breaks(text.last(trail)) ? aText.size() - trail : aText.size();
+  return text.sliced(from, to - from).toString();
 }
 
 class TMkvReader {
@@ -434,7 +473,7 @@ private:
       return Fail(FError, startLine, QStringLiteral("ChapterTimeStart is not HH:MM:SS.nnnnnnnnn"));
     if (!end.isEmpty() && !MkvTime(end, fim))
       return Fail(FError, endLine, QStringLiteral("ChapterTimeEnd is not HH:MM:SS.nnnnnnnnn"));
-    FChapters.append({name.trimmed(), ini, fim, line});
+    FChapters.append({WithoutLayout(name), ini, fim, line});
     return true;
   }
 

@@ -69,8 +69,11 @@ bool DecodeChapterFile(const QByteArray& aBytes, QString& aText, TReadError& aEr
 // The format, by the file's first line that is not blank: "WEBVTT", ";FFMETADATA1", an XML
 // tag (Matroska chapters), else timestamp lines.
 TChapterFormat DetectChapterFormat(const QString& aText);
-// The chapters of aText in file order, names trimmed, times as given (nothing is checked
-// against its neighbours here). False, with the line, where the text breaks the format.
+// The chapters of aText in file order, times as given (nothing is checked against its
+// neighbours here). Names keep the blanks around them where the format carries them: WebVTT,
+// ffmetadata, and Matroska (less the layout of an indented file); timestamp lines cannot tell
+// them from the blanks that part a time from its name, and trim them. False, with the line,
+// where the text breaks the format.
 bool ReadChapters(const QString& aText, TChapterFormat aFormat, QList<TChapter>& aChapters,
                   TReadError& aError);
 

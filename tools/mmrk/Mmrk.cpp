@@ -105,12 +105,15 @@ Chapters must come in time order without overlapping (a chapter of no length is
 allowed); new refuses a file that breaks this, or its format, naming the line. A line
 break in a name becomes a space; a name taken twice (ASCII letter case aside) gets a
 number: "Intro (2)", and so on. A name holding "@", "=", "|" or a tag such as "<Key"
-cannot be held by a project file: refused too, by its line.
+cannot be held by a project file: refused too, by its line. Blanks around a name are
+kept where the format carries them (WebVTT, ffmetadata, Matroska; not the layout of an
+indented XML file); timestamp lines trim them, as blanks part a time from its name.
 A project that would be larger than 64 MB (the most the player and mmrk read) is
 refused before anything is written, as is a project file name longer than 255 bytes.
 What a round trip keeps: webvtt-chapters and ffmetadata keep every span to the
-millisecond (WebVTT drops marks of no length; ffmetadata puts a space after a last
-"\"); timestamps keep only the starts, to the second.
+millisecond and the blanks around names (WebVTT drops marks of no length; ffmetadata
+puts a space after a last "\"); timestamps keep only the starts, to the second, and
+trim the names.
 
 mmrk reads no file over 64 MB, nor anything that is not a regular file.
 

@@ -271,10 +271,9 @@ private:
     for (int i = 0; i < aMarks.size(); ++i) {
       TChapter& c = aMarks[i];
       // A name is one line of the project file: a line break in it becomes a space, as the
-      // script store writes it.
+      // script store writes it. The blanks around it are kept (where the format carries them).
       c.FName.replace(u'\r', u' ').replace(u'\n', u' ');
-      c.FName = c.FName.trimmed();
-      if (c.FName.isEmpty())
+      if (c.FName.trimmed().isEmpty())
         return Unread(aSource, c.FLine, QStringLiteral("a chapter without a name"));
       if (c.FIni > MaxPointMs || c.FFim > MaxPointMs)
         return Unread(aSource, c.FLine,
