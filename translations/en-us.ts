@@ -100,6 +100,10 @@
         <translation>The project is incomplete: reading stopped at line %1 of %2; the marks, groups and notes after it were not read.
 %3</translation>
     </message>
+    <message>
+        <source>A extensão do arquivo de mídia no projeto não é válida: ela não pode conter &quot;/&quot; nem caracteres nulos.</source>
+        <translation>The media file extension in the project is not valid: it may not hold &quot;/&quot; or null characters.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateWizard</name>

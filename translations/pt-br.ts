@@ -93,6 +93,10 @@
 %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A extensão do arquivo de mídia no projeto não é válida: ela não pode conter &quot;/&quot; nem caracteres nulos.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpdateWizard</name>

@@ -196,6 +196,8 @@ bool TProjectEntry::OpenProject() {
                         .arg(path));
     return refuse(tr("O arquivo não é um projeto de marcas (.mmrk):\n%1").arg(path));
   }
+  // The media is a file beside the project, whatever the project says its extension is.
+  if (!MediaExtOk(project->iMediaFileExt())) return refuse(MediaExtMessage() + u'\n' + path);
   FMarkInfo->SetiMediaFullName(MediaFullNameFor(FFullName, project->iMediaFileExt()));
   if (!QFileInfo::exists(FMarkInfo->iMediaFullName())) {
     const QFileInfo media(FMarkInfo->iMediaFullName());

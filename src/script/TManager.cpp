@@ -72,6 +72,36 @@ bool Refuse(TStatusSet& aStatus, TStatus aWhat) {
 const QLatin1StringView MultCloser("</Mult");
 const QLatin1StringView CommentCloser("</Comment");
 
+// The lines of a text as SplitLines cuts them (at CR LF, CR or LF, with no empty line after a
+// last line break), one after the other, as views into the text: nothing is copied.
+class TLineReader {
+public:
+  explicit TLineReader(QStringView aText) : FText(aText) {}
+  bool AtEnd() const { return FAt >= FText.size(); }
+  QStringView Next() {
+    const qsizetype n = FText.size(), start = FAt;
+    qsizetype i = start;
+    while (i < n && FText[i] != u'\r' && FText[i] != u'\n')
+      ++i;
+    const QStringView line = FText.sliced(start, i - start);
+    if (i < n && FText[i] == u'\r' && i + 1 < n && FText[i + 1] == u'\n') ++i;
+    FAt = i < n ? i + 1 : n;
+    return line;
+  }
+
+private:
+  QStringView FText;
+  qsizetype FAt = 0;
+};
+
+int CountLines(QStringView aText) {
+  TLineReader reader(aText);
+  int count = 0;
+  for (; !reader.AtEnd(); reader.Next())
+    ++count;
+  return count;
+}
+
 } // namespace
 
 // Marks the manager busy for the length of one public operation; an operation that finds it
@@ -136,96 +166,93 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
   FScript.clear();
   FUnreadKeys.clear();
   FReadStop = {};
+  // The file's text is read whole and its lines are looked at where they lie in it: only what
+  // the document keeps of them (the content of blocks, the names) is copied out.
+  QString text;
+  // Only a progress handler needs the number of lines beforehand: it hears of every line.
+  int count = -1;
   if (QFileInfo::exists(FFileName)) {
-    if (!ReadTextLines(FFileName, FScripts)) {
+    QByteArray bytes;
+    if (ReadRegularFile(FFileName, bytes) != TFileCheck::fcOk) {
       // The file is there but cannot be read: keep what we have, and never save over it.
       IncludeStatus(FStatus, stFileLoadFail);
       FUnreadable = FFileName;
       EnsureDocument();
       return;
     }
-    const int last = int(FScripts.size()) - 1;
-    for (int i = 0; i <= last; ++i)
-      ReportProgress(FOnProgress, i, last, [] { return QStringLiteral("INI"); });
-    FScript.swap(FScripts);
-    FScripts = QStringList();
+    text = DecodeText(bytes);
+    bytes = QByteArray();
+    if (FOnProgress) {
+      count = CountLines(text);
+      for (int i = 0; i < count; ++i)
+        DoProgress(FOnProgress, i, count - 1, QStringLiteral("INI"));
+    } else {
+      ProcessPendingEvents();
+    }
   }
   FMySections.reset();
   FLines->Clear();
   FMySections = std::make_unique<TMySections>(FLines.get());
   ExcludeStatus(FStatus, stFileLoadFail);
   FUnreadable.clear();
-  if (!FScript.isEmpty()) {
-    ParseScript();
+  if (!text.isEmpty()) {
+    ParseScript(text, count);
     IncludeStatus(FStatus, stFileLoaded);
   }
-  // The document holds everything now: no copy of the file's text is kept beside it.
-  FScript = QStringList();
 }
 
-void TManager::ParseScript() {
+void TManager::ParseScript(QStringView aText, int aCount) {
   TSectionIndex* section = nullptr;
   THeaderIndex* header = nullptr; // null: elements go to the section
   TObjType lastElement = oNone;
-  const int n = int(FScript.size());
-  const int last = n - 1;
+  // The number of lines, counted when first needed when it is not given (-1).
+  int n = aCount;
+  auto count = [&] {
+    if (n < 0) n = CountLines(aText);
+    return n;
+  };
   TMySections& doc = *FMySections;
+  TLineReader lines(aText);
 
   auto body = [&]() { return header ? header->Elements() : section->Elements(); };
   // The names of keys and blocks repeat from header to header ("Nome", "Texto"...): each
-  // distinct name is kept once and shared by every element that has it.
+  // distinct name is kept once and shared by every element that has it. The look-up itself
+  // copies nothing.
   QSet<QString> names;
-  auto shared = [&](const QString& aName) { return *names.insert(aName); };
+  auto shared = [&](QStringView aName) {
+    const auto found = names.constFind(QString::fromRawData(aName.data(), aName.size()));
+    return found != names.cend() ? *found : *names.insert(aName.toString());
+  };
   // The section and header lines a key stands under, as the file spells them, for naming the
   // keys that are left out. A header line counts until a line that closes a header.
   QString fileSection, fileHeader;
   // A section line read and no line closing it yet: a file that ends so was cut short.
   bool sectionOpen = false;
-  auto stopShort = [&](int aLine) { FReadStop = {aLine + 1, n}; };
+  auto stopShort = [&](int aLine) { FReadStop = {aLine + 1, count()}; };
 
-  // A block or comment: the lines up to the first that contains aCloser. Returns the index of
-  // the closing line, or n when the file ends first.
-  auto blockEnd = [&](int aOpening, QLatin1StringView aCloser) {
-    int j = aOpening + 1;
-    for (; j < n && !FScript[j].contains(aCloser); ++j)
-      Report(j, last, "-> ", j);
-    return j;
-  };
-
-  int i = 0;
-  while (i < n) {
-    // The lines this turn reads are let go after it: what the document keeps of them (the
-    // content of blocks) it shares, the rest is freed while reading goes on.
-    struct TRelease {
-      QStringList& FLines;
-      const int FFrom;
-      const int& FTo;
-      ~TRelease() {
-        for (int k = FFrom; k < std::min<int>(FTo, int(FLines.size())); ++k)
-          FLines[k] = QString();
-      }
-    } release{FScript, i, i};
-    const QString& line = FScript[i];
-    Report(i, last, "-> ", i);
-    switch (LineKind(line)) {
+  // i is the number of the line read last.
+  for (int i = 0; !lines.AtEnd(); ++i) {
+    const QStringView line = lines.Next();
+    Report(i, n - 1, "-> ", i);
+    const TObjType kind = LineKind(line);
+    switch (kind) {
     case oSection: {
-      fileSection = TagName(line);
+      const QString name = TagName(line);
+      fileSection = name;
       fileHeader.clear();
       sectionOpen = true;
       const int count = doc.CountSections();
       const int pos = count > 0 ? doc.Section(count - 1)->EndPos() + 1
                                 : (FLines->Count() == 0 ? 0 : FLines->Count() - 1);
       // A repeated name creates nothing: what follows goes into the section already read.
-      const int index = doc.IncSection(TagName(line), pos);
+      const int index = doc.IncSection(name, pos);
       section = index >= 0 ? doc.Section(index) : nullptr;
       header = nullptr;
       if (section) IncludeStatus(FStatus, stHasSections);
       lastElement = oSection;
-      ++i;
       break;
     }
     case oHeader: {
-      ++i;
       const QString name = TagName(line);
       fileHeader = name;
       if (!section) break;
@@ -241,45 +268,50 @@ void TManager::ParseScript() {
       break;
     }
     case oKey: {
-      if (!section) {
-        ++i;
-        break;
-      }
-      if (i + 1 >= n) { // no value line: the key is dropped
+      if (!section) break;
+      if (lines.AtEnd()) { // no value line: the key is dropped
         stopShort(i);
-        i = n;
         break;
       }
-      QString typePart, valuePart;
-      SplitValueLine(FScript[i + 1], typePart, valuePart);
+      QStringView typePart, valuePart;
+      SplitValueLine(lines.Next(), typePart, valuePart);
       const TKeyType type = KeyTypeOf(typePart);
       QVariant value;
       if (ValueOf(type, valuePart, value)) {
         const int pos = header ? header->KeyPos() : section->Position() + 1;
-        body()->IncKey(type, shared(TagName(line)), value, pos);
+        body()->IncKey(type, shared(TagNameIn(line)), value, pos);
         IncludeStatus(FStatus, stHasKeys);
         lastElement = oKey;
       } else {
-        FUnreadKeys.push_back({fileSection, fileHeader, TagName(line), type, valuePart});
+        FUnreadKeys.push_back({fileSection, fileHeader, TagName(line), type, valuePart.toString()});
       }
-      i += 2;
+      ++i;
       break;
     }
     case oMult:
     case oComment: {
-      const bool mult = LineKind(line) == oMult;
-      const int closing =
-          blockEnd(i, mult ? QLatin1StringView("</Mult") : QLatin1StringView("</Comment"));
-      if (closing >= n) { // no closing line: the block is dropped and reading ends
-        stopShort(i);
-        i = n;
+      // The lines up to the first that contains the closing pattern.
+      const QLatin1StringView closer = kind == oMult ? MultCloser : CommentCloser;
+      const int opening = i;
+      QStringList content;
+      bool closed = false;
+      while (!closed && !lines.AtEnd()) {
+        const QStringView next = lines.Next();
+        ++i;
+        closed = HoldsTag(next, closer);
+        if (!closed) {
+          Report(i, n - 1, "-> ", i);
+          if (section) content.append(next.toString());
+        }
+      }
+      if (!closed) { // no closing line: the block is dropped and reading ends
+        stopShort(opening);
         break;
       }
       if (section) {
-        const QStringList content = FScript.mid(i + 1, closing - i - 1);
-        if (mult) {
+        if (kind == oMult) {
           const int pos = header ? header->EndPos() : section->HeaderPos();
-          body()->IncMult(shared(TagName(line)), content, pos);
+          body()->IncMult(shared(TagNameIn(line)), content, pos);
           IncludeStatus(FStatus, stHasMults);
         } else {
           // A second comment of the same element is dropped.
@@ -287,32 +319,33 @@ void TManager::ParseScript() {
           if (body()->SetComment(TagName(line), FLines.get(), content, pos))
             IncludeStatus(FStatus, stHasComment);
         }
-        lastElement = LineKind(line);
+        lastElement = kind;
       }
-      i = closing + 1;
       break;
     }
     case oPoint:
     case oHeaderPoint:
     case oKeyPoint:
-      i += 2;
+      if (!lines.AtEnd()) {
+        lines.Next();
+        ++i;
+      }
       break;
     default:
-      if (line.contains(QLatin1StringView("</Header"))) {
+      if (HoldsTag(line, QLatin1StringView("</Header"))) {
         header = nullptr;
         fileHeader.clear();
       }
-      if (line.contains(QLatin1StringView("</Section"))) {
+      if (HoldsTag(line, QLatin1StringView("</Section"))) {
         header = nullptr;
         sectionOpen = false;
         if (lastElement == oKey || lastElement == oHeader)
           ReportProgress(FOnProgress, i, 100, [] { return QStringLiteral("Wait, Please!"); });
       }
-      ++i;
       break;
     }
   }
-  if (sectionOpen && !FReadStop.isShort()) stopShort(last);
+  if (sectionOpen && !FReadStop.isShort()) stopShort(count() - 1);
   if (FOnProgress) DoProgress(FOnProgress, n, 100, QStringLiteral("Wait, Please!"));
 }
 
@@ -395,24 +428,32 @@ void TManager::Save() {
     IncludeStatus(FStatus, stFileSaveFail);
     return;
   }
+  IncludeStatus(FStatus, WriteFileAtomic(FFileName, Render()) ? stFileSaved : stFileSaveFail);
+}
+
+QByteArray TManager::Rendered() {
+  if (FBusy || !FMySections || FMySections->CountSections() == 0) return {};
+  TBusy busy(*this);
+  return Render();
+}
+
+QByteArray TManager::Render() const {
   const TMySections& doc = *FMySections;
-  if (doc.SectionExists(NoticeSectionName) < 0) FScript = NoticeLines();
+  // Windows-1252 when every character fits; otherwise UTF-8 with a byte-order mark, which the
+  // reader recognises, so no character is lost (TScriptOut).
+  TScriptOut out;
+  if (doc.SectionExists(NoticeSectionName) < 0)
+    for (const QString& line : NoticeLines())
+      out.Line(line);
   const int last = doc.CountSections() - 1;
   for (int i = 0; i <= last; ++i) {
     TSectionIndex& section = *doc.Section(i);
     ReportProgress(FOnProgress, i, last,
                    [&] { return QStringLiteral("Seção --> ") + section.ID(); });
-    section.MountScript(FScript, FFileName);
+    section.MountScript(out);
   }
-  FScript.append(TrailerLine);
-
-  QString text = FScript.join(QStringLiteral("\r\n"));
-  text += QStringLiteral("\r\n");
-  // Windows-1252 when every character fits; otherwise UTF-8 with a byte-order mark, which the
-  // reader recognises, so no character is lost.
-  QByteArray bytes;
-  if (!EncodeCp1252(text, bytes)) bytes = EncodeText(text, TTextEncoding::Utf8Bom);
-  IncludeStatus(FStatus, WriteFileAtomic(FFileName, bytes) ? stFileSaved : stFileSaveFail);
+  out.Line(TrailerLine);
+  return out.TakeBytes();
 }
 
 void TManager::Clear() {

@@ -64,6 +64,9 @@ public:
   // every section in document order, the trailer line. The file is replaced atomically; a
   // document without sections writes nothing and records stFileSaveFail.
   void Save();
+  // The bytes Save would write now, made without writing them: empty for a document without
+  // sections, and while the manager is busy.
+  QByteArray Rendered();
   // Reads aFileName ("Self": the current file) into a new document. Another file than the
   // current one saves the current one first. With aLines, the lines become the raw text and no
   // document is built from them.
@@ -131,8 +134,8 @@ public:
   void SetOnProgress(const TProgressEvent& aHandler) { FOnProgress = aHandler; }
   TStatusSet Status() const { return FStatus; }
   QStringList Sections() const { return GetSections(); }
-  // The lines of the last Save; a Load with aLines, those lines. A Load from a file keeps no
-  // copy of its text: the document holds it.
+  // The lines of a Load with aLines. A Load from a file keeps no copy of its text (the document
+  // holds it), and a Save none of what it wrote.
   const QStringList& Script() const { return FScript; }
   bool isBusy() const { return FBusy > 0; }
   // The keys of the last Load from a file that were left out because their value did not
@@ -163,14 +166,15 @@ private:
                 QVariant* aStored = nullptr);
   bool CommentOf(QStringList& aContent, const QString& aMult, const QString& aSection,
                  const QString& aHeader, bool aGive);
-  void ParseScript();
+  // The document of the script aText, of aCount lines (-1: not counted yet).
+  void ParseScript(QStringView aText, int aCount);
+  QByteArray Render() const;
   void Report(int aProgress, int aMax, const char* aPrefix, int aNumber);
 
   bool FSaveOnFree = true;
   QString FFileName;
   std::unique_ptr<TLineImage> FLines;
   QStringList FScript;
-  QStringList FScripts;
   std::unique_ptr<TMySections> FMySections;
   TProgressEvent FOnProgress;
   TStatusSet FStatus;

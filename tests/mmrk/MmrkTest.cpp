@@ -6,6 +6,7 @@
 #include "../support/Files.h"
 #include "../support/RunnableFiles.h"
 #include "common/TextFile.h"
+#include "marks/ProjectFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,6 +269,81 @@ TEST(Mmrk, CheckFindsFileLinksTheDesktopWouldRun) {
         << found[0].toStdString();
   }
   EXPECT_EQ(links.size(), refused) << run.Out().toStdString();
+}
+
+// The media is a file beside the project: an extension that would make its name lead out of the
+// project's folder (a "/"), or cut it short (a NUL), is reported by check, as the player refuses
+// such a project, and no play list names the file it leads to. Dots and control characters
+// alone still name a file in the folder: only its absence is reported. The folders "Aula.mp4"
+// and "Aula." beside the project are what a hostile author ships to let "Aula.mp4/../" lead
+// elsewhere.
+TEST(Mmrk, CheckAndExportRefuseAMediaExtensionThatLeavesTheFolder) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("fora");
+  WriteBytes(dir.filePath("fora/privado.mp4"), "media");
+  QDir(dir.path()).mkpath("Aula.mp4");
+  QDir(dir.path()).mkpath("Aula.");
+  struct TCase {
+    QString ext;
+    bool refused;
+  } cases[] = {
+      {"mp4/../fora/privado.mp4", true},
+      {"mp4/../../" + QFileInfo(dir.path()).fileName() + "/fora/privado.mp4", true},
+      {"/../fora/privado.mp4", true},
+      {QString("mp4") + QChar(0) + "/x", true},
+      {QString("mp4") + QChar(0), true},
+      {"mp4..", false},
+      {"..", false},
+      {QString("mp4") + QChar(1), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QString(c.ext).replace(QChar(0), "\\0").toStdString());
+    const QString project = dir.filePath("Aula@X.mmrk");
+    WriteScriptLines(project, {"<Section=Project@Aula>",
+                               "<Key=MediaFileExt>",
+                               "S|" + c.ext,
+                               "</Key>",
+                               "</Section>",
+                               "<Section=Mark@Minhas Marcas>",
+                               "<Header=Mark@A>",
+                               "<Key=PointIni>",
+                               "I|0",
+                               "</Key>",
+                               "<Key=PointFim>",
+                               "I|1000",
+                               "</Key>",
+                               "</Header>",
+                               "<Header=Grupo@G>",
+                               "<Key=Default>",
+                               "B|1",
+                               "</Key>",
+                               "<Mult=Texto>",
+                               "A",
+                               "</Mult>",
+                               "</Header>",
+                               "</Section>"});
+    const TRun check = Mmrk({"check", project});
+    EXPECT_EQ(check.code, meFindings) << check.Out().toStdString();
+    EXPECT_EQ(check.Out().contains("names no file beside the project"), c.refused)
+        << check.Out().toStdString();
+    EXPECT_EQ(check.Out().contains(MediaExtMessage()), c.refused);
+    EXPECT_EQ(check.Out().contains("is not beside the project"), !c.refused);
+    for (const char* format : {"mpv-edl", "xspf"}) {
+      SCOPED_TRACE(format);
+      const TRun list = Mmrk({"export", project, "--to", format});
+      if (c.refused) {
+        EXPECT_EQ(list.code, meNotWritten);
+        EXPECT_TRUE(list.out.isEmpty()) << list.Out().toStdString();
+        EXPECT_TRUE(list.Err().contains("names no file beside the project"))
+            << list.Err().toStdString();
+      } else {
+        EXPECT_EQ(list.code, meOk) << list.Err().toStdString();
+      }
+      EXPECT_FALSE(list.out.contains("privado")) << list.Out().toStdString();
+    }
+    // The chapter lists name no media, and stay as they were.
+    EXPECT_EQ(Mmrk({"export", project, "--to", "webvtt-chapters"}).code, meOk);
+  }
 }
 
 // A project that many links point into is read once: every spelling of its path gives the

@@ -171,6 +171,29 @@ TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
+// A project whose media extension leads out of its folder is refused with the reason, even with
+// a file where the extension leads and a folder "Aula 1.mp4" to lead through: the player plays
+// only a file beside the project.
+TEST_F(ProjectsTest, AMediaExtensionLeadingOutOfTheFolderIsRefused) {
+  QDir(dir.path()).mkpath("fora");
+  WriteBytes(dir.filePath("fora/privado.mp4"), "media");
+  QDir(dir.path()).mkpath("Aula 1.mp4");
+  TProjectSpec spec = WithMarksOfGroups(lesson);
+  spec.ext = "mp4/../fora/privado.mp4";
+  const QString p = WriteProject(dir.filePath("Aula 1@Resumo.mmrk"), spec);
+  const QStringList before = Snapshot(dir.path());
+  {
+    TProjectStack list;
+    const TOpenResult result = list.ProjectInc(p);
+    EXPECT_FALSE(result.isOk());
+    EXPECT_EQ(result.iKind(), TMessageKind::Warning);
+    EXPECT_EQ(result.iMessage(), MediaExtMessage() + "\n" + QDir::toNativeSeparators(p));
+    EXPECT_EQ(list.iProjectCount(), 0);
+    EXPECT_EQ(list.iMarkProject(), nullptr);
+  }
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
 TEST_F(ProjectsTest, FailedCopyStopsTheOpeningWithAClearMessage) {
   // A folder where the project file should be: it exists, but is no file to copy.
   QDir(dir.path()).mkpath("Aula 1.mmrk");
