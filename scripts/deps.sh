@@ -17,6 +17,7 @@ packages=(
   help2man lintian bash-completion
   mpv ffmpeg mkvtoolnix
   dbus-daemon
+  pulseaudio pulseaudio-utils
   libglib2.0-dev
   xvfb xauth openbox
 )
@@ -26,6 +27,8 @@ packages=(
 # mkvextract (mkvtoolnix) gives "mmrk new" Matroska chapters to read. help2man makes the manual
 # pages; lintian checks the packages and bash-completion loads mmrk's completion in the tests;
 # GLib (libglib2.0-dev) reads back the list of recently used files the program writes.
+# PulseAudio (pulseaudio, pactl from pulseaudio-utils) takes a test's sound in a daemon of the
+# test's own, whose streams show what the desktop's mixer shows of the program.
 # xvfb-run (xvfb, with xauth for its cookie) runs the player where there is no display: the line
 # scripts/run.sh prints then, which needs no window manager (scripts/screenshots.sh asks for its
 # own).
