@@ -136,13 +136,19 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
   FScript.clear();
   FUnreadKeys.clear();
   FReadStop = {};
+  FStopped = false;
   if (QFileInfo::exists(FFileName)) {
-    if (!ReadTextLines(FFileName, FScripts)) {
+    if (!ReadTextLines(FFileName, FScripts, nullptr, MaxProjectFileSize, FStop)) {
       // The file is there but cannot be read: keep what we have, and never save over it.
       IncludeStatus(FStatus, stFileLoadFail);
       FUnreadable = FFileName;
       EnsureDocument();
       return;
+    }
+    // Stopped while the file was read: none of it goes into the document.
+    if (FStop && FStop->load(std::memory_order_relaxed)) {
+      FStopped = true;
+      FScripts = QStringList();
     }
     const int last = int(FScripts.size()) - 1;
     for (int i = 0; i <= last; ++i)
@@ -183,17 +189,29 @@ void TManager::ParseScript() {
   bool sectionOpen = false;
   auto stopShort = [&](int aLine) { FReadStop = {aLine + 1, n}; };
 
+  // Another thread asks the reading to stop (SetStopFlag). Asked for each line or element read,
+  // the flag itself is looked at first and then once every kStopCheckLines.
+  int sinceCheck = kStopCheckLines - 1;
+  auto stopAsked = [&] {
+    if (!FStop || ++sinceCheck < kStopCheckLines) return false;
+    sinceCheck = 0;
+    FStopped = FStop->load(std::memory_order_relaxed);
+    return FStopped;
+  };
+
   // A block or comment: the lines up to the first that contains aCloser. Returns the index of
-  // the closing line, or n when the file ends first.
+  // the closing line, or n when the file ends first (or the reading is to stop).
   auto blockEnd = [&](int aOpening, QLatin1StringView aCloser) {
     int j = aOpening + 1;
-    for (; j < n && !FScript[j].contains(aCloser); ++j)
+    for (; j < n && !FScript[j].contains(aCloser); ++j) {
+      if (stopAsked()) return n;
       Report(j, last, "-> ", j);
+    }
     return j;
   };
 
   int i = 0;
-  while (i < n) {
+  while (i < n && !FStopped && !stopAsked()) {
     // The lines this turn reads are let go after it: what the document keeps of them (the
     // content of blocks) it shares, the rest is freed while reading goes on.
     struct TRelease {
@@ -270,6 +288,7 @@ void TManager::ParseScript() {
       const bool mult = LineKind(line) == oMult;
       const int closing =
           blockEnd(i, mult ? QLatin1StringView("</Mult") : QLatin1StringView("</Comment"));
+      if (FStopped) break;
       if (closing >= n) { // no closing line: the block is dropped and reading ends
         stopShort(i);
         i = n;
@@ -312,6 +331,7 @@ void TManager::ParseScript() {
       break;
     }
   }
+  if (FStopped) return; // nothing of the file's end was seen: no read stop to tell
   if (sectionOpen && !FReadStop.isShort()) stopShort(last);
   if (FOnProgress) DoProgress(FOnProgress, n, 100, QStringLiteral("Wait, Please!"));
 }

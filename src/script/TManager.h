@@ -21,6 +21,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,17 @@ public:
   const std::vector<TUnreadKey>& UnreadKeys() const { return FUnreadKeys; }
   // Where the last Load from a file stopped short of the file's end, if it did.
   const TReadStop& ReadStop() const { return FReadStop; }
+  // Lets another thread stop a Load from a file (an opening abandoned while its project is
+  // read): once *aStop is set, the Load stops where it is (isStopped). It is looked at once the
+  // file's bytes are in and once they are decoded (at most 64 MB for a project,
+  // MaxProjectFileSize: read and decoded whole), then every kStopCheckLines lines as they are
+  // split and again as lines or elements go into the document. None (the default): a Load reads
+  // to the file's end. The flag must outlive the Loads.
+  void SetStopFlag(const std::atomic_bool* aStop) { FStop = aStop; }
+  static constexpr int kStopCheckLines = 4096;
+  // The last Load stopped on the flag: the document holds only the file's first part, for the
+  // caller to throw away.
+  bool isStopped() const { return FStopped; }
 
 private:
   class TBusy;
@@ -178,6 +190,8 @@ private:
   QString FUnreadable; // a file that exists but could not be read: never saved over
   std::vector<TUnreadKey> FUnreadKeys;
   TReadStop FReadStop;
+  const std::atomic_bool* FStop = nullptr;
+  bool FStopped = false;
 };
 
 // The headers of the section named exactly aSection (letter case included) in a script's

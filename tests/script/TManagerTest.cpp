@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -307,6 +308,58 @@ TEST_F(Manager, ProgressReportsAndReentry) {
   }).join();
   EXPECT_EQ(pumps, before);
   SetProcessEventsHook({});
+}
+
+// Another thread may stop a load (an opening abandoned while its project is read): the flag is
+// looked at before the first line and then every kStopCheckLines, and a load that sees it set
+// stops there. The flag is set here from the progress handler, which runs as the lines are read.
+TEST_F(Manager, ALoadStopsWhereItSeesItsStopFlagSet) {
+  constexpr int kSections = 4000; // 5 lines each: a few looks at the flag
+  QStringList lines;
+  for (int i = 0; i < kSections; ++i)
+    lines << QStringLiteral("<Section=S%1>").arg(i) << QStringLiteral("<Key=K>")
+          << QStringLiteral("S|v") << QStringLiteral("</Key>") << QStringLiteral("</Section>");
+  Write(lines);
+  struct TCase {
+    const char* FName;
+    int FStopAt;     // the line read when the flag is set; -1: set before the load
+    int FReadAtMost; // lines: up to the next look (a line or an element, of two lines at most)
+  };
+  const TCase cases[] = {
+      {"set before", -1, 0},
+      {"set halfway", 5 * kSections / 2, 5 * kSections / 2 + 2 * TManager::kStopCheckLines},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    std::atomic_bool stop(c.FStopAt < 0);
+    TManager manager(Path(), false);
+    manager.SetiSaveOnFree(false);
+    // The lines as they go into the document (the reports before count the file's lines).
+    manager.SetOnProgress([&](int aLine, int, const QString& aID) {
+      if (aLine == c.FStopAt && aID.startsWith(QStringLiteral("->"))) stop = true;
+    });
+    manager.SetStopFlag(&stop);
+    manager.Load(Path());
+    EXPECT_TRUE(manager.isStopped());
+    // Each section read is one of the file's, in order; what came after the stop is not there.
+    const int read = int(manager.GetSections().size());
+    EXPECT_LE(read * 5, c.FReadAtMost);
+    if (c.FStopAt > 0) {
+      EXPECT_GE(read * 5, c.FStopAt - 5);
+    }
+    // A stop is no sign of a file cut short.
+    EXPECT_FALSE(manager.ReadStop().isShort());
+  }
+  // Without the flag set, the same file is read whole, and says it was not stopped.
+  std::atomic_bool never(false);
+  TManager whole(Path(), false);
+  whole.SetiSaveOnFree(false);
+  whole.SetStopFlag(&never);
+  whole.Load(Path());
+  EXPECT_FALSE(whole.isStopped());
+  EXPECT_EQ(whole.GetSections().size(), kSections);
+  // Nothing was written back: the file is as it was.
+  EXPECT_EQ(SavedLines(Path()), lines);
 }
 
 TEST_F(Manager, EncipheredBlocks) {
