@@ -6,6 +6,7 @@
 #include "../support/Children.h"
 #include "../support/ConfigFolder.h"
 #include "../support/Environment.h"
+#include "../support/Openings.h"
 #include "../support/OwnFiles.h"
 #include "../support/VisibleTexts.h"
 #include "../support/Waits.h"
@@ -76,6 +77,8 @@ protected:
   void TearDown() override {
     FWindow.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // An opening the test left under way is done with the folder before it goes.
+    EXPECT_TRUE(ReadersDone());
     TLanguages::Select(0);
     TLanguages::SetFolder(QString());
     SetShellHandler(FOldShell);
@@ -406,7 +409,9 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   // Dropped on a page: the drop reaches the page control.
   ASSERT_TRUE(Drop(Child("tsConfig"), {QUrl("https://example.org/Aula 1@Resumo.mmrk"),
                                        QUrl::fromLocalFile(Anexo()), QUrl::fromLocalFile(Demo())}));
-  EXPECT_EQ(first, nullptr); // replaced
+  // Replaced once the project has been read.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kWait))
+      << FMessages.join(u'|').toStdString();
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   EXPECT_EQ(Manager()->iProjectCount(), 1);
@@ -421,7 +426,7 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   // A second drop replaces the manager: its project and windows go, the new one plays.
   ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Demo())}));
-  EXPECT_EQ(second, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, kWait));
   EXPECT_FALSE(QFile::exists(Anexo() + ".jv001"));
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
@@ -489,8 +494,10 @@ TEST_F(MainWindow, ADropAsksForACopyOrALinkAndOpensTheProjectWithAnyOfThem) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(int(c.offered));
     Qt::DropAction chosen = Qt::IgnoreAction;
+    const QPointer<TfrmManager> before = Manager();
     ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Demo())}, c.offered, &chosen));
     EXPECT_EQ(int(chosen), int(c.chosen));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, kWait));
     ASSERT_TRUE(WaitPlaying());
     EXPECT_TRUE(QFile::exists(Demo()));
   }
@@ -516,7 +523,9 @@ TEST_F(MainWindow, APlayButtonClickDoesNothingWhileTheViewerIsOpenAndReopensTheL
   EXPECT_TRUE(WorkingCopies().isEmpty());
 
   QTest::mouseClick(Child<QToolButton>("jvImgProjectPlay"), Qt::LeftButton);
-  EXPECT_EQ(first, nullptr); // a new manager
+  // A new manager, once the project has been read.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kWait))
+      << FMessages.join(u'|').toStdString();
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Manager()->iProjectCount(), 1);
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
@@ -644,6 +653,9 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
     SCOPED_TRACE(failure.toStdString());
     FMessages.clear();
     Drop(Pages(), {QUrl::fromLocalFile(failure)});
+    // Told once the project has been read (or found missing).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait));
+    ASSERT_TRUE(RunQueued());
     EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
     // The lesson under way goes on as it was.
     EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), shown);
@@ -654,7 +666,9 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
         << WorkingCopies().join(' ').toStdString();
   }
   // Usable: the next opening works, and replaces the lesson.
+  const QPointer<TfrmManager> before = Manager();
   Drop(Pages(), {QUrl::fromLocalFile(Demo())});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, kWait));
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(viewer.isNull() || viewer != Manager()->Viewer());
 }
@@ -663,6 +677,8 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
 TEST_F(MainWindow, AFailedFirstOpeningShowsNothingOfTheProject) {
   Start();
   Drop(Pages(), {QUrl::fromLocalFile(FDir.filePath("Nada@Nenhum.mmrk"))});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait));
+  ASSERT_TRUE(RunQueued());
   EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), "");
   EXPECT_EQ(Child<QPlainTextEdit>("mmoProjectText")->toPlainText(), "");
@@ -746,7 +762,9 @@ TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtO
   EXPECT_EQ(viewer->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
   EXPECT_EQ(Child<QLabel>("jvLblElogio")->text(), "Excellent");
   // A new opening keeps the language.
+  const QPointer<TfrmManager> first = Manager();
   Drop(Pages(), {QUrl::fromLocalFile(Anexo())});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kWait));
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
   EXPECT_EQ(Manager()->Viewer()->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");

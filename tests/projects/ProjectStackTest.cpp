@@ -1,5 +1,6 @@
 #include "projects/ProjectStack.h"
 
+#include "../support/Openings.h"
 #include "../support/Recorders.h"
 #include "../support/SmallDisk.h"
 #include "ProjectFixture.h"
@@ -89,7 +90,7 @@ TEST_F(ProjectsTest, OldBackupStaysAndTheCopyShowsTheFileAsItIsNow) {
   const QStringList before = Snapshot(dir.path());
   {
     TProjectStack list;
-    ASSERT_TRUE(list.ProjectInc(p));
+    ASSERT_TRUE(Opened(list, p));
     TProjectEntry* entry = list.iMarkProject();
     EXPECT_EQ(entry->iListToDel(), QStringList({p + ".jv001"}));
     EXPECT_EQ(entry->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
@@ -159,7 +160,7 @@ TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson, true, "Aula 1.avi");
   const QStringList before = Snapshot(dir.path());
   TProjectStack list;
-  const TOpenResult result = list.ProjectInc(p);
+  const TOpenResult result = Opened(list, p);
   EXPECT_FALSE(result.isOk());
   EXPECT_EQ(result.iKind(), TMessageKind::Warning);
   // Says which file it looked for, and where.
@@ -211,7 +212,7 @@ TEST_F(ProjectsTest, ReadOnlyFolderOpensFromTheCacheFolder) {
   if (!readOnly.ok) GTEST_SKIP() << "this file system cannot make a folder read-only";
   {
     TProjectStack list;
-    EXPECT_TRUE(list.ProjectInc(p));
+    EXPECT_TRUE(Opened(list, p));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     ASSERT_EQ(list.iProjectCount(), 1);
     EXPECT_TRUE(list.iMarkProject()->iNameOpened().startsWith(CacheFolder()));
@@ -225,21 +226,21 @@ TEST_F(ProjectsTest, PlayListFromTheFirstDefaultGroupOrFromAMark) {
   const QString withDefault = Make("Aula 1@Resumo.mmrk", lesson);
   const QString without = Make("Aula 1@Nada.mmrk", {{"Todas", false, {"A"}}});
   TProjectStack list;
-  ASSERT_TRUE(list.ProjectInc(without));
+  ASSERT_TRUE(Opened(list, without));
   EXPECT_TRUE(list.iMarkProject()->iMarkInfo()->iPlayList().isEmpty());
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayerWhat(), pwTrecho);
   EXPECT_FALSE(list.FHasPlayList());
 
-  ASSERT_TRUE(list.ProjectInc(withDefault));
+  ASSERT_TRUE(Opened(list, withDefault));
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayerWhat(), pwGrupo);
   EXPECT_TRUE(list.FHasPlayList());
 
-  ASSERT_TRUE(list.ProjectInc(without)); // a second entry on the same file: copy 002
-  EXPECT_TRUE(list.FHasPlayList());      // never cleared
+  ASSERT_TRUE(Opened(list, without)); // a second entry on the same file: copy 002
+  EXPECT_TRUE(list.FHasPlayList());   // never cleared
   EXPECT_EQ(list.iMarkProject()->iNameOpened(), without + ".jv002");
 
-  ASSERT_TRUE(list.ProjectInc(withDefault, "B"));
+  ASSERT_TRUE(Opened(list, withDefault, "B"));
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"B"}));
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayerWhat(), pwTrecho);
   EXPECT_EQ(list.iProjectCount(), 4);
@@ -259,8 +260,8 @@ TEST_F(ProjectsTest, LinkStackPushAndPop) {
     ++closes;
     list.FormClose();
   });
-  ASSERT_TRUE(list.ProjectInc(a));
-  ASSERT_TRUE(list.ProjectInc(b, "A"));
+  ASSERT_TRUE(Opened(list, a));
+  ASSERT_TRUE(Opened(list, b, "A"));
   TProjectEntry* top = list.iMarkProject();
 
   // Only the top entry, and only while it is not playing.
@@ -295,7 +296,7 @@ TEST_F(ProjectsTest, ClosingFreesEveryEntry) {
   const QStringList before = Snapshot(dir.path());
   TProjectStack list;
   for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(list.ProjectInc(p));
+    ASSERT_TRUE(Opened(list, p));
   EXPECT_EQ(Snapshot(dir.path()).size(), before.size() + 4); // backup, 001, 002, 003
   list.ProjectDec(0);                                        // no close handler: closes by itself
   EXPECT_EQ(list.iProjectCount(), 3) << "only the top entry can be popped";
@@ -377,7 +378,7 @@ TEST_F(ProjectsTest, OnlyRegularFilesWithinTheLimitAreOpened) {
   const QStringList before = Snapshot(dir.path());
   for (const auto& c : cases) {
     TProjectStack list;
-    EXPECT_EQ(list.ProjectInc(c.path).iMessage(), c.message);
+    EXPECT_EQ(Opened(list, c.path).iMessage(), c.message);
     EXPECT_EQ(Snapshot(dir.path()), before) << c.path.toStdString();
   }
   EXPECT_TRUE(MsgProjectTooLarge().contains(QString::number(MaxProjectFileMB) + " MB"));
@@ -414,8 +415,8 @@ TEST_F(ProjectsTest, OpeningsOfOneProjectNeverShareACopy) {
   ASSERT_GE(held->fd, 0);
   {
     TProjectStack list;
-    ASSERT_TRUE(list.ProjectInc(p));
-    ASSERT_TRUE(list.ProjectInc(p, "A")); // the same project again in the link stack
+    ASSERT_TRUE(Opened(list, p));
+    ASSERT_TRUE(Opened(list, p, "A")); // the same project again in the link stack
     const QString first = list.Entry(0)->iNameOpened();
     const QString second = list.Entry(1)->iNameOpened();
     EXPECT_EQ(first, p + ".jv101");
@@ -493,7 +494,7 @@ TEST_F(ProjectsTest, AReadOnlyDiscOpensFromTheCacheFolder) {
   const QStringList before = Snapshot(QFileInfo(p).absolutePath());
   {
     TProjectStack list;
-    ASSERT_TRUE(list.ProjectInc(p)) << messages.join("|").toStdString();
+    ASSERT_TRUE(Opened(list, p)) << messages.join("|").toStdString();
     EXPECT_TRUE(list.iMarkProject()->iNameOpened().startsWith(CacheFolder()));
     EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
   }
