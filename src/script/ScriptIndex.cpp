@@ -215,7 +215,6 @@ bool TMultIndex::Update(const QStringList& aContent) {
     }
   } else {
     FLines->DeleteRange(first, fim - first);
-    ProcessPendingEvents();
   }
   InsertReported(*FLines, aContent, first, FOnProgress, QStringLiteral("Updating -> "));
   IncludeStatus(FStatus, stUpdateOK);
@@ -271,7 +270,6 @@ void TMultIndex::MountScript(QStringList& aScript, const QString&) const {
     }
   } else {
     FLines->CopyRange(ini + 1, count, aScript);
-    ProcessPendingEvents();
   }
   aScript.append(ClosingTag(Word()));
 }

@@ -74,14 +74,14 @@ const QLatin1StringView CommentCloser("</Comment");
 
 } // namespace
 
-// Marks the manager busy for the length of one public operation; an operation that finds it
-// busy was called from an event processed during a progress report, and does nothing.
-class TManager::TBusy {
+// Marks the manager at work for the length of one public operation; an operation that finds it
+// at work was called from a progress report's handler, and does nothing.
+class TManager::TAtWork {
 public:
-  explicit TBusy(TManager& aManager) : FManager(aManager) { ++FManager.FBusy; }
-  ~TBusy() { --FManager.FBusy; }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
+  explicit TAtWork(TManager& aManager) : FManager(aManager) { ++FManager.FWorking; }
+  ~TAtWork() { --FManager.FWorking; }
+  TAtWork(const TAtWork&) = delete;
+  TAtWork& operator=(const TAtWork&) = delete;
 
 private:
   TManager& FManager;
@@ -98,7 +98,7 @@ TManager::TManager(const QString& aFileName, bool aLoad)
 }
 
 TManager::~TManager() {
-  if (FSaveOnFree && FBusy == 0) Save();
+  if (FSaveOnFree && FWorking == 0) Save();
   FMySections.reset(); // its elements leave the image before the image goes
 }
 
@@ -116,12 +116,12 @@ void TManager::EnsureDocument() {
 // Load, Save, Clear
 
 void TManager::Load(const QString& aFileName, const QStringList* aLines) {
-  if (FBusy) return;
+  if (FWorking) return;
   // Raw lines over a document, or another file: the current document is saved first, before
   // this load holds the manager.
   const bool another = aFileName != FFileName && aFileName != QStringLiteral("Self");
   if (aLines ? FStatus.Has(stHasSections) : another) Save();
-  TBusy busy(*this);
+  TAtWork atWork(*this);
   if (aLines) {
     FScript = *aLines;
     FFileName = aFileName;
@@ -150,9 +150,11 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
       FStopped = true;
       FScripts = QStringList();
     }
-    const int last = int(FScripts.size()) - 1;
-    for (int i = 0; i <= last; ++i)
-      ReportProgress(FOnProgress, i, last, [] { return QStringLiteral("INI"); });
+    if (FOnProgress) {
+      const int last = int(FScripts.size()) - 1;
+      for (int i = 0; i <= last; ++i)
+        DoProgress(FOnProgress, i, last, QStringLiteral("INI"));
+    }
     FScript.swap(FScripts);
     FScripts = QStringList();
   }
@@ -403,11 +405,11 @@ QStringList ScriptHeaders(const QStringList& aLines, const QString& aSection) {
 }
 
 void TManager::Save() {
-  if (FBusy) {
+  if (FWorking) {
     IncludeStatus(FStatus, stFileSaveFail);
     return;
   }
-  TBusy busy(*this);
+  TAtWork atWork(*this);
   FScript.clear();
   // Nothing to write, or a file that exists but could not be read (writing would lose it).
   if (!FMySections || FMySections->CountSections() == 0 || FFileName.isEmpty() ||
@@ -436,8 +438,8 @@ void TManager::Save() {
 }
 
 void TManager::Clear() {
-  if (FBusy) return;
-  TBusy busy(*this);
+  if (FWorking) return;
+  TAtWork atWork(*this);
   IncludeStatus(FStatus, stCleaned);
   FMySections.reset();
   FLines->Clear();
@@ -535,8 +537,8 @@ int TManager::MultPosition(const TTarget& aTarget, TInsPos aRPos) const {
 
 QVariant TManager::ReadKey(TKeyType aType, const QString& aSection, const QString& aKey,
                            const QVariant& aDefault, const QString& aHeader, TInsPos aRPos) {
-  if (FBusy) return aDefault;
-  TBusy busy(*this);
+  if (FWorking) return aDefault;
+  TAtWork atWork(*this);
   TTarget target;
   if (!Resolve(aSection, aHeader, aRPos, target)) return aDefault;
   const QString key = OneLine(aKey);
@@ -558,8 +560,8 @@ QVariant TManager::ReadKey(TKeyType aType, const QString& aSection, const QStrin
 bool TManager::WriteKey(TKeyType aType, const QString& aSection, const QString& aKey,
                         const QVariant& aValue, TInsPos aRPos, const QString& aHeader,
                         QVariant* aStored) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork atWork(*this);
   // A text value ends at its first "|" when it is read back.
   if (!PlaceHolds(aSection, aHeader) || !NameHolds(QStringLiteral("Key"), oKey, OneLine(aKey)) ||
       (aType == kStr && aValue.toString().contains(u'|')))
@@ -628,8 +630,8 @@ bool TManager::WriteReal(const QString& aSection, const QString& aKey, double aV
 bool TManager::ReadMult(QStringList& aContent, const QString& aMult, const QString& aSection,
                         const QString& aHeader, TInsPos aRPos, bool Encripted,
                         const QString& aAddKey) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork atWork(*this);
   TTarget target;
   if (!Resolve(aSection, aHeader, aRPos, target)) return false;
   const QString name = OneLine(aMult);
@@ -657,8 +659,8 @@ bool TManager::ReadMult(QStringList& aContent, const QString& aMult, const QStri
 bool TManager::WriteMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
                          const QString& aHeader, TInsPos aRPos, bool Encripted,
                          const QString& aAddKey) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork atWork(*this);
   QStringList lines = ContentLines(aContent);
   if (Encripted)
     for (QString& line : lines)
@@ -679,8 +681,8 @@ bool TManager::WriteMult(const QStringList& aContent, const QString& aMult, cons
 
 bool TManager::AddInMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
                          const QString& aHeader, TMultSite aSite) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork atWork(*this);
   if (!LinesHold(ContentLines(aContent), MultCloser)) return Refuse(FStatus, stMultUpdateFail);
   TTarget target;
   if (!Find(aSection, aHeader, target)) return false;
@@ -692,8 +694,8 @@ bool TManager::AddInMult(const QStringList& aContent, const QString& aMult, cons
 
 bool TManager::CommentOf(QStringList& aContent, const QString& aMult, const QString& aSection,
                          const QString& aHeader, bool aGive) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork atWork(*this);
   if (!aGive && (!PlaceHolds(aSection, aHeader) ||
                  !NameHolds(QStringLiteral("Comment"), oComment, OneLine(aMult)) ||
                  !LinesHold(ContentLines(aContent), CommentCloser)))
@@ -750,16 +752,16 @@ QStringList TManager::GetHeaders(const QString& aSection) const {
 }
 
 bool TManager::RemoveHeader(const QString& aSection, const QString& aHeader) {
-  if (FBusy) return true;
-  TBusy busy(*this);
+  if (FWorking) return true;
+  TAtWork atWork(*this);
   TTarget target;
   if (aHeader != NoneText && Find(aSection, aHeader, target)) target.FHeader->RemoveHeader();
   return true;
 }
 
 bool TManager::RemoveSection(const QString& aSection) {
-  if (FBusy || !FMySections) return false;
-  TBusy busy(*this);
+  if (FWorking || !FMySections) return false;
+  TAtWork atWork(*this);
   return FMySections->DeleteSection(FMySections->SectionExists(OneLine(aSection)));
 }
 

@@ -9,10 +9,11 @@
 // Failures are status flags (Status()) and False results, never exceptions. A write of what the
 // format cannot read back as written (a name holding "=" or a tag's pattern, a text value
 // holding "|", a block line holding the block's closing pattern) changes nothing, returns False
-// and records stInvalid. Line breaks in names and values become spaces. Everything runs on
-// the UI thread; progress reports let the user interface process pending events (Progress.h),
-// and an operation called again from such an event finds the manager busy and does nothing
-// (reads give their default, writes False). Do not destroy a manager while isBusy().
+// and records stInvalid. Line breaks in names and values become spaces. A manager is used by
+// one thread at a time: a reader thread may load it and hand it over. Long operations report
+// their progress to a handler when one is attached (Progress.h); an operation called again from
+// the handler finds the manager at work and does nothing (reads give their default, writes
+// False). Do not destroy a manager while isWorking().
 
 #include "common/TextUtils.h"
 #include "script/LineImage.h"
@@ -135,7 +136,7 @@ public:
   // The lines of the last Save; a Load with aLines, those lines. A Load from a file keeps no
   // copy of its text: the document holds it.
   const QStringList& Script() const { return FScript; }
-  bool isBusy() const { return FBusy > 0; }
+  bool isWorking() const { return FWorking > 0; }
   // The keys of the last Load from a file that were left out because their value did not
   // convert, in file order.
   const std::vector<TUnreadKey>& UnreadKeys() const { return FUnreadKeys; }
@@ -154,7 +155,7 @@ public:
   bool isStopped() const { return FStopped; }
 
 private:
-  class TBusy;
+  class TAtWork;
   struct TTarget {
     TCommon* FBody = nullptr;
     TSectionIndex* FSection = nullptr;
@@ -186,7 +187,7 @@ private:
   std::unique_ptr<TMySections> FMySections;
   TProgressEvent FOnProgress;
   TStatusSet FStatus;
-  int FBusy = 0;
+  int FWorking = 0;
   QString FUnreadable; // a file that exists but could not be read: never saved over
   std::vector<TUnreadKey> FUnreadKeys;
   TReadStop FReadStop;

@@ -3,16 +3,13 @@
 #include "script/TManager.h"
 
 #include "ScriptTestSupport.h"
-#include "script/Progress.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <thread>
 
 namespace od {
 
@@ -289,25 +286,6 @@ TEST_F(Manager, ProgressReportsAndReentry) {
   manager.Save();
   EXPECT_EQ(reports.first(), QStringLiteral("0/0 Seção --> S"));
   EXPECT_EQ(manager.ReadStr(S, QStringLiteral("K"), QString()), QStringLiteral("v"));
-
-  // The events hook runs at most every ~20 ms, however many lines are reported.
-  int pumps = 0;
-  SetProcessEventsHook([&] { ++pumps; });
-  for (int i = 0; i < 100000; ++i)
-    ProcessPendingEvents();
-  EXPECT_LE(pumps, 5);
-  EXPECT_GE(pumps, 1);
-  // It runs on the thread that installed it only: a store working on another thread pumps
-  // nobody's events.
-  const int before = pumps;
-  std::thread([] {
-    for (int i = 0; i < 3; ++i) {
-      ProcessPendingEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-  }).join();
-  EXPECT_EQ(pumps, before);
-  SetProcessEventsHook({});
 }
 
 // Another thread may stop a load (an opening abandoned while its project is read): the flag is
