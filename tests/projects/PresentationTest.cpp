@@ -721,6 +721,137 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   EXPECT_FALSE(manager.isClosed());
 }
 
+// Mark links followed while a linked project opens wait their turn: each opens in order on top
+// of the one before, and one into a project that has been opened meanwhile is refused when its
+// turn comes. The stack then hands back in order, down to the project the links came from.
+TEST_F(Presentation, MarkLinksFollowedWhileOneOpensOpenInTurn) {
+  Project("Um", ThreeMarks());
+  Project("Dois", ThreeMarks());
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note",
+                 2000,
+                 3000,
+                 {{"Vai1", "Um@Set.mmrk", "B", "MARK", false},
+                  {"Vai2", "Dois@Set.mmrk", "A", "MARK", false},
+                  {"Vai1 de novo", "Um@Set.mmrk", "C", "MARK", false}}}};
+  ASSERT_TRUE(Opened(manager, Project("Home", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines("pause").isEmpty(); }, kWait))
+      << FTrace.Text();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
+
+  // One after another, before the first has been read.
+  for (int row = 1; row <= 3; ++row)
+    DoubleClickRow(Panel()->LinkGrid(), row);
+  EXPECT_EQ(manager.iProjectCount(), 1);
+  EXPECT_TRUE(manager.isOpening());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isOpening(); }, kWait)) << FTrace.Text();
+  ASSERT_EQ(manager.iProjectCount(), 3);
+  EXPECT_EQ(manager.iProjectIndex(), 2);
+  EXPECT_EQ(QFileInfo(manager.iMarkProject()->iFullName()).fileName(), "Dois@Set.mmrk");
+  EXPECT_EQ(Info()->iPlayList(), QStringList{"A"});
+  EXPECT_FALSE(Info(0)->iPlaying());
+  EXPECT_FALSE(Info(1)->iPlaying());
+  EXPECT_TRUE(Info(2)->iPlaying());
+  EXPECT_EQ(LogLines("open"),
+            QStringList({"open project=\"Home@Set.mmrk\"", "open project=\"Um@Set.mmrk\"",
+                         "open project=\"Dois@Set.mmrk\""}));
+  EXPECT_EQ(FMessages,
+            QStringList{"O projeto \"Um@Set.mmrk\" já está aberto: um link não o abre de novo."});
+  // Dois's mark, then Um's, then Home again.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.iProjectCount() == 1; }, 3 * kWait))
+      << FTrace.Text();
+  EXPECT_EQ(LogLines("pop"), QStringList({"pop id=2", "pop id=1"}));
+  EXPECT_TRUE(Info()->iPlaying());
+  EXPECT_FALSE(manager.isClosed());
+}
+
+// A mark link whose project cannot be opened is told, once, and changes nothing else: the project
+// it came from stays current and counts as playing (the link paused it).
+TEST_F(Presentation, AMarkLinkThatCannotBeOpenedChangesNothing) {
+  const QString damaged = FDir.filePath("Cortado@Set.mmrk");
+  const QByteArray whole = ProjectBytes("Cortado", ThreeMarks());
+  WriteBytes(damaged, whole.left(whole.indexOf("S|Cortado")));
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Cortado.mp4"));
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note", 2000, 3000, {{"Vai", "Cortado@Set.mmrk", "B", "MARK", false}}}};
+  ASSERT_TRUE(Opened(manager, Project("Home", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines("pause").isEmpty(); }, kWait))
+      << FTrace.Text();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
+  const QStringList before = Snapshot(FDir.path());
+  FMessages.clear();
+  DoubleClickRow(Panel()->LinkGrid(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait)) << FTrace.Text();
+  ASSERT_TRUE(RunQueued());
+  EXPECT_EQ(FMessages,
+            QStringList{"O projeto está danificado: a leitura parou na linha 2 de 2.\n" + damaged});
+  EXPECT_FALSE(manager.isOpening());
+  EXPECT_EQ(manager.iProjectCount(), 1);
+  EXPECT_TRUE(Info()->iPlaying());
+  EXPECT_FALSE(Player()->IsPlay());
+  EXPECT_EQ(LogLines("show").size(), 1);
+  EXPECT_EQ(Snapshot(FDir.path()), before);
+}
+
+// Closing while a project is read closes at once, the lesson's own opening as a mark link's:
+// the opening is abandoned and never told, and its reading leaves nothing beside the project.
+TEST_F(Presentation, ClosingWhileAProjectIsReadClosesAtOnceAndLeavesNothing) {
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Grande.mp4"));
+  const QString large = WriteProject(FDir.filePath("Grande@Set.mmrk"), LargeProject(30));
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note", 2000, 3000, {{"Vai", "Grande@Set.mmrk", "M0", "MARK", true}}}};
+  const QString home = Project("Home", spec);
+  const QStringList before = Snapshot(FDir.path());
+  struct TCase {
+    const char* FName;
+    bool FByLink;
+  };
+  for (const TCase c : {TCase{"the lesson's opening", false}, TCase{"a mark link's", true}}) {
+    SCOPED_TRACE(c.FName);
+    FTrace.Clear();
+    TfrmManager presentation(0);
+    QSignalSpy closed(&presentation, &TfrmManager::Closed);
+    bool told = false;
+    // The close comes from the event loop once the reading is under way (its working copy is
+    // there), as the panel's close button would.
+    bool asked = false;
+    qsizetype closedAtOnce = -1;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (asked || !QFileInfo::exists(large + ".jv001")) return;
+      asked = true;
+      presentation.FormClose();
+      closedAtOnce = closed.size();
+    });
+    poll.start();
+    if (c.FByLink) {
+      ASSERT_TRUE(Opened(presentation, home));
+      // The note's automatic link opens the large project.
+      presentation.ProjectShow(0, true);
+    } else {
+      presentation.ProjectInc(large, [&](const TOpenResult&) { told = true; });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, kWait)) << FTrace.Text();
+    poll.stop();
+    EXPECT_EQ(closedAtOnce, 1);
+    EXPECT_FALSE(presentation.isOpening());
+    EXPECT_EQ(presentation.Viewer(), nullptr);
+    EXPECT_EQ(presentation.iProjectCount(), 0);
+    EXPECT_EQ(LogLines("open abandoned"),
+              QStringList{"open abandoned project=\"Grande@Set.mmrk\""});
+    ASSERT_TRUE(ReadersDone());
+    ASSERT_TRUE(RunQueued());
+    EXPECT_FALSE(told);
+    EXPECT_EQ(LogLines("show").size(), c.FByLink ? 1 : 0);
+    EXPECT_EQ(Snapshot(FDir.path()), before);
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   const QString slides = FDir.filePath("Slides");
   QDir().mkpath(slides);

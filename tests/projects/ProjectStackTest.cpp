@@ -3,6 +3,7 @@
 #include "../support/Openings.h"
 #include "../support/Recorders.h"
 #include "../support/SmallDisk.h"
+#include "../support/Waits.h"
 #include "ProjectFixture.h"
 #include "common/AppPath.h"
 #include "common/Messages.h"
@@ -11,6 +12,7 @@
 #include "marks/ProjectFiles.h"
 
 #include <QProcess>
+#include <QTest>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -458,6 +460,79 @@ TEST_F(ProjectsTest, SimultaneousStartsTakeDistinctCopies) {
     ASSERT_TRUE(b.waitForFinished(20000));
     { TProjectEntry next(p); }
     EXPECT_EQ(Snapshot(dir.path()), before) << round;
+  }
+}
+
+// ---- Openings under way ---------------------------------------------------------------------
+
+// One opening at a time: a second one asked for while the first is read abandons it. The first
+// is never told, is not on the list, and its copies go; the second opens as if alone.
+TEST_F(ProjectsTest, ASecondOpeningAbandonsTheFirstAndOnlyTheSecondIsTold) {
+  const QString first = Make("Aula 1@Resumo.mmrk", lesson);
+  const QString second = Make("Outra/Aula 2@Resumo.mmrk", lesson, true, "Aula 2.mp4");
+  const QStringList before = Snapshot(dir.path());
+  TProjectStack list;
+  bool firstTold = false;
+  list.ProjectInc(first, [&](const TOpenResult&) { firstTold = true; });
+  EXPECT_TRUE(list.isOpening());
+  const TOpenResult result = Opened(list, second);
+  ASSERT_TRUE(result) << result.iMessage().toStdString();
+  ASSERT_TRUE(RunQueued());
+  EXPECT_FALSE(firstTold);
+  EXPECT_FALSE(list.isOpening());
+  ASSERT_EQ(list.iProjectCount(), 1);
+  EXPECT_EQ(list.iMarkProject()->iFullName(), second);
+  EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
+  ASSERT_TRUE(ReadersDone());
+  EXPECT_EQ(Snapshot(dir.path()), before);
+  list.FormClose();
+  EXPECT_EQ(QDir(QFileInfo(second).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"Aula 2.mp4", "Aula 2@Resumo.mmrk"}));
+}
+
+// An opening abandoned at any point of its reading leaves nothing beside the project and is
+// never told: before its reader starts, while it waits for another opening of the same file
+// (which holds the project's lock: a copy is never made), and while it reads a large project.
+TEST_F(ProjectsTest, AnAbandonedOpeningLeavesNothingBehind) {
+  struct TCase {
+    const char* FName;
+    int FMegabytes;
+    bool FLockHeld;
+    bool FCopyFirst; // abandoned once its working copy is there: the reading is under way
+  };
+  const TCase cases[] = {
+      {"at once", 0, false, false},
+      {"waiting for another opening", 0, true, false},
+      {"reading a large project", 30, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    QTemporaryDir folder;
+    const QString p =
+        c.FMegabytes > 0
+            ? WriteProject(folder.filePath("Grande@Aula.mmrk"), LargeProject(c.FMegabytes))
+            : WriteProject(folder.filePath("Grande@Aula.mmrk"), WithMarksOfGroups(lesson));
+    WriteBytes(folder.filePath("Grande.mp4"), "media");
+    const QStringList before = Snapshot(folder.path());
+    std::unique_ptr<THeld> lock;
+    if (c.FLockHeld) {
+      lock = std::make_unique<THeld>(p);
+      ASSERT_GE(lock->fd, 0);
+    }
+    bool told = false;
+    {
+      TProjectStack list;
+      list.ProjectInc(p, [&](const TOpenResult&) { told = true; });
+      if (c.FCopyFirst) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(p + ".jv001"); }, 30000));
+      }
+      // Gone with the list.
+    }
+    ASSERT_TRUE(ReadersDone());
+    ASSERT_TRUE(RunQueued());
+    EXPECT_FALSE(told);
+    EXPECT_EQ(Snapshot(folder.path()), before);
+    lock.reset();
   }
 }
 

@@ -6,10 +6,14 @@
 #include "projects/ProjectEntry.h"
 #include "projects/ProjectOpening.h"
 
+#include <QFile>
 #include <QString>
 #include <QTest>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace od {
 
@@ -35,6 +39,28 @@ template <class TOwner>
 TOpenResult Opened(TOwner& aOwner, const QString& aPath, const QString& aMark) {
   return WaitOpened([&](auto aDone) { aOwner.ProjectInc(aPath, aMark, aDone); });
 }
+
+// Holds project file aPath's lock as another opening claiming its copies does, until Release or
+// the end of the object: an opening of the file meanwhile waits for its turn (2 s at most)
+// before it makes any copy, and so is sure to be under way for that long.
+class TOpeningHeld {
+public:
+  explicit TOpeningHeld(const QString& aPath)
+      : FFd(open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC)) {
+    if (FFd >= 0 && flock(FFd, LOCK_EX | LOCK_NB) != 0) Release();
+  }
+  ~TOpeningHeld() { Release(); }
+  TOpeningHeld(const TOpeningHeld&) = delete;
+  TOpeningHeld& operator=(const TOpeningHeld&) = delete;
+  bool isHeld() const { return FFd >= 0; }
+  void Release() {
+    if (FFd >= 0) close(FFd);
+    FFd = -1;
+  }
+
+private:
+  int FFd;
+};
 
 // The readers of the openings abandoned so far have stopped (their files gone) and the scripts
 // read are freed. As at the program's end, scripts are freed at once from then on.
