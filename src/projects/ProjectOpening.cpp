@@ -95,6 +95,8 @@ TProjectOpening::TProjectOpening(const QString& aFullName, TDone aDone)
 
 TProjectOpening::~TProjectOpening() {
   F->FStop = true;
+  // Its function goes here and now: the reader may hold the last share, and what the function
+  // holds belongs to this thread.
   F->FDone = nullptr;
 }
 
