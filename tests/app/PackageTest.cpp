@@ -7,6 +7,7 @@
 #include "DesktopTestSupport.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -142,8 +143,8 @@ TEST_F(Package, DebianControlGivesTheSameDescriptionsAndRelationsAsCPack) {
 // Builds configured with each combination that changes the relations: the updater's libraries
 // (which the program opens late) are needed only with an update server and its key, the web
 // view only with a maker's site to show. cpack's relations and debian/control's must agree in
-// each.
-TEST(BuildSettings, DecideThePackagesRelations) {
+// each. The metainfo's addresses are the maker's site's, or the placeholder without one.
+TEST(BuildSettings, DecideThePackagesRelationsAndTheMetainfosAddresses) {
   if (!HasTool("dpkg-gencontrol")) GTEST_SKIP() << "dpkg-dev is not installed";
   const QString key = QStringLiteral("0123456789abcdef").repeated(4);
   struct TCase {
@@ -151,20 +152,31 @@ TEST(BuildSettings, DecideThePackagesRelations) {
     QStringList FOptions;
     bool FLateLibraries;
     bool FWebView;
+    const char* FHomepage;
   };
   const TCase cases[] = {
-      {"no server, no site", {}, false, false},
-      {"a server without its key", {"-DOD_UPDATE_HOST=updates.example.org"}, false, false},
-      {"a key without a server", {"-DOD_UPDATE_PUBLIC_KEY=" + key}, false, false},
+      {"no server, no site", {}, false, false, "https://ovrimo.invalid"},
+      {"a server without its key",
+       {"-DOD_UPDATE_HOST=updates.example.org"},
+       false,
+       false,
+       "https://ovrimo.invalid"},
+      {"a key without a server",
+       {"-DOD_UPDATE_PUBLIC_KEY=" + key},
+       false,
+       false,
+       "https://ovrimo.invalid"},
       {"a server and its key, a site",
        {"-DOD_UPDATE_HOST=updates.example.org", "-DOD_UPDATE_PUBLIC_KEY=" + key,
         "-DOD_MAKER_SITE=https://example.org"},
        true,
-       true},
+       true,
+       "https://example.org"},
       {"a site, no web view",
        {"-DOD_MAKER_SITE=https://example.org", "-DOD_WEB_VIEW=OFF"},
        false,
-       false},
+       false,
+       "https://example.org"},
   };
   // Configured side by side: each takes a few seconds.
   std::vector<std::unique_ptr<QTemporaryDir>> builds;
@@ -200,6 +212,24 @@ TEST(BuildSettings, DecideThePackagesRelations) {
     EXPECT_EQ(recommends.contains(webView), c.FWebView)
         << webView.toStdString() << " in " << recommends.join(", ").toStdString();
     EXPECT_TRUE(depends.contains("vlc-plugin-base")) << depends.join(", ").toStdString();
+
+    QFile file(build + "/desktop/" OD_APP_ID ".metainfo.xml");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument metainfo;
+    ASSERT_TRUE(metainfo.setContent(&file));
+    QMap<QString, QString> urls;
+    for (QDomElement url = metainfo.documentElement().firstChildElement("url"); !url.isNull();
+         url = url.nextSiblingElement("url"))
+      urls[url.attribute("type")] = url.text();
+    const QString home = QString::fromLatin1(c.FHomepage);
+    EXPECT_EQ(urls,
+              (QMap<QString, QString>{
+                  {"homepage", home}, {"bugtracker", home + "/bugs"}, {"help", home + "/help"}}));
+    const QDomNodeList images = metainfo.elementsByTagName("image");
+    ASSERT_FALSE(images.isEmpty());
+    for (int j = 0; j < images.size(); ++j)
+      EXPECT_TRUE(images.at(j).toElement().text().startsWith(home + "/screenshots/"))
+          << images.at(j).toElement().text().toStdString();
   }
 }
 
