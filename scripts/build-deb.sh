@@ -14,6 +14,8 @@ scripts/deps.sh debhelper
 out="$(realpath -m "${1:-build/deb}")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Readable by all, as a build tree is: a test runs a program of the build as another user.
+chmod 0755 "$work"
 git clone -q . "$work/ovrimo-dezire"
 (
   cd "$work/ovrimo-dezire"

@@ -52,11 +52,16 @@ TEST_F(Install, PutsEveryFileWhereAFreedesktopSystemLooks) {
       "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
       "share/metainfo/" + kAppId + ".metainfo.xml",
       "share/bash-completion/completions/mmrk",
-      "share/doc/ovrimo-dezire/copyright",
-      "share/doc/ovrimo-dezire/changelog.gz",
   };
   for (const QString& file : files)
     EXPECT_TRUE(QFileInfo(Path(file)).isFile()) << file.toStdString();
+  // Unless debhelper installs them (debian/rules).
+  if (OD_PACKAGE_DOCS) {
+    for (const char* file :
+         {"share/doc/ovrimo-dezire/copyright", "share/doc/ovrimo-dezire/changelog.gz",
+          "share/lintian/overrides/ovrimo-dezire"})
+      EXPECT_TRUE(QFileInfo(Path(file)).isFile()) << file;
+  }
   for (const int size : kIconSizes) {
     const QString icon =
         QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId);

@@ -70,7 +70,11 @@ class Package : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "dpkg-gencontrol", "lintian"})
-      if (!HasTool(tool)) FMissing = QStringLiteral("%1 is not installed").arg(tool);
+      if (!HasTool(tool))
+        FMissing = QStringLiteral("%1 is not installed (scripts/deps.sh)").arg(tool);
+    // A build for debhelper (debian/rules) leaves the copyright file, the changelog and the
+    // lintian overrides to it: its cpack packages would lack them.
+    if (!OD_PACKAGE_DOCS) FMissing = QStringLiteral("built with -DOD_PACKAGE_DOCS=OFF");
     if (!FMissing.isEmpty()) return;
     FOut = new QTemporaryDir;
     const TToolOutput cpack = RunTool(
@@ -85,7 +89,7 @@ protected:
     FOut = nullptr;
   }
   void SetUp() override {
-    if (!FMissing.isEmpty()) GTEST_SKIP() << FMissing.toStdString() << " (scripts/deps.sh)";
+    if (!FMissing.isEmpty()) GTEST_SKIP() << FMissing.toStdString();
     ASSERT_EQ(FPackages.size(), OD_WEB_VIEW ? 2 : 1)
         << FPackages.join(' ').toStdString() << FCPackOutput.toStdString();
   }
