@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   qt6-translations-l10n
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libx11-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev googletest libbenchmark-dev
   libcurl4-openssl-dev libsodium-dev python3-pyftpdlib
   qt6-webengine-dev
@@ -20,7 +21,8 @@ packages=(
   xvfb xauth openbox
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
-# platform plugins are among them. mpv and ffmpeg read what "mmrk export" writes in the tests;
+# platform plugins are among them. FFmpeg's libraries (libav*-dev, the ones libvlc decodes with)
+# decode the lesson's small pictures. mpv and ffmpeg read what "mmrk export" writes in the tests;
 # mkvextract (mkvtoolnix) gives "mmrk new" Matroska chapters to read. help2man makes the manual
 # pages; lintian checks the packages and bash-completion loads mmrk's completion in the tests;
 # GLib (libglib2.0-dev) reads back the list of recently used files the program writes.
