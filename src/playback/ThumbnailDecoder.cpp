@@ -71,10 +71,18 @@ struct TThumbnailDecoder::TState {
   qint64 FDecoded = 0;
   // Whether the decoder holds packets or pictures that a flush must drop before the next seek.
   bool FDirty = false;
+  // After an exact picture the decoder stands where it stopped: the next exact picture, when
+  // no keyframe lies between, goes on from there instead of seeking back to the keyframe, so
+  // that times asked for in order (the outline's) decode the pictures between once.
+  bool FPositioned = false;
+  int64_t FLastTarget = 0;         // the last exact picture's time, in the stream's time base
+  TFrame FLast{av_frame_alloc()};  // the picture given for it
+  TFrame FAhead{av_frame_alloc()}; // the picture after it, when it was decoded already
 
   ~TState() { Close(); }
 
   void Close() {
+    Unposition();
     avcodec_free_context(&FCodec);
     avformat_close_input(&FFormat);
     sws_freeContext(FScaler);
@@ -95,13 +103,14 @@ struct TThumbnailDecoder::TState {
     return av_rescale_q(aTs - FStart, FStream->time_base, AVRational{1, 1000});
   }
 
-  // The presentation time of the keyframe nearest aTs (both in the stream's time base), by the
-  // media's index; AV_NOPTS_VALUE when it has none.
-  int64_t NearestKeyframe(int64_t aTs) const {
+  // The presentation times of the keyframes at or before aTs and at or after it (all in the
+  // stream's time base), by the media's index; AV_NOPTS_VALUE where there is none.
+  void KeyframesAround(int64_t aTs, int64_t* aBefore, int64_t* aAfter) const {
+    *aBefore = *aAfter = AV_NOPTS_VALUE;
     const int count = avformat_index_get_entries_count(FStream);
-    if (count <= 0) return AV_NOPTS_VALUE;
+    if (count <= 0) return;
     const int64_t target = aTs - FIndexShift;
-    // The keyframes either side of the time; an entry not marked a keyframe is passed over.
+    // An entry not marked a keyframe is passed over.
     const auto keyframeAt = [&](int aIndex, int aStep) -> const AVIndexEntry* {
       for (int i = aIndex; i >= 0 && i < count; i += aStep) {
         const AVIndexEntry* entry = avformat_index_get_entry(FStream, i);
@@ -111,17 +120,40 @@ struct TThumbnailDecoder::TState {
     };
     const int before = av_index_search_timestamp(FStream, target, AVSEEK_FLAG_BACKWARD);
     const int after = av_index_search_timestamp(FStream, target, 0);
-    const AVIndexEntry* b = before >= 0 ? keyframeAt(before, -1) : nullptr;
-    const AVIndexEntry* a = after >= 0 ? keyframeAt(after, +1) : nullptr;
-    if (!b && !a) return AV_NOPTS_VALUE;
-    const AVIndexEntry* nearest = !a   ? b
-                                  : !b ? a
-                                       : (target - b->timestamp <= a->timestamp - target ? b : a);
-    return nearest->timestamp + FIndexShift;
+    if (const AVIndexEntry* b = before >= 0 ? keyframeAt(before, -1) : nullptr)
+      *aBefore = b->timestamp + FIndexShift;
+    if (const AVIndexEntry* a = after >= 0 ? keyframeAt(after, +1) : nullptr)
+      *aAfter = a->timestamp + FIndexShift;
+  }
+
+  // The presentation time of the keyframe nearest aTs, before or after it; AV_NOPTS_VALUE
+  // when the media has no index.
+  int64_t NearestKeyframe(int64_t aTs) const {
+    int64_t before = AV_NOPTS_VALUE, after = AV_NOPTS_VALUE;
+    KeyframesAround(aTs, &before, &after);
+    if (before == AV_NOPTS_VALUE) return after;
+    if (after == AV_NOPTS_VALUE) return before;
+    return aTs - before <= after - aTs ? before : after;
+  }
+
+  void Unposition() {
+    FPositioned = false;
+    if (FLast) av_frame_unref(FLast.get());
+    if (FAhead) av_frame_unref(FAhead.get());
+  }
+
+  // Whether an exact picture at aTarget can go on from the last one: it is not earlier, and
+  // the keyframe before it is not later than the last one's time, by the media's index.
+  bool CanGoOn(int64_t aTarget) const {
+    if (!FPositioned || aTarget < FLastTarget) return false;
+    int64_t before = AV_NOPTS_VALUE, after = AV_NOPTS_VALUE;
+    KeyframesAround(aTarget, &before, &after);
+    return before != AV_NOPTS_VALUE && before <= FLastTarget;
   }
 
   // Seeks to the keyframe at or before aTs (stream time base) and empties the decoder.
   bool SeekBefore(int64_t aTs) {
+    Unposition();
     if (FDirty) avcodec_flush_buffers(FCodec);
     FDirty = false;
     return av_seek_frame(FFormat, FStreamIndex, aTs, AVSEEK_FLAG_BACKWARD) >= 0 ||
@@ -343,16 +375,26 @@ TDecodedPicture TThumbnailDecoder::Picture(qint64 aTimeMs, TPictureMode aMode, Q
   }
 
   // The exact picture: the last one starting at or before the time, decoded from the keyframe
-  // before it. Pictures before it that no other picture depends on are not decoded at all.
+  // before it (or from where the last one stopped). Pictures before it that no other picture
+  // depends on are not decoded at all.
   const int64_t target = F->ToStream(aTimeMs);
   int64_t seekTo = target;
   for (int retry = 0; retry <= kSeekRetries; ++retry) {
-    if (!F->SeekBefore(seekTo)) {
+    const bool goOn = retry == 0 && F->CanGoOn(target);
+    bool first = !goOn, tooLate = false, have = false;
+    av_frame_unref(kept.get());
+    TFrame ahead(av_frame_alloc());
+    if (!ahead) return {};
+    if (goOn) {
+      av_frame_move_ref(kept.get(), F->FLast.get());
+      av_frame_move_ref(ahead.get(), F->FAhead.get());
+      have = true;
+    } else if (!F->SeekBefore(seekTo)) {
       if (seekTo <= F->FStart) return {};
       seekTo = F->FStart;
       continue;
     }
-    bool first = true, tooLate = false, have = false;
+    F->FPositioned = false;
     const auto onFrame = [&](AVFrame* aFrame) {
       const int64_t at = TState::TimeOf(aFrame);
       if (first && at != AV_NOPTS_VALUE && at > target && seekTo > F->FStart) {
@@ -369,15 +411,27 @@ TDecodedPicture TThumbnailDecoder::Picture(qint64 aTimeMs, TPictureMode aMode, Q
         return at != AV_NOPTS_VALUE && duration > 0 && at + duration > target;
       }
       // The first picture after the time: the one before it shows at the time, or, with none
-      // before (a time before the first picture), this one.
+      // before (a time before the first picture), this one. It is kept for the next time.
       if (!have) {
-        av_frame_unref(kept.get());
         av_frame_move_ref(kept.get(), aFrame);
         have = true;
+      } else {
+        av_frame_move_ref(F->FAhead.get(), aFrame);
       }
       return true;
     };
     int fed = 0;
+    if (goOn) {
+      // What was decoded already: the picture given last time, and the one after it.
+      const int64_t at = TState::TimeOf(kept.get());
+      const int64_t duration = F->DurationOf(kept.get());
+      if (at != AV_NOPTS_VALUE && duration > 0 && at + duration > target) {
+        av_frame_move_ref(F->FAhead.get(), ahead.get());
+        fed = 1;
+      } else if (ahead->buf[0]) {
+        fed = onFrame(ahead.get()) ? 1 : 0;
+      }
+    }
     while (fed == 0 && F->ReadVideoPacket(packet.get())) {
       const bool before = packet->pts != AV_NOPTS_VALUE && packet->duration > 0 &&
                           packet->pts + packet->duration <= target;
@@ -385,7 +439,10 @@ TDecodedPicture TThumbnailDecoder::Picture(qint64 aTimeMs, TPictureMode aMode, Q
       fed = F->Feed(packet.get(), frame.get(), onFrame);
     }
     F->FCodec->skip_frame = AVDISCARD_DEFAULT;
-    if (F->Aborted()) return {};
+    if (F->Aborted()) {
+      F->Unposition();
+      return {};
+    }
     if (fed == 0) F->Feed(nullptr, frame.get(), onFrame); // the end: what the decoder holds
     if (tooLate) {
       seekTo =
@@ -393,8 +450,15 @@ TDecodedPicture TThumbnailDecoder::Picture(qint64 aTimeMs, TPictureMode aMode, Q
       if (seekTo < F->FStart || retry == kSeekRetries - 1) seekTo = F->FStart;
       continue;
     }
-    if (have) return take(kept.get());
-    return {};
+    if (!have) return {};
+    // Stopped on the picture, not at the end of the stream: the next time may go on from here.
+    if (fed == 1 && av_frame_ref(F->FLast.get(), kept.get()) >= 0) {
+      F->FPositioned = true;
+      F->FLastTarget = target;
+    } else {
+      F->Unposition();
+    }
+    return take(kept.get());
   }
   return {};
 }

@@ -176,6 +176,39 @@ TEST_F(ThumbnailerTest, ExactPictureIsTheFrameShownThenAndComesBackFromTheCache)
   EXPECT_EQ(FrameNumberOf(large.FPicture), 125);
 }
 
+// One decoder asked for one picture after another, in order and out of it, near and far, exact
+// and keyframes between: each is the frame shown at its time, whether the decoder sought back
+// to a keyframe or went on from where it stood, with one decoding thread or several.
+TEST(ThumbnailDecoder, GivesTheFrameShownAtEachTimeInAnyOrder) {
+  const struct {
+    qint64 FMs;
+    TPictureMode FMode;
+    int FFrame;
+  } steps[] = {
+      {5000, TPictureMode::pmExact, 125},  {5010, TPictureMode::pmExact, 125},
+      {5100, TPictureMode::pmExact, 127},  {5180, TPictureMode::pmExact, 129},
+      {5700, TPictureMode::pmExact, 142},  {5800, TPictureMode::pmExact, 145}, // past keyframe 144
+      {5790, TPictureMode::pmExact, 144},  {6000, TPictureMode::pmKeyframe, 144},
+      {6100, TPictureMode::pmExact, 152},  {6140, TPictureMode::pmExact, 153},
+      {9590, TPictureMode::pmExact, 239},  {9610, TPictureMode::pmExact, 240},
+      {9000, TPictureMode::pmExact, 225},  {9020, TPictureMode::pmExact, 225},
+      {19990, TPictureMode::pmExact, 499}, {30000, TPictureMode::pmExact, 499},
+      {19000, TPictureMode::pmExact, 475}, {0, TPictureMode::pmExact, 0},
+      {39, TPictureMode::pmExact, 0},      {40, TPictureMode::pmExact, 1},
+  };
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    TThumbnailDecoder decoder(threads);
+    ASSERT_TRUE(decoder.Open(kFrames));
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.FMs);
+      const TDecodedPicture picture = decoder.Picture(step.FMs, step.FMode, QSize(192, 32));
+      EXPECT_EQ(FrameNumberOf(picture.FImage), step.FFrame);
+      EXPECT_EQ(picture.FTimeMs, step.FFrame * 40);
+    }
+  }
+}
+
 // A keyframe's picture is the keyframe nearest the time, before or after it; every time near
 // one keyframe shares its cache entry.
 TEST_F(ThumbnailerTest, KeyframePictureIsTheNearestKeyframe) {
