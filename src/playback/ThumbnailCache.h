@@ -5,9 +5,9 @@
 // picture (exact or keyframe), its time and the box it fits in. A changed media file has
 // another key, and its old pictures age out.
 //
-// The folder holds at most its limit (kDefaultLimit, 64 MiB: some 4000 pictures of 320x180);
-// past it, the pictures used longest ago go first. A file's modification time is when it was
-// last stored or found.
+// The folder holds at most its limit (kDefaultLimit, 64 MiB: some 9,000 pictures of 320x180 of the
+// benchmark's lesson); past it, the pictures used longest ago go first. A file's modification time
+// is when it was last stored or found.
 //
 // Nothing read is trusted: an entry is a file of its own kind (a magic, the whole key, the
 // picture's size and time, a JPEG, and a SHA-256 over all of it), and anything odd about it
@@ -69,7 +69,7 @@ public:
   static constexpr qint64 kDefaultLimit = qint64(64) * 1024 * 1024;
   // The largest entry read or stored: a 4096x4096 picture's JPEG fits with room to spare.
   static constexpr qint64 kMaxEntrySize = qint64(16) * 1024 * 1024;
-  // JPEG's quality, 0-100: at 85 a 320x180 picture of a lesson takes 10-20 KB.
+  // JPEG's quality, 0-100: at 85 a 320x180 picture of the benchmark's lesson takes about 7 KiB.
   static constexpr int kQuality = 85;
 
   // The cache in aFolder (by default CacheFolder() + "thumbnails/"), holding at most aLimit
