@@ -9,6 +9,7 @@ packages=(
   qt6-wayland
   qt6-translations-l10n
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output libx11-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev googletest libbenchmark-dev
   libcurl4-openssl-dev libsodium-dev python3-pyftpdlib
   qt6-webengine-dev
@@ -23,7 +24,8 @@ packages=(
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
 # platform plugins are among them (qt6-wayland: Qt's platform for a Wayland session, which the
-# program runs on natively). mpv and ffmpeg read what "mmrk export" writes in the tests;
+# program runs on natively). FFmpeg's libraries (libav*-dev, the ones libvlc decodes with)
+# decode the lesson's small pictures. mpv and ffmpeg read what "mmrk export" writes in the tests;
 # mkvextract (mkvtoolnix) gives "mmrk new" Matroska chapters to read. help2man makes the manual
 # pages and rsvg-convert (librsvg2-bin) draws the icon's pictures; lintian checks the packages
 # and bash-completion loads mmrk's completion in the tests;
