@@ -44,8 +44,10 @@ struct TThumbnailer::TWorker {
   std::atomic<bool> FAbort{false};
   std::thread FThread;
 
-  TWorker(TThumbnailer* aOwner, const QString& aFolder, qint64 aLimit)
-      : FOwner(aOwner), FCacheFolder(aFolder), FCacheLimit(aLimit) {}
+  const bool FLowest;
+
+  TWorker(TThumbnailer* aOwner, const QString& aFolder, qint64 aLimit, bool aLowest)
+      : FOwner(aOwner), FCacheFolder(aFolder), FCacheLimit(aLimit), FLowest(aLowest) {}
 
   // Drops aId, queued or being worked on. Called with FMutex held.
   void DropLocked(quint64 aId) {
@@ -56,7 +58,7 @@ struct TThumbnailer::TWorker {
   void Run() {
     // The lowest priority for this thread and the decoding threads it starts, which inherit it:
     // playback's threads get the processor first whenever they want it.
-    setpriority(PRIO_PROCESS, id_t(gettid()), 19);
+    if (FLowest) setpriority(PRIO_PROCESS, id_t(gettid()), 19);
     TThumbnailDecoder decoder;
     TMediaIdentity opened;
     TThumbnailCache cache(FCacheFolder, FCacheLimit);
@@ -168,8 +170,10 @@ struct TThumbnailer::TWorker {
   }
 };
 
-TThumbnailer::TThumbnailer(QObject* aParent, const QString& aCacheFolder, qint64 aCacheLimit)
-    : QObject(aParent), FWorker(std::make_unique<TWorker>(this, aCacheFolder, aCacheLimit)) {
+TThumbnailer::TThumbnailer(QObject* aParent, const QString& aCacheFolder, qint64 aCacheLimit,
+                           TWorkerPriority aPriority)
+    : QObject(aParent), FWorker(std::make_unique<TWorker>(this, aCacheFolder, aCacheLimit,
+                                                          aPriority == TWorkerPriority::wpLowest)) {
   FWorker->FThread = std::thread([worker = FWorker.get()] { worker->Run(); });
 }
 

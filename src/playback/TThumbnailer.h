@@ -1,9 +1,9 @@
 #pragma once
 // Pictures of the lesson's media at given times, made in the background: for the picture over
 // the track bar, the outline of the play list and the study sheet. One worker thread at the
-// lowest priority (nice 19, which its decoding threads inherit) decodes them with FFmpeg and
-// keeps them in the cache (ThumbnailCache.h); the thread that made the thumbnailer never waits
-// on it and hears of each picture through a queued call, as Ready or Failed.
+// lowest priority (nice 19, which its decoding threads inherit; see TWorkerPriority) decodes them
+// with FFmpeg and keeps them in the cache (ThumbnailCache.h); the thread that made the thumbnailer
+// never waits on it and hears of each picture through a queued call, as Ready or Failed.
 //
 // A request may be cancelled, or superseded by a later one of its lane: the pointer moving over
 // the bar asks for many times, and only the last one matters. A request cancelled or superseded
@@ -51,10 +51,17 @@ class TThumbnailer : public QObject {
 public:
   static constexpr int kIdleCloseMs = 10000;
 
+  // The worker's share of the processor: the lowest (nice 19) in the program, so that playback
+  // never waits for a picture; the normal one where nothing plays beside it and a picture is
+  // all that is waited for (the tests, whose worker at nice 19 starves behind a suite running
+  // in parallel).
+  enum class TWorkerPriority { wpLowest, wpNormal };
+
   // Keeps its pictures in aCacheFolder (by default CacheFolder() + "thumbnails/"), at most
   // aCacheLimit bytes of them.
   explicit TThumbnailer(QObject* aParent = nullptr, const QString& aCacheFolder = QString(),
-                        qint64 aCacheLimit = TThumbnailCache::kDefaultLimit);
+                        qint64 aCacheLimit = TThumbnailCache::kDefaultLimit,
+                        TWorkerPriority aPriority = TWorkerPriority::wpLowest);
   ~TThumbnailer() override;
 
   // Asks for a picture; its id, never 0. A request of lane aLane other than 0 supersedes the

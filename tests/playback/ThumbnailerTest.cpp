@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -97,6 +98,26 @@ bool isRegularFile(const QString& aPath) {
   return lstat(QFile::encodeName(aPath).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The cases decode at the normal priority: at the lowest, their worker waits behind every
+// other test the suite runs at the same time. One case checks the lowest, the program's.
+constexpr qint64 kLimit = TThumbnailCache::kDefaultLimit;
+constexpr auto kBeside = TThumbnailer::TWorkerPriority::wpNormal;
+
+// The nice value of each thread of this process now.
+QList<int> ThreadNiceValues() {
+  QList<int> values;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+    if (!stat.open(QIODevice::ReadOnly)) continue; // ended meanwhile
+    // After the command name in parentheses: state is field 3, nice field 19.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 16) values << fields[16].toInt();
+  }
+  return values;
+}
+
 // The threads of this process now.
 int ThreadCount() {
   return int(
@@ -138,7 +159,7 @@ TEST_F(ThumbnailerTest, ExactPictureIsTheFrameShownThenAndComesBackFromTheCache)
   };
   QList<TThumbnail> first;
   {
-    TThumbnailer thumbnailer(nullptr, Folder());
+    TThumbnailer thumbnailer(nullptr, Folder(), kLimit, kBeside);
     TDeliveries got(thumbnailer);
     for (const auto& c : cases) {
       SCOPED_TRACE(c.FMs);
@@ -158,7 +179,7 @@ TEST_F(ThumbnailerTest, ExactPictureIsTheFrameShownThenAndComesBackFromTheCache)
   }
   const QString link = FDir.filePath(QStringLiteral("Aula.mp4"));
   ASSERT_TRUE(QFile::link(kFrames, link));
-  TThumbnailer next(nullptr, Folder());
+  TThumbnailer next(nullptr, Folder(), kLimit, kBeside);
   TDeliveries got(next);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].FMs);
@@ -220,7 +241,7 @@ TEST_F(ThumbnailerTest, KeyframePictureIsTheNearestKeyframe) {
       {1100, 24},   {1500, 48},   {5020, 120}, {9590, 240}, {10000, 256}, // 9600 and 10240 ms
       {19990, 497}, {60000, 497},
   };
-  TThumbnailer thumbnailer(nullptr, Folder());
+  TThumbnailer thumbnailer(nullptr, Folder(), kLimit, kBeside);
   TDeliveries got(thumbnailer);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FMs);
@@ -249,7 +270,7 @@ TEST_F(ThumbnailerTest, KeyframePictureIsTheNearestKeyframe) {
 
 // A video recorded turned (a display matrix) shows turned, as libvlc shows it.
 TEST_F(ThumbnailerTest, TurnedVideoShowsTurned) {
-  TThumbnailer thumbnailer(nullptr, Folder());
+  TThumbnailer thumbnailer(nullptr, Folder(), kLimit, kBeside);
   TDeliveries got(thumbnailer);
   const TThumbnail t =
       Ask(thumbnailer, got,
@@ -321,7 +342,7 @@ TEST_F(ThumbnailerTest, EntryThatCannotBeTrustedIsDecodedAgainAndRebuilt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FName);
     const QString folder = FDir.filePath(QStringLiteral("cache%1/").arg(index++));
-    TThumbnailer thumbnailer(nullptr, folder);
+    TThumbnailer thumbnailer(nullptr, folder, kLimit, kBeside);
     TDeliveries got(thumbnailer);
     const TThumbnail made = Ask(thumbnailer, got, Exact(kFrames, 5020));
     const QStringList one = EntriesIn(folder);
@@ -377,7 +398,7 @@ TEST_F(ThumbnailerTest, ChangedMediaIsDecodedAgain) {
   };
   WriteBytes(media, ReadBytes(kFrames));
   setModified(1700000000);
-  TThumbnailer thumbnailer(nullptr, Folder());
+  TThumbnailer thumbnailer(nullptr, Folder(), kLimit, kBeside);
   TDeliveries got(thumbnailer);
   EXPECT_EQ(FrameNumberOf(Ask(thumbnailer, got, Exact(media, 1020)).FPicture), 25);
   for (const auto& c : cases) {
@@ -433,7 +454,7 @@ TEST_F(ThumbnailerTest, CacheDropsTheLeastRecentlyUsedPastItsLimit) {
   EXPECT_LE(other.SizeOnDisk(), limit);
 
   // A limit under one picture keeps none; the pictures still come.
-  TThumbnailer tiny(nullptr, FDir.filePath(QStringLiteral("tiny")), 200);
+  TThumbnailer tiny(nullptr, FDir.filePath(QStringLiteral("tiny")), 200, kBeside);
   TDeliveries got(tiny);
   EXPECT_EQ(FrameNumberOf(Ask(tiny, got, Exact(kFrames, 1020)).FPicture), 25);
   EXPECT_FALSE(Ask(tiny, got, Exact(kFrames, 1020)).FFromCache);
@@ -443,7 +464,7 @@ TEST_F(ThumbnailerTest, CacheDropsTheLeastRecentlyUsedPastItsLimit) {
 // A request cancelled or superseded is never delivered, wherever it was: queued, being decoded,
 // or made and on its way to this thread.
 TEST_F(ThumbnailerTest, CancelledOrSupersededRequestIsNeverDelivered) {
-  TThumbnailer thumbnailer(nullptr, Folder());
+  TThumbnailer thumbnailer(nullptr, Folder(), kLimit, kBeside);
   TDeliveries got(thumbnailer);
   // Made, not yet delivered: this thread takes no events until the worker has decoded it.
   const auto made = [&](const TThumbnailRequest& aRequest, int aLane) {
@@ -517,7 +538,7 @@ TEST_F(ThumbnailerTest, CancelledOrSupersededRequestIsNeverDelivered) {
 
 // Requests of a higher priority are answered first, the others in the order they came.
 TEST_F(ThumbnailerTest, HigherPriorityIsAnsweredFirst) {
-  TThumbnailer thumbnailer(nullptr, Folder());
+  TThumbnailer thumbnailer(nullptr, Folder(), kLimit, kBeside);
   TDeliveries got(thumbnailer);
   QList<quint64> low;
   for (int i = 0; i < 8; ++i)
@@ -554,7 +575,7 @@ TEST_F(ThumbnailerTest, MediaWithoutAPictureFails) {
       {"an empty box", Exact(kFrames, 1000, QSize(0, 90))},
       {"a box too large", Exact(kFrames, 1000, QSize(5000, 90))},
   };
-  TThumbnailer thumbnailer(nullptr, Folder());
+  TThumbnailer thumbnailer(nullptr, Folder(), kLimit, kBeside);
   TDeliveries got(thumbnailer);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FName);
@@ -570,6 +591,21 @@ TEST_F(ThumbnailerTest, MediaWithoutAPictureFails) {
 
 // Destroying the thumbnailer whatever it is doing ends its threads (and the decoder's) and
 // leaves no call behind for an object that is gone.
+// In the program the worker and the decoding threads it starts run at nice 19, and the
+// thread that asks keeps its own priority.
+TEST_F(ThumbnailerTest, WorkerDecodesAtTheLowestPriority) {
+  const int own = getpriority(PRIO_PROCESS, id_t(gettid()));
+  if (own >= 19) GTEST_SKIP() << "the tests run at nice 19 already";
+  const qsizetype before = ThreadNiceValues().count(19);
+  TThumbnailer thumbnailer(nullptr, Folder());
+  TDeliveries got(thumbnailer);
+  const quint64 id = thumbnailer.Request(Exact(kFrames, 5020));
+  // Looked at while the worker is there, whether it has decoded yet or not.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ThreadNiceValues().count(19) > before; }, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return got.Delivered(id); }, 60000));
+  EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), own);
+}
+
 TEST_F(ThumbnailerTest, DestroyedWhileWorkingEndsItsThreadsAndCallsNothing) {
   const int threads = ThreadCount();
   const struct {
@@ -601,7 +637,7 @@ TEST_F(ThumbnailerTest, DestroyedWhileWorkingEndsItsThreadsAndCallsNothing) {
     SCOPED_TRACE(c.FName);
     auto calls = std::make_shared<int>(0);
     {
-      auto thumbnailer = std::make_unique<TThumbnailer>(nullptr, Folder());
+      auto thumbnailer = std::make_unique<TThumbnailer>(nullptr, Folder(), kLimit, kBeside);
       QObject::connect(thumbnailer.get(), &TThumbnailer::Ready, [calls] { ++*calls; });
       QObject::connect(thumbnailer.get(), &TThumbnailer::Failed, [calls] { ++*calls; });
       c.FStage(*thumbnailer);
