@@ -195,7 +195,8 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   EXPECT_EQ(track->Ticks().size(), 3);
   EXPECT_EQ(track->CurrentSpan(), 0);
   EXPECT_TRUE(Info()->iPlaying());
-  EXPECT_GT(Info()->iLastPoint(), 0);
+  // The lesson's place is kept as it plays (playing with its length known may still be at 0).
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Info()->iLastPoint() > 0; }, kWait));
   // The details window is filled and kept hidden.
   EXPECT_FALSE(manager.AuxProject()->isVisible());
   // The user's own file and folder, not the working copy.
@@ -1378,16 +1379,26 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   const auto audio = Player()->AudioTracks();
   const auto subtitles = Player()->SubtitleTracks();
 
+  // The track a key chose, as its trace line says; libvlc's player has it once the switch is
+  // done (while it switches, it may report no track at all).
+  const auto chosen = [&](const QString& aKind, qsizetype aLines) {
+    const QStringList lines = LogLines(aKind);
+    EXPECT_EQ(lines.size(), aLines);
+    const QString line = lines.value(aLines - 1);
+    const qsizetype at = line.indexOf(QStringLiteral("track=")) + 6;
+    return line.mid(at, line.indexOf(' ', at) - at).toInt();
+  };
   // B: the other audio track, then back to the first.
   const int firstAudio = Player()->AudioTrack();
   ASSERT_GE(firstAudio, 0);
   QTest::keyClick(viewer, Qt::Key_B);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() != firstAudio; }, kWait));
-  const int secondAudio = Player()->AudioTrack();
+  const int secondAudio = chosen("audio", 1);
+  EXPECT_NE(secondAudio, firstAudio);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == secondAudio; }, kWait));
   EXPECT_TRUE(feedback->text().startsWith("Áudio: ")) << feedback->text().toStdString();
   QTest::keyClick(viewer, Qt::Key_B);
+  EXPECT_EQ(chosen("audio", 2), firstAudio);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == firstAudio; }, kWait));
-  EXPECT_EQ(LogLines("audio").size(), 2);
 
   // V: through every subtitle track and "off", back where it started.
   const int firstSubtitles = Player()->SubtitleTrack();
@@ -1395,15 +1406,16 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   for (int i = 0; i < 3; ++i) {
     const int before = Player()->SubtitleTrack();
     QTest::keyClick(viewer, Qt::Key_V);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->SubtitleTrack() != before; }, kWait));
-    seen << Player()->SubtitleTrack();
-    if (seen.last() < 0) {
+    const int track = chosen("subtitles", i + 1);
+    EXPECT_NE(track, before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->SubtitleTrack() == track; }, kWait));
+    seen << track;
+    if (track < 0) {
       EXPECT_EQ(feedback->text(), "Legendas: desligadas");
     }
   }
   EXPECT_EQ(seen.last(), firstSubtitles);
   EXPECT_EQ(seen.count(-1), 1);
-  EXPECT_EQ(LogLines("subtitles").size(), 3);
 
   // The menus: the audio tracks, the subtitle tracks after "off", the one in use checked; a
   // line chooses its track.
