@@ -48,9 +48,8 @@ QList<TChapter> PlayList(TMarkProject& aProject, TToolIo& aIo, QString& aGroup) 
       const TMark& mark = *aProject.iMark();
       if (mark.iPointIni() < 0 || mark.iPointFim() < mark.iPointIni()) {
         aIo.Err(QStringLiteral("mark %1 (%2 - %3 ms) is no span of the media: left out")
-                    .arg(Quoted(mark.iNome()))
-                    .arg(mark.iPointIni())
-                    .arg(mark.iPointFim()));
+                    .arg(Quoted(mark.iNome()), QString::number(mark.iPointIni()),
+                         QString::number(mark.iPointFim())));
         continue;
       }
       entries.append({ReplaceLoneSurrogates(mark.iNome()), mark.iPointIni(), mark.iPointFim()});
@@ -68,9 +67,8 @@ QList<TNoteCue> NoteCues(TMarkProject& aProject, TToolIo& aIo) {
     if (note.isDeleted()) continue;
     if (note.iPointIni() < 0 || note.iPointFim() < note.iPointIni()) {
       aIo.Err(QStringLiteral("point note %1 (%2 - %3 ms) is no span of the media: left out")
-                  .arg(Quoted(note.iName()))
-                  .arg(note.iPointIni())
-                  .arg(note.iPointFim()));
+                  .arg(Quoted(note.iName()), QString::number(note.iPointIni()),
+                       QString::number(note.iPointFim())));
       continue;
     }
     TNoteCue cue;

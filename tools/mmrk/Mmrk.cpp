@@ -265,7 +265,8 @@ private:
   }
 
   static QString Span(const QString& aIni, const QString& aFim, int aPointIni, int aPointFim) {
-    return QStringLiteral("%1 - %2  (%3 - %4 ms)").arg(aIni, aFim).arg(aPointIni).arg(aPointFim);
+    return QStringLiteral("%1 - %2  (%3 - %4 ms)")
+        .arg(aIni, aFim, QString::number(aPointIni), QString::number(aPointFim));
   }
 
   void ShowText(TMarkProject& aProject, const QString& aFileName) {
@@ -380,9 +381,8 @@ private:
       const TMark& mark = *project.iMark();
       if (mark.iPointIni() < 0 || mark.iPointFim() < 0)
         findings << QStringLiteral("mark %1 lies at a negative time (%2 - %3 ms)")
-                        .arg(Quoted(mark.iNome()))
-                        .arg(mark.iPointIni())
-                        .arg(mark.iPointFim());
+                        .arg(Quoted(mark.iNome()), QString::number(mark.iPointIni()),
+                             QString::number(mark.iPointFim()));
     }
     const QString defaultGroup = project.GetMarkGroupDefault();
     if (defaultGroup != NoneText && project.iMarkGroup()) {
@@ -394,9 +394,9 @@ private:
         if (mark.iPointFim() < mark.iPointIni())
           findings << QStringLiteral("mark %1 of the default group %2 ends at %3 ms, before "
                                      "its start at %4 ms")
-                          .arg(Quoted(mark.iNome()), Quoted(defaultGroup))
-                          .arg(mark.iPointFim())
-                          .arg(mark.iPointIni());
+                          .arg(Quoted(mark.iNome()), Quoted(defaultGroup),
+                               QString::number(mark.iPointFim()),
+                               QString::number(mark.iPointIni()));
       }
     }
 
@@ -413,14 +413,12 @@ private:
       const QString what = QStringLiteral("point note ") + Quoted(note.iName());
       if (note.iPointFim() < note.iPointIni())
         findings << QStringLiteral("%1 ends at %2 ms, before its start at %3 ms")
-                        .arg(what)
-                        .arg(note.iPointFim())
-                        .arg(note.iPointIni());
+                        .arg(what, QString::number(note.iPointFim()),
+                             QString::number(note.iPointIni()));
       if (note.iPointIni() < 0 || note.iPointFim() < 0)
         findings << QStringLiteral("%1 lies at a negative time (%2 - %3 ms)")
-                        .arg(what)
-                        .arg(note.iPointIni())
-                        .arg(note.iPointFim());
+                        .arg(what, QString::number(note.iPointIni()),
+                             QString::number(note.iPointFim()));
       for (int k = 0; k < note.iLinkCount(); ++k) {
         const TPointNoteLink& link = *note.LinkAt(k);
         const QString problem = LinkProblem(link, folder);

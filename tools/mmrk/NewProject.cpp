@@ -235,9 +235,8 @@ public:
     if (!WriteFileAtomic(target, bytes))
       return Refused(QStringLiteral("cannot write %1").arg(Quoted(target)));
     FIo.Out(QStringLiteral("wrote %1: %2 mark(s) from %3 (%4), default group %5")
-                .arg(Quoted(target))
-                .arg(project.FMarks.size())
-                .arg(Quoted(source), ChapterFormatName(FFormat), Quoted(group)));
+                .arg(Quoted(target), QString::number(project.FMarks.size()), Quoted(source),
+                     ChapterFormatName(FFormat), Quoted(group)));
     return meOk;
   }
 
@@ -309,8 +308,7 @@ private:
       if (length < 0)
         return FIo.Unreadable(aMedia, QStringLiteral("%1, and the last chapter (line %2) ends "
                                                      "at the end of the media")
-                                          .arg(why)
-                                          .arg(last.FLine));
+                                          .arg(why, QString::number(last.FLine)));
       if (length < last.FIni)
         return Unread(aSource, last.FLine,
                       QStringLiteral("the chapter starts (%1) after the end of the media (%2)")
