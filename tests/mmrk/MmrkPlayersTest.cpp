@@ -19,25 +19,6 @@ namespace od {
 
 namespace {
 
-struct TProgramRun {
-  bool finished = false;
-  int code = -1;
-  QByteArray out, err;
-};
-
-TProgramRun RunProgram(const QString& aProgram, const QStringList& aArgs,
-                       const QString& aFolder = QString()) {
-  QProcess process;
-  if (!aFolder.isEmpty()) process.setWorkingDirectory(aFolder);
-  process.start(aProgram, aArgs);
-  TProgramRun run;
-  run.finished = process.waitForFinished(120000);
-  run.code = process.exitCode();
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
-}
-
 // The project the players read: names with what each format escapes, a play list out of time
 // order, a mark of no length, and a media file whose name holds a comma and a "#".
 struct TFixture {

@@ -97,28 +97,51 @@ saves it, one mark per chapter, and a default group named for the mark set (MARK
 else the part of PROJECT after "@", else "chapters") listing every mark in time order.
 An existing project is replaced only with --force. CHAPTERS (UTF-8) is read as:
   timestamp lines  "M:SS Name" or "H:MM:SS Name", one a line: each chapter ends where the
-                   next starts, the last at the end of MEDIA (libvlc reads its length)
+                   next starts, the last at the end of MEDIA (libvlc reads its length).
+                   Up to three decimals ("0:05.5"), the time in brackets ("(0:05)",
+                   "[0:05]"), a bullet before it, "-", ":", "|" or a dash between it
+                   and the name ("0:05 - Name"), a start and an end ("0:05 - 1:10
+                   Name"). Text around the list (a video's description) is left out and
+                   said; text between two lists of times, and a line that begins like
+                   a time and is none ("0:75", "1:2", "10:30am"), are refused
   WebVTT           a file starting "WEBVTT": one chapter per cue, its text as the name
   ffmetadata       a file starting ";FFMETADATA1": one chapter per [CHAPTER] (its
                    TIMEBASE, START, END and title)
   Matroska         mkvextract's chapter XML: the ChapterAtoms of the first
                    EditionEntry (ChapterTimeStart, ChapterTimeEnd, the first
                    ChapterString); sub-chapters and hidden chapters are left out
+  simple chapters  "CHAPTER01=00:00:05.000" and "CHAPTER01NAME=Name" pairs (OGM,
+                   mkvmerge --chapters, mkvextract chapters --simple)
+  ffprobe JSON     ffprobe -show_chapters -print_format json: start and end in the
+                   chapter's time_base (else start_time, end_time), the title tag
+  mpv EDL          "# mpv EDL v0" (as export writes it): one mark per segment, in
+                   its order, from start for length (none: to the end of MEDIA), its
+                   title; headers ("!...") are refused
+  XSPF             a <playlist> (as export writes it): one mark per track, in its
+                   order, VLC's start-time and stop-time options, its title
+  a media file     one holding a NUL among its first 64 KB: its own chapters (MP4,
+                   Matroska and what else FFmpeg reads chapters from), its titles as
+                   names. MEDIA itself may be given as CHAPTERS.
+A play list (mpv EDL, XSPF) keeps its order, and its entries may overlap; all of them
+must play one media file, and its times are taken for MEDIA (said when that file is
+another).
 Chapters must come in time order without overlapping (a chapter of no length is
-allowed); new refuses a file that breaks this, or its format, naming the line. A line
-break in a name becomes a space; a name taken twice (ASCII letter case aside) gets a
-number: "Intro (2)", and so on. A name holding "@", "=", "|" or a tag such as "<Key"
-cannot be held by a project file: refused too, by its line. Blanks around a name are
-kept where the format carries them (WebVTT, ffmetadata, Matroska; not the layout of an
-indented XML file); timestamp lines trim them, as blanks part a time from its name.
+allowed); new refuses a file that breaks this, or its format, naming the line (of a
+media file: the chapter's number). A line break in a name becomes a space; a name taken
+twice (ASCII letter case aside) gets a number: "Intro (2)", and so on. A name holding
+"@", "=", "|" or a tag such as "<Key" cannot be held by a project file: refused too, by
+its line. Blanks around a name are kept where the format carries them (WebVTT,
+ffmetadata, Matroska; not the layout of an indented XML file); timestamp lines trim
+them, as blanks part a time from its name.
 A project that would be larger than 64 MB (the most the player and mmrk read) is
 refused before anything is written, as is a project file name longer than 255 bytes.
 What a round trip keeps: webvtt-chapters and ffmetadata keep every span to the
 millisecond and the blanks around names (WebVTT drops marks of no length; ffmetadata
-puts a space after a last "\"); timestamps keep only the starts, to the second, and
-trim the names.
+puts a space after a last "\"); timestamps keep only the starts, to the second,
+and trim the names; mpv-edl and xspf keep the play list's order and spans.
 
-mmrk reads no file over 64 MB, nor anything that is not a regular file.
+mmrk reads no file over 64 MB, nor anything that is not a regular file; a media file
+given as CHAPTERS may be of any size (FFmpeg reads only what it needs of it).
 
 Exit codes:
   0   done; check found nothing
