@@ -799,6 +799,11 @@ TEST(MmrkNew, RoundTrips) {
        {{"Zero", 3000, 3000}, {"Depois", 3000, 5000}, {"Fim zero", 8000, 8000}},
        {"Zero", "Depois", "Fim zero"},
        "clip10.mp4"},
+      // Timestamps keep the milliseconds of a start off the whole second.
+      {"parts of a second, and names of arg() places",
+       {{"%1", 0, 1500}, {"Meio %2", 1500, 2250}, {"Fim %L1", 2250, 9999}},
+       {"%1", "Meio %2", "Fim %L1"},
+       "clip10.mp4"},
   };
   for (const TRow& row : rows) {
     for (const char* format : {"timestamps", "webvtt-chapters", "ffmetadata"}) {

@@ -1025,6 +1025,12 @@ QString ClockText(qint64 aMs, bool aHours) {
   return QStringLiteral("%1:%2").arg(s / 60).arg(Two(s % 60));
 }
 
+QString StampText(qint64 aMs, bool aHours) {
+  const QString clock = ClockText(aMs, aHours);
+  if (aMs % 1000 == 0) return clock;
+  return clock + QStringLiteral(".%1").arg(aMs % 1000, 3, 10, QChar(u'0'));
+}
+
 QString VttEscaped(const QString& aText) {
   QString text;
   text.reserve(aText.size());
@@ -1035,6 +1041,27 @@ QString VttEscaped(const QString& aText) {
       text += QStringLiteral("&lt;");
     else if (c == u'>')
       text += QStringLiteral("&gt;"); // so that no "-->" is ever left in a cue
+    else
+      text += c;
+  }
+  return text;
+}
+
+QString VttChapterEscaped(const QString& aText) {
+  const QString line = OneLine(aText);
+  QString text;
+  text.reserve(line.size());
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
+    // What HTML's reading of a character reference goes on with after "&".
+    const bool startsReference = next == u'#' || (next.unicode() < 128 && next.isLetterOrNumber());
+    if (c == u'&' && startsReference)
+      text += QStringLiteral("&amp;");
+    else if (c == u'<')
+      text += QStringLiteral("&lt;");
+    else if (c == u'>')
+      text += QStringLiteral("&gt;");
     else
       text += c;
   }
@@ -1069,7 +1096,7 @@ QByteArray WriteWebVttChapters(const QList<TChapter>& aChapters) {
   QString text = QStringLiteral("WEBVTT\n");
   for (const TChapter& c : aChapters)
     text += QStringLiteral("\n%1 --> %2\n%3\n")
-                .arg(VttTime(c.FIni), VttTime(c.FFim), VttEscaped(c.FName));
+                .arg(VttTime(c.FIni), VttTime(c.FFim), VttChapterEscaped(c.FName));
   if (aChapters.isEmpty()) text += u'\n';
   return text.toUtf8();
 }
@@ -1147,7 +1174,7 @@ QByteArray WriteXspf(const QList<TChapter>& aChapters, const QUrl& aMedia, const
 QByteArray WriteTimestamps(const QList<TChapter>& aChapters, bool aHours) {
   QString text;
   for (const TChapter& c : aChapters)
-    text += ClockText(c.FIni, aHours) + u' ' + OneLine(c.FName) + u'\n';
+    text += StampText(c.FIni, aHours) + u' ' + OneLine(c.FName) + u'\n';
   return text.toUtf8();
 }
 

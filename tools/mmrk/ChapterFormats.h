@@ -37,9 +37,20 @@ QString VttTime(qint64 aMs);
 QString SecondsText(qint64 aMs);
 // "M:SS", or "H:MM:SS" with aHours; the part of a second is cut off.
 QString ClockText(qint64 aMs, bool aHours);
+// ClockText, with ".mmm" after it when aMs is not on a whole second.
+QString StampText(qint64 aMs, bool aHours);
 
 // The texts as each format must hold them.
+// Cue text: "&", "<" and ">" as character references, line breaks as spaces.
 QString VttEscaped(const QString& aText);
+// A chapter title, which players read in two ways: through the WebVTT cue text rules, which
+// read character references (browsers' chapter titles, FFmpeg and so mpv), and as the cue's raw
+// text (video.js's chapter menu, and every page script that shows cue.text). It holds a
+// reference only where the raw text cannot say it to the first: "<" (which would open a tag),
+// ">" (which FFmpeg drops, and which would end a "-->"), and an "&" that a letter, a digit or
+// "#" follows (which would start a reference). An "&" before anything else stays itself: the
+// cue text rules read it as "&", and so does video.js.
+QString VttChapterEscaped(const QString& aText);
 // A value of an mpv EDL line, with the "%N%" length prefix (N: its bytes in UTF-8) when it
 // holds anything the EDL syntax would read otherwise.
 QString EdlValue(const QString& aValue);
@@ -55,6 +66,8 @@ QByteArray WriteWebVttNotes(const QList<TNoteCue>& aNotes);
 QByteArray WriteMpvEdl(const QList<TChapter>& aChapters, const QString& aMedia);
 QByteArray WriteFfMetadata(const QList<TChapter>& aChapters);
 QByteArray WriteXspf(const QList<TChapter>& aChapters, const QUrl& aMedia, const QString& aTitle);
+// One "M:SS Name" line per chapter ("H:MM:SS Name" with aHours); a start not on a whole second
+// keeps its milliseconds ("M:SS.mmm").
 QByteArray WriteTimestamps(const QList<TChapter>& aChapters, bool aHours);
 
 enum class TChapterFormat {

@@ -60,9 +60,11 @@ export writes the play list as the player plays it: the marks of the first defau
 group, each entry the mark of that name (entries naming no mark, and marks that end
 before they start or lie at negative times, are left out with a word on the error
 output). FORMAT is one of:
-  webvtt-chapters  WEBVTT, one cue per mark, in time order; the name as the cue text
-                   (&, < and > escaped). A mark of no length is left out: a cue must
-                   end after it starts.
+  webvtt-chapters  WEBVTT, one cue per mark, in time order; the name as the cue text,
+                   "<" and ">" as "&lt;" and "&gt;", "&" as "&amp;" only before a
+                   letter, a digit or "#" (players that show the cue's raw text, such
+                   as video.js, then show "&" as it is). A mark of no length is left
+                   out: a cue must end after it starts.
   webvtt-notes     one cue "note-N" per point note, in time order: its name, its text
                    (blank lines dropped), then "label: target" per link (a mark link:
                    "label: project#mark=name", a link to a moment the player opens).
@@ -82,9 +84,12 @@ output). FORMAT is one of:
                    file:// location, the mark's name as title, VLC's start-time and
                    stop-time options.
   timestamps       "M:SS Name" lines, in time order, as video sites show chapters;
-                   "H:MM:SS Name" on every line once a mark reaches one hour. Seconds are
-                   cut, and the ends of the marks are lost (each chapter ends where the
-                   next starts).
+                   "H:MM:SS Name" on every line once a mark reaches one hour; a start off
+                   the whole second keeps its milliseconds ("0:05.250"). The ends of the
+                   marks are lost (each chapter ends where the next starts). What video
+                   sites ask of a description's chapters (the first at 0:00, 3 or more,
+                   each 10 s or more, the last to the end of the media) is checked, and
+                   what breaks it said on the error output; the list is written still.
 OUT is replaced whole, or left as it was when it cannot be written. A link at OUT is
 followed to the file it leads to (made there when missing); a device, a pipe or a
 folder there is refused, and so are the project itself and its media: nothing is
@@ -137,7 +142,7 @@ A project that would be larger than 64 MB (the most the player and mmrk read) is
 refused before anything is written, as is a project file name longer than 255 bytes.
 What a round trip keeps: webvtt-chapters and ffmetadata keep every span to the
 millisecond and the blanks around names (WebVTT drops marks of no length; ffmetadata
-puts a space after a last "\"); timestamps keep only the starts, to the second,
+puts a space after a last "\"); timestamps keep only the starts, to the millisecond,
 and trim the names; mpv-edl and xspf keep the play list's order and spans.
 
 mmrk reads no file over 64 MB, nor anything that is not a regular file; a media file
