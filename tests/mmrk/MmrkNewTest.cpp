@@ -689,6 +689,11 @@ TEST(MmrkNew, ReadsWhatTheToolsWrite) {
   run(ffmpeg, {"-v", "error", "-y", "-i", folder.media, "-i", meta, "-map_metadata", "1", "-codec",
                "copy", path("sem-titulo.mkv")});
   WriteBytes(path("binario"), QByteArray("\x01\x02\0\0\x7f", 5).repeated(100));
+  // An HLS play list, which a NUL makes no text: FFmpeg would open the file it names (a pipe
+  // there would hold mmrk for ever), and is not let.
+  WriteBytes(path("lista.m3u8"), QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
+                                            "ffmpeg.mkv\n#EXT-X-ENDLIST\n#") +
+                                     '\0' + '\n');
   const struct {
     QString file;
     QString said;
@@ -697,6 +702,8 @@ TEST(MmrkNew, ReadsWhatTheToolsWrite) {
       {path("sem-titulo.mkv"), "chapter 2: a chapter without a name"},
       {path("binario"), "it holds NUL bytes, so it is no chapter list; and FFmpeg cannot "
                         "read it as media"},
+      {path("lista.m3u8"), "it holds NUL bytes, so it is no chapter list; and it names other "
+                           "files to be read with it"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.file.toStdString());

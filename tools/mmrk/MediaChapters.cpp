@@ -23,6 +23,17 @@ qint64 Milliseconds(int64_t aValue, AVRational aBase) {
   return qint64(ms);
 }
 
+QString ErrorText(int aError) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(aError, text, sizeof text);
+  return QString::fromUtf8(text);
+}
+
+int RefuseOpening(AVFormatContext* aContext, AVIOContext**, const char*, int, AVDictionary**) {
+  *static_cast<bool*>(aContext->opaque) = true;
+  return AVERROR(EPERM);
+}
+
 } // namespace
 
 bool LooksLikeMedia(const QByteArray& aHead) {
@@ -35,18 +46,38 @@ bool ReadMediaChapters(const QString& aPath, QList<TChapter>& aChapters, QString
   aChapters.clear();
   // FFmpeg speaks on the error output of whoever calls it; mmrk says what matters itself.
   av_log_set_level(AV_LOG_QUIET);
-  AVFormatContext* context = nullptr;
+  // The file itself and nothing it may name: the file is opened here, with no protocol but
+  // "file" ("file:" keeps a name holding ":" from being taken for another), and every opening a
+  // demuxer asks for is refused. An HLS list with a NUL in it would otherwise open the files it
+  // names, and a pipe among them would hold mmrk for ever.
   AVDictionary* options = nullptr;
-  // The file itself and nothing it may name: no other file, no network. "file:" keeps a name
-  // holding ":" from being taken for a protocol.
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   const QByteArray url = "file:" + QFile::encodeName(aPath);
-  const int opened = avformat_open_input(&context, url.constData(), nullptr, &options);
+  AVIOContext* io = nullptr;
+  const int readable = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &options);
   av_dict_free(&options);
+  if (readable < 0) {
+    aWhy = QStringLiteral("FFmpeg cannot open it (%1)").arg(ErrorText(readable));
+    return false;
+  }
+  AVFormatContext* context = avformat_alloc_context();
+  if (!context) {
+    avio_closep(&io);
+    aWhy = QStringLiteral("FFmpeg has no memory for it");
+    return false;
+  }
+  bool named = false; // whether the file named another one
+  context->pb = io;
+  context->flags |= AVFMT_FLAG_CUSTOM_IO;
+  context->opaque = &named;
+  context->io_open = RefuseOpening;
+  const int opened = avformat_open_input(&context, url.constData(), nullptr, nullptr);
   if (opened < 0) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(opened, text, sizeof text);
-    aWhy = QStringLiteral("FFmpeg cannot read it as media (%1)").arg(QString::fromUtf8(text));
+    // avformat_open_input has freed the context, and left the file to its opener.
+    avio_closep(&io);
+    aWhy = named ? QStringLiteral("it names other files to be read with it, and mmrk reads the "
+                                  "chapters of one media file alone")
+                 : QStringLiteral("FFmpeg cannot read it as media (%1)").arg(ErrorText(opened));
     return false;
   }
   aContainer = QString::fromUtf8(context->iformat->long_name ? context->iformat->long_name
@@ -62,6 +93,7 @@ bool ReadMediaChapters(const QString& aPath, QList<TChapter>& aChapters, QString
         {title ? QString::fromUtf8(title->value) : QString(), ini, fim, int(i) + 1, {}});
   }
   avformat_close_input(&context);
+  avio_closep(&io);
   std::stable_sort(aChapters.begin(), aChapters.end(),
                    [](const TChapter& a, const TChapter& b) { return a.FIni < b.FIni; });
   return true;

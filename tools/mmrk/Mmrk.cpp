@@ -126,7 +126,8 @@ An existing project is replaced only with --force. CHAPTERS (UTF-8) is read as:
                    order, VLC's start-time and stop-time options, its title
   a media file     one holding a NUL among its first 64 KB: its own chapters (MP4,
                    Matroska and what else FFmpeg reads chapters from), its titles as
-                   names. MEDIA itself may be given as CHAPTERS.
+                   names; a file that names other files (an HLS list) is refused.
+                   MEDIA itself may be given as CHAPTERS.
 A play list (mpv EDL, XSPF) keeps its order, and its entries may overlap; all of them
 must play one media file, and its times are taken for MEDIA (said when that file is
 another).
