@@ -318,6 +318,13 @@ Open the mark project (.mmrk) that presents this media.</translation>
     </message>
 </context>
 <context>
+    <name>od::TScreenSaverInhibitor</name>
+    <message>
+        <source>Reproduzindo uma aula</source>
+        <translation>Playing a lesson</translation>
+    </message>
+</context>
+<context>
     <name>od::TUpdateWizard</name>
     <message>
         <source>Atualização</source>

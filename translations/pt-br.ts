@@ -300,6 +300,13 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
 </context>
 <context>
+    <name>od::TScreenSaverInhibitor</name>
+    <message>
+        <source>Reproduzindo uma aula</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>od::TUpdateWizard</name>
     <message>
         <source>Atualização</source>

@@ -238,8 +238,28 @@ QStringList InstanceArguments() {
   return args << LibVlc().FExtraArgs;
 }
 
+// How the program names itself through libvlc to the sound server: the mixer's stream has its
+// name, version, icon and id, not VLC's. Read on the UI thread from the application object;
+// the desktop entry's id is also its icon's name.
+struct TProgramName {
+  QByteArray FName = QGuiApplication::applicationDisplayName().toUtf8();
+  QByteArray FHttp =
+      (QCoreApplication::applicationName() + u'/' + QCoreApplication::applicationVersion())
+          .toUtf8();
+  QByteArray FVersion = QCoreApplication::applicationVersion().toUtf8();
+  QByteArray FId = QGuiApplication::desktopFileName().toUtf8();
+};
+
+// Before any player: a player's audio output takes the names as the player is made.
+void NameProgram(libvlc_instance_t* aInstance, const TProgramName& aName) {
+  libvlc_set_user_agent(aInstance, aName.FName.constData(), aName.FHttp.constData());
+  if (!aName.FId.isEmpty())
+    libvlc_set_app_id(aInstance, aName.FId.constData(), aName.FVersion.constData(),
+                      aName.FId.constData());
+}
+
 // Any thread.
-libvlc_instance_t* NewInstance(const QStringList& aArgs) {
+libvlc_instance_t* NewInstance(const QStringList& aArgs, const TProgramName& aName) {
   if (PlaysSound(aArgs)) RouteAlsaMessages();
   std::vector<QByteArray> bytes;
   std::vector<const char*> argv;
@@ -250,13 +270,14 @@ libvlc_instance_t* NewInstance(const QStringList& aArgs) {
   libvlc_instance_t* instance = libvlc_new(int(argv.size()), argv.data());
   // From here on libvlc's messages go to "od.vlc" instead of the error output.
   if (instance) libvlc_log_set(instance, &OnLibVlcLog, nullptr);
+  if (instance) NameProgram(instance, aName);
   return instance;
 }
 
 // Starts making the instance, on a worker thread or when it is first taken; it is released
 // when the application object goes.
 void MakeInstance(std::launch aWhen) {
-  LibVlc().FPrepared = std::async(aWhen, NewInstance, InstanceArguments());
+  LibVlc().FPrepared = std::async(aWhen, NewInstance, InstanceArguments(), TProgramName());
   qAddPostRoutine(ReleaseLibVlc);
 }
 
