@@ -25,7 +25,8 @@ packages=(
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
 # platform plugins are among them (qt6-wayland: Qt's platform for a Wayland session, which the
 # program runs on natively). FFmpeg's libraries (libav*-dev, the ones libvlc decodes with)
-# decode the lesson's small pictures. mpv and ffmpeg read what "mmrk export" writes in the tests;
+# decode the lesson's small pictures, and libavformat reads a media file's chapters for "mmrk
+# new". mpv and ffmpeg read what "mmrk export" writes in the tests;
 # mkvextract (mkvtoolnix) gives "mmrk new" Matroska chapters to read. help2man makes the manual
 # pages and rsvg-convert (librsvg2-bin) draws the icon's pictures; lintian checks the packages
 # and bash-completion loads mmrk's completion in the tests;

@@ -62,8 +62,7 @@ TSettingsFile::TSettingsFile(const QString& aPath) : FPath(aPath) {
   } else if (FRead == TFileCheck::fcTooLarge) {
     qCWarning(lcSettings).noquote()
         << QStringLiteral("\"%1\" ignored and left alone: larger than %2 bytes")
-               .arg(aPath)
-               .arg(MaxFileSize);
+               .arg(aPath, QString::number(MaxFileSize));
   } else if (FRead == TFileCheck::fcUnreadable) {
     qCWarning(lcSettings).noquote()
         << QStringLiteral("\"%1\" ignored and left alone: it cannot be read").arg(aPath);

@@ -239,8 +239,7 @@ QString MarkRefusal(const QString& aTarget) {
   case TFileCheck::fcTooLarge:
     return QCoreApplication::translate(
                "TPointNoteLink", "Link recusado: \"%1\" passa do limite de %2 MB de um projeto.")
-        .arg(aTarget)
-        .arg(MaxProjectFileMB);
+        .arg(aTarget, QString::number(MaxProjectFileMB));
   case TFileCheck::fcOk:
     if (isProject(QFileInfo(aTarget).fileName()) && isProject(canonical)) return {};
     break;

@@ -116,8 +116,9 @@ QString CreateSnapshotFile(const QString& aFolder, const QString& aBase, QString
   }
   const QDir folder(aFolder);
   for (int counter = 1; counter <= kMaxCounter; ++counter) {
-    const QString name = counter == 1 ? aBase + QStringLiteral(".png")
-                                      : QStringLiteral("%1 (%2).png").arg(aBase).arg(counter);
+    const QString name = counter == 1
+                             ? aBase + QStringLiteral(".png")
+                             : QStringLiteral("%1 (%2).png").arg(aBase, QString::number(counter));
     const QString path = folder.filePath(name);
     // O_EXCL: made here, or not at all; a name taken (even by a dangling link) is passed over.
     const int fd =

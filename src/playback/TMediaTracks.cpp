@@ -70,8 +70,8 @@ void TMediaTracks::FindAddedTrack() {
     if (FTracksBeforeFile.contains(track.FId)) continue;
     FFileTrack = track.FId;
     const QString file = std::exchange(FAddedFile, {});
-    qCDebug(lcPlayback).noquote()
-        << QStringLiteral("subtitles file=%1 track=%2").arg(LogQuoted(file)).arg(track.FId);
+    qCDebug(lcPlayback).noquote() << QStringLiteral("subtitles file=%1 track=%2")
+                                         .arg(LogQuoted(file), QString::number(track.FId));
     if (!FAddedFor.isEmpty() && FAddedFor == FProject())
       Remember([&](TTrackChoice& c) {
         c.FSubtitles = track.FId;

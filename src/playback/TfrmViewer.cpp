@@ -593,9 +593,8 @@ void TfrmViewer::MarkShow(int aMark) {
   const auto span = std::find(entries.begin(), entries.end(), aMark);
   FTrackBar->SetCurrentSpan(span == entries.end() ? -1 : int(span - entries.begin()));
   qCDebug(lcPlayback).noquote() << QStringLiteral("mark index=%1 name=%2 at=%3")
-                                       .arg(aMark)
-                                       .arg(LogQuoted(mark->iNome()))
-                                       .arg(Low32(FPlayer->GetVideoPosInMs()));
+                                       .arg(QString::number(aMark), LogQuoted(mark->iNome()),
+                                            QString::number(Low32(FPlayer->GetVideoPosInMs())));
   if (TfrmAcompanhamento* panel = FHost->Acompanhamento()) {
     panel->ShowMark(mark->iNome(), mark->iText());
     panel->SetCurrentEntry(aMark);
@@ -614,9 +613,8 @@ void TfrmViewer::PointNoteShow(int aPointNote) {
   if (!note || note->isShowing()) return;
   note->SetisShowing(true);
   qCDebug(lcPlayback).noquote() << QStringLiteral("note index=%1 name=%2 at=%3")
-                                       .arg(aPointNote)
-                                       .arg(LogQuoted(note->iName()))
-                                       .arg(int(FPlayer->GetVideoPosInMs()));
+                                       .arg(QString::number(aPointNote), LogQuoted(note->iName()),
+                                            QString::number(int(FPlayer->GetVideoPosInMs())));
   if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
     panel->ShowPointNote(note->iName(), note->iText());
   PutOnGridAcompanhaLinks(note);

@@ -142,8 +142,7 @@ bool TLessonMemory::Store(const TLessonKey& aKey, const TLessonRecord& aRecord) 
     qCWarning(lcResume).noquote()
         << QStringLiteral("the record of \"%1\" is larger than \"%2\" may be (%3 bytes): "
                           "not kept")
-               .arg(aKey.path, iFile())
-               .arg(MaxFileSize);
+               .arg(aKey.path, iFile(), QString::number(MaxFileSize));
     records.removeFirst();
     bytes = BytesWithin(records, kept);
   }

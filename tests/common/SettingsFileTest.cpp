@@ -122,10 +122,11 @@ TEST(SettingsFile, AFullTemporaryFolderNeverEmptiesTheFile) {
 }
 
 // What is not read is never written over: a file too large to be one of ours, and one that
-// cannot be read. Each is said on od.settings.
+// cannot be read. Each is said on od.settings, the path whole (a "%2" in it is no place for
+// the limit).
 TEST(SettingsFile, WhatCannotBeReadIsLeftAlone) {
   QTemporaryDir dir;
-  const QString large = dir.filePath("large.ini");
+  const QString large = dir.filePath("large %2.ini");
   const QByteArray bytes = "[Som]\nVolume=80\n" + QByteArray(TSettingsFile::MaxFileSize, ';');
   WriteBytes(large, bytes);
   const QString link = dir.filePath("link.ini");
@@ -141,6 +142,10 @@ TEST(SettingsFile, WhatCannotBeReadIsLeftAlone) {
     EXPECT_TRUE(log.lines[0].startsWith(QString("\"%1\" ignored and left alone: ").arg(path)))
         << log.lines[0].toStdString();
   }
+  TCategoryLog log("od.settings");
+  TSettingsFile again(large);
+  ASSERT_FALSE(log.lines.isEmpty());
+  EXPECT_EQ(log.lines[0], "\"" + large + "\" ignored and left alone: larger than 1048576 bytes");
   EXPECT_EQ(ReadBytes(large), bytes);
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("notes.txt")));

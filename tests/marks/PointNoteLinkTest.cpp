@@ -359,6 +359,11 @@ TEST(PointNoteLink, MarkLinksLeadOnlyToProjectFilesWithinTheLimit) {
       EXPECT_EQ(calls, 0);
     }
   }
+  // The refusal names the file whole, a "%2" in its name included.
+  ASSERT_NO_FATAL_FAILURE(make("Grande %2.mmrk", MaxProjectFileSize + 1));
+  EXPECT_EQ(Link("MARK", "Grande %2.mmrk", folder.FDir.path())->Jump().iMessage(),
+            "Link recusado: \"" + folder.Path("Grande %2.mmrk") +
+                "\" passa do limite de 64 MB de um projeto.");
 }
 
 } // namespace

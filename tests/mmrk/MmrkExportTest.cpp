@@ -21,6 +21,7 @@ TEST(MmrkExport, DemoInEveryFormat) {
   struct TCase {
     const char* format;
     QString expected;
+    QString said = {}; // on the error output
   } cases[] = {
       // Chapter lists in time order; the default group "Resumo" plays Exercício before
       // Desenvolvimento.
@@ -32,7 +33,12 @@ TEST(MmrkExport, DemoInEveryFormat) {
                      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=6000\ntitle=Abertura\n"
                      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=6000\nEND=14000\ntitle=Desenvolvimento\n"
                      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=14000\nEND=19000\ntitle=Exercício\n"},
-      {"timestamps", "0:00 Abertura\n0:06 Desenvolvimento\n0:14 Exercício\n"},
+      // The demo's first chapters are shorter than video sites want: said, and written.
+      {"timestamps", "0:00 Abertura\n0:06 Desenvolvimento\n0:14 Exercício\n",
+       "mmrk: video sites show a description's times as chapters only when each lasts 10 s or "
+       "more; \"Abertura\" (at 0:00) lasts 6.000 s\n"
+       "mmrk: video sites show a description's times as chapters only when each lasts 10 s or "
+       "more; \"Desenvolvimento\" (at 0:06) lasts 8.000 s\n"},
       // The play list in the group's order, the media by its absolute path on the output.
       {"mpv-edl", "# mpv EDL v0\n" + media + ",0.000,6.000,title=Abertura\n" + media +
                       ",14.000,5.000,title=Exercício\n" + media +
@@ -52,7 +58,7 @@ TEST(MmrkExport, DemoInEveryFormat) {
     const TMmrkRun run = RunTool({"export", DemoProject, "--to", c.format});
     EXPECT_EQ(run.code, meOk) << run.Err().toStdString();
     EXPECT_EQ(run.Out(), c.expected);
-    EXPECT_TRUE(run.err.isEmpty()) << run.Err().toStdString();
+    EXPECT_EQ(run.Err(), c.said);
   }
 
   const TMmrkRun xspf = RunTool({"export", DemoProject, "--to", "xspf"});
@@ -89,8 +95,10 @@ TEST(MmrkExport, NamesAreEscapedAsEachFormatWants) {
   spec.groups = {PlayList({spec.marks[0].name, spec.marks[1].name, spec.marks[2].name})};
   const QString project = ProjectWithMedia(dir.path(), "Aula, 1", "X", spec);
 
+  // A chapter title keeps an "&" that starts no reference as it is (see
+  // MmrkPlayers.WebVttChapterTitlesReadTheSameEverywhere).
   const TMmrkRun vtt = RunTool({"export", project, "--to", "webvtt-chapters"});
-  EXPECT_TRUE(vtt.Out().contains("\nPerguntas &amp; &lt;respostas&gt; --&gt;\n"))
+  EXPECT_TRUE(vtt.Out().contains("\nPerguntas & &lt;respostas&gt; --&gt;\n"))
       << vtt.Out().toStdString();
   EXPECT_EQ(vtt.Out().count("-->"), 3); // the three timing lines alone
 
@@ -135,6 +143,64 @@ TEST(MmrkExport, FfmetadataNeverEndsATitleWithABackslash) {
                       "end of a value: its title is written with a space after it\n");
 }
 
+// A timestamp list is checked against what video sites ask of a description's chapters (the
+// first at 0:00, three or more, each 10 s or more: the last to the end of the media); what
+// breaks them is said on the error output, and the list is written all the same.
+TEST(MmrkExport, TimestampsAreCheckedAgainstTheVideoSitesRules) {
+  const QString sites = "mmrk: video sites show a description's times as chapters only ";
+  struct TCase {
+    const char* what;
+    QList<TMarkSpec> marks;
+    const char* media;
+    QString out;
+    QStringList said; // the lines of the error output, each as it starts
+  } cases[] = {
+      {"as the sites want it: the last chapter runs on to the end of the media",
+       {{"Um", 0, 10000}, {"Dois", 10000, 25000}, {"Três", 25000, 26000}},
+       "hour.mp4",
+       "0:00 Um\n0:10 Dois\n0:25 Três\n",
+       {}},
+      {"not at 0:00, two chapters, off the whole second",
+       {{"Um", 5500, 20000}, {"Dois", 20000, 40000}},
+       "hour.mp4",
+       "0:05.500 Um\n0:20 Dois\n",
+       {sites + "when the first is 0:00; this list starts at 0:05.500",
+        sites + "when there are 3 or more; this list has 2"}},
+      {"short ones: to the next start",
+       {{"Um", 0, 9999}, {"Dois", 9999, 20000}, {"Zero", 20000, 20000}, {"Fim", 20000, 21000}},
+       "hour.mp4",
+       "0:00 Um\n0:09.999 Dois\n0:20 Zero\n0:20 Fim\n",
+       {sites + "when each lasts 10 s or more; \"Um\" (at 0:00) lasts 9.999 s",
+        sites + "when each lasts 10 s or more; \"Zero\" (at 0:20) lasts 0.000 s"}},
+      {"the last short of the end of a short media",
+       {{"Um", 0, 3000}, {"Dois", 3000, 6000}, {"Três", 6000, 7000}},
+       "clip10.mp4",
+       "0:00 Um\n0:03 Dois\n0:06 Três\n",
+       {sites + "when each lasts 10 s or more; \"Um\" (at 0:00) lasts 3.000 s",
+        sites + "when each lasts 10 s or more; \"Dois\" (at 0:03) lasts 3.000 s",
+        // The media lasts 10 s and a little.
+        sites + "when each lasts 10 s or more; \"Três\" (at 0:06) lasts 4.0"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    TProjectSpec spec;
+    spec.marks = c.marks;
+    QStringList names;
+    for (const TMarkSpec& mark : c.marks)
+      names << mark.name;
+    spec.groups = {PlayList(names)};
+    const QString project = ProjectWithMedia(dir.path(), "Aula", "X", spec, c.media);
+    const TMmrkRun run = RunTool({"export", project, "--to", "timestamps"});
+    EXPECT_EQ(run.code, meOk);
+    EXPECT_EQ(run.Out(), c.out);
+    const QStringList said = run.Err().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(said.size(), c.said.size()) << run.Err().toStdString();
+    for (int i = 0; i < said.size(); ++i)
+      EXPECT_TRUE(said[i].startsWith(c.said[i])) << said[i].toStdString();
+  }
+}
+
 // The play list is the player's: the first default group (one that is not default before it
 // does not count), each entry the mark of its name in any ASCII letter case; what the player
 // cannot play is left out, and said.
@@ -165,15 +231,17 @@ TEST(MmrkExport, ThePlayListIsThePlayersOwn) {
                        "00:00:05.000 --> 00:00:06.000\nTrês\n");
   EXPECT_TRUE(vtt.Err().contains("mark \"Vazia\" has no length")) << vtt.Err().toStdString();
 
-  // Hours as soon as a mark reaches one: every line in the same form.
+  // Hours as soon as a mark reaches one: every line in the same form. A start off the whole
+  // second keeps its milliseconds.
   TProjectSpec longer;
   longer.marks = {{"Início", 0, 59 * 60000}, {"Fim", 59 * 60000 + 59999, 3600000}};
   longer.groups = {PlayList({"Início", "Fim"})};
   const QString hour = ProjectWithMedia(dir.path(), "Longa", "X", longer, "hour.mp4");
-  EXPECT_EQ(RunTool({"export", hour, "--to", "timestamps"}).Out(), "0:00:00 Início\n0:59:59 Fim\n");
+  EXPECT_EQ(RunTool({"export", hour, "--to", "timestamps"}).Out(),
+            "0:00:00 Início\n0:59:59.999 Fim\n");
   longer.marks[1].fim = 3599999;
   WriteProject(hour, longer);
-  EXPECT_EQ(RunTool({"export", hour, "--to", "timestamps"}).Out(), "0:00 Início\n59:59 Fim\n");
+  EXPECT_EQ(RunTool({"export", hour, "--to", "timestamps"}).Out(), "0:00 Início\n59:59.999 Fim\n");
 }
 
 TEST(MmrkExport, NothingToExportSaysSo) {

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -68,12 +69,22 @@ TEST(MmrkNew, ReadsEveryChapterFormat) {
     const char* format;
     QByteArray input;
     QList<TMarkRead> marks; // -1 as an end: the media's length
+    QString said = {};      // on the error output
   } cases[] = {
       {"timestamp lines",
        "\xEF\xBB\xBF"
        "0:00 Abertura\r\n\r\n0:03   Exercício, com vírgula  \n00:07 Até o fim\n",
        {{"Abertura", 0, 3000}, {"Exercício, com vírgula", 3000, 7000}, {"Até o fim", 7000, -1}}},
       {"timestamp lines", "0:00:00 A\n0:00:04 B\n", {{"A", 0, 4000}, {"B", 4000, -1}}},
+      // What parts a time from its name is none of the name's.
+      {"timestamp lines",
+       "0:00 - Abertura\n0:02 \xE2\x80\x93 Meio - e fim\n0:04: Parte: um\n0:06 | Fim\n"
+       "0:08 -Hífen\n",
+       {{"Abertura", 0, 2000},
+        {"Meio - e fim", 2000, 4000},
+        {"Parte: um", 4000, 6000},
+        {"Fim", 6000, 8000},
+        {"-Hífen", 8000, -1}}},
       {"WebVTT",
        "WEBVTT - capítulos\nKind: chapters\n\nNOTE um comentário\n\n"
        "um\n00:00.000 --> 00:02.500 align:start\nPerguntas &amp; &lt;respostas&gt;\n\n"
@@ -109,6 +120,58 @@ TEST(MmrkNew, ReadsEveryChapterFormat) {
        "</ChapterTimeStart><ChapterDisplay><ChapterString>Outra edição</ChapterString>"
        "</ChapterDisplay></ChapterAtom></EditionEntry>\n</Chapters>\n",
        {{"Início & fim", 0, 1235}, {"Até o fim", 3000, -1}}},
+      // A video's description: text, then the list (bullets, brackets, separators, parts of a
+      // second, a span of two times, a blank line), then text again.
+      {"timestamp lines",
+       "Neste vídeo, a aula inteira.\nLinks: https://example.org/ às 12:00\n\nCapítulos:\n"
+       "0:00 Abertura\n(0:01) - Parte 1\n[0:02.5] \xE2\x80\x93 Parte 2\n"
+       "\xE2\x80\xA2 0:04 | Parte 3\n\n0:05: Parte 4\n00:06 - 0:07.250 Parte 5, até 7.25\n"
+       "0:08.125 \xE2\x80\x94 Fim\n\nObrigado! Inscreva-se.\n#aula #vídeo\n",
+       {{"Abertura", 0, 1000},
+        {"Parte 1", 1000, 2500},
+        {"Parte 2", 2500, 4000},
+        {"Parte 3", 4000, 5000},
+        {"Parte 4", 5000, 6000},
+        {"Parte 5, até 7.25", 6000, 7250},
+        {"Fim", 8125, -1}},
+       "mmrk: the chapters are lines 5 to 12; the 5 other line(s) of text around them are left "
+       "out\n"},
+      {"simple chapters",
+       "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Abertura & fim\n\n CHAPTER02=00:00:02,5\n"
+       "CHAPTER02NAME=Vírgula  \nCHAPTER10=00:00:04.123456789\nCHAPTER10NAME= Dez\n",
+       {{"Abertura & fim", 0, 2500}, {"Vírgula", 2500, 4123}, {" Dez", 4123, -1}}},
+      {"ffprobe JSON",
+       "{\n  \"chapters\": [\n"
+       "    {\"id\": 0, \"time_base\": \"1/1000\", \"start\": 0, \"start_time\": \"0.000000\", "
+       "\"end\": 1500, \"end_time\": \"1.500000\", \"tags\": {\"title\": \"Um, \\\"dois\\\"\"}},\n"
+       "    {\"id\": 1, \"time_base\": \"1/90000\", \"start\": 135000, \"end\": 270000, "
+       "\"tags\": {\"TITLE\": \"Base de 90 kHz\"}},\n"
+       "    {\"id\": 2, \"start_time\": \"4.000000\", \"tags\": {\"title\": \"Sem fim\"}}\n"
+       "  ]\n}\n",
+       {{"Um, \"dois\"", 0, 1500}, {"Base de 90 kHz", 1500, 3000}, {"Sem fim", 4000, -1}}},
+      // Play lists: in their order, overlapping, of no length, to the end of the media.
+      {"mpv EDL",
+       "# mpv EDL v0\n# um comentário\nAula 1.mp4,5,2.5,title=Depois\n"
+       "Aula 1.mp4,0,6,title=%13%Antes, e mais;Aula 1.mp4,start=1.25,length=0,title=Vazio\n"
+       "file=Aula 1.mp4,start=8,title=Até o fim\n",
+       {{"Depois", 5000, 7500},
+        {"Antes, e mais", 0, 6000},
+        {"Vazio", 1250, 1250},
+        {"Até o fim", 8000, -1}}},
+      {"XSPF",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       "<playlist xmlns=\"http://xspf.org/ns/0/\" "
+       "xmlns:vlc=\"http://www.videolan.org/vlc/playlist/ns/0/\" version=\"1\">\n"
+       "  <title>Lista</title>\n  <trackList>\n"
+       "    <track>\n      <location>Aula%201.mp4</location>\n"
+       "      <title>Segunda &amp; última</title>\n"
+       "      <extension application=\"http://www.videolan.org/vlc/playlist/0\">\n"
+       "        <vlc:option>start-time=4.5</vlc:option>\n"
+       "        <vlc:option>stop-time=6</vlc:option>\n"
+       "      </extension>\n    </track>\n"
+       "    <track><location>Aula%201.mp4</location><title>Toda</title></track>\n"
+       "  </trackList>\n</playlist>\n",
+       {{"Segunda & última", 4500, 6000}, {"Toda", 0, -1}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.input.toStdString());
@@ -120,6 +183,7 @@ TEST(MmrkNew, ReadsEveryChapterFormat) {
     EXPECT_EQ(run.Out(), "wrote \"" + project + "\": " + QString::number(c.marks.size()) +
                              " mark(s) from \"" + chapters + "\" (" + c.format +
                              "), default group \"chapters\"\n");
+    EXPECT_EQ(run.Err(), c.said);
     const TProjectRead read = ReadBack(project);
     ASSERT_EQ(read.marks.size(), c.marks.size());
     QStringList names;
@@ -154,7 +218,10 @@ TEST(MmrkNew, RefusesWhatItCannotReadByLine) {
       {"0:00 A\n0:02 B\n0:01 C\n", 3,
        "out of order: it starts (00:00:01.000) before the chapter "
        "of line 2 (00:00:02.000)"},
-      {"0:00 A\nIntrodução\n", 2, "\"Introdução\" is no timestamp line"},
+      // A description: one list of times, the text around it left out; a second list is
+      // refused.
+      {"0:00 A\nIntrodução\n0:05 B\n", 3,
+       "a second list of times (the first is on lines 1 to 1), with text between them"},
       {"0:00 A\n0:75 B\n", 2, "the seconds go past 59"},
       {"0:00 A\n1:60:00 B\n", 2, "the minutes go past 59"},
       {"0:00 A\n0:09 B\n0:11 Depois do fim\n", 3,
@@ -167,7 +234,8 @@ TEST(MmrkNew, RefusesWhatItCannotReadByLine) {
       {"WEBVTT\n\n00:00:00.000 -> 00:00:05.000\nA\n", 3, "a cue without its timings"},
       {"WEBVTT\n\n0:00.000 --> 00:05.000\nA\n", 3, "not HH:MM:SS.mmm"},
       {"WEBVTT\n\n00:00.000 --> 00:05.000\n\n", 3, "a chapter without a name"},
-      {"WEBVT\n\n00:00.000 --> 00:05.000\nA\n", 1, "is no timestamp line"},
+      {"WEBVT\n\n00:00.000 --> 00:05.000\nA\n", 3,
+       "a WebVTT cue timing (start --> end), and the file does not start with the line WEBVTT"},
       {";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nEND=10\ntitle=A\n", 2, "without its START"},
       {";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/0\nSTART=0\n", 3, "TIMEBASE"},
       {";FFMETADATA1\n[CHAPTER]\nSTART=x\n", 3, "START is no whole number"},
@@ -182,6 +250,65 @@ TEST(MmrkNew, RefusesWhatItCannotReadByLine) {
       {"0:00 A = B\n", 1, "the name \"A = B\" cannot be held"},
       {"0:00 A <Key x\n", 1, "the name \"A <Key x\" cannot be held"},
       {"", 0, "no chapters in it (read as timestamp lines)"},
+      // A description where the list cannot be told: two lists, a line that begins like a
+      // time and is none, times out of order, a WebVTT cue without its header.
+      {"Olá!\n0:00 A\n0:05 B\n\nMais texto.\n\n0:07 C\n", 7,
+       "a second list of times (the first is on lines 2 to 3), with text between them"},
+      {"Texto\n0:00 A\n1:2 B\n", 3, "\"1:2\" begins the line like a time but is none"},
+      {"0:00 A\n10:30am ao vivo\n", 2, "\"10:30am\" begins the line like a time but is none"},
+      {"0:00 A\n0:01:02:03 B\n", 2, "\"0:01:02:03\" begins the line like a time but is none"},
+      {"0:00.1234 A\n", 1, "\"0:00.1234\" begins the line like a time but is none"},
+      {"(0:00 - 0:75) A\n", 1, "the seconds go past 59"},
+      {"Capítulos\n\n0:05 A\n0:00 B\n", 4, "out of order"},
+      {"0:05.5 A\n0:05 B\n", 2, "out of order"},
+      {"0:05 - 0:03 A\n", 1, "the chapter ends (00:00:03.000) before it starts (00:00:05.000)"},
+      {"0:00 A\n00:01.000 --> 00:02.000\nB\n", 2, "a WebVTT cue timing"},
+      {"Só texto, nenhum tempo.\n", 0, "no chapters in it (read as timestamp lines)"},
+      // Simple chapters: a name that is no time's, a time without its name.
+      {"CHAPTER01=00:00:00.000\nCHAPTER02NAME=A\n", 2,
+       "CHAPTER02NAME= follows CHAPTER01= (line 1): whose name it is cannot be told"},
+      {"CHAPTER01=00:00:00.000\nCHAPTER01NAME=A\n\nCHAPTER02=00:00:05.000\n", 4,
+       "CHAPTER02= has no CHAPTER02NAME= line after it"},
+      {"CHAPTER01=00:00:00.000\nCHAPTER01NAME=A\nCHAPTER02=00:00:01.000\nCHAPTER03=00:00:02\n", 4,
+       "the CHAPTER02= of line 3 is not followed by its name (CHAPTER02NAME=)"},
+      {"CHAPTER01=0:00\nCHAPTER01NAME=A\n", 1, "the time of CHAPTER01 is not HH:MM:SS.mmm"},
+      {"CHAPTER01=00:00:00.000\nCHAPTER01NAME=A\nNOME=B\n", 3, "\"NOME=B\" is no CHAPTERnn="},
+      {"CHAPTER01=00:00:00.000\nCHAPTER01NAME=\n", 1, "a chapter without a name"},
+      // ffprobe's JSON: each chapter by the line its object starts on.
+      {"{\n  \"chapters\": [\n    {\n      \"time_base\": \"1/1000\",\n      \"end\": 5\n    }\n  "
+       "]\n}\n",
+       3, "a chapter without its start"},
+      {"{\"chapters\": [\n {\"time_base\": \"1/1000\", \"start\": 0, \"tags\": {\"title\": "
+       "\"A\"}},\n"
+       " {\"time_base\": \"1/1000\", \"start\": \"x\", \"tags\": {\"title\": \"B\"}}\n]}\n",
+       3, "the chapter's start is neither a whole number in its time_base"},
+      {"{\"chapters\": [\n {\"time_base\": \"1/1000\", \"start\": 0, \"tags\": {\"title\": "
+       "\"A\"}},\n"
+       " {\"time_base\": \"1/1000\", \"start\": 500}\n]}\n",
+       3, "a chapter without a name"},
+      {"{\n  \"chapters\": [\n    {,}\n  ]\n}\n", 3, "not JSON"},
+      {"{\"format\": {}}\n", 1, "JSON without a \"chapters\" list"},
+      // mpv's EDL: headers, times that are no seconds, two media files, a length that does not
+      // fit, times counted in chapters.
+      {"# mpv EDL v0\nAula 1.mp4,0,5,title=A\n!no_chapters\n", 3, "an EDL header"},
+      {"# mpv EDL v0\nAula 1.mp4,x,5,title=A\n", 2, "the start is no number of seconds"},
+      {"# mpv EDL v0\nAula 1.mp4,0,-5,title=A\n", 2, "the length is no number of seconds"},
+      {"# mpv EDL v0\nAula 1.mp4,0,5,title=A\n\nOutra.mp4,5,2,title=B\n", 4,
+       "this entry plays \"Outra.mp4\", the one of line 2 plays \"Aula 1.mp4\": the play list "
+       "holds more than one media file"},
+      {"# mpv EDL v0\nAula 1.mp4,0,5,title=%99%A\n", 2, "a \"%N%\" value whose length"},
+      {"# mpv EDL v0\nAula 1.mp4,0,1,timestamps=chapters,title=A\n", 2, "timestamps=chapters"},
+      {"# mpv EDL v0\nAula 1.mp4,0,5\n", 2, "a chapter without a name"},
+      {"# mpv EDL v0\nAula 1.mp4,0,5,title=A,title=B\n", 2, "title given twice"},
+      // XSPF: a track without its location, an option that is no time.
+      {"<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList>\n<track><title>A</title></track>\n"
+       "</trackList></playlist>\n",
+       2, "a track without its location"},
+      {"<playlist xmlns=\"http://xspf.org/ns/0/\" xmlns:vlc=\"http://www.videolan.org/vlc/playlist/"
+       "ns/0/\"><trackList>\n<track><location>Aula%201.mp4</location><title>A</title>\n"
+       "<extension application=\"http://www.videolan.org/vlc/playlist/0\"><vlc:option>start-time="
+       "meio</vlc:option></extension></track>\n</trackList></playlist>\n",
+       2, "the option \"start-time=meio\" gives no number of seconds"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.input.toStdString());
@@ -474,6 +601,167 @@ TEST(MmrkNew, WebVttReferencesAreReadInAnyNumber) {
   }
 }
 
+// Chapters as the tools write them: ffmpeg puts ffmetadata chapters into a Matroska and an MP4
+// file, mkvmerge puts simple chapters into a Matroska file; ffprobe lists a file's chapters as
+// JSON, mkvextract as simple chapters. mmrk new reads each of them, and the media files
+// themselves (through libavformat, the media given as its own chapters too), as the same marks.
+TEST(MmrkNew, ReadsWhatTheToolsWrite) {
+  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+  const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
+  const QString mkvmerge = QStandardPaths::findExecutable("mkvmerge");
+  const QString mkvextract = QStandardPaths::findExecutable("mkvextract");
+  if (ffmpeg.isEmpty() || ffprobe.isEmpty() || mkvmerge.isEmpty() || mkvextract.isEmpty())
+    GTEST_SKIP() << "ffmpeg or mkvtoolnix is not installed (scripts/deps.sh installs them)";
+  TMediaFolder folder;
+  auto path = [&](const QString& aName) { return folder.dir.filePath(aName); };
+  auto run = [&](const QString& aProgram, const QStringList& aArgs) {
+    const TProgramRun done = RunProgram(aProgram, aArgs);
+    EXPECT_TRUE(done.finished && done.code == 0)
+        << aProgram.toStdString() << ": " << done.out.toStdString() << done.err.toStdString();
+    return done.out;
+  };
+  const QString meta = folder.Chapters(";FFMETADATA1\n"
+                                       "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=3000\n"
+                                       "title=Abertura & <x>\n"
+                                       "[CHAPTER]\nTIMEBASE=1/1000\nSTART=3000\nEND=7250\n"
+                                       "title=Meio\\, 100%\\; #2\n"
+                                       "[CHAPTER]\nTIMEBASE=1/1000\nSTART=7250\nEND=10000\n"
+                                       "title=Até o fim\n",
+                                       "meta.txt");
+  for (const char* name : {"ffmpeg.mkv", "ffmpeg.mp4"})
+    run(ffmpeg, {"-v", "error", "-y", "-i", folder.media, "-i", meta, "-map_metadata", "1",
+                 "-codec", "copy", path(name)});
+  const QString simple = folder.Chapters("CHAPTER01=00:00:00.000\nCHAPTER01NAME=Abertura & <x>\n"
+                                         "CHAPTER02=00:00:03.000\nCHAPTER02NAME=Meio, 100%; #2\n"
+                                         "CHAPTER03=00:00:07.250\nCHAPTER03NAME=Até o fim\n",
+                                         "simples.txt");
+  run(mkvmerge, {"-q", "-o", path("mkvmerge.mkv"), "--chapters", simple, folder.media});
+  WriteBytes(path("ffprobe.json"), run(ffprobe, {"-v", "error", "-show_chapters", "-print_format",
+                                                 "json", path("ffmpeg.mkv")}));
+  run(mkvextract, {path("mkvmerge.mkv"), "chapters", "--simple", path("mkvextract.txt")});
+
+  // The ends the file gives, or the next start, or (-1) the end of the media.
+  const QList<TMarkRead> given{
+      {"Abertura & <x>", 0, 3000}, {"Meio, 100%; #2", 3000, 7250}, {"Até o fim", 7250, 10000}};
+  QList<TMarkRead> open = given;
+  open[2].fim = -1;
+  struct TCase {
+    const char* file;
+    QString media; // empty: Aula 1.mp4
+    const char* format;
+    QList<TMarkRead> marks;
+  } cases[] = {
+      {"ffmpeg.mkv", {}, "media chapters, Matroska / WebM", given},
+      {"ffmpeg.mp4", {}, "media chapters, QuickTime / MOV", open},
+      {"mkvmerge.mkv", {}, "media chapters, Matroska / WebM", open},
+      {"ffmpeg.mkv", path("ffmpeg.mkv"), "media chapters, Matroska / WebM", given},
+      {"ffprobe.json", {}, "ffprobe JSON", given},
+      {"mkvextract.txt", {}, "simple chapters", open},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " for " + c.media.toStdString());
+    const QString media = c.media.isEmpty() ? folder.media : c.media;
+    const QString project =
+        QFileInfo(media).path() + "/" + QFileInfo(media).completeBaseName() + "@Lido.mmrk";
+    QFile::remove(project);
+    const TMmrkRun made = RunTool({"new", media, "--from", path(c.file), "--name", "Lido"});
+    ASSERT_EQ(made.code, meOk) << made.Err().toStdString();
+    EXPECT_TRUE(made.Out().endsWith(QString(" (%1), default group \"Lido\"\n").arg(c.format)))
+        << made.Out().toStdString();
+    const TProjectRead read = ReadBack(project);
+    ASSERT_EQ(read.marks.size(), c.marks.size());
+    for (int i = 0; i < c.marks.size(); ++i) {
+      TMarkRead expected = c.marks[i];
+      if (expected.fim == -1) {
+        EXPECT_GE(read.marks[i].fim, 9900);
+        EXPECT_LE(read.marks[i].fim, 10200);
+        expected.fim = read.marks[i].fim;
+      }
+      EXPECT_EQ(read.marks[i], expected);
+    }
+    EXPECT_EQ(RunTool({"check", project}).code, meOk);
+  }
+
+  // A media file without chapters, one whose chapter has no title, and bytes that are neither
+  // text nor media: refused, saying which.
+  WriteBytes(meta, ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=3000\ntitle=Um\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=3000\nEND=5000\n");
+  run(ffmpeg, {"-v", "error", "-y", "-i", folder.media, "-i", meta, "-map_metadata", "1", "-codec",
+               "copy", path("sem-titulo.mkv")});
+  WriteBytes(path("binario"), QByteArray("\x01\x02\0\0\x7f", 5).repeated(100));
+  // An HLS play list, which a NUL makes no text: FFmpeg would open the file it names (a pipe
+  // there would hold mmrk for ever), and is not let.
+  WriteBytes(path("lista.m3u8"), QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
+                                            "ffmpeg.mkv\n#EXT-X-ENDLIST\n#") +
+                                     '\0' + '\n');
+  const struct {
+    QString file;
+    QString said;
+  } refused[] = {
+      {folder.media, "no chapters in it (read as media chapters, QuickTime / MOV)"},
+      {path("sem-titulo.mkv"), "chapter 2: a chapter without a name"},
+      {path("binario"), "it holds NUL bytes, so it is no chapter list; and FFmpeg cannot "
+                        "read it as media"},
+      {path("lista.m3u8"), "it holds NUL bytes, so it is no chapter list; and it names other "
+                           "files to be read with it"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.file.toStdString());
+    const TMmrkRun made = RunTool({"new", folder.media, "--from", r.file, "--name", "Recusado"});
+    EXPECT_EQ(made.code, meUnreadable);
+    EXPECT_TRUE(made.Err().startsWith("mmrk: cannot read \"" + r.file + "\": " + r.said))
+        << made.Err().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("Aula 1@Recusado.mmrk")));
+  }
+}
+
+// A play list (mpv's EDL, XSPF) comes back as the same marks in the same order: out of time
+// order, overlapping, of no length, with the names each format must escape.
+TEST(MmrkNew, PlayListsComeBackAsTheSameMarks) {
+  const QList<TMarkSpec> marks{{"Abertura, parte 1", 0, 2500},
+                               {"Ação; 100% #2 ! %1", 5000, 7000},
+                               {"Fim & \"aspas\" <x> -->", 2500, 4000},
+                               {" Brancos ", 3000, 6500},
+                               {"Vazia", 8000, 8000},
+                               {"Milésimos", 1234, 9876}};
+  const QStringList order{"Fim & \"aspas\" <x> -->",
+                          "Abertura, parte 1",
+                          " Brancos ",
+                          "Ação; 100% #2 ! %1",
+                          "Vazia",
+                          "Milésimos"};
+  for (const char* format : {"mpv-edl", "xspf"}) {
+    SCOPED_TRACE(format);
+    QTemporaryDir dir;
+    TProjectSpec spec;
+    spec.marks = marks;
+    spec.groups = {PlayList(order)};
+    const QString original = ProjectWithMedia(dir.path(), "Aula, 1 #2", "Resumo", spec);
+    const QString list = dir.filePath("lista");
+    ASSERT_EQ(RunTool({"export", original, "--to", format, "-o", list}).code, meOk);
+    const TMmrkRun made =
+        RunTool({"new", dir.filePath("Aula, 1 #2.mp4"), "--from", list, "--name", "Volta"});
+    ASSERT_EQ(made.code, meOk) << made.Err().toStdString() << ReadBytes(list).toStdString();
+    EXPECT_TRUE(made.err.isEmpty()) << made.Err().toStdString();
+    const TProjectRead read = ReadBack(dir.filePath("Aula, 1 #2@Volta.mmrk"));
+    EXPECT_EQ(read.playList, order);
+    QList<TMarkRead> expected;
+    for (const QString& name : order)
+      for (const TMarkSpec& mark : marks)
+        if (mark.name == name) expected.append({mark.name, mark.ini, mark.fim});
+    EXPECT_EQ(read.marks, expected);
+
+    // The same list for another media file: read for it, and said.
+    TMediaFolder other;
+    const TMmrkRun moved = RunTool({"new", other.media, "--from", list, "--name", "Outra"});
+    ASSERT_EQ(moved.code, meOk) << moved.Err().toStdString();
+    EXPECT_EQ(moved.Err(), "mmrk: the play list plays \"" + dir.filePath("Aula, 1 #2.mp4") +
+                               "\", not \"" + other.media + "\": its times are taken for \"" +
+                               other.media + "\"\n");
+    EXPECT_EQ(ReadBack(other.dir.filePath("Aula 1@Outra.mmrk")).marks, expected);
+  }
+}
+
 // A project of any name, in UTF-8 with its byte-order mark when Windows-1252 cannot hold a name
 // (as the script store saves such a project).
 QString WriteAnyProject(const QString& aPath, const TProjectSpec& aSpec) {
@@ -517,6 +805,11 @@ TEST(MmrkNew, RoundTrips) {
       {"marks of no length",
        {{"Zero", 3000, 3000}, {"Depois", 3000, 5000}, {"Fim zero", 8000, 8000}},
        {"Zero", "Depois", "Fim zero"},
+       "clip10.mp4"},
+      // Timestamps keep the milliseconds of a start off the whole second.
+      {"parts of a second, and names of arg() places",
+       {{"%1", 0, 1500}, {"Meio %2", 1500, 2250}, {"Fim %L1", 2250, 9999}},
+       {"%1", "Meio %2", "Fim %L1"},
        "clip10.mp4"},
   };
   for (const TRow& row : rows) {

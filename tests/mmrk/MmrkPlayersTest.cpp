@@ -19,25 +19,6 @@ namespace od {
 
 namespace {
 
-struct TProgramRun {
-  bool finished = false;
-  int code = -1;
-  QByteArray out, err;
-};
-
-TProgramRun RunProgram(const QString& aProgram, const QStringList& aArgs,
-                       const QString& aFolder = QString()) {
-  QProcess process;
-  if (!aFolder.isEmpty()) process.setWorkingDirectory(aFolder);
-  process.start(aProgram, aArgs);
-  TProgramRun run;
-  run.finished = process.waitForFinished(120000);
-  run.code = process.exitCode();
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
-}
-
 // The project the players read: names with what each format escapes, a play list out of time
 // order, a mark of no length, and a media file whose name holds a comma and a "#".
 struct TFixture {
@@ -237,8 +218,10 @@ TEST(MmrkPlayers, MkvextractChaptersComeBackAsMarks) {
 // What a WebVTT file must be, checked strictly: UTF-8, the WEBVTT line, blank lines between
 // blocks, timings in the exact syntax with each cue ending after it starts and no cue starting
 // before the one above it, unique cue identifiers, and cue text with no blank line, no "-->", no
-// tag (these exports write none) and "&" only in a character reference.
-QStringList StrictVttProblems(const QByteArray& aBytes) {
+// tag (these exports write none) and "&" only in a character reference. aChapterTitles: an "&"
+// may stand alone where nothing could read it as the start of a reference (no letter, digit or
+// "#" after it), as the chapter export writes it.
+QStringList StrictVttProblems(const QByteArray& aBytes, bool aChapterTitles = false) {
   QStringList problems;
   QStringDecoder utf8(QStringConverter::Utf8);
   const QString text = utf8.decode(aBytes);
@@ -289,7 +272,15 @@ QStringList StrictVttProblems(const QByteArray& aBytes) {
       if (payload.trimmed().isEmpty()) problems << "a blank line in a cue";
       QString rest = payload;
       rest.remove(reference);
-      if (rest.contains('&')) problems << "a bare & in a cue: " + payload;
+      for (qsizetype k = rest.indexOf('&'); k >= 0; k = rest.indexOf('&', k + 1)) {
+        const QChar next = k + 1 < rest.size() ? rest[k + 1] : QChar(u' ');
+        const bool startsReference =
+            next == u'#' || (next.unicode() < 128 && next.isLetterOrNumber());
+        if (!aChapterTitles || startsReference) {
+          problems << "a bare & in a cue: " + payload;
+          break;
+        }
+      }
     }
   }
   return problems;
@@ -309,13 +300,20 @@ TEST(MmrkPlayers, WebVttIsStrictlyWellFormed) {
   };
   for (const char* sample : broken)
     EXPECT_FALSE(StrictVttProblems(sample).isEmpty()) << sample;
+  // Chapter titles: an "&" alone, yes; one that would start a reference, no.
+  EXPECT_EQ(StrictVttProblems("WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nA & B &amp;\n", true),
+            QStringList());
+  for (const char* sample : {"WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nA&B\n",
+                             "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nA &#38\n"})
+    EXPECT_FALSE(StrictVttProblems(sample, true).isEmpty()) << sample;
 
   TFixture fixture;
   const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
   for (const char* format : {"webvtt-chapters", "webvtt-notes"}) {
     SCOPED_TRACE(format);
     const QByteArray vtt = fixture.Export(format);
-    EXPECT_EQ(StrictVttProblems(vtt), QStringList()) << vtt.toStdString();
+    EXPECT_EQ(StrictVttProblems(vtt, QString(format) == "webvtt-chapters"), QStringList())
+        << vtt.toStdString();
     if (ffprobe.isEmpty()) continue;
     // ffprobe reads the same cues at the same times.
     const QString file = fixture.dir.filePath(QString(format) + ".vtt");
@@ -340,6 +338,90 @@ TEST(MmrkPlayers, WebVttIsStrictlyWellFormed) {
   EXPECT_TRUE(
       notes.contains("Site: https://example.org/?a=1&amp;b=2\nMarca: Outra@X.mmrk#mark=Início\n"))
       << notes.toStdString();
+}
+
+// A WebVTT chapter title is cue text: the WebVTT rules read its character references (and FFmpeg,
+// and so mpv, reads "&amp;", "&lt;" and "&gt;"), while video.js's chapter menu shows the cue's
+// raw text (cue.text) as it stands, references and all. The export writes a reference only where
+// the raw text cannot hold the character for the first readers, so a title reads the same in
+// both wherever it can: mpv shows every title whole, and the raw text is the title itself unless
+// it holds "<", ">" or an "&" before a letter, a digit or "#".
+TEST(MmrkPlayers, WebVttChapterTitlesReadTheSameEverywhere) {
+  const QString mpv = QStandardPaths::findExecutable("mpv");
+  if (mpv.isEmpty()) GTEST_SKIP() << "mpv is not installed (scripts/deps.sh installs it)";
+  struct TCase {
+    QString name;
+    QString raw; // the cue's text as written: what video.js shows
+  } cases[] = {
+      {"Perguntas & respostas", "Perguntas & respostas"},
+      {"Rock & Roll #1 &", "Rock & Roll #1 &"},
+      {"100% & mais; fim.", "100% & mais; fim."},
+      {"AT&T", "AT&amp;T"},
+      {"P&G e &amp; escrito", "P&amp;G e &amp;amp; escrito"},
+      {"Tag <b> e seta --> fim", "Tag &lt;b&gt; e seta --&gt; fim"},
+      {"x > y & z", "x &gt; y & z"},
+      {"A&#38;B", "A&amp;#38;B"},
+  };
+  QTemporaryDir dir;
+  TProjectSpec spec;
+  QStringList names;
+  for (int k = 0; k < int(std::size(cases)); ++k) {
+    spec.marks.append({cases[k].name, k * 1000, k * 1000 + 1000});
+    names << cases[k].name;
+  }
+  spec.groups = {PlayList(names)};
+  const QString project = ProjectWithMedia(dir.path(), "Aula", "X", spec);
+  const TMmrkRun exported = RunTool({"export", project, "--to", "webvtt-chapters"});
+  ASSERT_EQ(exported.code, meOk) << exported.Err().toStdString();
+  EXPECT_EQ(StrictVttProblems(exported.out, true), QStringList()) << exported.out.toStdString();
+  const QStringList cues = QString::fromUtf8(exported.out).split("\n\n").mid(1);
+  ASSERT_EQ(cues.size(), qsizetype(std::size(cases)));
+  for (int k = 0; k < cues.size(); ++k)
+    EXPECT_EQ(cues[k].section('\n', 1).trimmed(), cases[k].raw) << k;
+
+  // mpv, reading the file as subtitles, at the middle of each cue.
+  const QString vtt = dir.filePath("capitulos.vtt");
+  WriteBytes(vtt, exported.out);
+  const QString script = dir.filePath("titles.lua");
+  WriteBytes(script, QString("local count = %1\n"
+                             "local at = 0\n"
+                             "mp.set_property('pause', 'yes')\n"
+                             "mp.register_event('playback-restart', function()\n"
+                             "  if at > 0 then\n"
+                             "    print('OD-SUB|' .. at .. '|' .. (mp.get_property('sub-text') "
+                             "or '') .. '|OD-END')\n"
+                             "  end\n"
+                             "  at = at + 1\n"
+                             "  if at > count then mp.command('quit') return end\n"
+                             "  mp.commandv('seek', tostring(at - 0.5), 'absolute+exact')\n"
+                             "end)\n")
+                         .arg(std::size(cases))
+                         .toUtf8());
+  const TProgramRun run =
+      RunProgram(mpv, {"--no-config", "--vo=null", "--ao=null", "--sub-file=" + vtt,
+                       "--script=" + script, dir.filePath("Aula.mp4")});
+  ASSERT_TRUE(run.finished);
+  QStringList seen(int(std::size(cases)));
+  static const QRegularExpression said("OD-SUB\\|([0-9]+)\\|(.*)\\|OD-END");
+  for (const QString& line : QString::fromUtf8(run.out + run.err).split('\n')) {
+    const QRegularExpressionMatch m = said.match(line);
+    if (m.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= seen.size())
+      seen[m.captured(1).toInt() - 1] = m.captured(2);
+  }
+  EXPECT_EQ(seen, names) << run.out.toStdString() << run.err.toStdString();
+
+  // mmrk new reads the titles back as the WebVTT rules do.
+  const TMmrkRun made =
+      RunTool({"new", dir.filePath("Aula.mp4"), "--from", vtt, "--name", "Volta"});
+  ASSERT_EQ(made.code, meOk) << made.Err().toStdString();
+  const QJsonArray marks =
+      QJsonDocument::fromJson(RunTool({"show", "--json", dir.filePath("Aula@Volta.mmrk")}).out)
+          .object()["marks"]
+          .toArray();
+  QStringList back;
+  for (const QJsonValue& mark : marks)
+    back << mark["name"].toString();
+  EXPECT_EQ(back, names);
 }
 
 } // namespace

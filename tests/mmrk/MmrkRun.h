@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +25,25 @@ struct TMmrkRun {
 inline TMmrkRun RunTool(const QStringList& aArgs) {
   TMmrkRun run;
   run.code = RunMmrk(aArgs, run.out, run.err);
+  return run;
+}
+
+// Another program, run to its end (two minutes at most), in aFolder when one is given.
+struct TProgramRun {
+  bool finished = false;
+  int code = -1;
+  QByteArray out, err;
+};
+inline TProgramRun RunProgram(const QString& aProgram, const QStringList& aArgs,
+                              const QString& aFolder = QString()) {
+  QProcess process;
+  if (!aFolder.isEmpty()) process.setWorkingDirectory(aFolder);
+  process.start(aProgram, aArgs);
+  TProgramRun run;
+  run.finished = process.waitForFinished(120000);
+  run.code = process.exitCode();
+  run.out = process.readAllStandardOutput();
+  run.err = process.readAllStandardError();
   return run;
 }
 

@@ -5,6 +5,7 @@
 
 #include "../support/Files.h"
 #include "../support/RunnableFiles.h"
+#include "MmrkRun.h"
 #include "common/TextFile.h"
 #include "marks/ProjectFiles.h"
 
@@ -696,6 +697,63 @@ TEST(Mmrk, CheckSaysWhenTheCopiesGoToTheCacheFolder) {
   EXPECT_EQ(run.code, meFindings);
   EXPECT_TRUE(run.Out().contains("the name is too long for its copies")) << run.Out().toStdString();
   EXPECT_TRUE(run.Out().contains("cache folder"));
+}
+
+// A name or a path holding what QString::arg() takes for a place of its own ("%1", "%2", "%L1")
+// is printed whole: a message built by arg() after arg() put the next value into the name too.
+TEST(Mmrk, NamesHoldingArgPlacesArePrintedWhole) {
+  for (const QString& name :
+       {QString("%1"), QString("%2"), QString("%L1"), QString("%3 e %1"), QString("50%2 off")}) {
+    SCOPED_TRACE(name.toStdString());
+    QTemporaryDir dir;
+    TProjectSpec spec;
+    spec.marks = {{name, -5, 10}, {name + " fim", 3000, 2000}, {"Boa", 0, 1000}};
+    spec.groups = {PlayList({name + " fim", "Boa"})};
+    spec.notes = {{name, 3, -1}};
+    // The times the authoring tool shows, as the file holds them: text too.
+    QStringList lines = ProjectLines("Aula", spec);
+    lines[lines.indexOf("S|00:00:00", lines.indexOf("<Key=TimeIni>"))] = "S|" + name;
+    const QString project = dir.filePath("Aula@X.mmrk");
+    WriteBytes(project, EncodeText(lines.join("\r\n") + "\r\n", TTextEncoding::Cp1252));
+    QFile::copy(TestMedia("clip10.mp4"), dir.filePath("Aula.mp4"));
+
+    const TRun check = Mmrk({"check", project});
+    EXPECT_EQ(check.code, meFindings);
+    for (const QString& finding :
+         {"mark \"" + name + "\" lies at a negative time (-5 - 10 ms)",
+          "mark \"" + name +
+              " fim\" of the default group \"Aula\" ends at 2000 ms, before its "
+              "start at 3000 ms",
+          "point note \"" + name + "\" ends at -1 ms, before its start at 3 ms",
+          "point note \"" + name + "\" lies at a negative time (3 - -1 ms)"})
+      EXPECT_TRUE(check.Out().contains(finding)) << finding.toStdString() << "\n"
+                                                 << check.Out().toStdString();
+
+    const TRun show = Mmrk({"show", project});
+    EXPECT_TRUE(show.Out().contains(". " + name + "   " + name + " - 00:00:00  (-5 - 10 ms)"))
+        << show.Out().toStdString();
+
+    const TRun chapters = Mmrk({"export", project, "--to", "webvtt-chapters"});
+    EXPECT_TRUE(chapters.Err().contains("mark \"" + name +
+                                        " fim\" (3000 - 2000 ms) is no span "
+                                        "of the media: left out"))
+        << chapters.Err().toStdString();
+    const TRun notes = Mmrk({"export", project, "--to", "webvtt-notes"});
+    EXPECT_TRUE(notes.Err().contains("point note \"" + name +
+                                     "\" (3 - -1 ms) is no span of the "
+                                     "media: left out"))
+        << notes.Err().toStdString();
+
+    // A media file, and so a project, named with it.
+    const QString media = dir.filePath("Aula " + name + ".mp4");
+    QFile::copy(TestMedia("clip10.mp4"), media);
+    WriteBytes(dir.filePath("cap.txt"), "0:00 A\n");
+    const TRun made = Mmrk({"new", media, "--from", dir.filePath("cap.txt")});
+    EXPECT_EQ(made.code, meOk) << made.Err().toStdString();
+    EXPECT_EQ(made.Out(), "wrote \"" + dir.filePath("Aula " + name + "@chapters.mmrk") +
+                              "\": 1 mark(s) from \"" + dir.filePath("cap.txt") +
+                              "\" (timestamp lines), default group \"chapters\"\n");
+  }
 }
 
 } // namespace

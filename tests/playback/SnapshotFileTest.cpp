@@ -112,6 +112,20 @@ TEST(SnapshotFile, TakesTheFirstFreeNameAndOverwritesNothing) {
   EXPECT_FALSE(QFile::exists("/nonexistent/target"));
 }
 
+// A name holding what QString::arg() takes for a place ("%1", "%2", "%L1") keeps it: the
+// number goes after it, not into it.
+TEST(SnapshotFile, ANameHoldingArgPlacesIsNumberedWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString error;
+  for (const QString& base : {QString("%1"), QString("A %2"), QString("%L1 - %2 - 00h00m01s")}) {
+    SCOPED_TRACE(base.toStdString());
+    EXPECT_EQ(CreateSnapshotFile(dir.path(), base, &error), dir.filePath(base + ".png"));
+    EXPECT_EQ(CreateSnapshotFile(dir.path(), base, &error), dir.filePath(base + " (2).png"));
+    EXPECT_EQ(CreateSnapshotFile(dir.path(), base, &error), dir.filePath(base + " (3).png"));
+  }
+}
+
 TEST(SnapshotFile, AFolderThatCannotBeMadeIsSaid) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

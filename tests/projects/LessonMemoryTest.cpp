@@ -223,11 +223,15 @@ TEST_F(LessonMemoryTest, TheFileNeverGrowsPastWhatIsRead) {
   EXPECT_EQ(memory.Find(Key(QString("/p/%1@x.mmrk").arg(records - 2), "c")).at, records - 2);
   EXPECT_EQ(memory.Find(Key("/p/0@x.mmrk", "c")).at, 0);
 
-  // A record larger than the file may be is not kept; the others are.
+  // A record larger than the file may be is not kept; the others are. The log names it whole,
+  // a "%2" in its path included.
   TResumeLog log;
-  const TLessonKey huge = Key("/p/huge@x.mmrk", "c");
+  const TLessonKey huge = Key("/p/huge %2@x.mmrk", "c");
   EXPECT_FALSE(memory.Store(huge, {0, 1, {QString(int(TLessonMemory::MaxFileSize), u'y')}}));
-  EXPECT_TRUE(log.lines.join('\n').contains("not kept")) << log.lines.join('\n').toStdString();
+  EXPECT_TRUE(
+      log.lines.join('\n').contains("the record of \"/p/huge %2@x.mmrk\" is larger than \"" +
+                                    memory.iFile() + "\" may be (8388608 bytes): not kept"))
+      << log.lines.join('\n').toStdString();
   EXPECT_TRUE(memory.Find(huge).isEmpty());
   EXPECT_EQ(memory.Find(key).at, 777);
   EXPECT_EQ(memory.Count(), records);

@@ -1,6 +1,7 @@
 #include "Export.h"
 
 #include "ChapterFormats.h"
+#include "MediaLength.h"
 #include "Mmrk.h"
 #include "ToolBase.h"
 #include "common/MomentLink.h"
@@ -28,6 +29,11 @@ const QString Timestamps = QStringLiteral("timestamps");
 
 constexpr qint64 OneHourMs = 3600 * 1000;
 
+// What video sites ask of a chapter list in a description before they show it as chapters:
+// the first at 0:00, three at least, each 10 s long at least.
+constexpr int SiteLeastChapters = 3;
+constexpr qint64 SiteLeastChapterMs = 10 * 1000;
+
 // The play list as the player makes it: the first default group in index order, each entry the
 // last mark of its name (ASCII letters folded), entries that name no mark passed over. Marks
 // the player cannot play as marked (ending before they start, at negative times) are left out
@@ -48,9 +54,8 @@ QList<TChapter> PlayList(TMarkProject& aProject, TToolIo& aIo, QString& aGroup) 
       const TMark& mark = *aProject.iMark();
       if (mark.iPointIni() < 0 || mark.iPointFim() < mark.iPointIni()) {
         aIo.Err(QStringLiteral("mark %1 (%2 - %3 ms) is no span of the media: left out")
-                    .arg(Quoted(mark.iNome()))
-                    .arg(mark.iPointIni())
-                    .arg(mark.iPointFim()));
+                    .arg(Quoted(mark.iNome()), QString::number(mark.iPointIni()),
+                         QString::number(mark.iPointFim())));
         continue;
       }
       entries.append({ReplaceLoneSurrogates(mark.iNome()), mark.iPointIni(), mark.iPointFim()});
@@ -68,9 +73,8 @@ QList<TNoteCue> NoteCues(TMarkProject& aProject, TToolIo& aIo) {
     if (note.isDeleted()) continue;
     if (note.iPointIni() < 0 || note.iPointFim() < note.iPointIni()) {
       aIo.Err(QStringLiteral("point note %1 (%2 - %3 ms) is no span of the media: left out")
-                  .arg(Quoted(note.iName()))
-                  .arg(note.iPointIni())
-                  .arg(note.iPointFim()));
+                  .arg(Quoted(note.iName()), QString::number(note.iPointIni()),
+                       QString::number(note.iPointFim())));
       continue;
     }
     TNoteCue cue;
@@ -110,6 +114,35 @@ QString EdlMedia(const QString& aMedia, const QString& aOut) {
       relative.startsWith(QStringLiteral("../")))
     return aMedia;
   return relative;
+}
+
+// Where aChapters (in time order, a timestamp list's) break the video sites' rules, said on the
+// error output. A chapter lasts to the next one's start; the last, on a site, to the end of
+// the media: its mark's end says so, or, where that is short of 10 s, the media's length.
+void CheckSiteRules(const QList<TChapter>& aChapters, const QString& aMedia, bool aHours,
+                    TToolIo& aIo) {
+  if (aChapters.isEmpty()) return;
+  const QString sites = QStringLiteral("video sites show a description's times as chapters only ");
+  if (aChapters[0].FIni != 0)
+    aIo.Err(sites + QStringLiteral("when the first is 0:00; this list starts at %1")
+                        .arg(StampText(aChapters[0].FIni, aHours)));
+  if (aChapters.size() < SiteLeastChapters)
+    aIo.Err(sites +
+            QStringLiteral("when there are %1 or more; this list has %2")
+                .arg(QString::number(SiteLeastChapters), QString::number(aChapters.size())));
+  for (int i = 0; i < aChapters.size(); ++i) {
+    const TChapter& c = aChapters[i];
+    qint64 end = i + 1 < aChapters.size() ? aChapters[i + 1].FIni : c.FFim;
+    if (i + 1 == aChapters.size() && end - c.FIni < SiteLeastChapterMs &&
+        QFileInfo(aMedia).isFile()) {
+      QString why;
+      end = std::max(end, MediaLengthMs(aMedia, why));
+    }
+    if (end - c.FIni < SiteLeastChapterMs)
+      aIo.Err(sites +
+              QStringLiteral("when each lasts 10 s or more; %1 (at %2) lasts %3 s")
+                  .arg(Quoted(c.FName), StampText(c.FIni, aHours), SecondsText(end - c.FIni)));
+  }
 }
 
 bool SameFile(const QString& a, const QString& b) {
@@ -233,6 +266,7 @@ int RunExport(TToolIo& aIo, const QStringList& aArgs) {
         return c.FFim >= OneHourMs || c.FIni >= OneHourMs;
       });
       bytes = WriteTimestamps(entries, hours);
+      CheckSiteRules(entries, media, hours, aIo);
     }
     written = entries.size();
   }

@@ -60,9 +60,11 @@ export writes the play list as the player plays it: the marks of the first defau
 group, each entry the mark of that name (entries naming no mark, and marks that end
 before they start or lie at negative times, are left out with a word on the error
 output). FORMAT is one of:
-  webvtt-chapters  WEBVTT, one cue per mark, in time order; the name as the cue text
-                   (&, < and > escaped). A mark of no length is left out: a cue must
-                   end after it starts.
+  webvtt-chapters  WEBVTT, one cue per mark, in time order; the name as the cue text,
+                   "<" and ">" as "&lt;" and "&gt;", "&" as "&amp;" only before a
+                   letter, a digit or "#" (players that show the cue's raw text, such
+                   as video.js, then show "&" as it is). A mark of no length is left
+                   out: a cue must end after it starts.
   webvtt-notes     one cue "note-N" per point note, in time order: its name, its text
                    (blank lines dropped), then "label: target" per link (a mark link:
                    "label: project#mark=name", a link to a moment the player opens).
@@ -82,9 +84,12 @@ output). FORMAT is one of:
                    file:// location, the mark's name as title, VLC's start-time and
                    stop-time options.
   timestamps       "M:SS Name" lines, in time order, as video sites show chapters;
-                   "H:MM:SS Name" on every line once a mark reaches one hour. Seconds are
-                   cut, and the ends of the marks are lost (each chapter ends where the
-                   next starts).
+                   "H:MM:SS Name" on every line once a mark reaches one hour; a start off
+                   the whole second keeps its milliseconds ("0:05.250"). The ends of the
+                   marks are lost (each chapter ends where the next starts). What video
+                   sites ask of a description's chapters (the first at 0:00, 3 or more,
+                   each 10 s or more, the last to the end of the media) is checked, and
+                   what breaks it said on the error output; the list is written still.
 OUT is replaced whole, or left as it was when it cannot be written. A link at OUT is
 followed to the file it leads to (made there when missing); a device, a pipe or a
 folder there is refused, and so are the project itself and its media: nothing is
@@ -97,28 +102,52 @@ saves it, one mark per chapter, and a default group named for the mark set (MARK
 else the part of PROJECT after "@", else "chapters") listing every mark in time order.
 An existing project is replaced only with --force. CHAPTERS (UTF-8) is read as:
   timestamp lines  "M:SS Name" or "H:MM:SS Name", one a line: each chapter ends where the
-                   next starts, the last at the end of MEDIA (libvlc reads its length)
+                   next starts, the last at the end of MEDIA (libvlc reads its length).
+                   Up to three decimals ("0:05.5"), the time in brackets ("(0:05)",
+                   "[0:05]"), a bullet before it, "-", ":", "|" or a dash between it
+                   and the name ("0:05 - Name"), a start and an end ("0:05 - 1:10
+                   Name"). Text around the list (a video's description) is left out and
+                   said; text between two lists of times, and a line that begins like
+                   a time and is none ("0:75", "1:2", "10:30am"), are refused
   WebVTT           a file starting "WEBVTT": one chapter per cue, its text as the name
   ffmetadata       a file starting ";FFMETADATA1": one chapter per [CHAPTER] (its
                    TIMEBASE, START, END and title)
   Matroska         mkvextract's chapter XML: the ChapterAtoms of the first
                    EditionEntry (ChapterTimeStart, ChapterTimeEnd, the first
                    ChapterString); sub-chapters and hidden chapters are left out
+  simple chapters  "CHAPTER01=00:00:05.000" and "CHAPTER01NAME=Name" pairs (OGM,
+                   mkvmerge --chapters, mkvextract chapters --simple)
+  ffprobe JSON     ffprobe -show_chapters -print_format json: start and end in the
+                   chapter's time_base (else start_time, end_time), the title tag
+  mpv EDL          "# mpv EDL v0" (as export writes it): one mark per segment, in
+                   its order, from start for length (none: to the end of MEDIA), its
+                   title; headers ("!...") are refused
+  XSPF             a <playlist> (as export writes it): one mark per track, in its
+                   order, VLC's start-time and stop-time options, its title
+  a media file     one holding a NUL among its first 64 KB: its own chapters (MP4,
+                   Matroska and what else FFmpeg reads chapters from), its titles as
+                   names; a file that names other files (an HLS list) is refused.
+                   MEDIA itself may be given as CHAPTERS.
+A play list (mpv EDL, XSPF) keeps its order, and its entries may overlap; all of them
+must play one media file, and its times are taken for MEDIA (said when that file is
+another).
 Chapters must come in time order without overlapping (a chapter of no length is
-allowed); new refuses a file that breaks this, or its format, naming the line. A line
-break in a name becomes a space; a name taken twice (ASCII letter case aside) gets a
-number: "Intro (2)", and so on. A name holding "@", "=", "|" or a tag such as "<Key"
-cannot be held by a project file: refused too, by its line. Blanks around a name are
-kept where the format carries them (WebVTT, ffmetadata, Matroska; not the layout of an
-indented XML file); timestamp lines trim them, as blanks part a time from its name.
+allowed); new refuses a file that breaks this, or its format, naming the line (of a
+media file: the chapter's number). A line break in a name becomes a space; a name taken
+twice (ASCII letter case aside) gets a number: "Intro (2)", and so on. A name holding
+"@", "=", "|" or a tag such as "<Key" cannot be held by a project file: refused too, by
+its line. Blanks around a name are kept where the format carries them (WebVTT,
+ffmetadata, Matroska; not the layout of an indented XML file); timestamp lines trim
+them, as blanks part a time from its name.
 A project that would be larger than 64 MB (the most the player and mmrk read) is
 refused before anything is written, as is a project file name longer than 255 bytes.
 What a round trip keeps: webvtt-chapters and ffmetadata keep every span to the
 millisecond and the blanks around names (WebVTT drops marks of no length; ffmetadata
-puts a space after a last "\"); timestamps keep only the starts, to the second, and
-trim the names.
+puts a space after a last "\"); timestamps keep only the starts, to the millisecond,
+and trim the names; mpv-edl and xspf keep the play list's order and spans.
 
-mmrk reads no file over 64 MB, nor anything that is not a regular file.
+mmrk reads no file over 64 MB, nor anything that is not a regular file; a media file
+given as CHAPTERS may be of any size (FFmpeg reads only what it needs of it).
 
 Exit codes:
   0   done; check found nothing
@@ -265,7 +294,8 @@ private:
   }
 
   static QString Span(const QString& aIni, const QString& aFim, int aPointIni, int aPointFim) {
-    return QStringLiteral("%1 - %2  (%3 - %4 ms)").arg(aIni, aFim).arg(aPointIni).arg(aPointFim);
+    return QStringLiteral("%1 - %2  (%3 - %4 ms)")
+        .arg(aIni, aFim, QString::number(aPointIni), QString::number(aPointFim));
   }
 
   void ShowText(TMarkProject& aProject, const QString& aFileName) {
@@ -380,9 +410,8 @@ private:
       const TMark& mark = *project.iMark();
       if (mark.iPointIni() < 0 || mark.iPointFim() < 0)
         findings << QStringLiteral("mark %1 lies at a negative time (%2 - %3 ms)")
-                        .arg(Quoted(mark.iNome()))
-                        .arg(mark.iPointIni())
-                        .arg(mark.iPointFim());
+                        .arg(Quoted(mark.iNome()), QString::number(mark.iPointIni()),
+                             QString::number(mark.iPointFim()));
     }
     const QString defaultGroup = project.GetMarkGroupDefault();
     if (defaultGroup != NoneText && project.iMarkGroup()) {
@@ -394,9 +423,9 @@ private:
         if (mark.iPointFim() < mark.iPointIni())
           findings << QStringLiteral("mark %1 of the default group %2 ends at %3 ms, before "
                                      "its start at %4 ms")
-                          .arg(Quoted(mark.iNome()), Quoted(defaultGroup))
-                          .arg(mark.iPointFim())
-                          .arg(mark.iPointIni());
+                          .arg(Quoted(mark.iNome()), Quoted(defaultGroup),
+                               QString::number(mark.iPointFim()),
+                               QString::number(mark.iPointIni()));
       }
     }
 
@@ -413,14 +442,12 @@ private:
       const QString what = QStringLiteral("point note ") + Quoted(note.iName());
       if (note.iPointFim() < note.iPointIni())
         findings << QStringLiteral("%1 ends at %2 ms, before its start at %3 ms")
-                        .arg(what)
-                        .arg(note.iPointFim())
-                        .arg(note.iPointIni());
+                        .arg(what, QString::number(note.iPointFim()),
+                             QString::number(note.iPointIni()));
       if (note.iPointIni() < 0 || note.iPointFim() < 0)
         findings << QStringLiteral("%1 lies at a negative time (%2 - %3 ms)")
-                        .arg(what)
-                        .arg(note.iPointIni())
-                        .arg(note.iPointFim());
+                        .arg(what, QString::number(note.iPointIni()),
+                             QString::number(note.iPointFim()));
       for (int k = 0; k < note.iLinkCount(); ++k) {
         const TPointNoteLink& link = *note.LinkAt(k);
         const QString problem = LinkProblem(link, folder);

@@ -1,6 +1,7 @@
 #include "NewProject.h"
 
 #include "ChapterFormats.h"
+#include "MediaChapters.h"
 #include "MediaLength.h"
 #include "Mmrk.h"
 #include "ToolBase.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <climits>
 #include <limits>
 
@@ -93,8 +95,8 @@ bool ReadsBack(const TNewProject& aNew, const QString& aPath) {
 // Names taken twice (ASCII letters folded, as the file's headers fold them) get " (2)", " (3)"
 // and so on, the first number that no name holds; the renames are reported. Each name
 // remembers the number it tried last, so that a name taken many times costs no more than
-// one taken once.
-void MakeNamesUnique(QList<TChapter>& aMarks, TToolIo& aIo) {
+// one taken once. aUnit: what FLine counts ("line", "chapter").
+void MakeNamesUnique(QList<TChapter>& aMarks, TToolIo& aIo, const QString& aUnit) {
   QSet<QString> used;
   for (const TChapter& c : aMarks)
     used.insert(AsciiUpper(c.FName));
@@ -113,9 +115,9 @@ void MakeNamesUnique(QList<TChapter>& aMarks, TToolIo& aIo) {
       name = QStringLiteral("%1 (%2)").arg(c.FName, QString::number(n));
       if (!used.contains(AsciiUpper(name))) break;
     }
-    aIo.Err(QStringLiteral("line %1: the name %2 is taken (line %3): the mark is named %4")
-                .arg(QString::number(c.FLine), Quoted(c.FName), QString::number(seen.value(key)),
-                     Quoted(name)));
+    aIo.Err(QStringLiteral("%1 %2: the name %3 is taken (%1 %4): the mark is named %5")
+                .arg(aUnit, QString::number(c.FLine), Quoted(c.FName),
+                     QString::number(seen.value(key)), Quoted(name)));
     used.insert(AsciiUpper(name));
     c.FName = name;
   }
@@ -216,7 +218,7 @@ public:
       names << c.FName;
     const qint64 least = LeastProjectBytes(names);
     if (least > MaxProjectFileSize) return Refused(TooLarge(least, true));
-    MakeNamesUnique(project.FMarks, FIo);
+    MakeNamesUnique(project.FMarks, FIo, FUnit);
 
     // Written in a private folder under its own name (the name gives the project section), read
     // back, and only then put in place.
@@ -234,10 +236,11 @@ public:
       return Refused(QStringLiteral("%1 exists: give --force to replace it").arg(Quoted(target)));
     if (!WriteFileAtomic(target, bytes))
       return Refused(QStringLiteral("cannot write %1").arg(Quoted(target)));
+    for (const QString& remark : FRemarks)
+      FIo.Err(remark);
     FIo.Out(QStringLiteral("wrote %1: %2 mark(s) from %3 (%4), default group %5")
-                .arg(Quoted(target))
-                .arg(project.FMarks.size())
-                .arg(Quoted(source), ChapterFormatName(FFormat), Quoted(group)));
+                .arg(Quoted(target), QString::number(project.FMarks.size()), Quoted(source),
+                     FFormatName, Quoted(group)));
     return meOk;
   }
 
@@ -248,25 +251,28 @@ private:
   }
 
   int Unread(const QString& aSource, int aLine, const QString& aWhy) {
-    return FIo.Unreadable(aSource, QStringLiteral("line %1: %2").arg(aLine).arg(aWhy));
+    return FIo.Unreadable(aSource, At(aLine) + QStringLiteral(": ") + aWhy);
+  }
+  // Where a chapter was read: the line of a chapter list, the number of a media file's chapter.
+  QString At(int aLine) const { return FUnit + u' ' + QString::number(aLine); }
+  QString TheChapterOf(int aLine) const {
+    return FUnit == QStringLiteral("line") ? QStringLiteral("the chapter of ") + At(aLine)
+                                           : At(aLine);
   }
 
-  // The marks of aSource in time order, every end known; the media's length is read only when
-  // the last chapter has no end.
+  // The marks of aSource in time order (a play list's: in its order), every end known; the
+  // media's length is read only when a chapter ends at the end of the media.
   int ReadMarks(const QString& aSource, const QString& aMedia, QList<TChapter>& aMarks) {
-    QByteArray bytes;
-    const QString why = CheckText(ReadRegularFile(aSource, bytes), aSource);
-    if (!why.isEmpty()) return FIo.Unreadable(aSource, why);
-    QString text;
-    TReadError error;
-    if (!DecodeChapterFile(bytes, text, error)) return Unread(aSource, error.FLine, error.FWhy);
-    FFormat = DetectChapterFormat(text);
-    if (!ReadChapters(text, FFormat, aMarks, error))
-      return Unread(aSource, error.FLine, error.FWhy);
+    const int read = ReadChapterSource(aSource, aMarks);
+    if (read != meOk) return read;
     if (aMarks.isEmpty())
-      return FIo.Unreadable(
-          aSource,
-          QStringLiteral("no chapters in it (read as %1)").arg(ChapterFormatName(FFormat)));
+      return FIo.Unreadable(aSource,
+                            QStringLiteral("no chapters in it (read as %1)").arg(FFormatName));
+    const bool playList = !FMediaChapters && IsPlayList(FFormat);
+    if (playList) {
+      const int plays = PlaysMedia(aSource, aMedia, aMarks);
+      if (plays != meOk) return plays;
+    }
 
     for (int i = 0; i < aMarks.size(); ++i) {
       TChapter& c = aMarks[i];
@@ -283,40 +289,111 @@ private:
         return Unread(aSource, c.FLine,
                       QStringLiteral("the chapter ends (%1) before it starts (%2)")
                           .arg(VttTime(c.FFim), VttTime(c.FIni)));
-      if (i == 0) continue;
+      // A play list's entries are played one after the other, in its order, wherever each lies.
+      if (i == 0 || playList) continue;
       const TChapter& before = aMarks[i - 1];
       if (c.FIni < before.FIni)
         return Unread(aSource, c.FLine,
-                      QStringLiteral("out of order: it starts (%1) before the chapter of line "
-                                     "%2 (%3)")
-                          .arg(VttTime(c.FIni))
-                          .arg(before.FLine)
-                          .arg(VttTime(before.FIni)));
+                      QStringLiteral("out of order: it starts (%1) before %2 (%3)")
+                          .arg(VttTime(c.FIni), TheChapterOf(before.FLine), VttTime(before.FIni)));
       if (before.FFim > c.FIni)
         return Unread(aSource, c.FLine,
-                      QStringLiteral("it starts (%1) inside the chapter of line %2 (%3 - %4): "
-                                     "chapters may not overlap")
-                          .arg(VttTime(c.FIni))
-                          .arg(before.FLine)
-                          .arg(VttTime(before.FIni), VttTime(before.FFim)));
+                      QStringLiteral("it starts (%1) inside %2 (%3 - %4): chapters may not "
+                                     "overlap")
+                          .arg(VttTime(c.FIni), TheChapterOf(before.FLine), VttTime(before.FIni),
+                               VttTime(before.FFim)));
     }
-    for (int i = 0; i + 1 < aMarks.size(); ++i)
-      if (aMarks[i].FFim < 0) aMarks[i].FFim = aMarks[i + 1].FIni;
-    TChapter& last = aMarks.last();
-    if (last.FFim < 0) {
-      QString why;
-      const qint64 length = MediaLengthMs(aMedia, why);
-      if (length < 0)
-        return FIo.Unreadable(aMedia, QStringLiteral("%1, and the last chapter (line %2) ends "
-                                                     "at the end of the media")
-                                          .arg(why)
-                                          .arg(last.FLine));
-      if (length < last.FIni)
-        return Unread(aSource, last.FLine,
+    // A chapter without its end ends where the next starts; the last (and every entry of a play
+    // list) at the end of the media.
+    if (!playList)
+      for (int i = 0; i + 1 < aMarks.size(); ++i)
+        if (aMarks[i].FFim < 0) aMarks[i].FFim = aMarks[i + 1].FIni;
+    qint64 length = -1;
+    for (TChapter& c : aMarks) {
+      if (c.FFim >= 0) continue;
+      if (length < 0) {
+        QString why;
+        length = MediaLengthMs(aMedia, why);
+        if (length < 0)
+          return FIo.Unreadable(aMedia, QStringLiteral("%1, and %2 ends at the end of the media")
+                                            .arg(why, TheChapterOf(c.FLine)));
+      }
+      if (length < c.FIni)
+        return Unread(aSource, c.FLine,
                       QStringLiteral("the chapter starts (%1) after the end of the media (%2)")
-                          .arg(VttTime(last.FIni), VttTime(length)));
-      last.FFim = std::min(length, MaxPointMs);
+                          .arg(VttTime(c.FIni), VttTime(length)));
+      c.FFim = std::min(length, MaxPointMs);
     }
+    return meOk;
+  }
+
+  // The chapters of aSource as its format gives them: a media file's (by its first bytes), else a
+  // chapter list's, its remarks said.
+  int ReadChapterSource(const QString& aSource, QList<TChapter>& aChapters) {
+    // A media file may be of any size: only its first bytes are read here, and libavformat
+    // reads what it needs of the rest.
+    const TFileCheck check = CheckRegularFile(aSource, -1);
+    if (check != TFileCheck::fcOk) return FIo.Unreadable(aSource, CheckText(check, aSource));
+    QFile file(aSource);
+    if (!file.open(QIODevice::ReadOnly))
+      return FIo.Unreadable(aSource, CheckText(TFileCheck::fcUnreadable, aSource));
+    const QByteArray head = file.read(64 * 1024);
+    file.close();
+    if (LooksLikeMedia(head)) {
+      FMediaChapters = true;
+      FUnit = QStringLiteral("chapter");
+      QString container, why;
+      if (!ReadMediaChapters(aSource, aChapters, container, why))
+        return FIo.Unreadable(aSource, QStringLiteral("it holds NUL bytes, so it is no chapter "
+                                                      "list; and %1")
+                                           .arg(why));
+      FFormatName = QStringLiteral("media chapters, %1").arg(container);
+      return meOk;
+    }
+    QByteArray bytes;
+    const QString why = CheckText(ReadRegularFile(aSource, bytes), aSource);
+    if (!why.isEmpty()) return FIo.Unreadable(aSource, why);
+    QString text;
+    TReadError error;
+    if (!DecodeChapterFile(bytes, text, error)) return Unread(aSource, error.FLine, error.FWhy);
+    FFormat = DetectChapterFormat(text);
+    FFormatName = ChapterFormatName(FFormat);
+    QStringList remarks;
+    if (!ReadChapters(text, FFormat, aChapters, error, &remarks))
+      return Unread(aSource, error.FLine, error.FWhy);
+    FRemarks = remarks;
+    return meOk;
+  }
+
+  // A play list's entries all play one media file, and its times are taken for MEDIA: a list
+  // of two files is refused (by the line of the first entry of another file); one of a file
+  // other than MEDIA is said.
+  int PlaysMedia(const QString& aSource, const QString& aMedia, const QList<TChapter>& aEntries) {
+    const QString played = aEntries[0].FMedia;
+    for (const TChapter& entry : aEntries)
+      if (entry.FMedia != played)
+        return Unread(
+            aSource, entry.FLine,
+            QStringLiteral("this entry plays %1, the one of line %2 plays %3: the play "
+                           "list holds more than one media file")
+                .arg(Quoted(entry.FMedia), QString::number(aEntries[0].FLine), Quoted(played)));
+    const QString folder = QFileInfo(aSource).absolutePath();
+    QString path;
+    if (FFormat == TChapterFormat::cfXspf) {
+      // A location is a URI, relative ones from the play list's folder.
+      const QUrl url = QUrl::fromLocalFile(folder + u'/').resolved(QUrl(played));
+      if (url.isLocalFile()) path = url.toLocalFile();
+    } else {
+      path = QDir(folder).absoluteFilePath(played);
+    }
+    const QFileInfo info(path);
+    const bool same =
+        !path.isEmpty() &&
+        (QDir::cleanPath(info.absoluteFilePath()) == aMedia ||
+         (info.exists() && info.canonicalFilePath() == QFileInfo(aMedia).canonicalFilePath()));
+    if (!same)
+      FIo.Err(QStringLiteral("the play list plays %1, not %2: its times are taken for %2")
+                  .arg(Quoted(path.isEmpty() ? played : QDir::cleanPath(path)), Quoted(aMedia)));
     return meOk;
   }
 
@@ -332,10 +409,9 @@ private:
       one.FMediaName = QStringLiteral("Try");
       if (!WriteProject(one, path) || !ReadsBack(one, path))
         return FIo.Unreadable(
-            FSource, QStringLiteral("line %1: the name %2 cannot be held by a project file (\"@\", "
+            FSource, QStringLiteral("%1: the name %2 cannot be held by a project file (\"@\", "
                                     "\"=\", \"|\" and tags such as \"<Key\" cannot)")
-                         .arg(c.FLine)
-                         .arg(Quoted(c.FName)));
+                         .arg(At(c.FLine), Quoted(c.FName)));
     }
     return Refused(QStringLiteral("the script store could not write the project as it is: "
                                   "does the media's name %1 hold \"=\" or a tag?")
@@ -345,6 +421,10 @@ private:
   TToolIo& FIo;
   QString FSource;
   TChapterFormat FFormat = TChapterFormat::cfTimestamps;
+  QString FFormatName;
+  QStringList FRemarks; // said once the project is written
+  bool FMediaChapters = false;
+  QString FUnit = QStringLiteral("line"); // what a chapter's FLine counts
 };
 
 } // namespace

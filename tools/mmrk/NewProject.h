@@ -1,6 +1,8 @@
 #pragma once
 // mmrk new MEDIA --from FILE [--name MARKSET] [-o PROJECT] [--force]: a project for a media
-// file from a list of chapters (timestamp lines, WebVTT, ffmetadata, Matroska chapters).
+// file from a list of chapters (timestamp lines alone or in a video's description, WebVTT,
+// ffmetadata, Matroska chapters, simple chapters, ffprobe's JSON, mpv's EDL, XSPF) or from the
+// chapters a media file holds.
 
 #include <QStringList>
 
