@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "common/Settings.h"
+#include "playback/ViewerCommands.h"
 
 #include <QFile>
 #include <QStringList>
@@ -53,24 +54,37 @@ QString OptionName(const QString& aArg) {
   return name;
 }
 
+constexpr int kIndent = 22, kWidth = 80;
+
+// One entry of a list as help2man reads it: the tag indented by two, then the description at
+// kIndent, on the tag's line when the tag leaves room for it, wrapped at kWidth.
+QString ListEntry(const QString& aTag, const QString& aAbout) {
+  QString text;
+  QString line = QStringLiteral("  ") + aTag;
+  if (line.size() + 2 > kIndent) {
+    text += line + u'\n';
+    line.clear();
+  }
+  line = line.leftJustified(kIndent);
+  for (const QString& word : (aAbout + u'.').split(u' ')) {
+    if (line.size() > kIndent && line.size() + 1 + word.size() > kWidth) {
+      text += line + u'\n';
+      line = QString(kIndent, u' ');
+    }
+    if (line.size() > kIndent) line += u' ';
+    line += word;
+  }
+  return text + line + u'\n';
+}
+
 // The files the program keeps, as help2man reads a list: "Files:", then each file indented,
 // with what it holds on the lines below at the indent help2man takes for a description.
 QString FilesText() {
-  constexpr int kIndent = 22, kWidth = 80;
-  const QString indent(kIndent, u' ');
   QString text = QStringLiteral("Files:\n");
   for (const TStoredFileNote& note : TSettings::Files()) {
+    // The path on a line of its own, however short.
     text += QStringLiteral("  ") + note.shownPath + u'\n';
-    QString line = indent;
-    for (const QString& word : (note.about + u'.').split(u' ')) {
-      if (line.size() > kIndent && line.size() + 1 + word.size() > kWidth) {
-        text += line + u'\n';
-        line = indent;
-      }
-      if (line.size() > kIndent) line += u' ';
-      line += word;
-    }
-    text += line + u'\n';
+    text += ListEntry(QString(), note.about);
   }
   return text +
          QStringLiteral("\n"
@@ -119,6 +133,10 @@ TCommandLine ParseCommandLine(int aArgc, const char* const* aArgv) {
       line.action = TCommandLine::Help;
       return line;
     }
+    if (arg == QLatin1String("--keys")) {
+      line.action = TCommandLine::Keys;
+      return line;
+    }
     if (arg == QLatin1String("--version")) {
       line.action = TCommandLine::Version;
       return line;
@@ -153,6 +171,7 @@ QString UsageText() {
       "the moment shown.\n"
       "\n"
       "  --help      this text\n"
+      "  --keys      the keys of the viewer\n"
       "  --version   the program's version\n"
       "  --          what follows is the project, even when it starts with \"-\"\n"
       "\n"
@@ -161,6 +180,30 @@ QString UsageText() {
       "Exit status: 0 when the window is closed (a project that cannot be opened is explained\n"
       "in the window) or the running program took over, 64 for a wrong command line.\n");
   return usage + u'\n' + FilesText();
+}
+
+QString KeysText() {
+  QString text = QStringLiteral(
+      "Keys in the viewer, which a right click on the picture or the menu key shows in a menu\n"
+      "too:\n");
+  QString later;
+  for (const TViewerCommand& command : ViewerCommands()) {
+    if (command.when) continue;
+    if (command.hasKey())
+      text += ListEntry(KeyName(command), CommandHelp(command));
+    else
+      later += ListEntry(u'"' + QString::fromUtf8(command.text) + u'"', CommandHelp(command));
+  }
+  QString when;
+  for (const TViewerCommand& command : ViewerCommands()) {
+    if (!command.when) continue;
+    if (when != QLatin1String(command.when)) {
+      when = QLatin1String(command.when);
+      text += u'\n' + when.left(1).toUpper() + when.mid(1) + QStringLiteral(":\n");
+    }
+    text += ListEntry(KeyName(command), CommandHelp(command));
+  }
+  return text + QStringLiteral("\nIn the menu only, without a key:\n") + later;
 }
 
 QString VersionText(const QString& aVersion) {

@@ -10,7 +10,7 @@
 namespace od {
 
 struct TCommandLine {
-  enum TAction { Run, Help, Version, Refuse };
+  enum TAction { Run, Help, Keys, Version, Refuse };
   TAction action = Run;
   QString project;       // the first argument that is no option (empty: none)
   QString wrongArgument; // for Refuse: the argument that is not understood
@@ -37,8 +37,11 @@ private:
   int FArgc = 0;
 };
 
-// The texts printed for --help and --version, and the refusal's two lines.
+// The texts printed for --help, --keys and --version, and the refusal's two lines.
 QString UsageText();
+// The viewer's keys, from its command table (playback/ViewerCommands.h): the manual's KEYS
+// section is made from this text (desktop/ManualKeys.cmake reads its layout).
+QString KeysText();
 QString VersionText(const QString& aVersion);
 QString RefusalText(const QString& aArgument);
 

@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
   case TCommandLine::Help:
     std::fputs(UsageText().toLocal8Bit().constData(), stdout);
     return 0;
+  case TCommandLine::Keys:
+    std::fputs(KeysText().toLocal8Bit().constData(), stdout);
+    return 0;
   case TCommandLine::Version:
     std::fputs(VersionText(QStringLiteral(OD_VERSION)).toLocal8Bit().constData(), stdout);
     return 0;

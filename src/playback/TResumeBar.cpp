@@ -1,6 +1,7 @@
 #include "playback/TResumeBar.h"
 
 #include "common/TimeFormat.h"
+#include "playback/ViewerCommands.h"
 #include "windows/DesignScale.h"
 
 #include <QEvent>
@@ -26,7 +27,7 @@ TResumeBar::TResumeBar(QWidget* aParent) : QFrame(aParent) {
   layout->setContentsMargins(ScaledX(6, this), ScaledY(4, this), ScaledX(6, this),
                              ScaledY(4, this));
   layout->setSpacing(ScaledX(6, this));
-  auto makeButton = [this, layout](const char* aName, const QKeySequence& aKey,
+  auto makeButton = [this, layout](const char* aName, const char* aKeyName,
                                    void (TResumeBar::*aSignal)()) {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(aName));
@@ -35,15 +36,17 @@ TResumeBar::TResumeBar(QWidget* aParent) : QFrame(aParent) {
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, aSignal] { Answer(aSignal); });
     // The key works in the whole window while the offer stands, and only then.
-    auto* key = new QShortcut(aKey, this);
+    const TViewerCommand& command = ViewerCommand(aKeyName);
+    auto* key = new QShortcut(command.sequence(), this);
+    key->setObjectName(QString::fromLatin1(command.name));
     key->setContext(Qt::WindowShortcut);
     key->setEnabled(false);
     FKeys << key;
     connect(key, &QShortcut::activated, this, [this, aSignal] { Answer(aSignal); });
     return button;
   };
-  FContinue = makeButton("btnResumeContinue", QKeySequence(Qt::Key_C), &TResumeBar::Accepted);
-  FRestart = makeButton("btnResumeRestart", QKeySequence(Qt::Key_Home), &TResumeBar::Declined);
+  FContinue = makeButton("btnResumeContinue", "keyResumeContinue", &TResumeBar::Accepted);
+  FRestart = makeButton("btnResumeRestart", "keyResumeRestart", &TResumeBar::Declined);
   layout->addStretch(1);
   FTicker = new QTimer(this);
   FTicker->setInterval(kTickMs);

@@ -15,6 +15,7 @@
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TResumeBar.h"
 #include "playback/TVideoSurface.h"
+#include "playback/ViewerCommands.h"
 #include "projects/ProjectEntry.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
@@ -59,9 +60,8 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 const QString kZeroTime = QStringLiteral("00:00:00");
-// Left/Right and Up/Down steps.
-constexpr int kSeekStep = 5000; // ms
-constexpr int kVolumeStep = 5;  // percent
+constexpr int kSeekStep = kSeekStepMs;
+constexpr int kVolumeStep = kVolumeStepPercent;
 // Automatic links opened by one note: a page and a slide show together are a lesson; more
 // windows at once bury the player, and a project could otherwise start any number of them.
 constexpr int kMaxAutoLinks = 3;
@@ -310,33 +310,24 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   // The commands of the context menu, with their keys.
   FContextMenu = new QMenu(this);
   FContextMenu->setObjectName(QStringLiteral("mnuViewer"));
-  AddCommand("actPlayPause", QT_TR_NOOP("Reproduzir / pausar"), Qt::Key_Space,
-             [this] { TogglePause(); });
-  AddCommand("actPriorMark", QT_TR_NOOP("Marca anterior"), Qt::Key_PageUp,
-             [this] { PreviousMark(); });
-  AddCommand("actNextMark", QT_TR_NOOP("Próxima marca"), Qt::Key_PageDown, [this] { NextMark(); });
+  AddCommand("actPlayPause", [this] { TogglePause(); });
+  AddCommand("actPriorMark", [this] { PreviousMark(); });
+  AddCommand("actNextMark", [this] { NextMark(); });
   AddCommand(
-      "actFullScreen", QT_TR_NOOP("Tela cheia"), Qt::Key_F, [this] { ToggleFullScreen(); },
-      [this] { return isFullScreen(); });
+      "actFullScreen", [this] { ToggleFullScreen(); }, [this] { return isFullScreen(); });
   AddCommand(
-      "actRepeat", QT_TR_NOOP("Repetir a marca"), Qt::Key_L, [this] { FRepeatButton->toggle(); },
+      "actRepeat", [this] { FRepeatButton->toggle(); },
       [this] { return FRepeatButton->isChecked(); });
   AddCommand(
-      "actMute", QT_TR_NOOP("Sem som"), Qt::Key_M, [this] { FMuteButton->toggle(); },
-      [this] { return FMuteButton->isChecked(); });
-  AddCommand("actSnapshot", QT_TR_NOOP("Salvar a imagem"), Qt::Key_S, [this] { SaveSnapshot(); });
-  AddCommand("actCopyMoment", QT_TR_NOOP("Copiar o link deste momento"),
-             QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyMomentLink(); });
-  AddCommand("actForgetSeen", QT_TR_NOOP("Esquecer as marcas vistas"), QKeySequence(),
-             [this] { emit ForgetSeenRequested(); });
+      "actMute", [this] { FMuteButton->toggle(); }, [this] { return FMuteButton->isChecked(); });
+  AddCommand("actSnapshot", [this] { SaveSnapshot(); });
+  AddCommand("actCopyMoment", [this] { CopyMomentLink(); });
+  AddCommand("actForgetSeen", [this] { emit ForgetSeenRequested(); });
   FResumeBar->SetPlayingProbe([this] { return FPlayer->IsPlay(); });
   // Speed and tracks.
-  AddCommand("actSlower", QT_TR_NOOP("Mais devagar"), Qt::Key_BracketLeft,
-             [this] { StepSpeed(-1); });
-  AddCommand("actFaster", QT_TR_NOOP("Mais rápido"), Qt::Key_BracketRight,
-             [this] { StepSpeed(1); });
-  AddCommand("actNormalSpeed", QT_TR_NOOP("Velocidade normal"), Qt::Key_Backspace,
-             [this] { SetSpeed(1.0); });
+  AddCommand("actSlower", [this] { StepSpeed(-1); });
+  AddCommand("actFaster", [this] { StepSpeed(1); });
+  AddCommand("actNormalSpeed", [this] { SetSpeed(1.0); });
   FTracks = new TMediaTracks(
       FPlayer, this,
       [this] {
@@ -344,12 +335,9 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
         return entry ? QFileInfo(entry->iFullName()).canonicalFilePath() : QString();
       },
       [this](const QString& aText) { ShowFeedback(aText); }, this);
-  AddCommand("actAudioTrack", QT_TR_NOOP("Próxima faixa de áudio"), Qt::Key_B,
-             [this] { FTracks->NextAudioTrack(); });
-  AddCommand("actSubtitleTrack", QT_TR_NOOP("Próxima legenda"), Qt::Key_V,
-             [this] { FTracks->NextSubtitleTrack(); });
-  AddCommand("actSubtitleFile", QT_TR_NOOP("Abrir arquivo de legendas..."), QKeySequence(),
-             [this] { FTracks->AskSubtitleFile(); });
+  AddCommand("actAudioTrack", [this] { FTracks->NextAudioTrack(); });
+  AddCommand("actSubtitleTrack", [this] { FTracks->NextSubtitleTrack(); });
+  AddCommand("actSubtitleFile", [this] { FTracks->AskSubtitleFile(); });
   // The tracks themselves, listed when the menu opens.
   FAudioMenu = FContextMenu->addMenu(QString());
   FAudioMenu->setObjectName(QStringLiteral("mnuAudioTracks"));
@@ -359,17 +347,13 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   connect(FSubtitleMenu, &QMenu::aboutToShow, this,
           [this] { FTracks->FillSubtitleMenu(FSubtitleMenu); });
   // Keys without a line in the menu.
-  auto addKey = [this](const QKeySequence& aKey, auto aAction) {
-    auto* shortcut = new QShortcut(aKey, this);
-    connect(shortcut, &QShortcut::activated, this, aAction);
-  };
-  addKey(QKeySequence(Qt::Key_Left), [this] { SeekBy(-kSeekStep); });
-  addKey(QKeySequence(Qt::Key_Right), [this] { SeekBy(kSeekStep); });
-  addKey(QKeySequence(Qt::Key_Escape), [this] {
+  AddKey("keySeekBack", [this] { SeekBy(-kSeekStep); });
+  AddKey("keySeekForward", [this] { SeekBy(kSeekStep); });
+  AddKey("keyLeaveFullScreen", [this] {
     if (isFullScreen()) ToggleFullScreen();
   });
-  addKey(QKeySequence(Qt::Key_Up), [this] { ChangeVolume(kVolumeStep); });
-  addKey(QKeySequence(Qt::Key_Down), [this] { ChangeVolume(-kVolumeStep); });
+  AddKey("keyVolumeUp", [this] { ChangeVolume(kVolumeStep); });
+  AddKey("keyVolumeDown", [this] { ChangeVolume(-kVolumeStep); });
 
   // Files dropped anywhere on the viewer (its parts take none themselves).
   setAcceptDrops(true);
@@ -399,11 +383,12 @@ QSize TfrmViewer::sizeHint() const {
   return QSize(ScaledX(681, this), ScaledY(466, this));
 }
 
-void TfrmViewer::AddCommand(const char* aName, const char* aText, const QKeySequence& aKey,
-                            const std::function<void()>& aDo, std::function<bool()> aIsOn) {
+void TfrmViewer::AddCommand(const char* aName, const std::function<void()>& aDo,
+                            std::function<bool()> aIsOn) {
+  const TViewerCommand& command = ViewerCommand(aName);
   auto* action = new QAction(this);
-  action->setObjectName(QString::fromLatin1(aName));
-  action->setShortcut(aKey);
+  action->setObjectName(QString::fromLatin1(command.name));
+  action->setShortcut(command.sequence());
   action->setShortcutContext(Qt::WindowShortcut);
   action->setShortcutVisibleInContextMenu(true);
   action->setCheckable(bool(aIsOn));
@@ -411,7 +396,14 @@ void TfrmViewer::AddCommand(const char* aName, const char* aText, const QKeySequ
   // On the viewer, for its key; in the menu, for its line.
   addAction(action);
   FContextMenu->addAction(action);
-  FCommands.append({action, aText, std::move(aIsOn)});
+  FCommands.append({action, command.text, std::move(aIsOn)});
+}
+
+void TfrmViewer::AddKey(const char* aName, const std::function<void()>& aDo) {
+  const TViewerCommand& command = ViewerCommand(aName);
+  auto* shortcut = new QShortcut(command.sequence(), this);
+  shortcut->setObjectName(QString::fromLatin1(command.name));
+  connect(shortcut, &QShortcut::activated, this, aDo);
 }
 
 void TfrmViewer::ShowContextMenu(const QPoint& aGlobal) {

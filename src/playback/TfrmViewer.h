@@ -197,12 +197,15 @@ protected:
   void dropEvent(QDropEvent* aEvent) override;
 
 private:
-  // The viewer's commands: each works by its key anywhere in the viewer and is a line of the
-  // picture's context menu, which shows the key. aText is marked with QT_TR_NOOP; aIsOn, for a
-  // command that turns something on and off, says whether it is on (a check in the menu).
-  // A command added here is in the menu, in this order.
-  void AddCommand(const char* aName, const char* aText, const QKeySequence& aKey,
-                  const std::function<void()>& aDo, std::function<bool()> aIsOn = {});
+  // The viewer's commands, named as in ViewerCommands() (playback/ViewerCommands.h), which gives
+  // their texts and keys: each works by its key anywhere in the viewer and is a line of the
+  // picture's context menu, which shows the key. aIsOn, for a command that turns something on
+  // and off, says whether it is on (a check in the menu). A command added here is in the menu,
+  // in this order.
+  void AddCommand(const char* aName, const std::function<void()>& aDo,
+                  std::function<bool()> aIsOn = {});
+  // A key of ViewerCommands() without a line in the menu.
+  void AddKey(const char* aName, const std::function<void()>& aDo);
   // Pops the context menu up at aGlobal, its checks showing what is on now.
   void ShowContextMenu(const QPoint& aGlobal);
   // Player reports: where the media is, how long it is.

@@ -48,6 +48,7 @@ TEST(Program, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
       {{"--help"}, 0, "Usage: ovrimo-dezire [PROJECT.mmrk[#MOMENT]]\n", ""},
       {{"-platform", "xcb", "--help"}, 0, "Usage: ovrimo-dezire [PROJECT.mmrk[#MOMENT]]\n", ""},
       {{"--version"}, 0, "ovrimo-dezire ", ""},
+      {{"--keys"}, 0, "Keys in the viewer, which a right click on the picture", ""},
       {{"-x"}, 64, "", "ovrimo-dezire: unknown option '-x'\nTry 'ovrimo-dezire --help'"},
       {{"p.mmrk", "--autoplay"}, 64, "", "ovrimo-dezire: unknown option '--autoplay'\n"},
   };

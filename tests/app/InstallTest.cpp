@@ -2,6 +2,7 @@
 // find their language files, and the desktop's validators accept the installed metadata.
 #include "DesktopTestSupport.h"
 #include "common/Settings.h"
+#include "playback/ViewerCommands.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -177,6 +178,43 @@ TEST_F(Install, TheManualListsEveryFileTheProgramKeeps) {
   expected.append("/usr/share/ovrimo-dezire/Langs/");
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(expected.size(), 9);
+}
+
+// The manual of the program: the sections a reader looks for, in the usual order, and a KEYS
+// section that lists the viewer's command table, every key and every menu line without one, as
+// "ovrimo-dezire --keys" prints it, before the keys of the other windows.
+TEST_F(Install, TheManualHasEverySectionAndAllTheViewersKeys) {
+  const QString page = Path("share/man/man1/ovrimo-dezire.1.gz");
+  if (!QFileInfo::exists(page)) GTEST_SKIP() << "help2man was not found: no manual pages";
+  const TToolOutput text = RunTool("gzip", {"-dc", page});
+  ASSERT_EQ(text.FExit, 0) << text.FErr.toStdString();
+  const QStringList lines = text.FOut.split(u'\n');
+  QStringList sections;
+  for (const QString& line : lines)
+    if (line.startsWith(QLatin1String(".SH "))) sections << line.mid(4).remove(u'"');
+  EXPECT_EQ(sections, (QStringList{"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "EXIT STATUS",
+                                   "ENVIRONMENT", "FILES", "SEE ALSO"}));
+
+  // Each entry's tag is the ".B" line after a ".TP", in roff's spelling.
+  QStringList listed;
+  qsizetype at = lines.indexOf(".SH KEYS");
+  ASSERT_GE(at, 0);
+  for (++at; at + 1 < lines.size() && !lines[at].startsWith(".SH"); ++at) {
+    if (lines[at] != ".TP" || !lines[at + 1].startsWith(".B ")) continue;
+    listed << lines[at + 1].mid(3).replace("\\-", "-").replace("\\(dq", "\"");
+  }
+  QStringList keys, when, menuOnly;
+  for (const TViewerCommand& command : ViewerCommands()) {
+    if (!command.hasKey())
+      menuOnly << u'"' + QString::fromUtf8(command.text) + u'"';
+    else
+      (command.when ? when : keys) << KeyName(command);
+  }
+  const QStringList expected = keys + when + menuOnly;
+  EXPECT_GE(expected.size(), 20);
+  EXPECT_EQ(listed.mid(0, expected.size()), expected) << text.FOut.toStdString();
+  // Texts as they are, accents too.
+  EXPECT_TRUE(text.FOut.contains(QString::fromUtf8("\"Começar do início\"")));
 }
 
 // The icon drawn as pictures for software centres: each of its size, with a transparent corner

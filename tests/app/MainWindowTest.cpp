@@ -1141,6 +1141,7 @@ TEST(CommandLine, OurOptionsQtsOptionsAndTheRest) {
       {{"a b@c.mmrk"}, TCommandLine::Run, "a b@c.mmrk", ""},
       {{"p.mmrk", "q.mmrk"}, TCommandLine::Run, "p.mmrk", ""},
       {{"--help"}, TCommandLine::Help, "", ""},
+      {{"-platform", "xcb", "--keys"}, TCommandLine::Keys, "", ""},
       {{"p.mmrk", "--version"}, TCommandLine::Version, "p.mmrk", ""},
       {{"-platform", "offscreen", "p.mmrk"}, TCommandLine::Run, "p.mmrk", ""},
       {{"--platform=offscreen", "-reverse", "p.mmrk"}, TCommandLine::Run, "p.mmrk", ""},

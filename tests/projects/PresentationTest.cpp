@@ -29,6 +29,7 @@
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TVideoSurface.h"
 #include "playback/TfrmViewer.h"
+#include "playback/ViewerCommands.h"
 #include "presentation/TfrmManager.h"
 #include "windows/PlainText.h"
 #include "windows/TLanguages.h"
@@ -53,6 +54,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -1242,6 +1244,47 @@ TEST_F(Presentation, ARightClickOnThePictureOpensTheCommandsWithTheirKeys) {
   EXPECT_TRUE(actions[4]->isChecked());
   menu->hide();
   EXPECT_TRUE(Player()->IsPlay());
+}
+
+// The viewer binds exactly the keys and menu lines of its command table, which the manual's KEYS
+// section and --keys are made from: a key bound outside it would be missing there, and an entry
+// the viewer does not bind would promise a key that does nothing. (The note over the video in
+// full screen has keys of its own, which the manual gives apart.)
+TEST_F(Presentation, TheViewerBindsExactlyTheKeysOfItsCommandTable) {
+  TProjectSpec spec;
+  spec.marks = {{"A", 0, 9500}};
+  spec.groups = {{"G", true, {"A"}}};
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
+  manager.ProjectShow(0, true);
+  TfrmViewer* viewer = manager.Viewer();
+  ASSERT_NE(viewer, nullptr);
+
+  // "name key" for each, in name order.
+  QStringList bound;
+  const auto add = [](QStringList& aList, const QString& aName, const QKeySequence& aKey) {
+    aList << aName + u' ' + aKey.toString(QKeySequence::PortableText);
+  };
+  for (const QAction* action : viewer->actions())
+    add(bound, action->objectName(), action->shortcut());
+  for (const QShortcut* shortcut : viewer->findChildren<QShortcut*>()) {
+    if (qobject_cast<TFullScreenOverlay*>(shortcut->parent())) continue;
+    add(bound, shortcut->objectName(), shortcut->key());
+  }
+  QStringList listed;
+  QStringList menuLines;
+  for (const TViewerCommand& command : ViewerCommands()) {
+    add(listed, command.name, command.sequence());
+    if (command.inMenu()) menuLines << QString::fromUtf8(command.text);
+  }
+  bound.sort();
+  listed.sort();
+  EXPECT_EQ(bound, listed);
+
+  // The menu shows the table's lines in its order (the track lists after them).
+  QStringList shown;
+  for (const QAction* action : Child<QMenu>(viewer, "mnuViewer")->actions())
+    if (!action->isSeparator() && !action->menu()) shown << action->text();
+  EXPECT_EQ(shown, menuLines);
 }
 
 // ---- Speed and tracks ------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 #pragma once
-// The od.playback lines the program writes (README, "Watching playback"), collected while the
+// The od.playback lines the program writes (docs/playback-trace.md), collected while the
 // object lives: the category is turned on, its lines are kept here instead of being printed,
 // and every other message goes on to the handler that was there before. One at a time.
 

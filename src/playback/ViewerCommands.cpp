@@ -1,0 +1,89 @@
+#include "playback/ViewerCommands.h"
+
+#include "playback/TfrmViewer.h"
+
+#include <QStringList>
+#include <QtGlobal>
+#include <cstring>
+
+namespace od {
+
+namespace {
+
+constexpr QKeyCombination kNoKey(Qt::Key_unknown);
+constexpr const char* kResumeBar = "while the resume bar shows";
+
+} // namespace
+
+const QList<TViewerCommand>& ViewerCommands() {
+  static const QList<TViewerCommand> commands = {
+      {"actPlayPause", QT_TRANSLATE_NOOP("od::TfrmViewer", "Reproduzir / pausar"), Qt::Key_Space,
+       "pause or resume; a click on the picture does the same"},
+      {"actPriorMark", QT_TRANSLATE_NOOP("od::TfrmViewer", "Marca anterior"), Qt::Key_PageUp,
+       "the previous mark of the play list"},
+      {"actNextMark", QT_TRANSLATE_NOOP("od::TfrmViewer", "Próxima marca"), Qt::Key_PageDown,
+       "the next mark of the play list"},
+      {"actFullScreen", QT_TRANSLATE_NOOP("od::TfrmViewer", "Tela cheia"), Qt::Key_F,
+       "full screen on and off; a double click on the picture does the same"},
+      {"actRepeat", QT_TRANSLATE_NOOP("od::TfrmViewer", "Repetir a marca"), Qt::Key_L,
+       "repeat mode on and off (the button at the right end): at the end of the mark being "
+       "played, play it again instead of moving on; off at each start"},
+      {"actMute", QT_TRANSLATE_NOOP("od::TfrmViewer", "Sem som"), Qt::Key_M, "sound off and on"},
+      {"actSnapshot", QT_TRANSLATE_NOOP("od::TfrmViewer", "Salvar a imagem"), Qt::Key_S,
+       "save the picture shown, as a PNG in the user's pictures folder"},
+      {"actCopyMoment", QT_TRANSLATE_NOOP("od::TfrmViewer", "Copiar o link deste momento"),
+       Qt::CTRL | Qt::Key_C,
+       "copy the link to the moment shown (the project's path, \"#t=\" and the time) to the "
+       "clipboard"},
+      {"actForgetSeen", QT_TRANSLATE_NOOP("od::TfrmViewer", "Esquecer as marcas vistas"), kNoKey,
+       "forget the lesson's seen marks and its resume point"},
+      {"actSlower", QT_TRANSLATE_NOOP("od::TfrmViewer", "Mais devagar"), Qt::Key_BracketLeft,
+       "slower: {speeds} times the media's speed, staying at the ends; the sound keeps its "
+       "pitch"},
+      {"actFaster", QT_TRANSLATE_NOOP("od::TfrmViewer", "Mais rápido"), Qt::Key_BracketRight,
+       "faster, by the same steps"},
+      {"actNormalSpeed", QT_TRANSLATE_NOOP("od::TfrmViewer", "Velocidade normal"),
+       Qt::Key_Backspace, "the media's own speed again"},
+      {"actAudioTrack", QT_TRANSLATE_NOOP("od::TfrmViewer", "Próxima faixa de áudio"), Qt::Key_B,
+       "the next audio track of the media"},
+      {"actSubtitleTrack", QT_TRANSLATE_NOOP("od::TfrmViewer", "Próxima legenda"), Qt::Key_V,
+       "the next subtitle track, and after the last, none"},
+      {"actSubtitleFile", QT_TRANSLATE_NOOP("od::TfrmViewer", "Abrir arquivo de legendas..."),
+       kNoKey, "add a subtitle file to the media's tracks"},
+      {"keySeekBack", nullptr, Qt::Key_Left,
+       "back {seek} seconds; a notch of the wheel over the track bar does the same"},
+      {"keySeekForward", nullptr, Qt::Key_Right, "forward {seek} seconds"},
+      {"keyVolumeUp", nullptr, Qt::Key_Up,
+       "volume up {volume} %; a notch of the wheel over the picture does the same"},
+      {"keyVolumeDown", nullptr, Qt::Key_Down, "volume down {volume} %"},
+      {"keyLeaveFullScreen", nullptr, Qt::Key_Escape, "leave full screen"},
+      {"keyResumeContinue", nullptr, Qt::Key_C,
+       "\"Continuar de ...\": go on from where the lesson's last presentation ended", kResumeBar},
+      {"keyResumeRestart", nullptr, Qt::Key_Home,
+       "\"Começar do início\": play the lesson from its start", kResumeBar},
+  };
+  return commands;
+}
+
+const TViewerCommand& ViewerCommand(const char* aName) {
+  for (const TViewerCommand& command : ViewerCommands())
+    if (std::strcmp(command.name, aName) == 0) return command;
+  qFatal("no viewer command named %s", aName);
+}
+
+QString CommandHelp(const TViewerCommand& aCommand) {
+  QStringList speeds;
+  for (const double speed : TfrmViewer::kSpeeds)
+    speeds << QString::number(speed);
+  const QString last = speeds.takeLast();
+  return QString::fromUtf8(aCommand.help)
+      .replace(QLatin1String("{seek}"), QString::number(kSeekStepMs / 1000.0))
+      .replace(QLatin1String("{volume}"), QString::number(kVolumeStepPercent))
+      .replace(QLatin1String("{speeds}"), speeds.join(QLatin1String(", ")) + " and " + last);
+}
+
+QString KeyName(const TViewerCommand& aCommand) {
+  return aCommand.sequence().toString(QKeySequence::PortableText);
+}
+
+} // namespace od
