@@ -116,6 +116,12 @@ TEST_F(Package, LintianFindsNothing) {
   QStringList findings;
   for (const QString& line : lintian.FOut.split('\n'))
     if (QRegularExpression("^[EWIP]: ").match(line).hasMatch()) findings << line;
+  // A Debug build (the sanitizers' one) is compiled without optimisation, where glibc's
+  // fortified functions do not exist: only its packages may lack them.
+  if (!OD_FORTIFIED)
+    findings.removeIf([](const QString& aLine) {
+      return aLine.startsWith("I: ") && aLine.contains(": hardening-no-fortify-functions ");
+    });
   EXPECT_EQ(findings, QStringList()) << lintian.FErr.toStdString();
 }
 
