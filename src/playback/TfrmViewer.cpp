@@ -270,6 +270,7 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   connect(FRepeatButton, &QToolButton::toggled, this, [this](bool aOn) {
     FMarkCheck->SetiRepeat(aOn);
     ShowFeedback(aOn ? tr("Repetir a marca: ligado") : tr("Repetir a marca: desligado"));
+    emit RepeatChanged(aOn);
   });
   connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
           &TfrmViewer::PositionReported);
@@ -310,11 +311,23 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   // The commands of the context menu, with their keys.
   FContextMenu = new QMenu(this);
   FContextMenu->setObjectName(QStringLiteral("mnuViewer"));
+  // A keyboard's one play/pause key reaches Qt as Key_MediaPlay on X11 and Wayland (XF86AudioPlay),
+  // so that key toggles as Space does; Key_MediaPause comes only from a key of its own, and only
+  // pauses.
   AddCommand("actPlayPause", QT_TR_NOOP("Reproduzir / pausar"), Qt::Key_Space,
-             [this] { TogglePause(); });
+             [this] { TogglePause(); }, {}, {Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause});
+  AddCommand("actPause", nullptr, QKeySequence(),
+             [this] {
+               if (FPlayer->IsPlay()) TogglePause();
+             },
+             {}, {Qt::Key_MediaPause});
+  AddCommand("actStop", nullptr, QKeySequence(), [this] { Stop(); }, {}, {Qt::Key_MediaStop});
+  // Page Down goes on and Page Up back, as a presentation remote and the mark list's order
+  // have it (mpv and Haruna run their chapters the other way).
   AddCommand("actPriorMark", QT_TR_NOOP("Marca anterior"), Qt::Key_PageUp,
-             [this] { PreviousMark(); });
-  AddCommand("actNextMark", QT_TR_NOOP("Próxima marca"), Qt::Key_PageDown, [this] { NextMark(); });
+             [this] { PreviousMark(); }, {}, {Qt::Key_MediaPrevious});
+  AddCommand("actNextMark", QT_TR_NOOP("Próxima marca"), Qt::Key_PageDown, [this] { NextMark(); },
+             {}, {Qt::Key_MediaNext});
   AddCommand(
       "actFullScreen", QT_TR_NOOP("Tela cheia"), Qt::Key_F, [this] { ToggleFullScreen(); },
       [this] { return isFullScreen(); });
@@ -400,18 +413,30 @@ QSize TfrmViewer::sizeHint() const {
 }
 
 void TfrmViewer::AddCommand(const char* aName, const char* aText, const QKeySequence& aKey,
-                            const std::function<void()>& aDo, std::function<bool()> aIsOn) {
-  auto* action = new QAction(this);
-  action->setObjectName(QString::fromLatin1(aName));
-  action->setShortcut(aKey);
-  action->setShortcutContext(Qt::WindowShortcut);
-  action->setShortcutVisibleInContextMenu(true);
-  action->setCheckable(bool(aIsOn));
-  connect(action, &QAction::triggered, this, aDo);
-  // On the viewer, for its key; in the menu, for its line.
-  addAction(action);
-  FContextMenu->addAction(action);
-  FCommands.append({action, aText, std::move(aIsOn)});
+                            const std::function<void()>& aDo, std::function<bool()> aIsOn,
+                            const QList<QKeySequence>& aMediaKeys) {
+  if (aText) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(aName));
+    action->setShortcut(aKey);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    action->setCheckable(bool(aIsOn));
+    connect(action, &QAction::triggered, this, aDo);
+    // On the viewer, for its key; in the menu, for its line.
+    addAction(action);
+    FContextMenu->addAction(action);
+    FCommands.append({action, aText, std::move(aIsOn)});
+  }
+  if (aMediaKeys.isEmpty()) return;
+  // An action of their own: the command's key stays the viewer's (Space in the main window
+  // presses its buttons). A hidden viewer's keys do not count, so that the one shown has them.
+  auto* media = new QAction(this);
+  media->setObjectName(QString::fromLatin1(aName) + QStringLiteral("Media"));
+  media->setShortcuts(aMediaKeys);
+  media->setShortcutContext(Qt::ApplicationShortcut);
+  connect(media, &QAction::triggered, this, aDo);
+  addAction(media);
 }
 
 void TfrmViewer::ShowContextMenu(const QPoint& aGlobal) {
@@ -888,6 +913,14 @@ QString TfrmViewer::CopyMomentLink() {
 
 void TfrmViewer::Stop() {
   if (FPlayer->HasMedia()) FPlayer->Stop();
+}
+
+bool TfrmViewer::Repeat() const {
+  return FRepeatButton->isChecked();
+}
+
+void TfrmViewer::SetRepeat(bool aOn) {
+  FRepeatButton->setChecked(aOn);
 }
 
 int TfrmViewer::Volume() const {

@@ -121,6 +121,10 @@ public:
   void PreviousMark();
   // Stops the media; Play then starts the play list again from its first mark.
   void Stop();
+  // Repeat (L, the button at the right end): at the end of the mark being played it plays
+  // again instead of the walk moving on. Off at first, never saved.
+  bool Repeat() const;
+  void SetRepeat(bool aOn);
   // The volume, 0 to 100 (the slider; Up/Down); kept within that range.
   int Volume() const;
   void SetVolume(int aVolume);
@@ -176,6 +180,8 @@ signals:
   void VolumeChanged(int aVolume);
   // The speed has changed (a key, the menu, SetSpeed).
   void SpeedChanged(double aRate);
+  // Repeat has been turned on or off (L, the button, the menu, SetRepeat).
+  void RepeatChanged(bool aOn);
   // A file dropped on the viewer, to be opened as a project dropped on the main window is
   // (a media file is answered here and not handed on). Its receiver must not release the viewer
   // from inside the call: the drop is still being handled.
@@ -198,11 +204,17 @@ protected:
 
 private:
   // The viewer's commands: each works by its key anywhere in the viewer and is a line of the
-  // picture's context menu, which shows the key. aText is marked with QT_TR_NOOP; aIsOn, for a
-  // command that turns something on and off, says whether it is on (a check in the menu).
-  // A command added here is in the menu, in this order.
+  // picture's context menu, which shows the key. aText is marked with QT_TR_NOOP; a command
+  // without one is a key only, with no line. aIsOn, for a command that turns something on and
+  // off, says whether it is on (a check in the menu). A command added here is in the menu, in
+  // this order.
+  //
+  // aMediaKeys, the keyboard's media keys for the command, work in every window of the
+  // program (the panel, the main window, full screen's) while the viewer is shown: a desktop
+  // that does not take them for itself gives them to the window in front, whichever it is.
   void AddCommand(const char* aName, const char* aText, const QKeySequence& aKey,
-                  const std::function<void()>& aDo, std::function<bool()> aIsOn = {});
+                  const std::function<void()>& aDo, std::function<bool()> aIsOn = {},
+                  const QList<QKeySequence>& aMediaKeys = {});
   // Pops the context menu up at aGlobal, its checks showing what is on now.
   void ShowContextMenu(const QPoint& aGlobal);
   // Player reports: where the media is, how long it is.
