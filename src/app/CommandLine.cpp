@@ -191,8 +191,15 @@ QString KeysText() {
     if (command.when) continue;
     if (command.hasKey())
       text += ListEntry(KeyName(command), CommandHelp(command));
-    else
+    else if (command.inMenu())
       later += ListEntry(u'"' + QString::fromUtf8(command.text) + u'"', CommandHelp(command));
+  }
+  QString media;
+  for (const TViewerCommand& command : ViewerCommands()) {
+    if (command.media.isEmpty()) continue;
+    media += ListEntry(MediaKeyNames(command), command.hasKey()
+                                                   ? QStringLiteral("as %1").arg(KeyName(command))
+                                                   : CommandHelp(command));
   }
   QString when;
   for (const TViewerCommand& command : ViewerCommands()) {
@@ -203,7 +210,10 @@ QString KeysText() {
     }
     text += ListEntry(KeyName(command), CommandHelp(command));
   }
-  return text + QStringLiteral("\nIn the menu only, without a key:\n") + later;
+  return text + QStringLiteral("\nIn the menu only, without a key:\n") + later +
+         QStringLiteral("\nThe keyboard's media keys, in every window of the program while the "
+                        "viewer shows:\n") +
+         media;
 }
 
 QString VersionText(const QString& aVersion) {

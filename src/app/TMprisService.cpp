@@ -2,6 +2,8 @@
 
 #include "app/FileAssociation.h"
 #include "app/TfrmOvrimoReader.h"
+#include "common/AppPath.h"
+#include "common/MomentLink.h"
 #include "marks/MarkProject.h"
 #include "playback/TMarkCheck.h"
 #include "playback/TPasLibVlcPlayer.h"
@@ -9,18 +11,33 @@
 #include "presentation/TfrmManager.h"
 #include "projects/ProjectEntry.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QPromise>
+#include <QSaveFile>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <signal.h>
+#include <sys/types.h>
 #include <utility>
 
 namespace od {
@@ -68,6 +85,7 @@ class TPlayerAdaptor : public QDBusAbstractAdaptor {
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
   Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
   Q_PROPERTY(double Rate READ Rate WRITE SetRate)
+  Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
   Q_PROPERTY(QVariantMap Metadata READ Metadata)
   Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
   Q_PROPERTY(qlonglong Position READ Position)
@@ -88,6 +106,8 @@ public:
   QString PlaybackStatus() const { return FService.PlaybackStatus(); }
   double Rate() const { return FService.Rate(); }
   void SetRate(double aRate) { FService.SetRate(aRate); }
+  QString LoopStatus() const { return FService.LoopStatus(); }
+  void SetLoopStatus(const QString& aStatus) { FService.SetLoopStatus(aStatus); }
   double MinimumRate() const { return std::begin(TfrmViewer::kSpeeds)[0]; }
   double MaximumRate() const { return std::end(TfrmViewer::kSpeeds)[-1]; }
   QVariantMap Metadata() const { return FService.Metadata(); }
@@ -140,12 +160,14 @@ const TMark* FindMark(TMarkProject* aProject, const QString& aName) {
 TMprisService::TMprisService(const QString& aBusName, const QString& aTrackRoot,
                              TfrmOvrimoReader* aWindow, QObject* aParent)
     : QObject(aParent), FBusName(aBusName), FTrackRoot(aTrackRoot), FWindow(aWindow),
-      FObject(new QObject(this)), FUpdate(new QTimer(this)) {
+      FObject(new QObject(this)), FUpdate(new QTimer(this)),
+      FArtJob(new QFutureWatcher<TArt>(this)) {
   new TRootAdaptor(FObject, *this);
   new TPlayerAdaptor(FObject, *this);
   FUpdate->setSingleShot(true);
   FUpdate->setInterval(0);
   connect(FUpdate, &QTimer::timeout, this, &TMprisService::Update);
+  connect(FArtJob, &QFutureWatcherBase::finished, this, &TMprisService::ArtMade);
   connect(aWindow, &TfrmOvrimoReader::PresentationShown, this, &TMprisService::Follow);
 }
 
@@ -181,6 +203,10 @@ void TMprisService::Follow(TfrmManager* aManager) {
                           &P::OnMediaPlayerStopped, &P::OnMediaPlayerEndReached})
         FConnections << connect(player, signal, this, changed);
       FConnections << connect(player, &P::OnMediaPlayerTimeChanged, this, changed);
+      FConnections << connect(player, &P::OnMediaPlayerTimeChanged, this,
+                              &TMprisService::TimeReported);
+      FConnections << connect(player, &P::OnPicturePresented, this,
+                              &TMprisService::PicturePresented);
       FConnections << connect(player, &P::OnMediaPlayerLengthChanged, this, changed);
       FConnections << connect(player, &P::OnMediaPlayerSeeked, this, [this] {
         FSeekOwed = true;
@@ -189,6 +215,7 @@ void TMprisService::Follow(TfrmManager* aManager) {
       FConnections << connect(viewer->MarkCheck(), &TMarkMonitor::MarkEntered, this, changed);
       FConnections << connect(viewer, &TfrmViewer::VolumeChanged, this, changed);
       FConnections << connect(viewer, &TfrmViewer::SpeedChanged, this, changed);
+      FConnections << connect(viewer, &TfrmViewer::RepeatChanged, this, changed);
       FConnections << connect(viewer, &QObject::destroyed, this, ended);
     }
   }
@@ -212,6 +239,11 @@ void TMprisService::Detach() {
   FConnections.clear();
   FManager = nullptr;
   FViewer = nullptr;
+  // Another lesson's tracks may have the same ids: nothing of this one's picture stays.
+  RemoveArt();
+  FTrackId.clear();
+  FInTrack = false;
+  FPictureInTrack = false;
 }
 
 void TMprisService::Offer() {
@@ -238,6 +270,7 @@ void TMprisService::Offer() {
 
 void TMprisService::Withdraw() {
   FUpdate->stop();
+  RemoveArt();
   if (!FOffered) return;
   FOffered = false;
   FSent.clear();
@@ -260,12 +293,27 @@ QVariantMap TMprisService::ChangingProperties() const {
           {QStringLiteral("Metadata"), Metadata()},
           {QStringLiteral("Volume"), Volume()},
           {QStringLiteral("Rate"), Rate()},
+          {QStringLiteral("LoopStatus"), LoopStatus()},
           {QStringLiteral("CanGoNext"), CanGoNext()},
           {QStringLiteral("CanGoPrevious"), CanGoPrevious()}};
 }
 
 void TMprisService::Update() {
   if (!FOffered) return;
+  TTrack track;
+  if (!CurrentTrack(track)) track = {};
+  // The whole media's length comes once the media has been read.
+  FTrackStart = track.FStart;
+  FTrackLength = track.FLength;
+  if (track.FId != FTrackId) {
+    FTrackId = track.FId;
+    // A new track: whether the player is there yet is where it is now; the times reported
+    // before were of the track before.
+    const qint64 at = FViewer ? FViewer->Player()->GetVideoPosInMs() : -1;
+    FInTrack = !FTrackId.isEmpty() && at >= FTrackStart && at < FTrackStart + FTrackLength;
+    FPictureInTrack = false;
+  }
+  ConsiderArt();
   const QVariantMap now = ChangingProperties();
   QVariantMap changed;
   for (auto it = now.cbegin(); it != now.cend(); ++it)
@@ -279,6 +327,120 @@ void TMprisService::Update() {
     bus.send(signal);
   }
   if (std::exchange(FSeekOwed, false)) emit Seeked(Position());
+}
+
+// ---- The track's picture ----------------------------------------------------------------
+
+void TMprisService::TimeReported(qint64 aMs) {
+  // Until the player says it is within the track, the pictures are of where it was: the mark
+  // before, or the place a seek left.
+  if (!FTrackId.isEmpty() && aMs >= FTrackStart && aMs < FTrackStart + FTrackLength)
+    FInTrack = true;
+  ConsiderArt();
+}
+
+void TMprisService::PicturePresented() {
+  if (FInTrack) FPictureInTrack = true;
+  ConsiderArt();
+}
+
+void TMprisService::ConsiderArt() {
+  if (!FOffered || !FViewer || !FInTrack || FTrackId.isEmpty() || FArtTrack == FTrackId) return;
+  // Playing, the next picture is the track's; paused or stopped, the one shown is the last
+  // there will be.
+  if (!FPictureInTrack && FViewer->Player()->IsPlay()) return;
+  MakeArt();
+}
+
+namespace {
+
+// Removes the pictures of programs that are gone (named "<pid>-<n>.jpg"), which ended without
+// removing theirs.
+void SweepArtFolder(const QDir& aFolder) {
+  const QString own = QString::number(QCoreApplication::applicationPid());
+  const QStringList names = aFolder.entryList({QStringLiteral("*.jpg")}, QDir::Files);
+  for (const QString& name : names) {
+    const QString pid = name.section(u'-', 0, 0);
+    bool number = false;
+    const qint64 id = pid.toLongLong(&number);
+    if (!number || pid == own || id <= 0 || id > std::numeric_limits<pid_t>::max()) continue;
+    if (::kill(pid_t(id), 0) == 0 || errno != ESRCH) continue;
+    QFile::remove(aFolder.filePath(name));
+  }
+}
+
+} // namespace
+
+void TMprisService::MakeArt() {
+  const TPasLibVlcPlayer* player = FViewer->Player();
+  const TVideoPicture picture = player->PresentedPicture();
+  // None yet: the first that comes.
+  if (picture.isNull() && player->Visible()) return;
+  // The track before's goes; this one's is tried once, whether it works or not.
+  RemoveArt();
+  FArtTrack = FTrackId;
+  if (picture.isNull()) return;
+  // Turning a large picture into RGB and a JPEG takes tens of milliseconds (a 1920x1080 one,
+  // 50 ms on a busy machine), which the pictures presented meanwhile would wait for here. The
+  // handle keeps the picture's pixels as they are until it goes.
+  const QSize shape = player->VideoShape();
+  auto promise = std::make_shared<QPromise<TArt>>();
+  FArtJob->setFuture(promise->future());
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, picture, shape] {
+    QElapsedTimer took;
+    took.start();
+    TArt art;
+    QImage image = picture.ToImage();
+    // The shape the picture is shown in (pixels that are not square made square), as large as
+    // fits the box.
+    QSize size = shape.isEmpty() ? image.size() : shape;
+    size.scale(QSize(kArtBox, kArtBox).boundedTo(size), Qt::KeepAspectRatio);
+    if (!image.isNull() && !size.isEmpty()) {
+      image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      QBuffer buffer(&art.FJpeg);
+      if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG", 85)) art.FJpeg.clear();
+    }
+    art.FMs = took.elapsed();
+    promise->addResult(art);
+    promise->finish();
+  });
+}
+
+void TMprisService::ArtMade() {
+  const QFuture<TArt> job = FArtJob->future();
+  // Another track since, or the name gone: for nothing.
+  if (job.resultCount() == 0 || !FOffered || FArtTrack.isEmpty() || FArtTrack != FTrackId ||
+      !FArtFile.isEmpty())
+    return;
+  const TArt art = job.result();
+  if (art.FJpeg.isEmpty()) return;
+  const QDir folder(CacheFolder() + QStringLiteral("mpris"));
+  if (!folder.mkpath(QStringLiteral(".")) ||
+      !QFile::setPermissions(folder.path(),
+                             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    qCInfo(lcBus).noquote() << QStringLiteral("mpris art: no folder %1").arg(folder.path());
+    return;
+  }
+  if (!std::exchange(FArtFolderSwept, true)) SweepArtFolder(folder);
+  // A new name for each picture: a desktop keeps what it read of an address.
+  const QString path = folder.filePath(
+      QStringLiteral("%1-%2.jpg").arg(QCoreApplication::applicationPid()).arg(++FArtCount));
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(art.FJpeg) != art.FJpeg.size() ||
+      !file.commit()) {
+    qCInfo(lcBus).noquote() << QStringLiteral("mpris art: %1 cannot be written").arg(path);
+    return;
+  }
+  FArtFile = path;
+  qCDebug(lcBus).noquote() << QStringLiteral("mpris art file=%1 ms=%2").arg(path).arg(art.FMs);
+  ScheduleUpdate();
+}
+
+void TMprisService::RemoveArt() {
+  if (!FArtFile.isEmpty()) QFile::remove(FArtFile);
+  FArtFile.clear();
+  FArtTrack.clear();
 }
 
 // ---- The state ----------------------------------------------------------------------------
@@ -298,7 +460,8 @@ bool TMprisService::CurrentTrack(TTrack& aTrack) const {
   TMarkProject* project = info->iProject();
   if (!project) return false;
   const QString& root = FTrackRoot;
-  aTrack.FAlbum = QFileInfo(entry->iFullName()).completeBaseName();
+  const QFileInfo file(entry->iFullName());
+  aTrack.FAlbum = file.completeBaseName();
   const qint64 media = FViewer->Player()->GetVideoLenInMs();
   const int index = info->iPlayingIndex();
   const QStringList& list = info->iPlayList();
@@ -309,10 +472,12 @@ bool TMprisService::CurrentTrack(TTrack& aTrack) const {
     aTrack.FId = QStringLiteral("%1/Project%2/Media").arg(root).arg(entry->iID());
     aTrack.FTitle = aTrack.FAlbum;
     aTrack.FLength = media;
+    aTrack.FUrl = QUrl::fromLocalFile(file.absoluteFilePath());
     return true;
   }
   aTrack.FId = QStringLiteral("%1/Project%2/Mark%3").arg(root).arg(entry->iID()).arg(index);
   aTrack.FTitle = mark->iNome();
+  aTrack.FUrl = MomentLinkUrl({file.absoluteFilePath(), mark->iNome(), {}});
   aTrack.FStart = mark->iPointIni();
   // A mark that reaches past the media's end ends with it.
   qint64 end = mark->iPointFim();
@@ -334,10 +499,16 @@ QVariantMap TMprisService::Metadata() const {
   if (!CurrentTrack(track))
     return {{QStringLiteral("mpris:trackid"),
              QVariant::fromValue(QDBusObjectPath("/org/mpris/MediaPlayer2/TrackList/NoTrack"))}};
-  return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(track.FId))},
-          {QStringLiteral("mpris:length"), qlonglong(track.FLength * 1000)},
-          {QStringLiteral("xesam:title"), track.FTitle},
-          {QStringLiteral("xesam:album"), track.FAlbum}};
+  QVariantMap metadata = {
+      {QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(track.FId))},
+      {QStringLiteral("mpris:length"), qlonglong(track.FLength * 1000)},
+      {QStringLiteral("xesam:title"), track.FTitle},
+      {QStringLiteral("xesam:album"), track.FAlbum},
+      {QStringLiteral("xesam:url"), track.FUrl.toString(QUrl::FullyEncoded)}};
+  if (FArtTrack == track.FId && !FArtFile.isEmpty())
+    metadata.insert(QStringLiteral("mpris:artUrl"),
+                    QUrl::fromLocalFile(FArtFile).toString(QUrl::FullyEncoded));
+  return metadata;
 }
 
 qint64 TMprisService::Position() const {
@@ -357,6 +528,20 @@ void TMprisService::SetRate(double aRate) {
   if (aRate <= 0) return Pause();
   FViewer->SetSpeed(
       std::clamp(aRate, std::begin(TfrmViewer::kSpeeds)[0], std::end(TfrmViewer::kSpeeds)[-1]));
+}
+
+QString TMprisService::LoopStatus() const {
+  return FViewer && FViewer->Repeat() ? QStringLiteral("Track") : QStringLiteral("None");
+}
+
+void TMprisService::SetLoopStatus(const QString& aStatus) {
+  if (!Ready()) return;
+  // The play list does not start over at its end: "Playlist", like anything else, changes
+  // nothing, and the status read back says so.
+  if (aStatus == QStringLiteral("Track"))
+    FViewer->SetRepeat(true);
+  else if (aStatus == QStringLiteral("None"))
+    FViewer->SetRepeat(false);
 }
 
 double TMprisService::Volume() const {

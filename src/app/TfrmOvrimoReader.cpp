@@ -24,6 +24,7 @@
 #include "windows/TTextView.h"
 #include "windows/WindowLayout.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -37,6 +38,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -170,6 +172,14 @@ TfrmOvrimoReader::TfrmOvrimoReader(const QString& aProjectArgument, QWidget* aPa
   connect(FTitleBar, &TFrameTop::MoveRequested, this, &TfrmOvrimoReader::TitleDrag);
   connect(FTitleBar, &TFrameTop::TitleDoubleClicked, this, &TfrmOvrimoReader::TitleDoubleClick);
   connect(FTitleBar, &TFrameTop::CloseRequested, this, &QWidget::close);
+  // Ctrl+Q ends the program from any of its windows, as the close button does. From the event
+  // loop: the viewer the key was typed in goes with the close.
+  auto* quit = new QAction(this);
+  quit->setObjectName(QStringLiteral("actQuit"));
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  connect(quit, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
+  addAction(quit);
 
   RetranslateUi();
   // The design's client area, as large as the texts of either language need, never larger

@@ -270,6 +270,7 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   connect(FRepeatButton, &QToolButton::toggled, this, [this](bool aOn) {
     FMarkCheck->SetiRepeat(aOn);
     ShowFeedback(aOn ? tr("Repetir a marca: ligado") : tr("Repetir a marca: desligado"));
+    emit RepeatChanged(aOn);
   });
   connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
           &TfrmViewer::PositionReported);
@@ -311,6 +312,10 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FContextMenu = new QMenu(this);
   FContextMenu->setObjectName(QStringLiteral("mnuViewer"));
   AddCommand("actPlayPause", [this] { TogglePause(); });
+  AddKey("actPause", [this] {
+    if (FPlayer->IsPlay()) TogglePause();
+  });
+  AddKey("actStop", [this] { Stop(); });
   AddCommand("actPriorMark", [this] { PreviousMark(); });
   AddCommand("actNextMark", [this] { NextMark(); });
   AddCommand(
@@ -397,13 +402,29 @@ void TfrmViewer::AddCommand(const char* aName, const std::function<void()>& aDo,
   addAction(action);
   FContextMenu->addAction(action);
   FCommands.append({action, command.text, std::move(aIsOn)});
+  AddMediaKeys(command, aDo);
 }
 
 void TfrmViewer::AddKey(const char* aName, const std::function<void()>& aDo) {
   const TViewerCommand& command = ViewerCommand(aName);
-  auto* shortcut = new QShortcut(command.sequence(), this);
-  shortcut->setObjectName(QString::fromLatin1(command.name));
-  connect(shortcut, &QShortcut::activated, this, aDo);
+  if (command.hasKey()) {
+    auto* shortcut = new QShortcut(command.sequence(), this);
+    shortcut->setObjectName(QString::fromLatin1(command.name));
+    connect(shortcut, &QShortcut::activated, this, aDo);
+  }
+  AddMediaKeys(command, aDo);
+}
+
+void TfrmViewer::AddMediaKeys(const TViewerCommand& aCommand, const std::function<void()>& aDo) {
+  if (aCommand.media.isEmpty()) return;
+  // An action of their own, as the command's key stays the viewer's. A hidden viewer's keys do
+  // not count, so that the one shown has them.
+  auto* media = new QAction(this);
+  media->setObjectName(QString::fromLatin1(aCommand.name) + QStringLiteral("Media"));
+  media->setShortcuts(aCommand.mediaSequences());
+  media->setShortcutContext(Qt::ApplicationShortcut);
+  connect(media, &QAction::triggered, this, aDo);
+  addAction(media);
 }
 
 void TfrmViewer::ShowContextMenu(const QPoint& aGlobal) {
@@ -878,6 +899,14 @@ QString TfrmViewer::CopyMomentLink() {
 
 void TfrmViewer::Stop() {
   if (FPlayer->HasMedia()) FPlayer->Stop();
+}
+
+bool TfrmViewer::Repeat() const {
+  return FRepeatButton->isChecked();
+}
+
+void TfrmViewer::SetRepeat(bool aOn) {
+  FRepeatButton->setChecked(aOn);
 }
 
 int TfrmViewer::Volume() const {

@@ -47,6 +47,7 @@ class TFullScreenOverlay;
 class TMediaTracks;
 class TOnScreenFeedback;
 class TResumeBar;
+struct TViewerCommand;
 
 // What the viewer needs of its owner: the open projects and the follow-along panel, and the
 // actions the user's requests lead to. Every call is on the UI thread, and returns without
@@ -121,6 +122,10 @@ public:
   void PreviousMark();
   // Stops the media; Play then starts the play list again from its first mark.
   void Stop();
+  // Repeat (L, the button at the right end): at the end of the mark being played it plays
+  // again instead of the walk moving on. Off at first, never saved.
+  bool Repeat() const;
+  void SetRepeat(bool aOn);
   // The volume, 0 to 100 (the slider; Up/Down); kept within that range.
   int Volume() const;
   void SetVolume(int aVolume);
@@ -176,6 +181,8 @@ signals:
   void VolumeChanged(int aVolume);
   // The speed has changed (a key, the menu, SetSpeed).
   void SpeedChanged(double aRate);
+  // Repeat has been turned on or off (L, the button, the menu, SetRepeat).
+  void RepeatChanged(bool aOn);
   // A file dropped on the viewer, to be opened as a project dropped on the main window is
   // (a media file is answered here and not handed on). Its receiver must not release the viewer
   // from inside the call: the drop is still being handled.
@@ -206,6 +213,8 @@ private:
                   std::function<bool()> aIsOn = {});
   // A key of ViewerCommands() without a line in the menu.
   void AddKey(const char* aName, const std::function<void()>& aDo);
+  // The command's media keys (TViewerCommand::media), in every window of the program.
+  void AddMediaKeys(const TViewerCommand& aCommand, const std::function<void()>& aDo);
   // Pops the context menu up at aGlobal, its checks showing what is on now.
   void ShowContextMenu(const QPoint& aGlobal);
   // Player reports: where the media is, how long it is.

@@ -17,12 +17,28 @@ constexpr const char* kResumeBar = "while the resume bar shows";
 
 const QList<TViewerCommand>& ViewerCommands() {
   static const QList<TViewerCommand> commands = {
-      {"actPlayPause", QT_TRANSLATE_NOOP("od::TfrmViewer", "Reproduzir / pausar"), Qt::Key_Space,
-       "pause or resume; a click on the picture does the same"},
-      {"actPriorMark", QT_TRANSLATE_NOOP("od::TfrmViewer", "Marca anterior"), Qt::Key_PageUp,
-       "the previous mark of the play list"},
-      {"actNextMark", QT_TRANSLATE_NOOP("od::TfrmViewer", "Próxima marca"), Qt::Key_PageDown,
-       "the next mark of the play list"},
+      // A keyboard's one play/pause key reaches Qt as Key_MediaPlay on X11 and Wayland
+      // (XF86AudioPlay), so that key toggles as Space does.
+      {"actPlayPause",
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Reproduzir / pausar"),
+       Qt::Key_Space,
+       "pause or resume; a click on the picture does the same",
+       nullptr,
+       {Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause}},
+      // Page Down goes on and Page Up back, as a presentation remote and the mark list's order
+      // have it (mpv and Haruna run their chapters the other way).
+      {"actPriorMark",
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Marca anterior"),
+       Qt::Key_PageUp,
+       "the previous mark of the play list",
+       nullptr,
+       {Qt::Key_MediaPrevious}},
+      {"actNextMark",
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Próxima marca"),
+       Qt::Key_PageDown,
+       "the next mark of the play list (down the panel's list)",
+       nullptr,
+       {Qt::Key_MediaNext}},
       {"actFullScreen", QT_TRANSLATE_NOOP("od::TfrmViewer", "Tela cheia"), Qt::Key_F,
        "full screen on and off; a double click on the picture does the same"},
       {"actRepeat", QT_TRANSLATE_NOOP("od::TfrmViewer", "Repetir a marca"), Qt::Key_L,
@@ -57,6 +73,14 @@ const QList<TViewerCommand>& ViewerCommands() {
        "volume up {volume} %; a notch of the wheel over the picture does the same"},
       {"keyVolumeDown", nullptr, Qt::Key_Down, "volume down {volume} %"},
       {"keyLeaveFullScreen", nullptr, Qt::Key_Escape, "leave full screen"},
+      // Media keys alone: a key of its own for pausing only pauses.
+      {"actPause", nullptr, kNoKey, "pause only", nullptr, {Qt::Key_MediaPause}},
+      {"actStop",
+       nullptr,
+       kNoKey,
+       "stop the media; play then starts the play list from its first mark",
+       nullptr,
+       {Qt::Key_MediaStop}},
       {"keyResumeContinue", nullptr, Qt::Key_C,
        "\"Continuar de ...\": go on from where the lesson's last presentation ended", kResumeBar},
       {"keyResumeRestart", nullptr, Qt::Key_Home,
@@ -84,6 +108,13 @@ QString CommandHelp(const TViewerCommand& aCommand) {
 
 QString KeyName(const TViewerCommand& aCommand) {
   return aCommand.sequence().toString(QKeySequence::PortableText);
+}
+
+QString MediaKeyNames(const TViewerCommand& aCommand) {
+  QStringList names;
+  for (const QKeySequence& key : aCommand.mediaSequences())
+    names << key.toString(QKeySequence::PortableText);
+  return names.join(QLatin1String(", "));
 }
 
 } // namespace od

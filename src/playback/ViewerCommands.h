@@ -28,10 +28,18 @@ struct TViewerCommand {
   const char* help;
   // Where the key works, when not everywhere in the viewer ("while the resume bar shows").
   const char* when = nullptr;
+  // The keyboard's media keys for the command: they work in every window of the program while
+  // the viewer shows (a desktop that does not take them for itself gives them to the window in
+  // front, whichever it is), where the command's own key stays the viewer's (Space in the main
+  // window presses its buttons).
+  QList<QKeyCombination> media = {};
 
   bool hasKey() const { return key.key() != Qt::Key_unknown; }
   QKeySequence sequence() const { return hasKey() ? QKeySequence(key) : QKeySequence(); }
   bool inMenu() const { return text != nullptr; }
+  QList<QKeySequence> mediaSequences() const {
+    return QList<QKeySequence>(media.begin(), media.end());
+  }
 };
 
 // In the menu's order; the keys without a menu line after the menu's commands.
@@ -40,7 +48,9 @@ const QList<TViewerCommand>& ViewerCommands();
 const TViewerCommand& ViewerCommand(const char* aName);
 // The command's help with the steps filled in.
 QString CommandHelp(const TViewerCommand& aCommand);
-// How the manual and --keys write a key ("Ctrl+C", "PgUp", "["), the same in every language.
+// How the manual and --keys write a key ("Ctrl+C", "PgUp", "["), the same in every language;
+// the command's media keys, "Media Play, Toggle Media Play/Pause".
 QString KeyName(const TViewerCommand& aCommand);
+QString MediaKeyNames(const TViewerCommand& aCommand);
 
 } // namespace od

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QSignalSpy>
@@ -85,7 +87,7 @@ protected:
     FConnection = std::make_unique<QDBusConnection>(
         QDBusConnection::connectToBus(FBus->Address(), QStringLiteral("test")));
     ASSERT_TRUE(FConnection->isConnected()) << FConnection->lastError().message().toStdString();
-    ASSERT_TRUE(FFolder.isValid() && FConfig.isValid());
+    ASSERT_TRUE(FFolder.isValid() && FConfig.isValid() && FCache.isValid());
     CopyDemo(FFolder.path());
     ASSERT_TRUE(QFile::exists(Project(kDemo)));
   }
@@ -98,6 +100,7 @@ protected:
   QProcessEnvironment Environment() const {
     QProcessEnvironment env = FBus->Environment();
     env.insert("XDG_CONFIG_HOME", FConfig.path());
+    env.insert("XDG_CACHE_HOME", FCache.path());
     env.insert("QT_LOGGING_RULES",
                "od.playback.debug=true;od.bus.debug=true;od.startup.debug=true");
     return env;
@@ -162,13 +165,26 @@ protected:
 
   std::unique_ptr<TPrivateBus> FBus;
   std::unique_ptr<QDBusConnection> FConnection;
+  QString ArtUrl() const { return Metadata().value(QStringLiteral("mpris:artUrl")).toString(); }
+  QString ArtFolder() const { return FCache.filePath(QStringLiteral("ovrimo-dezire/mpris")); }
+
   QTemporaryDir FFolder;
   QTemporaryDir FConfig;
+  QTemporaryDir FCache;
 };
 
 // The demo's play list ("Resumo"): Abertura 0–6 s (the note "Dica" pauses the player at 3 s),
 // Exercício 14–19 s, Desenvolvimento 6–14 s.
 TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
+  // Pictures a program that is gone left (no process has the largest id), and a file of
+  // another name.
+  ASSERT_TRUE(QDir().mkpath(ArtFolder()));
+  const QString staleArt = QDir(ArtFolder()).filePath("2147483647-1.jpg");
+  const QString other = QDir(ArtFolder()).filePath("Capa.jpg");
+  for (const QString& file : {staleArt, other}) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
   TProgramUnderTest program;
   const TLogMark started = program.Mark();
   program.Start({Project(kDemo)}, Environment());
@@ -203,6 +219,26 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
   EXPECT_EQ(metadata.value("xesam:title").toString(), "Abertura");
   EXPECT_EQ(metadata.value("xesam:album").toString(), "Aula 1@Resumo");
   EXPECT_EQ(metadata.value("mpris:length").toLongLong(), 6000000);
+  // The track's address: the project's file at the mark, a link the program opens again there.
+  const QString project = QUrl::fromLocalFile(Project(kDemo)).toString(QUrl::FullyEncoded);
+  EXPECT_EQ(metadata.value("xesam:url").toString(), project + "#mark=Abertura");
+  // Its picture: a JPEG of the mark in the cache folder, within 512 px, the user's alone; the
+  // stale one went.
+  QString art;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !(art = ArtUrl()).isEmpty(); }, 10000))
+      << program.Log().toStdString();
+  const QString firstArt = QUrl(art).toLocalFile();
+  EXPECT_EQ(QFileInfo(firstArt).absolutePath(), ArtFolder()) << art.toStdString();
+  const QImage picture(firstArt, "JPEG");
+  EXPECT_FALSE(picture.isNull()) << art.toStdString();
+  EXPECT_LE(qMax(picture.width(), picture.height()), 512);
+  EXPECT_GT(qMin(picture.width(), picture.height()), 0);
+  const QFile::Permissions rights = QFileInfo(ArtFolder()).permissions();
+  EXPECT_TRUE(rights.testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  EXPECT_FALSE(rights & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                         QFile::WriteOther | QFile::ExeOther));
+  EXPECT_FALSE(QFile::exists(staleArt));
+  EXPECT_TRUE(QFile::exists(other));
   const QString first = TrackId();
   EXPECT_TRUE(first.startsWith(kApplicationPath + u'/')) << first.toStdString();
   EXPECT_FALSE(Flag("CanGoPrevious"));
@@ -243,6 +279,13 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return listener.Heard("Metadata", "Exercício", heard); }, 10000));
   EXPECT_EQ(Metadata().value("mpris:length").toLongLong(), 5000000);
+  EXPECT_EQ(Metadata().value("xesam:url").toString(), project + "#mark=Exerc%C3%ADcio");
+  // The next track's picture replaces the one before.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !(art = ArtUrl()).isEmpty() && QUrl(art).toLocalFile() != firstArt; }, 10000))
+      << art.toStdString();
+  EXPECT_TRUE(QFile::exists(QUrl(art).toLocalFile())) << art.toStdString();
+  EXPECT_FALSE(QFile::exists(firstArt));
   EXPECT_NE(TrackId(), first);
   EXPECT_TRUE(Flag("CanGoPrevious"));
   mark = program.Mark();
@@ -284,11 +327,42 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Get(kPlayer, "PlaybackStatus") == "Paused"; }, 10000));
   EXPECT_EQ(Get(kPlayer, "Rate").toDouble(), 2.0);
 
+  // The loop status is the viewer's repeat: "Track" plays "Exercício" (14-19 s) again at its
+  // end instead of moving on, "None" lets the walk go on; the play list never starts over, so
+  // "Playlist" changes nothing. Each change is told.
+  EXPECT_EQ(Get(kPlayer, "LoopStatus").toString(), "None");
+  heard = listener.Mark();
+  ASSERT_TRUE(Set("LoopStatus", "Track"));
+  EXPECT_EQ(Get(kPlayer, "LoopStatus").toString(), "Track");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("LoopStatus", "Track", heard); }, 10000));
+  EXPECT_TRUE(Set("LoopStatus", "Playlist"));
+  EXPECT_EQ(Get(kPlayer, "LoopStatus").toString(), "Track");
+  mark = program.Mark();
+  ASSERT_TRUE(Player("SetPosition", {QVariant::fromValue(QDBusObjectPath(TrackId())), 4400000LL}));
+  ASSERT_TRUE(Player("Play"));
+  ASSERT_TRUE(program.WaitFor("od.playback: repeat from=", mark)) << program.Log().toStdString();
+  EXPECT_TRUE(program.Since(mark).contains(" index=1")) << program.Since(mark).toStdString();
+  ASSERT_TRUE(Player("Pause"));
+  EXPECT_EQ(Title(), "Exercício");
+  heard = listener.Mark();
+  ASSERT_TRUE(Set("LoopStatus", "None"));
+  EXPECT_EQ(Get(kPlayer, "LoopStatus").toString(), "None");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Heard("LoopStatus", "None", heard); }, 10000));
+
+  // The track's address opens the lesson afresh at its mark.
+  mark = program.Mark();
+  ASSERT_TRUE(Player("OpenUri", {Metadata().value("xesam:url").toString()}));
+  ASSERT_TRUE(program.WaitFor("od.playback: closed", mark)) << program.Log().toStdString();
+  EXPECT_TRUE(program.WaitFor("od.playback: mark index=1 name=\"Exercício\"", mark))
+      << program.Log().toStdString();
+
   // Quit ends the program as closing its window does.
   const QDBusMessage quit = Call(kMpris, kMprisPath, kRoot, "Quit");
   EXPECT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
   ASSERT_TRUE(program.WaitForExit()) << program.Log().toStdString();
   EXPECT_EQ(program.ExitCode(), 0) << program.Log().toStdString();
+  // The picture went with the program.
+  EXPECT_EQ(QDir(ArtFolder()).entryList(QDir::Files), QStringList{"Capa.jpg"});
   QSettings viewer(FConfig.filePath("ovrimo-dezire/ViewerPos.ini"), QSettings::IniFormat);
   EXPECT_EQ(viewer.value("Som/Volume").toInt(), 25);
   EXPECT_EQ(viewer.value("Reproducao/Velocidade").toDouble(), 2.0);

@@ -205,8 +205,10 @@ TEST_F(Install, TheManualHasEverySectionAndAllTheViewersKeys) {
   }
   QStringList keys, when, menuOnly;
   for (const TViewerCommand& command : ViewerCommands()) {
-    if (!command.hasKey())
+    if (!command.hasKey() && command.inMenu())
       menuOnly << u'"' + QString::fromUtf8(command.text) + u'"';
+    else if (!command.hasKey())
+      continue; // media keys only, listed after the menu's
     else
       (command.when ? when : keys) << KeyName(command);
   }

@@ -7,6 +7,7 @@
 #include "../support/ConfigFolder.h"
 #include "../support/Demo.h"
 #include "../support/Environment.h"
+#include "../support/Keys.h"
 #include "../support/Openings.h"
 #include "../support/OwnFiles.h"
 #include "../support/PlaybackTrace.h"
@@ -28,6 +29,7 @@
 #include "windows/PlainText.h"
 #include "windows/TLanguages.h"
 #include "windows/TTextView.h"
+#include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -55,6 +58,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -938,6 +942,40 @@ TEST_F(MainWindow, ClosingTheMainWindowClosesThePresentationAndItsWorkingCopies)
   EXPECT_TRUE(viewer.isNull());
   EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
   EXPECT_TRUE(QFile::exists(Ini()));
+}
+
+// Ctrl+Q ends the program from each of its windows as the close button does: the presentation
+// closes with it and its working copies go. A media key typed in the main window acts on the
+// lesson as in the viewer.
+TEST_F(MainWindow, CtrlQInAnyWindowClosesTheProgramAndItsWorkingCopies) {
+  const struct {
+    const char* FName;
+    std::function<QWidget*(TfrmManager*)> FWindow;
+  } windows[] = {
+      {"main window", [this](TfrmManager*) { return static_cast<QWidget*>(FWindow.get()); }},
+      {"viewer", [](TfrmManager* aManager) { return static_cast<QWidget*>(aManager->Viewer()); }},
+      {"panel",
+       [](TfrmManager* aManager) { return static_cast<QWidget*>(aManager->Acompanhamento()); }},
+  };
+  for (const auto& window : windows) {
+    SCOPED_TRACE(window.FName);
+    TfrmOvrimoReader* w = Start(Demo());
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_FALSE(WorkingCopies().isEmpty());
+    QPointer<TfrmViewer> viewer = Manager()->Viewer();
+    QWidget* typedIn = window.FWindow(Manager());
+    typedIn->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(typedIn));
+    TypeKey(typedIn, Qt::Key_MediaPause);
+    EXPECT_EQ(viewer->Player()->State(), TPasLibVlcPlayer::TPlayerState::Paused);
+    QSignalSpy closed(w, &TfrmOvrimoReader::Closed);
+    TypeKey(typedIn, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closed.isEmpty(); }, kWait));
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(viewer.isNull());
+    EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
+  }
 }
 
 // ---- The title-bar frame --------------------------------------------------------------------

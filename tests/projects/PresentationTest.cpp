@@ -9,6 +9,7 @@
 #include "../support/Environment.h"
 #include "../support/Files.h"
 #include "../support/GridClicks.h"
+#include "../support/Keys.h"
 #include "../support/Openings.h"
 #include "../support/OwnFiles.h"
 #include "../support/PlaybackTrace.h"
@@ -1265,7 +1266,9 @@ TEST_F(Presentation, TheViewerBindsExactlyTheKeysOfItsCommandTable) {
     aList << aName + u' ' + aKey.toString(QKeySequence::PortableText);
   };
   for (const QAction* action : viewer->actions())
-    add(bound, action->objectName(), action->shortcut());
+    for (const QKeySequence& key :
+         action->shortcuts().isEmpty() ? QList<QKeySequence>{{}} : action->shortcuts())
+      add(bound, action->objectName(), key);
   for (const QShortcut* shortcut : viewer->findChildren<QShortcut*>()) {
     if (qobject_cast<TFullScreenOverlay*>(shortcut->parent())) continue;
     add(bound, shortcut->objectName(), shortcut->key());
@@ -1273,7 +1276,9 @@ TEST_F(Presentation, TheViewerBindsExactlyTheKeysOfItsCommandTable) {
   QStringList listed;
   QStringList menuLines;
   for (const TViewerCommand& command : ViewerCommands()) {
-    add(listed, command.name, command.sequence());
+    if (command.hasKey() || command.inMenu()) add(listed, command.name, command.sequence());
+    for (const QKeySequence& key : command.mediaSequences())
+      add(listed, QString::fromLatin1(command.name) + "Media", key);
     if (command.inMenu()) menuLines << QString::fromUtf8(command.text);
   }
   bound.sort();
@@ -1865,6 +1870,57 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->IsPlay() != playing; }, kWait));
     EXPECT_EQ(Player()->State(), playing ? TState::Paused : TState::Playing);
     EXPECT_EQ(viewer->isAnimationRunning(), !playing && click.FPicture == standIn);
+  }
+}
+
+// The keyboard's media keys act on the lesson from the viewer and from the panel alike (a
+// desktop that does not take them leaves them to the window in front): play and play/pause
+// toggle as Space does (a keyboard's one play/pause key arrives as play), pause only pauses,
+// next and previous walk the play list as Page Down and Page Up, and stop stops the media, after
+// which play starts the play list from its first mark.
+TEST_F(Presentation, TheMediaKeysActOnTheLessonFromTheViewerAndThePanel) {
+  TProjectSpec spec;
+  spec.marks = {{"A", 1000, 4000}, {"B", 5000, 8000}, {"C", 8500, 9500}};
+  spec.groups = {{"G", true, {"A", "B", "C"}}};
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  const auto paused = [&] { return Player()->State() == TState::Paused; };
+  const auto playing = [&] { return Player()->IsPlay(); };
+  const struct {
+    Qt::Key FKey;
+    std::function<bool()> FThen;
+    const char* FSays;
+  } steps[] = {
+      {Qt::Key_MediaPause, paused, "pause: paused"},
+      {Qt::Key_MediaPause, paused, "pause again: still paused"},
+      {Qt::Key_MediaPlay, playing, "play: playing"},
+      {Qt::Key_MediaPlay, paused, "play again: paused"},
+      {Qt::Key_MediaTogglePlayPause, playing, "play/pause: playing"},
+      {Qt::Key_MediaTogglePlayPause, paused, "play/pause again: paused"},
+      {Qt::Key_MediaNext, [&] { return Info()->iPlayingIndex() == 1; }, "next: B"},
+      {Qt::Key_MediaNext, [&] { return Info()->iPlayingIndex() == 2; }, "next: C"},
+      {Qt::Key_MediaPrevious, [&] { return Info()->iPlayingIndex() == 1; }, "previous: B"},
+      {Qt::Key_MediaStop, [&] { return !Player()->HasMedia(); }, "stop"},
+      {Qt::Key_MediaPlay,
+       [&] { return playing() && Info()->iPlayingIndex() == 0 && Panel()->MarkName() == "A"; },
+       "play after stop: the first mark"},
+  };
+  for (QWidget* window :
+       {static_cast<QWidget*>(manager.Viewer()), static_cast<QWidget*>(Panel())}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    emit Panel()->MarkRowActivated(1);
+    ASSERT_TRUE(WaitPlaying());
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.FSays);
+      TypeKey(window, step.FKey);
+      EXPECT_TRUE(QTest::qWaitFor(step.FThen, kWait)) << FTrace.Text();
+      // Each step is done before the next key: a pause still to come would undo a play.
+      ASSERT_TRUE(RunQueued());
+      EXPECT_TRUE(step.FThen()) << FTrace.Text();
+    }
   }
 }
 
