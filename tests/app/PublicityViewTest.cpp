@@ -191,7 +191,9 @@ TEST(PublicityView, TheEngineStartsOnlyWhenTheViewIsFirstShown) {
   QWebEngineView* web = Web(view);
   ASSERT_NE(web, nullptr);
   EXPECT_TRUE(WaitForTitle(web, QString::fromUtf8("Página do fabricante")));
-  EXPECT_TRUE(PlainText(web).contains(QString::fromUtf8("Olá de perto")));
+  // The title comes with the page's head; its body may be parsed a moment later.
+  EXPECT_TRUE(
+      Until([&] { return PlainText(web).contains(QString::fromUtf8("Olá de perto")); }, 20000));
   EXPECT_FALSE(view.isLoadFailed());
 }
 
