@@ -17,6 +17,7 @@
 #include "playback/TPasLibVlcPlayer.h"
 #include "script/TManager.h"
 #include "update/UpdateWizard.h"
+#include "windows/Accessibility.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
 #include "windows/PlainText.h"
@@ -141,8 +142,12 @@ QString MakerPage(const char* aPath) {
 
 TfrmOvrimoReader::TfrmOvrimoReader(const QString& aProjectArgument, QWidget* aParent)
     : QWidget(aParent), FProjectArgument(aProjectArgument) {
+  SetAccessibleRole(this, QAccessible::Window);
   setObjectName(QStringLiteral("frmOvrimoReader"));
   setWindowTitle(kTitle);
+  // Minimized, as it is while a lesson plays, a window is named to a screen reader by its icon
+  // text, which is empty unless set.
+  setWindowIconText(kTitle);
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);

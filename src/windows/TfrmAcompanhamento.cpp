@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/TextFile.h"
 #include "common/TextUtils.h"
+#include "windows/Accessibility.h"
 #include "windows/DesignScale.h"
 #include "windows/PlainText.h"
 #include "windows/TStringGrid.h"
@@ -168,7 +169,8 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent)
   FNotesPage = new QWidget(FPages);
   FNotesPage->setObjectName(QStringLiteral("tsAcompanhaNotas"));
   FPages->addTab(FNotesPage, QString());
-  FNoteNamePanel = new QWidget(FNotesPage);
+  // The note's name and text are told to a screen reader as the note is reached.
+  FNoteNamePanel = new TNoticeBox(FNotesPage);
   FNoteNamePanel->setObjectName(QStringLiteral("pnl15"));
   FNoteName = MakeNameLabel(FNoteNamePanel, "lblAcompanhaPNName");
   FNoteText = MakeTextMemo(FNotesPage, "mmoAcompanhaPNText");
@@ -289,16 +291,22 @@ void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
   if (row < FMarkList->TopRow()) FMarkList->SetTopRow(row);
 }
 
+// The note is told once its texts are in place, and before its page comes to the front: a page
+// that comes up tells by itself that the box shows. A screen reader says the box's name, then
+// any label in it that differs from that name (the last note's, were the label changed later)
+// or, with none, the box's description: the note's text.
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QString& aText) {
-  FPages->setCurrentIndex(1);
   FNoteName->setText(ShownName(aName));
   FNoteText->SetText(aText);
+  FNoteNamePanel->Announce(aName, {aText});
+  FPages->setCurrentIndex(1);
 }
 
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QStringList& aLines) {
-  FPages->setCurrentIndex(1);
   FNoteName->setText(ShownName(aName));
   FNoteText->SetLines(aLines);
+  FNoteNamePanel->Announce(aName, aLines);
+  FPages->setCurrentIndex(1);
 }
 
 void TfrmAcompanhamento::SetLinks(const QList<TLinkRow>& aLinks) {
