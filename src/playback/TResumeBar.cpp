@@ -2,6 +2,7 @@
 
 #include "common/TimeFormat.h"
 #include "windows/DesignScale.h"
+#include "windows/MediaButton.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,8 +31,10 @@ TResumeBar::TResumeBar(QWidget* aParent) : QFrame(aParent) {
                                    void (TResumeBar::*aSignal)()) {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(aName));
-    // Never the keyboard's focus: Space goes on pausing the video, Enter does nothing here.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, never by a click: Space goes on pausing the video unless the user has
+    // walked to the button, which Space then presses.
+    button->setFocusPolicy(Qt::TabFocus);
+    TakesSpace(button);
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, aSignal] { Answer(aSignal); });
     // The key works in the whole window while the offer stands, and only then.

@@ -187,7 +187,8 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FVolumeSlider->setObjectName(QStringLiteral("trkVolume"));
   FVolumeSlider->setRange(0, 100);
   FVolumeSlider->setValue(100);
-  FVolumeSlider->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab, never by a click; its arrows are the window's (Up and Down set the volume).
+  FVolumeSlider->setFocusPolicy(Qt::TabFocus);
   // The volume gives way first when the window is narrow: the buttons and the times stay whole.
   FVolumeSlider->setMinimumWidth(ScaledX(40, this));
   FVolumeSlider->setMaximumWidth(ScaledX(90, this));

@@ -239,6 +239,10 @@ TStringGrid::TStringGrid(QWidget* aParent)
   FTable->setFrameShape(QFrame::NoFrame);
   FTable->setShowGrid(true);
   FTable->setWordWrap(false);
+  // Tab and Shift+Tab go on to the window's next control (the arrows move within the list), and
+  // Ctrl+Tab reaches the pages the list lies on: a table's own Tab walks its cells and never
+  // lets the focus out.
+  FTable->setTabKeyNavigation(false);
   FTable->setCornerButtonEnabled(false);
   FTable->verticalHeader()->hide();
   FTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
