@@ -62,3 +62,18 @@ for dpi in 96 144; do
       shots "$dpi" "$dir" "${lang%%:*}"
   done
 done
+
+# The pictures that the metainfo shows in software centres (desktop/app.metainfo.xml.in) are
+# some of these, named by their folder and file here: publish the output folder at the
+# metainfo's screenshots address (OD_SCREENSHOTS_URL, by default <home page>/screenshots).
+status=0
+for picture in $(sed -n 's|.*<image[^>]*>@OD_METAINFO_SCREENSHOTS@/\(.*\)</image>.*|\1|p' \
+                   desktop/app.metainfo.xml.in); do
+  if [ -f "$out/$picture" ]; then
+    echo "metainfo: $out/$picture"
+  else
+    echo "The metainfo shows $picture, which this script did not make" >&2
+    status=1
+  fi
+done
+exit "$status"

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace od;
@@ -48,7 +49,9 @@ int main(int argc, char** argv) {
   std::vector<double> shows, details;
   for (int i = 0; i < runs; ++i) {
     TfrmManager manager;
-    if (!manager.ProjectInc(project)) return 1;
+    std::optional<bool> opened;
+    manager.ProjectInc(project, [&](const TOpenResult& aResult) { opened = bool(aResult); });
+    if (!WaitUntil([&] { return opened.has_value(); }, 600000) || !*opened) return 1;
     qint64 start = NowNs();
     manager.ProjectShow(0, false);
     QCoreApplication::processEvents();

@@ -49,6 +49,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,7 +184,9 @@ bool Present(const QString& aPath, const TProjectSpec& aSpec, TRound& aRound) {
   TfrmManager manager(0);
   bool closed = false;
   QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-  if (!manager.ProjectInc(aPath)) return false;
+  std::optional<bool> opened;
+  manager.ProjectInc(aPath, [&](const TOpenResult& aResult) { opened = bool(aResult); });
+  if (!WaitUntil([&] { return opened.has_value(); }, 600000) || !*opened) return false;
   // Windows first, then the reader of the pictures, then the media and the play list.
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();

@@ -45,8 +45,8 @@ public:
     clAlone       // no bus, or no answer from the name's owner: this program runs without it
   };
   // How long a start waits for the running program to take its project: 2 s, time enough for a
-  // program that lets events through while it opens a project, short beside the wait of a user
-  // who double-clicked a file.
+  // program busy on its UI thread for a moment (a project's model read once the project is in),
+  // short beside the wait of a user who double-clicked a file.
   static constexpr int kHandOverWaitMs = 2000;
   // Claims the application's name, or hands aProject (a path as given on the command line,
   // empty for none) over to the program that holds it. Waits at most aTimeoutMs for that

@@ -8,7 +8,7 @@
 #include "common/Termination.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/VideoPlatform.h"
-#include "script/Progress.h"
+#include "projects/ProjectOpening.h"
 #include "update/UpdateWizard.h"
 #include "windows/MessageBoxes.h"
 
@@ -17,6 +17,14 @@
 #include <malloc.h>
 
 using namespace od;
+
+namespace {
+
+// How long the program's end waits for the project readers: one that is stopping has read its
+// whole file at most (64 MB) and is making its copies; past this it is left to the system.
+constexpr int kProjectReadersWaitMs = 5000;
+
+} // namespace
 
 int main(int argc, char** argv) {
   // First of all: from here on a termination signal ends the program as a close does (at once,
@@ -64,7 +72,6 @@ int main(int argc, char** argv) {
   KeepTerminationSignals();
   RecoverInterruptedUpdate();
   if (TerminationAsked()) return 0;
-  SetProcessEventsHook(ProcessEventsExceptInput);
 
   TfrmOvrimoReader frmOvrimoReader(line.project);
   desktopBus.Serve(&frmOvrimoReader);
@@ -75,6 +82,9 @@ int main(int argc, char** argv) {
                    Qt::QueuedConnection);
   frmOvrimoReader.show();
   const int code = app.exec();
+  // A project's reading abandoned by the close stops within moments, and deletes the copies it
+  // made as it does; a script read earlier is being freed. Neither outlives the program.
+  WaitForProjectReaders(kProjectReadersWaitMs);
   // An update check or download left behind has had its transfer cancelled and ends by itself;
   // its thread gets a moment for that before the program's globals go.
   WaitForUpdateWorkers(10000);

@@ -730,16 +730,9 @@ void TfrmViewer::OpenListedLink(const QString& aName) {
 }
 
 void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
-  // The project below stays where it is while the linked one plays.
+  // The project below stays where it is while the linked one opens and plays.
   if (FPlayer->IsPlay()) FPlayer->Pause();
-  // The project below is handed back when the jumped-to mark has played: it must not count as
-  // still playing then, or it would not be shown again.
-  if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(false);
-  if (!FHost->ProjectInc(aLink, aMarca)) {
-    if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(true);
-    return;
-  }
-  FHost->ProjectShow(FHost->iProjectIndex(), true);
+  FHost->OpenMarkLink(aLink, aMarca);
 }
 
 void TfrmViewer::DoJumpFolder(const QString& aFolder) {

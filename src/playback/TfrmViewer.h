@@ -49,7 +49,8 @@ class TOnScreenFeedback;
 class TResumeBar;
 
 // What the viewer needs of its owner: the open projects and the follow-along panel, and the
-// actions the user's requests lead to. Every call is synchronous, on the UI thread.
+// actions the user's requests lead to. Every call is on the UI thread, and returns without
+// running an event loop.
 class TViewerHost {
 public:
   virtual ~TViewerHost() = default;
@@ -61,9 +62,10 @@ public:
   virtual bool HasProject(const TMarkProject* aProject) const = 0;
   // The follow-along panel; none when it does not exist.
   virtual TfrmAcompanhamento* Acompanhamento() const = 0;
-  // Pushes the project aProjectName with a play list of the one mark aMark; false when it
-  // could not be opened (the user has been told).
-  virtual bool ProjectInc(const QString& aProjectName, const QString& aMark) = 0;
+  // Opens the project aProjectName on top with a play list of the one mark aMark, and shows it
+  // once it has been read; returns at once. One that cannot be opened, or is refused, is told
+  // to the user and changes nothing else.
+  virtual void OpenMarkLink(const QString& aProjectName, const QString& aMark) = 0;
   virtual void ProjectShow(int aProjectID, bool aShow) = 0;
   virtual void ProjectDec(int aProjectID) = 0;
   // Plays play-list entry aIndex from its start, as a double click on its row in the panel.

@@ -223,7 +223,6 @@ bool TMultIndex::Update(const QStringList& aContent) {
     }
   } else {
     FLines->DeleteRange(first, fim - first);
-    ProcessPendingEvents();
   }
   InsertReported(*FLines, aContent, first, FOnProgress, QStringLiteral("Updating -> "));
   IncludeStatus(FStatus, stUpdateOK);
@@ -279,7 +278,6 @@ void TMultIndex::MountScript(TScriptOut& aOut) const {
     }
   } else {
     FLines->VisitRange(ini + 1, count, [&aOut](const QString& aLine) { aOut.Line(aLine); });
-    ProcessPendingEvents();
   }
   aOut.ClosingTag(Word());
 }

@@ -3,8 +3,9 @@
 // each anchored to its line of the shared line image. No element stores a line number; its
 // position is asked of the image, so it stays current whatever is inserted or deleted.
 //
-// Everything here runs on the UI thread. Progress reports let the user interface process
-// pending events (see Progress.h).
+// A document is used by one thread at a time (a project's is read on a reader thread, then
+// handed to the UI thread). Long operations report their progress to a handler when one is
+// attached (Progress.h).
 
 #include "common/TextUtils.h"
 #include "script/LineImage.h"

@@ -104,14 +104,14 @@ int CountLines(QStringView aText) {
 
 } // namespace
 
-// Marks the manager busy for the length of one public operation; an operation that finds it
-// busy was called from an event processed during a progress report, and does nothing.
-class TManager::TBusy {
+// Marks the manager at work for the length of one public operation; an operation that finds it
+// at work was called from the progress handler of another, and does nothing.
+class TManager::TAtWork {
 public:
-  explicit TBusy(TManager& aManager) : FManager(aManager) { ++FManager.FBusy; }
-  ~TBusy() { --FManager.FBusy; }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
+  explicit TAtWork(TManager& aManager) : FManager(aManager) { ++FManager.FWorking; }
+  ~TAtWork() { --FManager.FWorking; }
+  TAtWork(const TAtWork&) = delete;
+  TAtWork& operator=(const TAtWork&) = delete;
 
 private:
   TManager& FManager;
@@ -128,7 +128,7 @@ TManager::TManager(const QString& aFileName, bool aLoad)
 }
 
 TManager::~TManager() {
-  if (FSaveOnFree && FBusy == 0) Save();
+  if (FSaveOnFree && FWorking == 0) Save();
   FMySections.reset(); // its elements leave the image before the image goes
 }
 
@@ -146,12 +146,12 @@ void TManager::EnsureDocument() {
 // Load, Save, Clear
 
 void TManager::Load(const QString& aFileName, const QStringList* aLines) {
-  if (FBusy) return;
+  if (FWorking) return;
   // Raw lines over a document, or another file: the current document is saved first, before
   // this load holds the manager.
   const bool another = aFileName != FFileName && aFileName != QStringLiteral("Self");
   if (aLines ? FStatus.Has(stHasSections) : another) Save();
-  TBusy busy(*this);
+  TAtWork working(*this);
   if (aLines) {
     FScript = *aLines;
     FFileName = aFileName;
@@ -166,6 +166,11 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
   FScript.clear();
   FUnreadKeys.clear();
   FReadStop = {};
+  FStopped = false;
+  const auto stopAsked = [this] {
+    FStopped = FStopped || (FStop && FStop->load(std::memory_order_relaxed));
+    return FStopped;
+  };
   // The file's text is read whole and its lines are looked at where they lie in it: only what
   // the document keeps of them (the content of blocks, the names) is copied out.
   QString text;
@@ -180,14 +185,14 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
       EnsureDocument();
       return;
     }
-    text = DecodeText(bytes);
+    // Stopped while the file was read or decoded: none of it goes into the document.
+    if (!stopAsked()) text = DecodeText(bytes);
     bytes = QByteArray();
-    if (FOnProgress) {
+    if (stopAsked()) text.clear();
+    if (FOnProgress && !text.isEmpty()) {
       count = CountLines(text);
       for (int i = 0; i < count; ++i)
         DoProgress(FOnProgress, i, count - 1, QStringLiteral("INI"));
-    } else {
-      ProcessPendingEvents();
     }
   }
   FMySections.reset();
@@ -213,6 +218,15 @@ void TManager::ParseScript(QStringView aText, int aCount) {
   };
   TMySections& doc = *FMySections;
   TLineReader lines(aText);
+  // Another thread asks the reading to stop (SetStopFlag): the flag is looked at before the
+  // first line and then every kStopCheckLines lines read.
+  int sinceCheck = kStopCheckLines - 1;
+  auto stopAsked = [&] {
+    if (!FStop || ++sinceCheck < kStopCheckLines) return false;
+    sinceCheck = 0;
+    FStopped = FStop->load(std::memory_order_relaxed);
+    return FStopped;
+  };
 
   auto body = [&]() { return header ? header->Elements() : section->Elements(); };
   // The names of keys and blocks repeat from header to header ("Nome", "Texto"...): each
@@ -231,7 +245,7 @@ void TManager::ParseScript(QStringView aText, int aCount) {
   auto stopShort = [&](int aLine) { FReadStop = {aLine + 1, count()}; };
 
   // i is the number of the line read last.
-  for (int i = 0; !lines.AtEnd(); ++i) {
+  for (int i = 0; !lines.AtEnd() && !stopAsked(); ++i) {
     const QStringView line = lines.Next();
     Report(i, n - 1, "-> ", i);
     const TObjType kind = LineKind(line);
@@ -295,7 +309,7 @@ void TManager::ParseScript(QStringView aText, int aCount) {
       const int opening = i;
       QStringList content;
       bool closed = false;
-      while (!closed && !lines.AtEnd()) {
+      while (!closed && !lines.AtEnd() && !stopAsked()) {
         const QStringView next = lines.Next();
         ++i;
         closed = HoldsTag(next, closer);
@@ -304,6 +318,7 @@ void TManager::ParseScript(QStringView aText, int aCount) {
           if (section) content.append(next.toString());
         }
       }
+      if (FStopped) break;
       if (!closed) { // no closing line: the block is dropped and reading ends
         stopShort(opening);
         break;
@@ -345,6 +360,7 @@ void TManager::ParseScript(QStringView aText, int aCount) {
       break;
     }
   }
+  if (FStopped) return; // nothing of the file's end was seen: no read stop to tell
   if (sectionOpen && !FReadStop.isShort()) stopShort(count() - 1);
   if (FOnProgress) DoProgress(FOnProgress, n, 100, QStringLiteral("Wait, Please!"));
 }
@@ -416,11 +432,11 @@ QStringList ScriptHeaders(const QStringList& aLines, const QString& aSection) {
 }
 
 void TManager::Save() {
-  if (FBusy) {
+  if (FWorking) {
     IncludeStatus(FStatus, stFileSaveFail);
     return;
   }
-  TBusy busy(*this);
+  TAtWork working(*this);
   FScript.clear();
   // Nothing to write, or a file that exists but could not be read (writing would lose it).
   if (!FMySections || FMySections->CountSections() == 0 || FFileName.isEmpty() ||
@@ -432,8 +448,8 @@ void TManager::Save() {
 }
 
 QByteArray TManager::Rendered() {
-  if (FBusy || !FMySections || FMySections->CountSections() == 0) return {};
-  TBusy busy(*this);
+  if (FWorking || !FMySections || FMySections->CountSections() == 0) return {};
+  TAtWork working(*this);
   return Render();
 }
 
@@ -457,8 +473,8 @@ QByteArray TManager::Render() const {
 }
 
 void TManager::Clear() {
-  if (FBusy) return;
-  TBusy busy(*this);
+  if (FWorking) return;
+  TAtWork working(*this);
   IncludeStatus(FStatus, stCleaned);
   FMySections.reset();
   FLines->Clear();
@@ -556,8 +572,8 @@ int TManager::MultPosition(const TTarget& aTarget, TInsPos aRPos) const {
 
 QVariant TManager::ReadKey(TKeyType aType, const QString& aSection, const QString& aKey,
                            const QVariant& aDefault, const QString& aHeader, TInsPos aRPos) {
-  if (FBusy) return aDefault;
-  TBusy busy(*this);
+  if (FWorking) return aDefault;
+  TAtWork working(*this);
   TTarget target;
   if (!Resolve(aSection, aHeader, aRPos, target)) return aDefault;
   const QString key = OneLine(aKey);
@@ -579,8 +595,8 @@ QVariant TManager::ReadKey(TKeyType aType, const QString& aSection, const QStrin
 bool TManager::WriteKey(TKeyType aType, const QString& aSection, const QString& aKey,
                         const QVariant& aValue, TInsPos aRPos, const QString& aHeader,
                         QVariant* aStored) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   // A text value ends at its first "|" when it is read back.
   if (!PlaceHolds(aSection, aHeader) || !NameHolds(QStringLiteral("Key"), oKey, OneLine(aKey)) ||
       (aType == kStr && aValue.toString().contains(u'|')))
@@ -649,8 +665,8 @@ bool TManager::WriteReal(const QString& aSection, const QString& aKey, double aV
 bool TManager::ReadMult(QStringList& aContent, const QString& aMult, const QString& aSection,
                         const QString& aHeader, TInsPos aRPos, bool Encripted,
                         const QString& aAddKey) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   TTarget target;
   if (!Resolve(aSection, aHeader, aRPos, target)) return false;
   const QString name = OneLine(aMult);
@@ -678,8 +694,8 @@ bool TManager::ReadMult(QStringList& aContent, const QString& aMult, const QStri
 bool TManager::WriteMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
                          const QString& aHeader, TInsPos aRPos, bool Encripted,
                          const QString& aAddKey) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   QStringList lines = ContentLines(aContent);
   if (Encripted)
     for (QString& line : lines)
@@ -700,8 +716,8 @@ bool TManager::WriteMult(const QStringList& aContent, const QString& aMult, cons
 
 bool TManager::AddInMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
                          const QString& aHeader, TMultSite aSite) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   if (!LinesHold(ContentLines(aContent), MultCloser)) return Refuse(FStatus, stMultUpdateFail);
   TTarget target;
   if (!Find(aSection, aHeader, target)) return false;
@@ -713,8 +729,8 @@ bool TManager::AddInMult(const QStringList& aContent, const QString& aMult, cons
 
 bool TManager::CommentOf(QStringList& aContent, const QString& aMult, const QString& aSection,
                          const QString& aHeader, bool aGive) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   if (!aGive && (!PlaceHolds(aSection, aHeader) ||
                  !NameHolds(QStringLiteral("Comment"), oComment, OneLine(aMult)) ||
                  !LinesHold(ContentLines(aContent), CommentCloser)))
@@ -771,16 +787,16 @@ QStringList TManager::GetHeaders(const QString& aSection) const {
 }
 
 bool TManager::RemoveHeader(const QString& aSection, const QString& aHeader) {
-  if (FBusy) return true;
-  TBusy busy(*this);
+  if (FWorking) return true;
+  TAtWork working(*this);
   TTarget target;
   if (aHeader != NoneText && Find(aSection, aHeader, target)) target.FHeader->RemoveHeader();
   return true;
 }
 
 bool TManager::RemoveSection(const QString& aSection) {
-  if (FBusy || !FMySections) return false;
-  TBusy busy(*this);
+  if (FWorking || !FMySections) return false;
+  TAtWork working(*this);
   return FMySections->DeleteSection(FMySections->SectionExists(OneLine(aSection)));
 }
 

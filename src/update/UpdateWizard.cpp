@@ -832,9 +832,11 @@ void RecoverInterruptedUpdate() {
   Recover(settings, TUpdateLog(settings.LogFile));
 }
 
-void RunUpdateWizard(QWidget* aParent) {
-  TUpdateWizard wizard(DeployedUpdateSettings(), aParent);
-  wizard.exec();
+QDialog* OpenUpdateWizard(QWidget* aParent) {
+  auto* wizard = new TUpdateWizard(DeployedUpdateSettings(), aParent);
+  QObject::connect(wizard, &QDialog::finished, wizard, &QObject::deleteLater);
+  wizard->open();
+  return wizard;
 }
 
 } // namespace od

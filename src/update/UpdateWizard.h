@@ -33,8 +33,10 @@ bool UpdatesConfigured(QString* aWhyNot = nullptr);
 // in WUPDATE.LOG. Nothing when the program runs from no install prefix.
 void RecoverInterruptedUpdate();
 
-// Runs the wizard modally, centred on aParent.
-void RunUpdateWizard(QWidget* aParent);
+// Shows the wizard modally over aParent, centred on it, without an event loop of its own, and
+// returns it; it deletes itself once it has finished. A close asked for once its files have
+// begun to move waits for them all to be in (or all back).
+QDialog* OpenUpdateWizard(QWidget* aParent);
 
 // The wizard's checks and downloads run on threads of their own, which a wizard never waits
 // for: one it lets go of (a cancel, its end) has its transfer cancelled and ends by itself.

@@ -2,6 +2,7 @@
 // through real libvlc (dummy outputs), its play list walked to the end.
 
 #include "../support/ConfigFolder.h"
+#include "../support/Openings.h"
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
@@ -82,7 +83,7 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     TfrmManager manager(0);
     bool closed = false;
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-    ASSERT_TRUE(manager.ProjectInc(path));
+    ASSERT_TRUE(Opened(manager, path));
     manager.ProjectShow(0, true);
     ASSERT_TRUE(manager.Viewer());
     TPasLibVlcPlayer* player = manager.Viewer()->Player();
@@ -243,7 +244,7 @@ const TWalkCase kWalkCases[] = {
      false,
      {},
      {},
-     {"mark index=0", "pause note=0", "mark index=0", "link kind=mark result=followed",
+     {"mark index=0", "pause note=0", "link kind=mark result=followed", "mark index=0",
       "end end=20000", "pop id=1", "mark index=0", "end end=3000", "pop id=0", "closed"}},
     {"RepeatOfAMarkEndingAtTheMediaEnd",
      Lesson({{"Z", 18500, 20000}}, {"Z"}),
@@ -307,7 +308,7 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
     TfrmManager manager(0);
     bool closed = false;
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-    ASSERT_TRUE(manager.ProjectInc(path));
+    ASSERT_TRUE(Opened(manager, path));
     manager.ProjectShow(0, false);
     TfrmViewer* viewer = manager.Viewer();
     ASSERT_TRUE(viewer);
@@ -390,7 +391,7 @@ TEST(MonitorPresentation, AtTwiceTheSpeedJumpsAndNotePausesComeWithinOnePicture)
     TfrmManager manager(0);
     bool closed = false;
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-    ASSERT_TRUE(manager.ProjectInc(path));
+    ASSERT_TRUE(Opened(manager, path));
     manager.ProjectShow(0, false);
     TfrmViewer* viewer = manager.Viewer();
     ASSERT_TRUE(viewer);
@@ -468,9 +469,11 @@ TEST_P(MonitorMoment, StartsWhereTheLinkSays) {
 
   TPlaybackTrace trace;
   TfrmManager manager(0);
-  ASSERT_TRUE(manager.ProjectInc(path));
-  manager.StartAt(QString::fromUtf8(c.FMark), c.FMs < 0 ? std::nullopt : std::optional(c.FMs));
-  manager.ProjectShow(0, true);
+  ASSERT_TRUE(Opened(manager, path));
+  TMomentLink start;
+  start.mark = QString::fromUtf8(c.FMark);
+  if (c.FMs >= 0) start.startMs = c.FMs;
+  manager.ProjectShow(0, true, start);
   ASSERT_TRUE(manager.Viewer());
   TPasLibVlcPlayer* player = manager.Viewer()->Player();
   ASSERT_TRUE(QTest::qWaitFor(

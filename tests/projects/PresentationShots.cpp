@@ -6,6 +6,7 @@
 //
 // presentation_shots FOLDER [LANGUAGE]: LANGUAGE 0 (Portuguese, default) or 1 (English).
 #include "../support/Demo.h"
+#include "../support/Openings.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TVideoSurface.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   CopyDemo(folder.path());
 
   TfrmManager manager(language);
-  manager.ProjectInc(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
+  Opened(manager, folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
   manager.ProjectShow(0, true);
   TfrmViewer* viewer = manager.Viewer();
   QWidget* panel = manager.Acompanhamento();
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
   // The next opening of the lesson, left in its second entry with its first mark seen: the offer
   // to go on above the video, the seen mark in the panel and on the track bar.
   TfrmManager again(language);
-  again.ProjectInc(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
+  Opened(again, folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
   TLessonMemory().Store(TLessonMemory::KeyOf(*again.iMarkProject()),
                         {1, 14000, {QStringLiteral("Abertura")}});
   again.ProjectShow(0, true);

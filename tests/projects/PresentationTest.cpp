@@ -9,6 +9,7 @@
 #include "../support/Environment.h"
 #include "../support/Files.h"
 #include "../support/GridClicks.h"
+#include "../support/Openings.h"
 #include "../support/OwnFiles.h"
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
@@ -112,6 +113,8 @@ protected:
   void TearDown() override {
     manager.FormClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // An opening the test left under way is done with the folder before it goes.
+    EXPECT_TRUE(ReadersDone());
   }
 
   // Writes project aName@Set.mmrk and its media (a copy of aMedia named for the project)
@@ -167,7 +170,7 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   const QStringList before = Snapshot(FDir.path());
   QSignalSpy closed(&manager, &TfrmManager::Closed);
 
-  ASSERT_TRUE(manager.ProjectInc(FDir.filePath("Aula 1@Resumo.mmrk")));
+  ASSERT_TRUE(Opened(manager, FDir.filePath("Aula 1@Resumo.mmrk")));
   manager.ProjectShow(0, true);
 
   // The panel lists the play list in its order, and the first mark is announced.
@@ -221,7 +224,7 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
 TEST_F(Presentation, TheMediaBesideTheProjectPlaysNotTheRecordedFolder) {
   TProjectSpec spec = ThreeMarks();
   spec.mediaPath = "C:\\Aulas\\";
-  ASSERT_TRUE(manager.ProjectInc(Project("Aula", spec)));
+  ASSERT_TRUE(Opened(manager, Project("Aula", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
@@ -249,7 +252,7 @@ TEST_F(Presentation, ThePictureOrTheStandInIsChosenByTheMediaItself) {
     SCOPED_TRACE(c.name);
     TProjectSpec spec = ThreeMarks();
     spec.ext = c.ext;
-    ASSERT_TRUE(manager.ProjectInc(Project(c.name, spec, c.media)));
+    ASSERT_TRUE(Opened(manager, Project(c.name, spec, c.media)));
     manager.ProjectShow(index++, true);
     // The player hidden uncovers the stand-in animation beneath it.
     EXPECT_EQ(Player()->Visible(), c.picture);
@@ -277,7 +280,7 @@ TEST_F(Presentation, MediaThatIsNoRegularFileIsNamedForWhatItIs) {
     SCOPED_TRACE(c.name);
     const QString media = FDir.filePath(QString(c.name) + ".mp4");
     ASSERT_TRUE(c.make(media));
-    ASSERT_TRUE(manager.ProjectInc(Project(c.name, ThreeMarks())));
+    ASSERT_TRUE(Opened(manager, Project(c.name, ThreeMarks())));
     FMessages.clear();
     manager.ProjectShow(index++, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait));
@@ -341,7 +344,7 @@ TEST_F(Presentation, AFailedOpeningIsShownByTheManagerWithNothingLeftBehind) {
       shown << aMessage;
       filesAtShow = Snapshot(FDir.path());
     });
-    const bool opened = c.mark ? manager.ProjectInc(c.path, c.mark) : manager.ProjectInc(c.path);
+    const bool opened = bool(c.mark ? Opened(manager, c.path, c.mark) : Opened(manager, c.path));
     SetMessageHandler(previous);
     EXPECT_FALSE(opened);
     ASSERT_EQ(shown.size(), 1);
@@ -361,7 +364,7 @@ TEST_F(Presentation, AProjectCutShortOpensWithAWarning) {
   QList<TMessage> shown;
   const TMessageHandler previous =
       SetMessageHandler([&](const TMessage& aMessage) { shown << aMessage; });
-  const bool opened = manager.ProjectInc(path);
+  const bool opened = bool(Opened(manager, path));
   SetMessageHandler(previous);
   ASSERT_TRUE(opened);
   ASSERT_EQ(shown.size(), 1);
@@ -398,7 +401,7 @@ TEST_F(Presentation, WaitingForAnotherOpeningKeepsTheWindowsAnswering) {
     bool copyAtClick = true;
     QObject::connect(&other, &QPushButton::clicked, [&] {
       ++clicks;
-      busyAtClick = opening.isBusy();
+      busyAtClick = opening.isOpening();
       copyAtClick = QFileInfo::exists(path + ".jv001");
       if (c.releaseOnClick) {
         close(holder);
@@ -406,7 +409,7 @@ TEST_F(Presentation, WaitingForAnotherOpeningKeepsTheWindowsAnswering) {
       }
     });
     QTimer::singleShot(0, &other, [&other] { QTest::mouseClick(&other, Qt::LeftButton); });
-    ASSERT_TRUE(opening.ProjectInc(path));
+    ASSERT_TRUE(Opened(opening, path));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(busyAtClick); // inside the opening
     EXPECT_FALSE(copyAtClick);
@@ -447,7 +450,7 @@ TEST_P(ShowCases, Run) {
   if (!GetParam().FExt.isEmpty()) spec.ext = GetParam().FExt;
   const char* media =
       spec.ext.compare("mp3", Qt::CaseInsensitive) == 0 ? "audio.mp3" : "clip10.mp4";
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec, media)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec, media)));
   GetParam().FRun(*this, manager);
 }
 
@@ -464,7 +467,7 @@ const TShowCase kShowCases[] = {
      }},
     {"IndexAboveTheLastShowsTheLastEntry", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
-       ASSERT_TRUE(m.ProjectInc(Cases(t).Project("Q", ThreeMarks())));
+       ASSERT_TRUE(Opened(m, Cases(t).Project("Q", ThreeMarks())));
        m.ProjectShow(99, false);
        EXPECT_EQ(m.iProjectIndex(), 1);
        EXPECT_TRUE(Cases(t).Info(1)->iPlaying());
@@ -626,7 +629,7 @@ TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePau
                  {{"First", "https://example.org/first", "", "URL", false},
                   {"Second", "https://example.org/second", "", "URL", true},
                   {"Third", "notes.txt", "", "FILE", false}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
 
@@ -663,7 +666,7 @@ TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePau
 TEST_F(Presentation, ANoteWithoutLinksClearsTheLinksListAndOutOfRangeNotesDoNothing) {
   TProjectSpec spec = ThreeMarks();
   spec.notes = {{"Bare", 2000, 3000, {}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, false);
   manager.Viewer()->PointNoteShow(5);
   manager.Viewer()->PointNoteShow(-1);
@@ -681,7 +684,7 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   const QString targetPath = Project("Target", ThreeMarks());
   TProjectSpec spec = ThreeMarks();
   spec.notes = {{"Note", 2000, 3000, {{"Jump", "Target@Set.mmrk", "B", "MARK", false}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("Home", spec)));
+  ASSERT_TRUE(Opened(manager, Project("Home", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines("pause").isEmpty(); }, kWait))
       << FTrace.Text();
@@ -690,7 +693,9 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
 
   DoubleClickRow(Panel()->LinkGrid(), 1);
-  ASSERT_EQ(manager.iProjectCount(), 2);
+  // Shown once it has been read.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.iProjectCount() == 2; }, kWait))
+      << FTrace.Text();
   EXPECT_EQ(manager.iProjectIndex(), 1);
   EXPECT_EQ(Info()->iPlayList(), QStringList{"B"});
   EXPECT_EQ(Info()->iPlayerWhat(), pwTrecho);
@@ -723,6 +728,137 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   EXPECT_FALSE(manager.isClosed());
 }
 
+// Mark links followed while a linked project opens wait their turn: each opens in order on top
+// of the one before, and one into a project that has been opened meanwhile is refused when its
+// turn comes. The stack then hands back in order, down to the project the links came from.
+TEST_F(Presentation, MarkLinksFollowedWhileOneOpensOpenInTurn) {
+  Project("Um", ThreeMarks());
+  Project("Dois", ThreeMarks());
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note",
+                 2000,
+                 3000,
+                 {{"Vai1", "Um@Set.mmrk", "B", "MARK", false},
+                  {"Vai2", "Dois@Set.mmrk", "A", "MARK", false},
+                  {"Vai1 de novo", "Um@Set.mmrk", "C", "MARK", false}}}};
+  ASSERT_TRUE(Opened(manager, Project("Home", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines("pause").isEmpty(); }, kWait))
+      << FTrace.Text();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
+
+  // One after another, before the first has been read.
+  for (int row = 1; row <= 3; ++row)
+    DoubleClickRow(Panel()->LinkGrid(), row);
+  EXPECT_EQ(manager.iProjectCount(), 1);
+  EXPECT_TRUE(manager.isOpening());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isOpening(); }, kWait)) << FTrace.Text();
+  ASSERT_EQ(manager.iProjectCount(), 3);
+  EXPECT_EQ(manager.iProjectIndex(), 2);
+  EXPECT_EQ(QFileInfo(manager.iMarkProject()->iFullName()).fileName(), "Dois@Set.mmrk");
+  EXPECT_EQ(Info()->iPlayList(), QStringList{"A"});
+  EXPECT_FALSE(Info(0)->iPlaying());
+  EXPECT_FALSE(Info(1)->iPlaying());
+  EXPECT_TRUE(Info(2)->iPlaying());
+  EXPECT_EQ(LogLines("open"),
+            QStringList({"open project=\"Home@Set.mmrk\"", "open project=\"Um@Set.mmrk\"",
+                         "open project=\"Dois@Set.mmrk\""}));
+  EXPECT_EQ(FMessages,
+            QStringList{"O projeto \"Um@Set.mmrk\" já está aberto: um link não o abre de novo."});
+  // Dois's mark, then Um's, then Home again.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.iProjectCount() == 1; }, 3 * kWait))
+      << FTrace.Text();
+  EXPECT_EQ(LogLines("pop"), QStringList({"pop id=2", "pop id=1"}));
+  EXPECT_TRUE(Info()->iPlaying());
+  EXPECT_FALSE(manager.isClosed());
+}
+
+// A mark link whose project cannot be opened is told, once, and changes nothing else: the project
+// it came from stays current and counts as playing (the link paused it).
+TEST_F(Presentation, AMarkLinkThatCannotBeOpenedChangesNothing) {
+  const QString damaged = FDir.filePath("Cortado@Set.mmrk");
+  const QByteArray whole = ProjectBytes("Cortado", ThreeMarks());
+  WriteBytes(damaged, whole.left(whole.indexOf("S|Cortado")));
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Cortado.mp4"));
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note", 2000, 3000, {{"Vai", "Cortado@Set.mmrk", "B", "MARK", false}}}};
+  ASSERT_TRUE(Opened(manager, Project("Home", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines("pause").isEmpty(); }, kWait))
+      << FTrace.Text();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
+  const QStringList before = Snapshot(FDir.path());
+  FMessages.clear();
+  DoubleClickRow(Panel()->LinkGrid(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait)) << FTrace.Text();
+  ASSERT_TRUE(RunQueued());
+  EXPECT_EQ(FMessages,
+            QStringList{"O projeto está danificado: a leitura parou na linha 2 de 2.\n" + damaged});
+  EXPECT_FALSE(manager.isOpening());
+  EXPECT_EQ(manager.iProjectCount(), 1);
+  EXPECT_TRUE(Info()->iPlaying());
+  EXPECT_FALSE(Player()->IsPlay());
+  EXPECT_EQ(LogLines("show").size(), 1);
+  EXPECT_EQ(Snapshot(FDir.path()), before);
+}
+
+// Closing while a project is read closes at once, the lesson's own opening as a mark link's:
+// the opening is abandoned and never told, and its reading leaves nothing beside the project.
+TEST_F(Presentation, ClosingWhileAProjectIsReadClosesAtOnceAndLeavesNothing) {
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Grande.mp4"));
+  const QString large = WriteProject(FDir.filePath("Grande@Set.mmrk"), LargeProject(30));
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note", 2000, 3000, {{"Vai", "Grande@Set.mmrk", "M0", "MARK", true}}}};
+  const QString home = Project("Home", spec);
+  const QStringList before = Snapshot(FDir.path());
+  struct TCase {
+    const char* FName;
+    bool FByLink;
+  };
+  for (const TCase c : {TCase{"the lesson's opening", false}, TCase{"a mark link's", true}}) {
+    SCOPED_TRACE(c.FName);
+    FTrace.Clear();
+    TfrmManager presentation(0);
+    QSignalSpy closed(&presentation, &TfrmManager::Closed);
+    bool told = false;
+    // The close comes from the event loop once the reading is under way (its working copy is
+    // there), as the panel's close button would.
+    bool asked = false;
+    qsizetype closedAtOnce = -1;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (asked || !QFileInfo::exists(large + ".jv001")) return;
+      asked = true;
+      presentation.FormClose();
+      closedAtOnce = closed.size();
+    });
+    poll.start();
+    if (c.FByLink) {
+      ASSERT_TRUE(Opened(presentation, home));
+      // The note's automatic link opens the large project.
+      presentation.ProjectShow(0, true);
+    } else {
+      presentation.ProjectInc(large, [&](const TOpenResult&) { told = true; });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, kWait)) << FTrace.Text();
+    poll.stop();
+    EXPECT_EQ(closedAtOnce, 1);
+    EXPECT_FALSE(presentation.isOpening());
+    EXPECT_EQ(presentation.Viewer(), nullptr);
+    EXPECT_EQ(presentation.iProjectCount(), 0);
+    EXPECT_EQ(LogLines("open abandoned"),
+              QStringList{"open abandoned project=\"Grande@Set.mmrk\""});
+    ASSERT_TRUE(ReadersDone());
+    ASSERT_TRUE(RunQueued());
+    EXPECT_FALSE(told);
+    EXPECT_EQ(LogLines("show").size(), c.FByLink ? 1 : 0);
+    EXPECT_EQ(Snapshot(FDir.path()), before);
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   const QString slides = FDir.filePath("Slides");
   QDir().mkpath(slides);
@@ -733,7 +869,7 @@ TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   }
   TProjectSpec spec = ThreeMarks();
   spec.notes = {{"Note", 2000, 3000, {{"Slides", "Slides", "", "FOLDER", true}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
 
@@ -779,7 +915,7 @@ TEST_F(Presentation, AutomaticLinksOpenInTurnAtMostThreeWithRefusalsInOneMessage
                   {"Bad2", "file:///etc/passwd", "", "URL", true},
                   {"Web", "https://example.org/a", "", "URL", true},
                   {"Web2", "https://example.org/b", "", "URL", true}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   manager.Viewer()->PointNoteShow(0);
@@ -801,7 +937,7 @@ TEST_F(Presentation, AutomaticLinksOpenInTurnAtMostThreeWithRefusalsInOneMessage
 TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   TProjectSpec spec = ThreeMarks();
   spec.notes = {{"<b>Nota</b>", 2000, 3000, {{"Site", "https://example.org/a", "", "URL", false}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -859,7 +995,7 @@ TEST_F(Presentation, ALongTextWithoutASpaceShowsCutInThePanelAndOverTheVideo) {
   TProjectSpec spec = ThreeMarks();
   spec.marks[0].text = word;
   spec.notes = {{name, 2000, 3000, {}, word}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -898,7 +1034,7 @@ QRect VideoArea(const TfrmViewer* aViewer) {
 // screen, in a label that leaves the keyboard with the viewer and lets clicks through; it goes
 // by itself after about a second and a half, and with the viewer.
 TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = ActiveViewer();
@@ -987,7 +1123,7 @@ TEST_F(Presentation, TheWheelSetsTheVolumeOverThePictureAndSeeksOverTheBar) {
   TProjectSpec spec;
   spec.marks = {{"A", 0, 9500}};
   spec.groups = {{"G", true, {"A"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -1047,7 +1183,7 @@ TEST_F(Presentation, ARightClickOnThePictureOpensTheCommandsWithTheirKeys) {
   TProjectSpec spec;
   spec.marks = {{"A", 0, 9500}};
   spec.groups = {{"G", true, {"A"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -1113,7 +1249,7 @@ TEST_F(Presentation, ARightClickOnThePictureOpensTheCommandsWithTheirKeys) {
 // each says the speed over the video, the label beside the volume shows it while it is not 1,
 // and the next viewer comes back with it. The menu has the three with their keys.
 TEST_F(Presentation, TheSpeedStepsStaysAtTheEndsAndIsRemembered) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = ActiveViewer();
@@ -1173,7 +1309,7 @@ TEST_F(Presentation, TheSpeedStepsStaysAtTheEndsAndIsRemembered) {
   manager.FormClose();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   TfrmManager again;
-  ASSERT_TRUE(again.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(again, Project("P", ThreeMarks())));
   again.ProjectShow(0, false);
   EXPECT_EQ(again.Viewer()->Speed(), 0.75);
   EXPECT_EQ(again.Viewer()->Player()->Rate(), 0.75);
@@ -1194,7 +1330,7 @@ TEST_F(Presentation, TheWindowsSettingsFilesAreReadAndWrittenOnlyWhereTheyAreFil
   ASSERT_TRUE(QFile::link(notes, viewerIni));
   ASSERT_EQ(mkfifo(QFile::encodeName(panelIni).constData(), 0600), 0);
   const TPipeRescue rescue(panelIni, std::chrono::seconds(10));
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = ActiveViewer();
@@ -1229,7 +1365,7 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   spec.marks = {{"A", 0, 29000}};
   spec.groups = {{"G", true, {"A"}}};
   const QString project = Project("T", spec);
-  ASSERT_TRUE(manager.ProjectInc(project));
+  ASSERT_TRUE(Opened(manager, project));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   // The media's track and the file beside it.
@@ -1323,7 +1459,7 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   FTrace.Clear(); // the waits below look at this opening's lines only
   {
     TfrmManager again;
-    ASSERT_TRUE(again.ProjectInc(project));
+    ASSERT_TRUE(Opened(again, project));
     again.ProjectShow(0, true);
     TPasLibVlcPlayer* player = again.Viewer()->Player();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FTrace.Lines("tracks restored").isEmpty(); }, kWait))
@@ -1344,7 +1480,7 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   // And the one after: no subtitles, the file no longer added.
   FTrace.Clear();
   TfrmManager third;
-  ASSERT_TRUE(third.ProjectInc(project));
+  ASSERT_TRUE(Opened(third, project));
   third.ProjectShow(0, true);
   TPasLibVlcPlayer* player = third.Viewer()->Player();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !FTrace.Lines("tracks restored").isEmpty(); }, kWait))
@@ -1368,7 +1504,7 @@ TEST_F(Presentation, SSavesThePictureShownIntoThePicturesFolder) {
   TProjectSpec spec;
   spec.marks = {{"A", 1000, 2000}, {"B", 3000, 9500}};
   spec.groups = {{"G", true, {"A", "B"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -1417,7 +1553,7 @@ TEST_F(Presentation, APictureThatCannotBeSavedIsSaidSoAndLeavesNothing) {
   spec.ext = "mp3";
   spec.marks = {{"A", 0, 2500}};
   spec.groups = {{"G", true, {"A"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("Som", spec, "audio.mp3")));
+  ASSERT_TRUE(Opened(manager, Project("Som", spec, "audio.mp3")));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -1470,7 +1606,7 @@ TEST_F(Presentation, MarkLinksNeverReopenAProjectOnTheStackAndStackAtMostEight) 
   other.notes = {{"Volta", 3100, 3500, {{"Vai", "Home@Set.mmrk", "A", "MARK", true}}}};
   const QString homePath = Project("Home", home);
   Project("Other", other);
-  ASSERT_TRUE(manager.ProjectInc(homePath));
+  ASSERT_TRUE(Opened(manager, homePath));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   // Home's note opens Other; Other's note would open Home again: refused, and said.
@@ -1482,7 +1618,7 @@ TEST_F(Presentation, MarkLinksNeverReopenAProjectOnTheStackAndStackAtMostEight) 
   // Eight projects at most, the first one included.
   FMessages.clear();
   for (int i = manager.iProjectCount(); i < TfrmManager::MaxLinkedProjects + 1; ++i)
-    manager.ProjectInc(Project(QString("P%1").arg(i), ThreeMarks()), "A");
+    Opened(manager, Project(QString("P%1").arg(i), ThreeMarks()), "A");
   EXPECT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
   EXPECT_EQ(FMessages.size(), 1);
 }
@@ -1491,7 +1627,7 @@ TEST_F(Presentation, MarkLinksNeverReopenAProjectOnTheStackAndStackAtMostEight) 
 TEST_F(Presentation, AnEntryNamingNoMarkIsPassedOver) {
   TProjectSpec spec = ThreeMarks();
   spec.groups = {{"G", true, {"Abertur", "B", "C"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Panel()->MarkName(), "B");
@@ -1503,7 +1639,7 @@ TEST_F(Presentation, AnEntryNamingNoMarkIsPassedOver) {
 // ---- The panel's double click, Page Up / Page Down ------------------------------------------
 
 TEST_F(Presentation, PlayingAnEntryMakesItCurrentAndSeeksToIt) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Panel()->MarkGrid().Row(), 1);
@@ -1534,7 +1670,7 @@ TEST_F(Presentation, PlayingAnEntryMakesItCurrentAndSeeksToIt) {
 
 // After an automatic jump, Page Down goes on from the mark the walk jumped to.
 TEST_F(Presentation, PageDownAfterAnAutomaticJumpGoesToTheNextMark) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iPlayingIndex() == 1; }, kWait));
@@ -1550,12 +1686,12 @@ TEST_F(Presentation, PageDownAfterAnAutomaticJumpGoesToTheNextMark) {
 // ---- Navigation between the open projects -------------------------------------------------
 
 TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
-  ASSERT_TRUE(manager.ProjectInc(Project("One", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("One", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   // Pushed on top as a mark jump pushes: the entry below no longer counts as playing.
   Info(0)->SetiPlaying(false);
-  ASSERT_TRUE(manager.ProjectInc(Project("Two", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("Two", ThreeMarks())));
   manager.ProjectShow(1, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info(1)->iLastPoint() > 0; }, kWait));
   TfrmViewer* viewer = manager.Viewer();
@@ -1592,7 +1728,7 @@ TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
 // ---- Reports, play and pause ----------------------------------------------------------------
 
 TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   const QString copy = manager.iMarkProject()->iNameOpened();
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, true);
@@ -1638,7 +1774,7 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
   TProjectSpec spec;
   spec.marks = {{"A", 1000, 9500}};
   spec.groups = {{"G", true, {"A"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -1680,7 +1816,7 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
 // ---- Closing the viewer ---------------------------------------------------------------------
 
 TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverything) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   const QString copy = manager.iMarkProject()->iNameOpened();
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, true);
@@ -1707,7 +1843,7 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
 
   // The next viewer comes back with the sound as it was left.
   TfrmManager again;
-  ASSERT_TRUE(again.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(again, Project("P", ThreeMarks())));
   again.ProjectShow(0, false);
   EXPECT_EQ(Child<QSlider>(again.Viewer(), "trkVolume")->value(), 40);
   EXPECT_TRUE(Child<QToolButton>(again.Viewer(), "btnMute")->isChecked());
@@ -1716,7 +1852,7 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
 }
 
 TEST_F(Presentation, AViewerWhosePlaceCannotBeWrittenSaysSoOnceAndClosesAnyway) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, false);
   // A folder where the file should be: no write can replace it, whoever runs the test.
@@ -1751,7 +1887,7 @@ TEST_F(Presentation, EveryEndingWritesBothPlacesAndBringsTheMainWindowBack) {
     SCOPED_TRACE(ending.how);
     TfrmManager presentation;
     presentation.SetMainWindow(&main);
-    ASSERT_TRUE(presentation.ProjectInc(project));
+    ASSERT_TRUE(Opened(presentation, project));
     QSignalSpy closed(&presentation, &TfrmManager::Closed);
     presentation.ProjectShow(0, true);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -1783,7 +1919,7 @@ TEST_F(Presentation, EveryEndingWritesBothPlacesAndBringsTheMainWindowBack) {
 // be written goes to the error log, and the presentation ends all the same.
 TEST_F(Presentation, AViewersPlaceTheEndCannotWriteGoesToTheErrorLog) {
   const TRestore<QString> log(LogFileName, FConfig.filePath("errors.log"));
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, false);
   const QString ini = manager.Viewer()->IniName();
@@ -1801,7 +1937,7 @@ TEST_F(Presentation, AViewersPlaceTheEndCannotWriteGoesToTheErrorLog) {
 
 TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
   TLanguages::SetFolder(OD_LANGS_DIR);
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();
   EXPECT_EQ(Child(viewer, "jvImgPlay")->toolTip(), "Reproduzir (Espaço)");
@@ -1830,7 +1966,7 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
 // No text of the viewer, its tooltips and its menu's commands included, stays in Portuguese.
 TEST_F(Presentation, TheViewerIsCompleteInEnglish) {
   TLanguages::SetFolder(OD_LANGS_DIR);
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();
   const QMap<QString, QString> portuguese = VisibleTexts(viewer);
@@ -1853,7 +1989,7 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
   spec.groups << TGroupSpec{"Curto", false, {"C", "A"}};
   spec.notes = {{"Nota", 2000, 3000, {{"Site", "https://example.org/", "", "URL", false}}}};
   const QString path = Project("P", spec);
-  ASSERT_TRUE(manager.ProjectInc(path));
+  ASSERT_TRUE(Opened(manager, path));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmAuxProject* aux = manager.AuxProject();

@@ -8,6 +8,7 @@
 #include "../support/ConfigFolder.h"
 #include "../support/Environment.h"
 #include "../support/Files.h"
+#include "../support/Openings.h"
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
@@ -96,7 +97,7 @@ protected:
   // aPlay its play list starts ("Reprodução automática").
   void Open(bool aPlay = true) {
     FManager = std::make_unique<TfrmManager>(0);
-    ASSERT_TRUE(FManager->ProjectInc(FPath));
+    ASSERT_TRUE(Opened(*FManager, FPath));
     FManager->ProjectShow(0, false);
     ASSERT_TRUE(FManager->Viewer());
     FPictures = std::make_shared<TPictures>();

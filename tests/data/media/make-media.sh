@@ -12,6 +12,9 @@
 #                  the left half white, the right half black
 #   turned.mp4     2 s, 25 fps, no sound: 64x32 stored (the left half white) and marked to be
 #                  turned a quarter counterclockwise (shown 32x64, the white half at the bottom)
+#   rotated.mp4    the first 2 s of frames.mp4 with a display matrix that turns it a quarter turn
+#                  to show, as a telephone records one held upright (shown 32x192, bit 0 at the
+#                  bottom, as libvlc shows it)
 #   audio.mp3      3 s, a tone, no video
 #   hour.mp4       1:02:00, a black 16x16 picture at one frame every 10 s, no sound: a media
 #                  past one hour in a few kilobytes
@@ -45,6 +48,7 @@ half="geq=lum='if(lt(X,W/2),235,16)':cb=128:cr=128"
   "${x264[@]}" -crf 30 -g 25 -f mp4 turned-flat.mp4
 "${ff[@]}" -i turned-flat.mp4 -c copy -metadata:s:v:0 rotate=90 -movflags +faststart turned.mp4
 rm turned-flat.mp4
+"${ff[@]}" -i frames.mp4 -t 2 -c copy -metadata:s:v:0 rotate=90 -movflags +faststart rotated.mp4
 
 "${ff[@]}" -f lavfi -i "sine=frequency=660:sample_rate=22050:duration=3" \
   -c:a libmp3lame -b:a 16k -ac 1 -bitexact audio.mp3
@@ -59,4 +63,4 @@ head -c 3000 "$tmp" >corrupt.mp4
 
 printf 'Isto n\xe3o \xe9 um v\xeddeo.\n' >notmedia.mp4
 
-ls -l clip10.mp4 frames*.mp4 anamorphic.mp4 turned.mp4 audio.mp3 hour.mp4 corrupt.mp4 notmedia.mp4
+ls -l clip10.mp4 frames*.mp4 anamorphic.mp4 turned.mp4 rotated.mp4 audio.mp3 hour.mp4 corrupt.mp4 notmedia.mp4
