@@ -293,8 +293,8 @@ void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
 
 // The note is told once its texts are in place, and before its page comes to the front: a page
 // that comes up tells by itself that the box shows. A screen reader says the box's name, then
-// any label in it that differs from that name (the last note's, were the label changed later)
-// or, with none, the box's description: the note's text.
+// any label in it that differs from that name or, with none, the box's description: the note's
+// text.
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QString& aText) {
   FNoteName->setText(ShownName(aName));
   FNoteText->SetText(aText);
