@@ -23,6 +23,7 @@
 #include "windows/PlainText.h"
 #include "windows/TLanguages.h"
 #include "windows/TTextView.h"
+#include "windows/ThemeColors.h"
 #include "windows/WindowLayout.h"
 
 #include <QApplication>
@@ -228,12 +229,14 @@ void TfrmOvrimoReader::BuildProjeto() {
   FMediaExtension->setTextFormat(Qt::PlainText);
   SetPixelHeight(FMediaExtension, ScaledY(33, this));
   QPalette extPalette = FMediaExtension->palette();
-  extPalette.setColor(QPalette::WindowText, Qt::black);
+  // Black as designed, unless the theme is dark.
+  extPalette.setColor(QPalette::WindowText, Legible(Qt::black, extPalette.color(QPalette::Window),
+                                                    extPalette.color(QPalette::WindowText)));
   FMediaExtension->setPalette(extPalette);
   FMediaExtension->setCursor(Qt::PointingHandCursor);
   FMediaExtension->setAlignment(Qt::AlignCenter);
   FPlayButton = Named(new QToolButton(FProjectPage), "jvImgProjectPlay");
-  FPlayButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  SetTransportIcon(FPlayButton, QStyle::SP_MediaPlay);
   FPlayButton->setFixedSize(ScaledX(37, this), ScaledY(36, this));
   FPlayButton->setIconSize(FPlayButton->size() - QSize(6, 6));
   FPlayButton->setAutoRaise(true);
@@ -302,7 +305,9 @@ void TfrmOvrimoReader::BuildDoacao() {
 
   FWhyDonate = Named(new QLabel(FDonationPage), "lbl3");
   QPalette linkPalette = FWhyDonate->palette();
-  linkPalette.setColor(QPalette::WindowText, Qt::blue);
+  // Blue as designed, else the theme's colour of links.
+  linkPalette.setColor(QPalette::WindowText, Legible(Qt::blue, linkPalette.color(QPalette::Window),
+                                                     linkPalette.color(QPalette::Link)));
   FWhyDonate->setPalette(linkPalette);
   QFont linkFont = FWhyDonate->font();
   linkFont.setUnderline(true);

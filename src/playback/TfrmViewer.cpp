@@ -22,6 +22,7 @@
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
+#include "windows/ThemeColors.h"
 #include "windows/WindowLayout.h"
 
 #include <QAction>
@@ -1028,8 +1029,7 @@ void TfrmViewer::ControlsWanted() {
 
 void TfrmViewer::SetMuted(bool aMute) {
   FPlayer->SetMute(aMute);
-  FMuteButton->setIcon(
-      style()->standardIcon(aMute ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+  SetTransportIcon(FMuteButton, aMute ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume);
   FSoundChanged = true;
   ShowFeedback(aMute ? tr("Sem som") : tr("Som ligado"));
 }

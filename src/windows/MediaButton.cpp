@@ -1,5 +1,7 @@
 #include "windows/MediaButton.h"
 
+#include "windows/ThemeColors.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
@@ -35,7 +37,7 @@ QToolButton* NewMediaButton(QWidget* aParent, const char* aName, QStyle::Standar
                             int aIconSide, int aSide) {
   auto* button = new QToolButton(aParent);
   button->setObjectName(QString::fromLatin1(aName));
-  button->setIcon(aParent->style()->standardIcon(aIcon));
+  SetTransportIcon(button, aIcon);
   button->setIconSize(QSize(aIconSide, aIconSide) * 2 / 3);
   button->setFixedSize(aSide, aSide);
   button->setAutoRaise(true);
