@@ -1,6 +1,7 @@
 #include "playback/TResumeBar.h"
 
 #include "common/TimeFormat.h"
+#include "windows/Accessibility.h"
 #include "windows/DesignScale.h"
 #include "windows/MediaButton.h"
 
@@ -20,6 +21,9 @@ constexpr int kTickMs = 250;
 
 TResumeBar::TResumeBar(QWidget* aParent) : QFrame(aParent) {
   setObjectName(QStringLiteral("barResume"));
+  // Qt makes a frame of a QFrame, which a screen reader takes for a window within the viewer:
+  // the bar is a group of two buttons.
+  SetAccessibleRole(this, QAccessible::Grouping);
   // Dark, as the video below it, with the buttons standing out.
   setStyleSheet(QStringLiteral("QFrame#barResume { background: #2b2b2b; border-bottom: 1px solid "
                                "#555555; }"));
