@@ -21,6 +21,7 @@ packages=(
   pulseaudio pulseaudio-utils
   libglib2.0-dev
   xvfb xauth openbox
+  at-spi2-core python3-pyatspi
 )
 # Recommended packages come too, as on a desktop install: libvlc's codecs and Qt's fonts and
 # platform plugins are among them (qt6-wayland: Qt's platform for a Wayland session, which the
@@ -36,6 +37,8 @@ packages=(
 # xvfb-run (xvfb, with xauth for its cookie) runs the player where there is no display: the line
 # scripts/run.sh prints then, which needs no window manager (scripts/screenshots.sh asks for its
 # own).
+# The accessibility bus (at-spi2-core) and Python's AT-SPI bindings (python3-pyatspi) show in a
+# test what a screen reader is told of the windows.
 # Extra packages for a caller that needs more (the fuzz, screenshot and package scripts).
 packages+=("$@")
 

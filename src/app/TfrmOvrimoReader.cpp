@@ -17,11 +17,13 @@
 #include "playback/TPasLibVlcPlayer.h"
 #include "script/TManager.h"
 #include "update/UpdateWizard.h"
+#include "windows/Accessibility.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
 #include "windows/PlainText.h"
 #include "windows/TLanguages.h"
 #include "windows/TTextView.h"
+#include "windows/ThemeColors.h"
 #include "windows/WindowLayout.h"
 
 #include <QAction>
@@ -143,8 +145,12 @@ QString MakerPage(const char* aPath) {
 
 TfrmOvrimoReader::TfrmOvrimoReader(const QString& aProjectArgument, QWidget* aParent)
     : QWidget(aParent), FProjectArgument(aProjectArgument) {
+  SetAccessibleRole(this, QAccessible::Window);
   setObjectName(QStringLiteral("frmOvrimoReader"));
   setWindowTitle(kTitle);
+  // Minimized, as it is while a lesson plays, a window is named to a screen reader by its icon
+  // text, which is empty unless set.
+  setWindowIconText(kTitle);
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -233,12 +239,14 @@ void TfrmOvrimoReader::BuildProjeto() {
   FMediaExtension->setTextFormat(Qt::PlainText);
   SetPixelHeight(FMediaExtension, ScaledY(33, this));
   QPalette extPalette = FMediaExtension->palette();
-  extPalette.setColor(QPalette::WindowText, Qt::black);
+  // Black as designed, unless the theme is dark.
+  extPalette.setColor(QPalette::WindowText, Legible(Qt::black, extPalette.color(QPalette::Window),
+                                                    extPalette.color(QPalette::WindowText)));
   FMediaExtension->setPalette(extPalette);
   FMediaExtension->setCursor(Qt::PointingHandCursor);
   FMediaExtension->setAlignment(Qt::AlignCenter);
   FPlayButton = Named(new QToolButton(FProjectPage), "jvImgProjectPlay");
-  FPlayButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  SetTransportIcon(FPlayButton, QStyle::SP_MediaPlay);
   FPlayButton->setFixedSize(ScaledX(37, this), ScaledY(36, this));
   FPlayButton->setIconSize(FPlayButton->size() - QSize(6, 6));
   FPlayButton->setAutoRaise(true);
@@ -307,7 +315,9 @@ void TfrmOvrimoReader::BuildDoacao() {
 
   FWhyDonate = Named(new QLabel(FDonationPage), "lbl3");
   QPalette linkPalette = FWhyDonate->palette();
-  linkPalette.setColor(QPalette::WindowText, Qt::blue);
+  // Blue as designed, else the theme's colour of links.
+  linkPalette.setColor(QPalette::WindowText, Legible(Qt::blue, linkPalette.color(QPalette::Window),
+                                                     linkPalette.color(QPalette::Link)));
   FWhyDonate->setPalette(linkPalette);
   QFont linkFont = FWhyDonate->font();
   linkFont.setUnderline(true);

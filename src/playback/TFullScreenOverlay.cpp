@@ -1,5 +1,6 @@
 #include "playback/TFullScreenOverlay.h"
 
+#include "windows/Accessibility.h"
 #include "windows/DesignScale.h"
 #include "windows/PlainText.h"
 
@@ -37,6 +38,9 @@ TFullScreenOverlay::TFullScreenOverlay(QWidget* aViewer, bool aNote)
     : QWidget(aViewer, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FNote(aNote) {
   setObjectName(QStringLiteral("fullScreenOverlay"));
+  // To a screen reader the note box is a window, named for the note, that the user turns to
+  // for its links; the note itself was told as it was reached, by the panel behind.
+  if (aNote) SetAccessibleRole(this, QAccessible::Window);
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QString::fromLatin1(kStyle));
   if (!aNote) setAttribute(Qt::WA_ShowWithoutActivating);
@@ -82,6 +86,7 @@ void TFullScreenOverlay::ShowNote(const QString& aName, const QStringList& aLine
                                   const QStringList& aLinks, const QRect& aArea) {
   // Over the video nothing scrolls: a page's worth of the text, and a line of each name.
   FName->setText(ShownName(aName));
+  setAccessibleName(FName->text());
   qsizetype whole = 0;
   const QString start = JoinedStart(aLines, kShownPageLimit + 1, &whole);
   FText->setText(ShownText(start, whole, kShownPageLimit));

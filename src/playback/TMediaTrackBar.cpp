@@ -4,6 +4,7 @@
 #include "windows/PlainText.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
@@ -34,7 +35,9 @@ TMediaTrackBar::TMediaTrackBar(QWidget* aParent)
   setValue(9000000);
   setPageStep(5000);
   setSingleStep(1000);
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches the bar, so that a screen reader says where the lesson is; a click never gives
+  // it the focus.
+  setFocusPolicy(Qt::TabFocus);
   setMouseTracking(true);
   FPendingSeek = new QTimer(this);
   FPendingSeek->setSingleShot(true);
@@ -127,6 +130,10 @@ void TMediaTrackBar::FollowTip(const QMouseEvent* aEvent) {
   if (!QToolTip::isVisible()) return;
   const QPoint at = aEvent->position().toPoint();
   QToolTip::showText(mapToGlobal(at), PlainToolTip(TipAt(at.x())), this);
+}
+
+void TMediaTrackBar::keyPressEvent(QKeyEvent* aEvent) {
+  aEvent->ignore();
 }
 
 void TMediaTrackBar::mousePressEvent(QMouseEvent* aEvent) {

@@ -77,6 +77,9 @@ signals:
   void StepRequested(int aSteps);
 
 protected:
+  // The bar's own keys are the window's: Left and Right seek the player, and the bar shows
+  // where it went (a slider's Home, End and arrows would move the handle alone).
+  void keyPressEvent(QKeyEvent* aEvent) override;
   void mousePressEvent(QMouseEvent* aEvent) override;
   void mouseMoveEvent(QMouseEvent* aEvent) override;
   void mouseReleaseEvent(QMouseEvent* aEvent) override;

@@ -2,7 +2,9 @@
 
 #include "common/TimeFormat.h"
 #include "playback/ViewerCommands.h"
+#include "windows/Accessibility.h"
 #include "windows/DesignScale.h"
+#include "windows/MediaButton.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,6 +22,9 @@ constexpr int kTickMs = 250;
 
 TResumeBar::TResumeBar(QWidget* aParent) : QFrame(aParent) {
   setObjectName(QStringLiteral("barResume"));
+  // Qt makes a frame of a QFrame, which a screen reader takes for a window within the viewer:
+  // the bar is a group of two buttons.
+  SetAccessibleRole(this, QAccessible::Grouping);
   // Dark, as the video below it, with the buttons standing out.
   setStyleSheet(QStringLiteral("QFrame#barResume { background: #2b2b2b; border-bottom: 1px solid "
                                "#555555; }"));
@@ -31,8 +36,10 @@ TResumeBar::TResumeBar(QWidget* aParent) : QFrame(aParent) {
                                    void (TResumeBar::*aSignal)()) {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(aName));
-    // Never the keyboard's focus: Space goes on pausing the video, Enter does nothing here.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, never by a click: Space goes on pausing the video unless the user has
+    // walked to the button, which Space then presses.
+    button->setFocusPolicy(Qt::TabFocus);
+    TakesSpace(button);
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, aSignal] { Answer(aSignal); });
     // The key works in the whole window while the offer stands, and only then.

@@ -23,6 +23,7 @@
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
+#include "windows/ThemeColors.h"
 #include "windows/WindowLayout.h"
 
 #include <QAction>
@@ -187,7 +188,8 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FVolumeSlider->setObjectName(QStringLiteral("trkVolume"));
   FVolumeSlider->setRange(0, 100);
   FVolumeSlider->setValue(100);
-  FVolumeSlider->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab, never by a click; its arrows are the window's (Up and Down set the volume).
+  FVolumeSlider->setFocusPolicy(Qt::TabFocus);
   // The volume gives way first when the window is narrow: the buttons and the times stay whole.
   FVolumeSlider->setMinimumWidth(ScaledX(40, this));
   FVolumeSlider->setMaximumWidth(ScaledX(90, this));
@@ -1046,8 +1048,7 @@ void TfrmViewer::ControlsWanted() {
 
 void TfrmViewer::SetMuted(bool aMute) {
   FPlayer->SetMute(aMute);
-  FMuteButton->setIcon(
-      style()->standardIcon(aMute ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+  SetTransportIcon(FMuteButton, aMute ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume);
   FSoundChanged = true;
   ShowFeedback(aMute ? tr("Sem som") : tr("Som ligado"));
 }

@@ -2,6 +2,7 @@
 
 #include "windows/DesignScale.h"
 #include "windows/PlainText.h"
+#include "windows/ThemeColors.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -23,15 +24,6 @@ constexpr int DefaultColCount = 5;
 constexpr int DefaultColWidth = 64;
 constexpr int MinRowCount = 2;
 
-// Header strip: a soft vertical gradient with the grid's lines around each section.
-const char* const HeaderStyle = R"(
-QHeaderView::section {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #dcdfe4);
-  border: none;
-  border-right: 1px solid #b8bcc4;
-  border-bottom: 1px solid #b8bcc4;
-  padding: 0px 4px;
-})";
 } // namespace
 
 // The grid's texts: the table's rows (grid rows 1 and up) row after row in one list, and the
@@ -239,6 +231,10 @@ TStringGrid::TStringGrid(QWidget* aParent)
   FTable->setFrameShape(QFrame::NoFrame);
   FTable->setShowGrid(true);
   FTable->setWordWrap(false);
+  // Tab and Shift+Tab go on to the window's next control (the arrows move within the list), and
+  // Ctrl+Tab reaches the pages the list lies on: a table's own Tab walks its cells and never
+  // lets the focus out.
+  FTable->setTabKeyNavigation(false);
   FTable->setCornerButtonEnabled(false);
   FTable->verticalHeader()->hide();
   FTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -247,7 +243,9 @@ TStringGrid::TStringGrid(QWidget* aParent)
   header->setSectionsClickable(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setStretchLastSection(false);
-  header->setStyleSheet(QString::fromLatin1(HeaderStyle));
+  // A soft vertical gradient with the grid's lines around each section, in the palette's
+  // colours on a dark theme.
+  header->setStyleSheet(HeaderStyleSheet(palette()));
   FTable->verticalHeader()->setMinimumSectionSize(1);
 
   auto* layout = new QVBoxLayout(this);
@@ -377,6 +375,9 @@ void TStringGrid::MoveRow(int aFrom, int aTo) {
 void TStringGrid::changeEvent(QEvent* aEvent) {
   QWidget::changeEvent(aEvent);
   if (aEvent->type() == QEvent::FontChange) ApplySizes();
+  // A style sheet does not follow the palette by itself.
+  if (aEvent->type() == QEvent::PaletteChange)
+    FTable->horizontalHeader()->setStyleSheet(HeaderStyleSheet(palette()));
 }
 
 void TStringGrid::ApplySizes() {

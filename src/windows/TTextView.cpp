@@ -11,6 +11,9 @@
 namespace od {
 
 TTextView::TTextView(QWidget* aParent) : QPlainTextEdit(aParent) {
+  // Tab goes on to the next control, as everywhere in a window: no text shown here needs a tab
+  // typed into it.
+  setTabChangesFocus(true);
   // Whatever changes the box afterwards (clear(), the user's typing) ends what SetText showed.
   connect(document(), &QTextDocument::contentsChanged, this, [this] { FShowing = false; });
 }

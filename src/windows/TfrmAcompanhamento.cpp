@@ -3,10 +3,12 @@
 #include "common/Messages.h"
 #include "common/TextFile.h"
 #include "common/TextUtils.h"
+#include "windows/Accessibility.h"
 #include "windows/DesignScale.h"
 #include "windows/PlainText.h"
 #include "windows/TStringGrid.h"
 #include "windows/TTextView.h"
+#include "windows/ThemeColors.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -51,8 +53,31 @@ QVBoxLayout* FillLayout(QWidget* aWidget, int aMargin, int aSpacing) {
   return layout;
 }
 
-// The name of a mark or a note: navy, in an engraved capital face, words wrapped. The design's
-// face is seldom installed; serif capitals of the system stand in.
+const QColor kNameNavy(0x00, 0x00, 0x80);
+const QColor kMemoGrey(0xd4, 0xd0, 0xc8); // the inactive-border colour
+const QColor kMemoTeal(0x00, 0x55, 0x55);
+
+// Navy, or where navy does not read (a dark theme) the theme's text colour.
+void ColourName(QLabel* aLabel, const QPalette& aTheme) {
+  QPalette palette = aLabel->palette();
+  palette.setColor(QPalette::WindowText, Legible(kNameNavy, aTheme.color(QPalette::Window),
+                                                 aTheme.color(QPalette::WindowText)));
+  aLabel->setPalette(palette);
+}
+
+// Dark teal on the inactive-border grey (5.6:1, readable where the design's lighter teal was
+// not) on a light theme; on a dark one the theme's own box, which a light grey would glare out
+// of, and its text colour (teal does not read there).
+void ColourMemo(TTextView* aMemo, const QPalette& aTheme) {
+  QPalette palette = aMemo->palette();
+  const QColor base = isDarkPalette(aTheme) ? aTheme.color(QPalette::Base) : kMemoGrey;
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::Text, Legible(kMemoTeal, base, aTheme.color(QPalette::Text)));
+  aMemo->setPalette(palette);
+}
+
+// The name of a mark or a note: navy (ColourName), in an engraved capital face, words wrapped.
+// The design's face is seldom installed; serif capitals of the system stand in.
 QLabel* MakeNameLabel(QWidget* aPanel, const char* aName) {
   auto* label = new QLabel(aPanel);
   label->setObjectName(QString::fromLatin1(aName));
@@ -69,9 +94,7 @@ QLabel* MakeNameLabel(QWidget* aPanel, const char* aName) {
   // A little above the design's size: the stand-in's small capitals lose their accents below.
   font.setPixelSize(ScaledY(13, aPanel));
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // navy
-  label->setPalette(palette);
+  ColourName(label, aPanel->palette());
   new QVBoxLayout(aPanel);
   aPanel->layout()->setContentsMargins(ScaledX(4, aPanel), ScaledY(2, aPanel), ScaledX(4, aPanel),
                                        ScaledY(2, aPanel));
@@ -80,9 +103,8 @@ QLabel* MakeNameLabel(QWidget* aPanel, const char* aName) {
   return label;
 }
 
-// The text of a mark or a note: dark teal on the inactive-border grey (5.6:1, readable where the
-// design's lighter teal was not), in a typewriter face (the design's OCR face is seldom
-// installed; a monospaced face of the system stands in).
+// The text of a mark or a note (ColourMemo), in a typewriter face (the design's OCR face is
+// seldom installed; a monospaced face of the system stands in).
 TTextView* MakeTextMemo(QWidget* aParent, const char* aName) {
   auto* memo = new TTextView(aParent);
   memo->setObjectName(QString::fromLatin1(aName));
@@ -93,10 +115,7 @@ TTextView* MakeTextMemo(QWidget* aParent, const char* aName) {
   font.setStyleHint(QFont::TypeWriter);
   font.setPixelSize(ScaledY(11, aParent) + 1);
   memo->setFont(font);
-  QPalette palette = memo->palette();
-  palette.setColor(QPalette::Base, QColor(0xd4, 0xd0, 0xc8)); // the inactive-border colour
-  palette.setColor(QPalette::Text, QColor(0x00, 0x55, 0x55)); // dark teal
-  memo->setPalette(palette);
+  ColourMemo(memo, aParent->palette());
   return memo;
 }
 
@@ -168,7 +187,8 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent)
   FNotesPage = new QWidget(FPages);
   FNotesPage->setObjectName(QStringLiteral("tsAcompanhaNotas"));
   FPages->addTab(FNotesPage, QString());
-  FNoteNamePanel = new QWidget(FNotesPage);
+  // The note's name and text are told to a screen reader as the note is reached.
+  FNoteNamePanel = new TNoticeBox(FNotesPage);
   FNoteNamePanel->setObjectName(QStringLiteral("pnl15"));
   FNoteName = MakeNameLabel(FNoteNamePanel, "lblAcompanhaPNName");
   FNoteText = MakeTextMemo(FNotesPage, "mmoAcompanhaPNText");
@@ -224,6 +244,13 @@ void TfrmAcompanhamento::RetranslateUi() {
 
 void TfrmAcompanhamento::changeEvent(QEvent* aEvent) {
   if (aEvent->type() == QEvent::LanguageChange) RetranslateUi();
+  // The desktop's theme switched: the colours set on the names and texts are chosen again.
+  if (aEvent->type() == QEvent::PaletteChange) {
+    for (QLabel* name : {FMarkName, FNoteName})
+      ColourName(name, palette());
+    for (TTextView* memo : {FMarkText, FNoteText})
+      ColourMemo(memo, palette());
+  }
   QWidget::changeEvent(aEvent);
 }
 
@@ -289,16 +316,22 @@ void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
   if (row < FMarkList->TopRow()) FMarkList->SetTopRow(row);
 }
 
+// The note is told once its texts are in place, and before its page comes to the front: a page
+// that comes up tells by itself that the box shows. A screen reader says the box's name, then
+// any label in it that differs from that name or, with none, the box's description: the note's
+// text.
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QString& aText) {
-  FPages->setCurrentIndex(1);
   FNoteName->setText(ShownName(aName));
   FNoteText->SetText(aText);
+  FNoteNamePanel->Announce(aName, {aText});
+  FPages->setCurrentIndex(1);
 }
 
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QStringList& aLines) {
-  FPages->setCurrentIndex(1);
   FNoteName->setText(ShownName(aName));
   FNoteText->SetLines(aLines);
+  FNoteNamePanel->Announce(aName, aLines);
+  FPages->setCurrentIndex(1);
 }
 
 void TfrmAcompanhamento::SetLinks(const QList<TLinkRow>& aLinks) {

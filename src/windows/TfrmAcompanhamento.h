@@ -22,6 +22,7 @@ class QTabWidget;
 
 namespace od {
 
+class TNoticeBox;
 class TStringGrid;
 class TTextView;
 
@@ -60,7 +61,7 @@ public:
   void SetCurrentEntry(int aIndex);
 
   // Brings the "Notas" page to the front and shows the note's name and the lines of aText (cut
-  // as above).
+  // as above); both are announced to assistive technology (windows/Accessibility.h).
   void ShowPointNote(const QString& aName, const QString& aText);
   void ShowPointNote(const QString& aName, const QStringList& aLines);
 
@@ -115,7 +116,7 @@ private:
   QLabel* FMarkName;
   TTextView* FMarkText;
   QWidget* FNotesPage;
-  QWidget* FNoteNamePanel; // holds the name of the last point note reached
+  TNoticeBox* FNoteNamePanel; // holds the name of the last point note reached, and tells it
   QLabel* FNoteName;
   TTextView* FNoteText;
   TStringGrid* FLinkList; // that note's links

@@ -5,6 +5,7 @@
 #include "windows/PlainText.h"
 #include "windows/TStringGrid.h"
 #include "windows/TTextView.h"
+#include "windows/ThemeColors.h"
 
 #include <QDir>
 #include <QEvent>
@@ -133,14 +134,16 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   extFont.setPixelSize(ScaledY(33, this));
   FMediaExt->setFont(extFont);
   QPalette extPalette = FMediaExt->palette();
-  extPalette.setColor(QPalette::WindowText, Qt::black);
+  // Black as designed, unless the theme is dark.
+  extPalette.setColor(QPalette::WindowText, Legible(Qt::black, extPalette.color(QPalette::Window),
+                                                    extPalette.color(QPalette::WindowText)));
   FMediaExt->setPalette(extPalette);
   FMediaExt->setCursor(Qt::PointingHandCursor);
   FMediaExt->setMinimumWidth(ScaledX(71, this));
 
   FPlayButton = new QToolButton(FProjectPanel);
   FPlayButton->setObjectName(QStringLiteral("jvImgProjectPlay"));
-  FPlayButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  SetTransportIcon(FPlayButton, QStyle::SP_MediaPlay);
   FPlayButton->setIconSize(QSize(ScaledY(30, this), ScaledY(30, this)));
   FPlayButton->setAutoRaise(true);
   FPlayButton->hide();

@@ -1,5 +1,6 @@
 #include "windows/WindowPosition.h"
 
+#include "windows/Accessibility.h"
 #include "windows/WindowLayout.h"
 
 #include <QEvent>
@@ -249,7 +250,9 @@ bool SaveWindowPosition(const QWidget* aWindow, const QString& aIniPath) {
 // ---- TPlacedWindow -------------------------------------------------------------------------
 
 TPlacedWindow::TPlacedWindow(TSavedWindow aName, QWidget* aParent)
-    : QWidget(aParent, Qt::Window), FName(aName), FIniName(TSettings::Path(aName)) {}
+    : QWidget(aParent, Qt::Window), FName(aName), FIniName(TSettings::Path(aName)) {
+  SetAccessibleRole(this, QAccessible::Window);
+}
 
 void TPlacedWindow::ReadPosition() {
   FPlaceSaved = ApplyPlace(this, TSettings().WindowPlace(FName));

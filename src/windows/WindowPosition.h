@@ -45,8 +45,8 @@ public:
   virtual bool SavePlace();
 
 protected:
-  // A top-level window (Qt::Window). Takes the position file's path (its folder made when
-  // missing); nothing is read yet.
+  // A top-level window (Qt::Window), a "frame" to assistive technology. Takes the position
+  // file's path (its folder made when missing); nothing is read yet.
   TPlacedWindow(TSavedWindow aName, QWidget* aParent);
   // Applies the position file, once the window has its designed size and place: the end of its
   // constructor.

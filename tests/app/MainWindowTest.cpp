@@ -7,6 +7,7 @@
 #include "../support/ConfigFolder.h"
 #include "../support/Demo.h"
 #include "../support/Environment.h"
+#include "../support/FocusWalk.h"
 #include "../support/Keys.h"
 #include "../support/Openings.h"
 #include "../support/OwnFiles.h"
@@ -1094,6 +1095,36 @@ TEST_F(MainWindow, EveryControlHasAnAccessibleName) {
       SCOPED_TRACE(window->objectName().toStdString() + " in language " + std::to_string(language));
       EXPECT_EQ(UnnamedControls(window), QStringList());
     }
+  }
+}
+
+// A screen reader finds the program's windows as frames, and every control of each is reached
+// with Tab and Shift+Tab alone, round and back: the viewer's bar too, which a click never gives
+// the focus to, and the panel's list, whose Tab once walked its cells for ever.
+TEST_F(MainWindow, EveryWindowIsAFrameWalkedRoundWithTheKeyboard) {
+  TfrmOvrimoReader* w = Start(Demo());
+  ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
+  struct TCase {
+    QWidget* window;
+    QStringList controls;
+  };
+  const QList<TCase> cases{
+      {w,
+       {"btnCloseForm", "mmoProjectText", "jvImgProjectPlay", "chkProjectAutoPlay",
+        "btnProjectOptions", "btnOpenProject", "btnRecentProjects", "pgc1 tabs"}},
+      {Manager()->Viewer(),
+       {"advTrckBrMediaTrack", "btnMute", "trkVolume", "jvImgFirst", "jvImgPrior", "jvImgPlay",
+        "jvImgPause", "jvImgNext", "jvImgLast", "btnRepeat"}},
+      {Manager()->Acompanhamento(),
+       {"jvstrngrdAcompanhaMark/QTableView", "mmoAcompanhaMarkText", "pgcAcompanha tabs"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.window->objectName().toStdString());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.window);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Window);
+    EXPECT_EQ(face->text(QAccessible::Name), c.window->windowTitle());
+    ExpectTabRounds(c.window, c.controls);
   }
 }
 

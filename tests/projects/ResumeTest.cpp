@@ -217,7 +217,7 @@ TEST_F(Resume, TheNextOpeningOffersWhereTheLessonWasLeftAndGoesOnFromThere) {
 // Each answer, by button or key, and the bar left to go by itself; none blocks the other keys,
 // and once answered the keys do nothing more.
 TEST_F(Resume, EachAnswerDoesWhatItSaysAndTheBarGoes) {
-  enum TAnswer { aContinueButton, aKeyC, aRestartButton, aKeyHome, aPlayOn };
+  enum TAnswer { aContinueButton, aKeyC, aContinueReached, aRestartButton, aKeyHome, aPlayOn };
   struct TCase {
     const char* name;
     TAnswer answer;
@@ -227,6 +227,9 @@ TEST_F(Resume, EachAnswerDoesWhatItSaysAndTheBarGoes) {
   const TCase cases[] = {
       {"Continuar, the button", aContinueButton, true, "resume accepted entry=1 at=9000"},
       {"Continuar, the key C", aKeyC, true, "resume accepted entry=1 at=9000"},
+      // Walked to with Tab and pressed with Space, which the lesson does not take for a pause.
+      {"Continuar, reached with Tab, Space", aContinueReached, true,
+       "resume accepted entry=1 at=9000"},
       {"Continuar, nothing playing yet", aContinueButton, false, "resume accepted entry=1 at=9000"},
       {"Começar do início, the button", aRestartButton, true, "resume declined"},
       {"Começar do início, the key Home", aKeyHome, true, "resume declined"},
@@ -255,6 +258,14 @@ TEST_F(Resume, EachAnswerDoesWhatItSaysAndTheBarGoes) {
     case aKeyC:
       ASSERT_NO_FATAL_FAILURE(PressKey(Qt::Key_C));
       break;
+    case aContinueReached: {
+      ASSERT_NO_FATAL_FAILURE(PressKey(Qt::Key_Tab));
+      for (int i = 0; i < 20 && Viewer()->focusWidget() != Bar()->ContinueButton(); ++i)
+        QTest::keyClick(Viewer()->focusWidget(), Qt::Key_Tab);
+      ASSERT_EQ(Viewer()->focusWidget(), Bar()->ContinueButton());
+      QTest::keyClick(Bar()->ContinueButton(), Qt::Key_Space);
+      break;
+    }
     case aRestartButton:
       QTest::mouseClick(Bar()->RestartButton(), Qt::LeftButton);
       break;
@@ -270,7 +281,7 @@ TEST_F(Resume, EachAnswerDoesWhatItSaysAndTheBarGoes) {
     EXPECT_FALSE(Bar()->isVisible());
     EXPECT_FALSE(FManager->isResumeOffered());
     ASSERT_TRUE(WaitFor([&] { return Player()->IsPlay(); }));
-    if (c.answer == aContinueButton || c.answer == aKeyC) {
+    if (c.answer == aContinueButton || c.answer == aKeyC || c.answer == aContinueReached) {
       ASSERT_NO_FATAL_FAILURE(ExpectLandedAt(before, 9000, marks));
     } else {
       // From the start: the first mark is played (announced after the answer when nothing
