@@ -19,6 +19,7 @@
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
 #include "windows/MediaButton.h"
+#include "windows/PlayListModel.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
@@ -228,6 +229,9 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   panel->addLayout(buttons);
   FControls->setFixedHeight(qMax(ScaledY(66, this), FControls->sizeHint().height()));
   root->addWidget(FControls);
+
+  FOwnPlayList = new TPlayListModel(this);
+  SetPlayList(nullptr);
 
   // Wiring. The monitor takes the player's reports itself and says what is current.
   FMarkCheck = std::make_unique<TMarkMonitor>(FPlayer, [this] { return CurrentPlayState(); });
@@ -589,17 +593,14 @@ void TfrmViewer::MarkShow(int aMark) {
   if (!project->GetMark(info->iPlayList().at(aMark))) return;
   TMark* mark = project->iMark();
   mark->SetisShowing(true);
-  const std::vector<int> entries = FMarkCheck->ResolvedEntries();
-  const auto span = std::find(entries.begin(), entries.end(), aMark);
-  FTrackBar->SetCurrentSpan(span == entries.end() ? -1 : int(span - entries.begin()));
   qCDebug(lcPlayback).noquote() << QStringLiteral("mark index=%1 name=%2 at=%3")
                                        .arg(aMark)
                                        .arg(LogQuoted(mark->iNome()))
                                        .arg(Low32(FPlayer->GetVideoPosInMs()));
-  if (TfrmAcompanhamento* panel = FHost->Acompanhamento()) {
+  if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
     panel->ShowMark(mark->iNome(), mark->iText());
-    panel->SetCurrentEntry(aMark);
-  }
+  // The panel's row and the track bar's span follow the entry, not its text.
+  FPlayList->SetCurrent(aMark);
   if (isFullScreen()) FMarkBanner->ShowMark(mark->iNome(), VideoArea());
 }
 
@@ -956,17 +957,28 @@ void TfrmViewer::NavigateTo(int aIndex) {
 
 // ---- Looks --------------------------------------------------------------------------------
 
+void TfrmViewer::SetPlayList(TPlayListModel* aModel) {
+  FPlayList = aModel ? aModel : FOwnPlayList;
+  FTrackBar->SetPlayList(FPlayList);
+}
+
+TPlayListModel* TfrmViewer::PlayList() const {
+  return FPlayList;
+}
+
 void TfrmViewer::PutOnTrackBarMarks() {
-  QList<TMediaTrackBar::TSpan> spans;
+  QList<TPlayListEntry> entries;
   QList<TMediaTrackBar::TTick> ticks;
   TMarkInfo* info = CurrentPlayState();
   if (TMarkProject* project = info ? info->iProject() : nullptr) {
-    // One span per entry the walk plays (entries naming no mark have none), in its order, so
-    // that span i is the walk's entry i.
+    // Every entry, with the mark the walk plays for it (entries naming no mark have none).
+    const QStringList& list = info->iPlayList();
+    for (const QString& text : list)
+      entries.append({text, {}, 0, 0, false});
     for (const int entry : FMarkCheck->ResolvedEntries()) {
-      if (!project->GetMark(info->iPlayList().at(entry))) continue;
+      if (!project->GetMark(list.at(entry))) continue;
       const TMark* mark = project->iMark();
-      spans.append({mark->iPointIni(), mark->iPointFim(), mark->iNome()});
+      entries[entry] = {list.at(entry), mark->iNome(), mark->iPointIni(), mark->iPointFim(), true};
     }
     for (int i = 0; i < project->iCountNotes(); ++i) {
       project->GetPointNote(i);
@@ -974,11 +986,8 @@ void TfrmViewer::PutOnTrackBarMarks() {
       if (!note->isDeleted()) ticks.append({note->iPointIni(), note->iName()});
     }
   }
-  FTrackBar->SetMarks(spans, ticks);
-}
-
-void TfrmViewer::ShowSeenMarks(const QStringList& aNames) {
-  FTrackBar->SetSeen(aNames);
+  FPlayList->SetEntries(entries);
+  FTrackBar->SetTicks(ticks);
 }
 
 void TfrmViewer::SetPlayerVisible(bool aVisible) {

@@ -46,6 +46,7 @@ class TfrmSlideView;
 class TFullScreenOverlay;
 class TMediaTracks;
 class TOnScreenFeedback;
+class TPlayListModel;
 class TResumeBar;
 
 // What the viewer needs of its owner: the open projects and the follow-along panel, and the
@@ -101,7 +102,12 @@ public:
   // panel lists; nothing when none is listed or none has that name.
   void OpenListedLink(const QString& aName);
 
-  // Puts the current project's play-list marks and point notes on the track bar.
+  // The play list the viewer fills and the track bar follows (shared with the panel; not
+  // owned); none: one of the viewer's own.
+  void SetPlayList(TPlayListModel* aModel);
+  TPlayListModel* PlayList() const;
+  // Fills the play list with the current project's entries as the walk resolved them (MarkShow
+  // makes one current), and puts the point notes on the track bar.
   void PutOnTrackBarMarks();
   // Whether the player is shown (media with video) or the stand-in animation.
   void SetPlayerVisible(bool aVisible);
@@ -149,8 +155,6 @@ public:
 
   // The offer to resume the lesson, above the video; hidden until its owner offers.
   TResumeBar* ResumeBar() const { return FResumeBar; }
-  // Shows the marks of those names as seen on the track bar.
-  void ShowSeenMarks(const QStringList& aNames);
 
   // The player, for the project manager and the playback monitor.
   TPasLibVlcPlayer* Player() const { return FPlayer; }
@@ -276,6 +280,8 @@ private:
   // Made when media without video first plays.
   QMovie* FMovie = nullptr;
   QTimer* FClickTimer;
+  TPlayListModel* FOwnPlayList;
+  QPointer<TPlayListModel> FPlayList;
   // The note whose links the panel lists, and its project; none until one is listed.
   TMarkProject* FListedProject = nullptr;
   int FListedNote = -1;

@@ -9,6 +9,7 @@
 #include "playback/TMarkCheck.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TResumeBar.h"
+#include "windows/PlayListModel.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
@@ -41,7 +42,8 @@ template <class TWindow> void Release(QPointer<TWindow>& aWindow, QList<QPointer
 
 } // namespace
 
-TfrmManager::TfrmManager(int aLanguageIndex, QObject* aParent) : QObject(aParent) {
+TfrmManager::TfrmManager(int aLanguageIndex, QObject* aParent)
+    : QObject(aParent), FPlayList(new TPlayListModel(this)) {
   setObjectName(QStringLiteral("frmManager"));
   if (aLanguageIndex == 0 || aLanguageIndex == 1) FLanguageIndex = aLanguageIndex;
   FList.SetOnShow([this](int aIndex, bool aShow) { ProjectShow(aIndex, aShow); });
@@ -200,8 +202,6 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow, const TMomentLink& aSt
   }
   if (!FAuxProject) CreateAuxProject();
   PutOnAuxProject();
-  FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
-  PutOnGridAcompanhaMarks(info->iPlayList());
   FViewer->PutOnTrackBarMarks();
 
   if (aShow) {
@@ -257,7 +257,6 @@ void TfrmManager::PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat) {
                                        .arg(aWhat == pwGrupo ? "group" : "mark");
   // The walk, the panel and the track bar all start again from the new list.
   FViewer->MarkCheck()->Reset();
-  PutOnGridAcompanhaMarks(aMarks);
   FViewer->PutOnTrackBarMarks();
   PlayEntry(0);
 }
@@ -421,12 +420,6 @@ void TfrmManager::PutOnGridGroups() {
   FAuxProject->SetGroups(groups);
 }
 
-void TfrmManager::PutOnGridAcompanhaMarks(const QStringList& aList) {
-  if (!FAcompanhamento) return;
-  FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
-  FAcompanhamento->SetPlayList(aList);
-}
-
 // ---- Languages ----------------------------------------------------------------------------
 
 void TfrmManager::SetLanguages(int aIndex) {
@@ -447,6 +440,7 @@ void TfrmManager::CreateAuxProject() {
 
 void TfrmManager::CreateAcompanhamento() {
   FAcompanhamento = new TfrmAcompanhamento(nullptr);
+  FAcompanhamento->SetPlayListModel(FPlayList);
   connect(FAcompanhamento, &TfrmAcompanhamento::MarkRowActivated, this,
           [this](int aRow) { PlayEntry(aRow - 1); });
   connect(FAcompanhamento, &TfrmAcompanhamento::LinkActivated, this, [this](const QString& aName) {
@@ -463,6 +457,7 @@ void TfrmManager::CreateAcompanhamento() {
 
 void TfrmManager::CreateViewer() {
   FViewer = new TfrmViewer(this, nullptr);
+  FViewer->SetPlayList(FPlayList);
   connect(FViewer, &TfrmViewer::ProjectDropped, this, &TfrmManager::ProjectDropped);
   connect(FViewer, &TfrmViewer::ForgetSeenRequested, this, &TfrmManager::ForgetLesson);
   connect(FViewer->MarkCheck(), &TMarkMonitor::MarkPlayedOut, this, &TfrmManager::MarkPlayedOut);
@@ -570,8 +565,7 @@ void TfrmManager::ShowLesson(bool aLinked) {
 
 void TfrmManager::ShowSeen() {
   const QStringList seen = iProjectIndex() == 0 ? FSeen : QStringList();
-  if (FAcompanhamento) FAcompanhamento->SetSeenMarks(seen);
-  if (FViewer) FViewer->ShowSeenMarks(seen);
+  FPlayList->SetSeenMarks(seen);
 }
 
 void TfrmManager::AcceptResume() {
@@ -585,7 +579,6 @@ void TfrmManager::AcceptResume() {
   if (info->iPlayList() != FLessonList) {
     info->iPlayList() = FLessonList;
     info->SetiPlayerWhat(pwGrupo);
-    PutOnGridAcompanhaMarks(FLessonList);
   }
   info->SetiPlaying(true);
   info->SetiHeldNote(-1);
@@ -636,12 +629,9 @@ void TfrmManager::ForgetLesson() {
 void TfrmManager::MarkPlayedOut(int aIndex) {
   TProjectEntry* entry = iMarkProject();
   if (FClosed || !entry || iProjectIndex() != 0) return;
-  TMarkInfo* info = entry->iMarkInfo();
-  TMarkProject* project = info->iProject();
-  if (!project || aIndex < 0 || aIndex >= info->iPlayList().size()) return;
-  // The mark's own name, as the track bar shows it (a play list may write it in other case).
-  const QString name =
-      project->GetMark(info->iPlayList().at(aIndex)) ? project->iMark()->iNome() : QString();
+  // The mark's own name, as the walk resolved the entry (a play list may write it in other
+  // case).
+  const QString name = FPlayList->Entry(aIndex).FMarkName;
   if (name.isEmpty() || FSeen.contains(name, Qt::CaseInsensitive)) return;
   FSeen << name;
   qCDebug(lcPlayback).noquote()

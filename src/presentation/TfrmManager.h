@@ -34,6 +34,7 @@
 namespace od {
 
 class TMark;
+class TPlayListModel;
 class TPointNote;
 
 class TfrmManager : public QObject, public TViewerHost {
@@ -102,7 +103,9 @@ public:
   static TfrmAuxProject::TPointNoteRow PointNoteRowOf(const TPointNote& aPointNote);
   void PutOnGridGroups();
   void PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName);
-  void PutOnGridAcompanhaMarks(const QStringList& aList);
+  // The play list shown (the panel's and the track bar's, filled by the viewer); shared by
+  // the windows of each presentation.
+  TPlayListModel* PlayList() const { return FPlayList; }
 
   // Ends the presentation: the panel's and the viewer's places are written (AcompanhaPos.ini,
   // ViewerPos.ini), every open project is closed, the openings under way or waiting are
@@ -209,6 +212,7 @@ private:
   QPointer<TfrmAcompanhamento> FAcompanhamento;
   QPointer<TfrmViewer> FViewer;
   TProjectStack FList;
+  TPlayListModel* FPlayList;
   int FLanguageIndex = 0;
   bool FClosed = false;
   QList<TWaiting> FWaiting;

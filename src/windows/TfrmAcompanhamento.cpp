@@ -5,6 +5,7 @@
 #include "common/TextUtils.h"
 #include "windows/DesignScale.h"
 #include "windows/PlainText.h"
+#include "windows/PlayListModel.h"
 #include "windows/TStringGrid.h"
 #include "windows/TTextView.h"
 
@@ -185,6 +186,8 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent)
 
   FPages->setCurrentIndex(0);
 
+  FOwnPlayList = new TPlayListModel(this);
+  SetPlayListModel(nullptr);
   connect(FMarkList, &TStringGrid::DblClick, this, &TfrmAcompanhamento::MarkDoubleClick);
   connect(FLinkList, &TStringGrid::DblClick, this, &TfrmAcompanhamento::LinkDoubleClick);
   // Space pauses and resumes from here as from the viewer.
@@ -239,21 +242,39 @@ void TfrmAcompanhamento::ClearControls(const QString& aControls) {
   }
 }
 
-void TfrmAcompanhamento::SetPlayList(const QStringList& aNames) {
-  FMarkList->FillRows(static_cast<int>(aNames.size()),
-                      [&](int aRow, QString* aCells) { aCells[0] = aNames[aRow - 1]; });
-  ShowSeenRows();
+void TfrmAcompanhamento::SetPlayListModel(TPlayListModel* aModel) {
+  if (FPlayList) disconnect(FPlayList, nullptr, this, nullptr);
+  FPlayList = aModel ? aModel : FOwnPlayList;
+  connect(FPlayList, &QAbstractItemModel::modelReset, this, &TfrmAcompanhamento::FillMarkRows);
+  connect(FPlayList, &QAbstractItemModel::dataChanged, this, &TfrmAcompanhamento::ShowSeenRows);
+  connect(FPlayList, &TPlayListModel::CurrentChanged, this, &TfrmAcompanhamento::ShowCurrentEntry);
+  // A shared list that goes before the panel leaves it its own.
+  connect(FPlayList, &QObject::destroyed, this, [this] {
+    if (!FPlayList) SetPlayListModel(nullptr);
+  });
+  FillMarkRows();
 }
 
-void TfrmAcompanhamento::SetSeenMarks(const QStringList& aNames) {
-  FSeenMarks = aNames;
+TPlayListModel* TfrmAcompanhamento::PlayList() const {
+  return FPlayList;
+}
+
+void TfrmAcompanhamento::SetPlayList(const QStringList& aNames) {
+  FPlayList->SetTexts(aNames);
+}
+
+void TfrmAcompanhamento::FillMarkRows() {
+  const TPlayListModel& list = *FPlayList;
+  FMarkList->FillRows(list.Count(),
+                      [&](int aRow, QString* aCells) { aCells[0] = list.Entry(aRow - 1).FText; });
   ShowSeenRows();
+  if (list.Current() >= 0) ShowCurrentEntry(list.Current());
 }
 
 bool TfrmAcompanhamento::isRowSeen(int aRow) const {
-  if (aRow < 1 || aRow >= FMarkList->RowCount()) return false;
-  const QString name = FMarkList->Cells(0, aRow);
-  return !name.isEmpty() && FSeenMarks.contains(name);
+  // The last row is the empty one; a list emptied by ClearControls has only that one.
+  if (aRow < 1 || aRow >= FMarkList->RowCount() - 1) return false;
+  return FPlayList && FPlayList->isSeen(aRow - 1);
 }
 
 void TfrmAcompanhamento::ShowSeenRows() {
@@ -273,20 +294,14 @@ void TfrmAcompanhamento::ShowMark(const QString& aName, const QStringList& aLine
 
 void TfrmAcompanhamento::ShowMarkName(const QString& aName) {
   FPages->setCurrentIndex(0);
-  for (int row = 1; row < FMarkList->RowCount(); ++row) {
-    if (FMarkList->Cells(0, row) == aName) {
-      FMarkList->SetTopRow(row);
-      break;
-    }
-  }
   FMarkName->setText(ShownName(aName));
 }
 
-void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
+void TfrmAcompanhamento::ShowCurrentEntry(int aIndex) {
   const int row = aIndex + 1;
-  if (row < 1 || row >= FMarkList->RowCount()) return;
+  if (row < 1 || row >= FMarkList->RowCount() - 1) return;
   FMarkList->SetRow(row);
-  if (row < FMarkList->TopRow()) FMarkList->SetTopRow(row);
+  FMarkList->SetTopRow(row);
 }
 
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QString& aText) {
