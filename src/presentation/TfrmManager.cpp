@@ -43,7 +43,8 @@ template <class TWindow> void Release(QPointer<TWindow>& aWindow, QList<QPointer
 } // namespace
 
 TfrmManager::TfrmManager(int aLanguageIndex, QObject* aParent)
-    : QObject(aParent), FPlayList(new TPlayListModel(this)) {
+    : QObject(aParent), FPlayList(new TPlayListModel(this)),
+      FLinks(new TLinkFollower(*this, this)) {
   setObjectName(QStringLiteral("frmManager"));
   if (aLanguageIndex == 0 || aLanguageIndex == 1) FLanguageIndex = aLanguageIndex;
   FList.SetOnShow([this](int aIndex, bool aShow) { ProjectShow(aIndex, aShow); });
@@ -96,7 +97,9 @@ void TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark, 
   QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
 }
 
-void TfrmManager::OpenMarkLink(const QString& aProjectName, const QString& aMark) {
+void TfrmManager::OpenMarkLink(const QString& aProjectName, const QString& aMark,
+                               const TMarkProject* aFrom) {
+  Q_UNUSED(aFrom);
   ProjectInc(aProjectName, aMark, [this](const TOpenResult& aResult) {
     if (!aResult || FClosed) return;
     // The entries below are handed back to when the linked mark has played: none may count as
@@ -443,9 +446,8 @@ void TfrmManager::CreateAcompanhamento() {
   FAcompanhamento->SetPlayListModel(FPlayList);
   connect(FAcompanhamento, &TfrmAcompanhamento::MarkRowActivated, this,
           [this](int aRow) { PlayEntry(aRow - 1); });
-  connect(FAcompanhamento, &TfrmAcompanhamento::LinkActivated, this, [this](const QString& aName) {
-    if (FViewer) FViewer->OpenListedLink(aName);
-  });
+  connect(FAcompanhamento, &TfrmAcompanhamento::LinkActivated, FLinks,
+          &TLinkFollower::FollowListed);
   connect(FAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, [this] {
     FClosedBy = FAcompanhamento.data();
     FormClose();
@@ -461,6 +463,9 @@ void TfrmManager::CreateViewer() {
   connect(FViewer, &TfrmViewer::ProjectDropped, this, &TfrmManager::ProjectDropped);
   connect(FViewer, &TfrmViewer::ForgetSeenRequested, this, &TfrmManager::ForgetLesson);
   connect(FViewer->MarkCheck(), &TMarkMonitor::MarkPlayedOut, this, &TfrmManager::MarkPlayedOut);
+  connect(FViewer->MarkCheck(), &TMarkMonitor::NoteReached, FLinks, &TLinkFollower::NoteReached);
+  connect(FViewer, &TfrmViewer::NoteLinkActivated, FLinks, &TLinkFollower::FollowListed);
+  connect(FViewer, &TfrmViewer::SlideShowClosed, FLinks, &TLinkFollower::SlideShowClosed);
   TResumeBar* bar = FViewer->ResumeBar();
   connect(bar, &TResumeBar::Accepted, this, &TfrmManager::AcceptResume);
   connect(bar, &TResumeBar::Declined, this, &TfrmManager::DeclineResume);

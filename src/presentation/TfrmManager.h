@@ -6,8 +6,9 @@
 // presentation closes.
 //
 // The windows do not know this class: the viewer reaches it through TViewerHost, the panel
-// through its signals. A window released from inside its own close handling or a player report
-// goes with deleteLater, once that handling has returned.
+// through its signals. The links of the point notes the walk reaches are followed by its link
+// follower (presentation/LinkFollower.h). A window released from inside its own close handling or a
+// player report goes with deleteLater, once that handling has returned.
 //
 // Projects open without holding anything up: the list reads them on a reader thread and the
 // manager hears of each opening from the event loop once it has been read (ProjectInc). One
@@ -18,6 +19,7 @@
 
 #include "common/MomentLink.h"
 #include "playback/TfrmViewer.h"
+#include "presentation/LinkFollower.h"
 #include "projects/LessonMemory.h"
 #include "projects/ProjectStack.h"
 #include "windows/TfrmAcompanhamento.h"
@@ -64,8 +66,10 @@ public:
   void ProjectInc(const QString& aProjectName, const QString& aMark, TOpened aDone = {});
   // A note's mark link: the push with the one mark aMark, and once it is on the list the entry
   // below hands over to it (it no longer counts as playing) and it is shown and played. A link
-  // that cannot be followed changes nothing but what the user is told.
-  void OpenMarkLink(const QString& aProjectName, const QString& aMark) override;
+  // that cannot be followed changes nothing but what the user is told. aFrom: the project whose
+  // note the link is in.
+  void OpenMarkLink(const QString& aProjectName, const QString& aMark,
+                    const TMarkProject* aFrom = nullptr);
   // An opening is under way, or waits its turn.
   bool isOpening() const { return FList.isOpening() || !FWaiting.isEmpty(); }
   void ProjectDec(int aProjectID) override;
@@ -143,7 +147,11 @@ public:
   TProjectStack& ProjectList() { return FList; }
   bool isClosed() const { return FClosed; }
 
-  bool HasProject(const TMarkProject* aProject) const override;
+  // Whether aProject belongs to an entry that is still open.
+  bool HasProject(const TMarkProject* aProject) const;
+  bool ListedNote(TNoteShown& aNote) const override { return FLinks->ListedNote(aNote); }
+  // The follower of the point notes' links.
+  TLinkFollower* Links() const { return FLinks; }
   TfrmAcompanhamento* Acompanhamento() const override { return FAcompanhamento; }
   void ViewerClosed() override;
 
@@ -213,6 +221,7 @@ private:
   QPointer<TfrmViewer> FViewer;
   TProjectStack FList;
   TPlayListModel* FPlayList;
+  TLinkFollower* FLinks;
   int FLanguageIndex = 0;
   bool FClosed = false;
   QList<TWaiting> FWaiting;

@@ -370,9 +370,8 @@ void TfrmAcompanhamento::MarkDoubleClick() {
 
 void TfrmAcompanhamento::LinkDoubleClick() {
   const int row = FLinkList->Row();
-  const QString name = FLinkList->Cells(1, row);
-  if (row < 1 || name.isEmpty()) return;
-  emit LinkActivated(name);
+  if (row < 1 || FLinkList->Cells(1, row).isEmpty()) return;
+  emit LinkActivated(row - 1);
 }
 
 } // namespace od

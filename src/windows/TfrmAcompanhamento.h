@@ -86,8 +86,9 @@ public:
 signals:
   // A double click (or Enter) on mark row aRow (from 1) that holds a name.
   void MarkRowActivated(int aRow);
-  // A double click (or Enter) on a link row that holds a display name.
-  void LinkActivated(const QString& aDisplayName);
+  // A double click (or Enter) on a link row that holds a display name: link aIndex (0-based;
+  // its row is aIndex + 1).
+  void LinkActivated(int aIndex);
   // Space, wherever the focus is in the panel: pause or resume.
   void PauseRequested();
   // The user closed the panel; its position has been written (or the failure reported).

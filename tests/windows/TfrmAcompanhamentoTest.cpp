@@ -235,7 +235,8 @@ TEST_F(Panel, ShowPointNoteBringsTheNotesPageWithNameAndText) {
 TEST_F(Panel, DoubleClicksReportFilledRowsOnly) {
   TfrmAcompanhamento panel;
   panel.SetPlayList({"A", "B", "C"});
-  panel.SetLinks({{false, "Site"}, {true, "Slides"}, {false, "Outra marca"}});
+  // Two links of one display name: told apart by their index.
+  panel.SetLinks({{false, "Site"}, {true, "Slides"}, {false, "Slides"}});
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   QSignalSpy marks(&panel, &TfrmAcompanhamento::MarkRowActivated);
@@ -254,8 +255,8 @@ TEST_F(Panel, DoubleClicksReportFilledRowsOnly) {
   DoubleClickRow(panel.LinkGrid(), 2);
   DoubleClickRow(panel.LinkGrid(), 3);
   ASSERT_EQ(2, links.count());
-  EXPECT_EQ(QString("Slides"), links[0][0].toString());
-  EXPECT_EQ(QString("Outra marca"), links[1][0].toString());
+  EXPECT_EQ(1, links[0][0].toInt());
+  EXPECT_EQ(2, links[1][0].toInt());
 
   // Cleared lists have nothing to report.
   panel.ClearControls("PointNoteAllAcompanha");
@@ -294,7 +295,7 @@ TEST_F(Panel, EnterActivatesTheCurrentRowAndSpaceAsksToPause) {
   linkTable->setCurrentIndex(linkTable->model()->index(0, 1));
   QTest::keyClick(linkTable, Qt::Key_Enter);
   ASSERT_EQ(links.count(), 1);
-  EXPECT_EQ(links[0][0].toString(), QString("Site"));
+  EXPECT_EQ(links[0][0].toInt(), 0);
   QTest::keyClick(linkTable, Qt::Key_Space);
   EXPECT_EQ(pauses.count(), 2);
 }
