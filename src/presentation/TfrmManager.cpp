@@ -74,6 +74,11 @@ void TfrmManager::ProjectInc(const QString& aProjectName, TOpened aDone) {
 }
 
 void TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark, TOpened aDone) {
+  QueueMarkOpening(aProjectName, aMark, nullptr, std::move(aDone));
+}
+
+void TfrmManager::QueueMarkOpening(const QString& aProjectName, const QString& aMark,
+                                   const TMarkProject* aFrom, TOpened aDone) {
   if (FClosed) return;
   // The projects on the list, the one opening and those waiting: one more would pass the limit.
   const int count = iProjectCount() + int(FWaiting.size()) + (FList.isOpening() ? 1 : 0);
@@ -93,14 +98,13 @@ void TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark, 
         Qt::QueuedConnection);
     return;
   }
-  FWaiting.append({aProjectName, aMark, std::move(aDone)});
+  FWaiting.append({aProjectName, aMark, std::move(aDone), aFrom});
   QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
 }
 
 void TfrmManager::OpenMarkLink(const QString& aProjectName, const QString& aMark,
                                const TMarkProject* aFrom) {
-  Q_UNUSED(aFrom);
-  ProjectInc(aProjectName, aMark, [this](const TOpenResult& aResult) {
+  QueueMarkOpening(aProjectName, aMark, aFrom, [this](const TOpenResult& aResult) {
     if (!aResult || FClosed) return;
     // The entries below are handed back to when the linked mark has played: none may count as
     // still playing then (the one current before the push was), or it would not be shown again.
@@ -132,7 +136,9 @@ void TfrmManager::OpenNext() {
     }
     qCDebug(lcPlayback).noquote() << QStringLiteral("open project=%1")
                                          .arg(LogQuoted(QFileInfo(next.FProjectName).fileName()));
+    FOpeningFrom = next.FFrom;
     const auto opened = [this, done = std::move(next.FDone)](const TOpenResult& aResult) {
+      FOpeningFrom = nullptr;
       // The next one's turn comes once this call has returned: done may close the manager.
       QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
       Told(aResult);
@@ -160,6 +166,7 @@ void TfrmManager::ProjectDec(int aProjectID) {
     qCDebug(lcPlayback).noquote() << QStringLiteral("pop id=%1").arg(entry->iID());
     // The lesson's own play list has played to its end: the next opening starts afresh.
     if (aProjectID == 0) FLessonEnded = true;
+    AbandonLinksFrom(FList.Entry(aProjectID)->iMarkInfo()->iProject());
   }
   FList.ProjectDec(aProjectID);
 }
@@ -504,8 +511,28 @@ void TfrmManager::SavePlaces() {
   if (FViewer && FViewer != FClosedBy && !FViewer->SavePlace()) failed(FViewer->IniName());
 }
 
+void TfrmManager::AbandonLinksFrom(const TMarkProject* aProject) {
+  if (!aProject) return;
+  // Their projects would be pushed on top of whichever project is below by then.
+  for (qsizetype i = FWaiting.size() - 1; i >= 0; --i) {
+    if (FWaiting.at(i).FFrom != aProject) continue;
+    qCDebug(lcPlayback).noquote() << QStringLiteral("open abandoned project=%1")
+                                         .arg(LogQuoted(
+                                             QFileInfo(FWaiting.at(i).FProjectName).fileName()));
+    FWaiting.removeAt(i);
+  }
+  if (!FList.isOpening() || FOpeningFrom != aProject) return;
+  qCDebug(lcPlayback).noquote() << QStringLiteral("open abandoned project=%1")
+                                       .arg(LogQuoted(QFileInfo(FList.iOpeningName()).fileName()));
+  FList.AbandonOpening();
+  FOpeningFrom = nullptr;
+  // An abandoned opening is never told: the next one's turn comes from here.
+  QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
+}
+
 void TfrmManager::AbandonOpenings() {
   FWaiting.clear();
+  FOpeningFrom = nullptr;
   if (!FList.isOpening()) return;
   qCDebug(lcPlayback).noquote() << QStringLiteral("open abandoned project=%1")
                                        .arg(LogQuoted(QFileInfo(FList.iOpeningName()).fileName()));

@@ -67,7 +67,9 @@ public:
   // A note's mark link: the push with the one mark aMark, and once it is on the list the entry
   // below hands over to it (it no longer counts as playing) and it is shown and played. A link
   // that cannot be followed changes nothing but what the user is told. aFrom: the project whose
-  // note the link is in.
+  // note the link is in; popped before the linked project has been pushed, it takes the link
+  // with it (the opening is abandoned, or dropped while it waits), so that the linked project
+  // never lands on another.
   void OpenMarkLink(const QString& aProjectName, const QString& aMark,
                     const TMarkProject* aFrom = nullptr);
   // An opening is under way, or waits its turn.
@@ -198,6 +200,11 @@ private:
   void OpenNext();
   // Drops the opening under way and those waiting: none of them is told.
   void AbandonOpenings();
+  // The same for the mark links of aProject's notes, which is about to be popped.
+  void AbandonLinksFrom(const TMarkProject* aProject);
+  // The push with a mark, for a mark link of aFrom's notes (none: asked for otherwise).
+  void QueueMarkOpening(const QString& aProjectName, const QString& aMark,
+                        const TMarkProject* aFrom, TOpened aDone);
   void ShowSeen();
   // Play-list entry aIndex of the current entry played to its end.
   void MarkPlayedOut(int aIndex);
@@ -213,6 +220,8 @@ private:
     QString FProjectName;
     std::optional<QString> FMark;
     TOpened FDone;
+    // The project whose note's mark link asked for it; none for any other opening.
+    const TMarkProject* FFrom = nullptr;
   };
 
   // The project details window, the follow-along panel and the viewer.
@@ -225,6 +234,8 @@ private:
   int FLanguageIndex = 0;
   bool FClosed = false;
   QList<TWaiting> FWaiting;
+  // The project whose mark link the opening under way follows; none for any other opening.
+  const TMarkProject* FOpeningFrom = nullptr;
   // Windows released with deleteLater, deleted at once should the manager go first.
   QList<QPointer<QWidget>> FReleased;
   QPointer<QWidget> FMainWindow;

@@ -92,6 +92,48 @@ TEST_F(Links, ALinkIsFollowedByItsIndex) {
                                 "https://example.org/um"}));
 }
 
+// A mark link opens its project on top of the project whose note it is in. When that project
+// has gone (played to its end and handed back) before the linked one has been read, the link
+// goes with it: the opening is abandoned, nothing lands on the project below, which plays on.
+TEST_F(Links, AMarkLinkOfAProjectThatHasGoneIsAbandoned) {
+  // Dois is large and its file held, so that it is still being read when Um has gone.
+  const QString dois = Project("Dois", LargeProject(30));
+  TOpeningHeld held(dois);
+  ASSERT_TRUE(held.isHeld());
+  TProjectSpec um;
+  um.marks = {{"B", 3000, 4000}};
+  um.notes = {{"Segue", 3600, 3700, {{"Dois", "Dois@Set.mmrk", "M0", "MARK", true}}}};
+  Project("Um", um);
+  TProjectSpec home;
+  home.marks = {{"A", 1000, 2000}, {"C", 6000, 9000}};
+  home.groups = {PlayList({"A", "C"})};
+  home.notes = {{"Vai", 1200, 1300, {{"Um", "Um@Set.mmrk", "B", "MARK", true}}}};
+  ASSERT_TRUE(Opened(FManager, Project("Home", home)));
+  FManager.ProjectShow(0, true);
+
+  // Home's note opens Um, whose note asks for Dois.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Lines("open project=\"Dois@Set.mmrk\"").size() == 1; }, kWait))
+      << FTrace.Text();
+  EXPECT_EQ(Top(), "Um@Set.mmrk");
+  EXPECT_TRUE(FManager.isOpening());
+  // Um goes on to the end of its mark, and hands back to Home.
+  FManager.Viewer()->TogglePause();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Lines("pop").isEmpty(); }, kWait)) << FTrace.Text();
+  EXPECT_EQ(Lines("pop"), QStringList{"pop id=1"});
+  held.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FManager.isOpening(); }, 3 * kWait)) << FTrace.Text();
+  ASSERT_TRUE(ReadersDone());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Lines("open abandoned"), QStringList{"open abandoned project=\"Dois@Set.mmrk\""});
+  EXPECT_EQ(FManager.iProjectCount(), 1);
+  EXPECT_EQ(Top(), "Home@Set.mmrk");
+  EXPECT_TRUE(FManager.iMarkProject()->iMarkInfo()->iPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Lines("mark index=1").isEmpty(); }, kWait))
+      << FTrace.Text();
+  EXPECT_TRUE(FManager.Viewer()->Player()->IsPlay());
+}
+
 } // namespace
 
 } // namespace od
