@@ -551,8 +551,8 @@ void TfrmViewer::MarkShow(int aMark) {
   TMarkInfo* info = CurrentPlayState();
   TMarkProject* project = info ? info->iProject() : nullptr;
   if (!project || aMark < 0 || aMark >= info->iPlayList().size()) return;
-  if (!project->GetMark(info->iPlayList().at(aMark))) return;
-  TMark* mark = project->iMark();
+  TMark* mark = project->FindMark(info->iPlayList().at(aMark));
+  if (!mark) return;
   mark->SetisShowing(true);
   qCDebug(lcPlayback).noquote() << QStringLiteral("mark index=%1 name=%2 at=%3")
                                        .arg(aMark)
@@ -668,11 +668,11 @@ QString TfrmViewer::MarkAt(qint64 aMs) const {
     return !aMark->isDeleted() && aMark->iPointIni() <= aMs && aMs <= aMark->iPointFim();
   };
   const int playing = info->iPlayingIndex();
-  if (playing >= 0 && playing < info->iPlayList().size() &&
-      project->GetMark(info->iPlayList().at(playing)) && holds(project->iMark()))
-    return project->iMark()->iNome();
-  for (int i = 0; i < project->iCountMarks(); ++i)
-    if (project->GetMark(i) && holds(project->iMark())) return project->iMark()->iNome();
+  if (playing >= 0 && playing < info->iPlayList().size())
+    if (const TMark* mark = project->FindMark(info->iPlayList().at(playing)); mark && holds(mark))
+      return mark->iNome();
+  for (const TMark* mark : project->Marks())
+    if (holds(mark)) return mark->iNome();
   return {};
 }
 
@@ -810,15 +810,12 @@ void TfrmViewer::PutOnTrackBarMarks() {
     for (const QString& text : list)
       entries.append({text, {}, 0, 0, false});
     for (const int entry : FMarkCheck->ResolvedEntries()) {
-      if (!project->GetMark(list.at(entry))) continue;
-      const TMark* mark = project->iMark();
+      const TMark* mark = project->FindMark(list.at(entry));
+      if (!mark) continue;
       entries[entry] = {list.at(entry), mark->iNome(), mark->iPointIni(), mark->iPointFim(), true};
     }
-    for (int i = 0; i < project->iCountNotes(); ++i) {
-      project->GetPointNote(i);
-      const TPointNote* note = project->iPointNote();
+    for (const TPointNote* note : project->PointNotes())
       if (!note->isDeleted()) ticks.append({note->iPointIni(), note->iName()});
-    }
   }
   FPlayList->SetEntries(entries);
   FTrackBar->SetTicks(ticks);

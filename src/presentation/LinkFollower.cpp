@@ -55,7 +55,7 @@ void TLinkFollower::NoteReached(int aNote) {
   // The monitor says so once until the player has left the note: reached again, shown again.
   TProjectEntry* entry = FManager.iMarkProject();
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
-  if (project && project->GetPointNote(aNote)) project->iPointNote()->SetisShowing(false);
+  if (TPointNote* note = project ? project->PointNoteAt(aNote) : nullptr) note->SetisShowing(false);
   ShowNote(aNote);
 }
 
@@ -63,10 +63,8 @@ void TLinkFollower::ShowNote(int aNote) {
   TProjectEntry* entry = FManager.iMarkProject();
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   TfrmViewer* viewer = FManager.Viewer();
-  if (!project || !viewer || aNote < 0 || aNote >= project->iCountNotes()) return;
-  project->GetPointNote(aNote);
-  TPointNote* note = project->iPointNote();
-  if (!note || note->isShowing()) return;
+  TPointNote* note = project ? project->PointNoteAt(aNote) : nullptr;
+  if (!viewer || !note || note->isShowing()) return;
   note->SetisShowing(true);
   TPasLibVlcPlayer* player = viewer->Player();
   qCDebug(lcPlayback).noquote() << QStringLiteral("note index=%1 name=%2 at=%3")
@@ -89,9 +87,9 @@ void TLinkFollower::ShowNote(int aNote) {
   OpenAutoLinks();
 }
 
-TPointNote* TLinkFollower::Listed() const {
+const TPointNote* TLinkFollower::Listed() const {
   if (!FListedProject || !FManager.HasProject(FListedProject)) return nullptr;
-  return FListedProject->GetPointNote(FListedNote) ? FListedProject->iPointNote() : nullptr;
+  return FListedProject->PointNotes().at(FListedNote);
 }
 
 bool TLinkFollower::ListedNote(TNoteShown& aNote) const {
@@ -106,7 +104,7 @@ bool TLinkFollower::ListedNote(TNoteShown& aNote) const {
 }
 
 void TLinkFollower::FollowListed(int aLink) {
-  TPointNote* note = Listed();
+  const TPointNote* note = Listed();
   if (!note || aLink < 0 || aLink >= note->iLinkCount()) return;
   const QString refusal = Follow(FListedProject, *note->LinkAt(aLink));
   if (!refusal.isEmpty()) ShowMessage(FManager.Viewer(), TMessageKind::Warning, refusal);
@@ -118,9 +116,10 @@ void TLinkFollower::FollowListed(int aLink) {
 // their own, the rest stay listed in the panel; what was refused is told in one message.
 void TLinkFollower::OpenAutoLinks() {
   TAutoLinks& run = FAutoLinks;
-  if (!run.FProject || !FManager.HasProject(run.FProject) || !run.FProject->GetPointNote(run.FNote))
-    return;
-  TPointNote* note = run.FProject->iPointNote();
+  const TPointNote* note = run.FProject && FManager.HasProject(run.FProject)
+                               ? run.FProject->PointNotes().at(run.FNote)
+                               : nullptr;
+  if (!note) return;
   for (; run.FNext < note->iLinkCount(); ++run.FNext) {
     if (!note->LinkAt(run.FNext)->iAutoOpen()) continue;
     if (run.FOpened >= kMaxAutoLinks) {

@@ -53,7 +53,7 @@ private:
   QString Follow(TMarkProject* aProject, const TPointNoteLink& aLink);
   void OpenAutoLinks();
   // The note listed, or none when its project is no longer open.
-  TPointNote* Listed() const;
+  const TPointNote* Listed() const;
 
   TfrmManager& FManager;
   // The note whose links the panel lists, and its project; none until one is listed.

@@ -274,8 +274,9 @@ void TfrmManager::PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat) {
 void TfrmManager::PlayGroup(int aGroupIndex) {
   TProjectEntry* entry = iMarkProject();
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
-  if (FClosed || !project || !project->GetMarkGroup(aGroupIndex)) return;
-  PlayMarks(project->iMarkGroup()->iMarks(), pwGrupo);
+  const TMarkGroup* group = project ? project->MarkGroups().at(aGroupIndex) : nullptr;
+  if (FClosed || !group) return;
+  PlayMarks(group->iMarks(), pwGrupo);
 }
 
 void TfrmManager::StartPlayList() {
@@ -339,11 +340,8 @@ void TfrmManager::PutOnAuxProject() {
     project->GetMarcas();
     QList<TfrmAuxProject::TMarkRow> rows;
     rows.reserve(project->iCountMarks());
-    for (int i = 0; i < project->iCountMarks(); ++i) {
-      project->GetMark(i);
-      if (const TMark* mark = project->iMark(); mark && !mark->isDeleted())
-        rows.append(MarkRowOf(*mark));
-    }
+    for (const TMark* mark : project->Marks())
+      if (!mark->isDeleted()) rows.append(MarkRowOf(*mark));
     FAuxProject->SetMarks(rows);
     project->GetGroups();
     PutOnGridGroups();
@@ -352,11 +350,8 @@ void TfrmManager::PutOnAuxProject() {
     project->GetPointNotes();
     QList<TfrmAuxProject::TPointNoteRow> rows;
     rows.reserve(project->iCountNotes());
-    for (int i = 0; i < project->iCountNotes(); ++i) {
-      project->GetPointNote(i);
-      if (const TPointNote* note = project->iPointNote(); note && !note->isDeleted())
-        rows.append(PointNoteRowOf(*note));
-    }
+    for (const TPointNote* note : project->PointNotes())
+      if (!note->isDeleted()) rows.append(PointNoteRowOf(*note));
     FAuxProject->SetPointNotes(rows);
   }
 }
@@ -422,11 +417,8 @@ void TfrmManager::PutOnGridGroups() {
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   if (!FAuxProject || !project || project->iCountGroups() == 0) return;
   QList<TfrmAuxProject::TGroupRow> groups;
-  for (int i = 0; i < project->iCountGroups(); ++i) {
-    project->GetMarkGroup(i);
-    const TMarkGroup* group = project->iMarkGroup();
+  for (const TMarkGroup* group : project->MarkGroups())
     groups.append({group->iDefault(), group->iName(), group->iMarks()});
-  }
   FAuxProject->SetGroups(groups);
 }
 
@@ -682,13 +674,13 @@ void TfrmManager::ResumePointOf(const TMarkInfo& aInfo, TLessonRecord& aRecord) 
     // Another play list was playing (a group chosen in the details window): the entry of the
     // lesson's own list whose mark holds the position, if one does.
     for (int i = 0; i < FLessonList.size() && entry < 0; ++i)
-      if (project->GetMark(FLessonList.at(i)) && project->iMark()->iPointIni() <= at &&
-          at <= project->iMark()->iPointFim())
+      if (const TMark* mark = project->FindMark(FLessonList.at(i));
+          mark && mark->iPointIni() <= at && at <= mark->iPointFim())
         entry = i;
   }
   if (entry < 0 || entry >= FLessonList.size()) return;
-  if (entry == 0 && project->GetMark(FLessonList.at(0)) &&
-      at < project->iMark()->iPointIni() + kFreshStart)
+  if (const TMark* first = project->FindMark(FLessonList.at(0));
+      entry == 0 && first && at < first->iPointIni() + kFreshStart)
     return;
   aRecord.entry = entry;
   aRecord.at = at;
