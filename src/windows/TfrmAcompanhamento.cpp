@@ -248,10 +248,13 @@ void TfrmAcompanhamento::SetPlayListModel(TPlayListModel* aModel) {
   connect(FPlayList, &QAbstractItemModel::modelReset, this, &TfrmAcompanhamento::FillMarkRows);
   connect(FPlayList, &QAbstractItemModel::dataChanged, this, &TfrmAcompanhamento::ShowSeenRows);
   connect(FPlayList, &TPlayListModel::CurrentChanged, this, &TfrmAcompanhamento::ShowCurrentEntry);
-  // A shared list that goes before the panel leaves it its own.
-  connect(FPlayList, &QObject::destroyed, this, [this] {
-    if (!FPlayList) SetPlayListModel(nullptr);
-  });
+  // A shared list that goes before the panel leaves it its own (which goes with the panel).
+  if (FPlayList != FOwnPlayList)
+    connect(FPlayList, &QObject::destroyed, this, [this, shared = FPlayList.data()] {
+      if (FPlayList && FPlayList.data() != shared) return;
+      FPlayList = nullptr;
+      SetPlayListModel(nullptr);
+    });
   FillMarkRows();
 }
 

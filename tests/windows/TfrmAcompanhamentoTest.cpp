@@ -219,6 +219,16 @@ TEST_F(Panel, TheCurrentAndSeenRowsAreTheEntriesOfThoseIndexes) {
   EXPECT_EQ(2, panel.MarkGrid().RowCount());
   list.SetCurrent(3);
   EXPECT_FALSE(panel.isRowSeen(1));
+  // A shared list that goes first leaves the panel its own.
+  auto* gone = new TPlayListModel;
+  panel.SetPlayListModel(gone);
+  gone->SetTexts({"X", "Y"});
+  EXPECT_EQ(4, panel.MarkGrid().RowCount());
+  delete gone;
+  ASSERT_NE(panel.PlayList(), nullptr);
+  EXPECT_EQ(2, panel.MarkGrid().RowCount());
+  panel.SetPlayList({"Z"});
+  EXPECT_EQ(QStringList({"", "Z", ""}), Column(panel.MarkGrid(), 0));
 }
 
 TEST_F(Panel, ShowPointNoteBringsTheNotesPageWithNameAndText) {
