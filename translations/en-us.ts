@@ -155,6 +155,15 @@ Open the mark project (.mmrk) that presents this media.</translation>
     </message>
 </context>
 <context>
+    <name>od::TLinkFollower</name>
+    <message>
+        <source>O sistema não conseguiu abrir o link:
+%1</source>
+        <translation>The system could not open the link:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>od::TMediaTracks</name>
     <message>
         <source>Faixa %1</source>
@@ -983,12 +992,6 @@ Open a mark project (.mmrk) in the &quot;Project&quot; tab, drag one onto this w
     <message>
         <source>Repetir a marca (L)</source>
         <translation>Repeat the mark (L)</translation>
-    </message>
-    <message>
-        <source>O sistema não conseguiu abrir o link:
-%1</source>
-        <translation>The system could not open the link:
-%1</translation>
     </message>
     <message>
         <source>Dezire - Visualizador</source>

@@ -145,6 +145,14 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
 </context>
 <context>
+    <name>od::TLinkFollower</name>
+    <message>
+        <source>O sistema não conseguiu abrir o link:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>od::TMediaTracks</name>
     <message>
         <source>Faixa %1</source>
@@ -958,11 +966,6 @@ Abra um projeto de marcação (.mmrk) na aba &quot;Projeto&quot;, arraste um par
     </message>
     <message>
         <source>Repetir a marca (L)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>O sistema não conseguiu abrir o link:
-%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -144,17 +144,6 @@ private:
   TMprisService& FService;
 };
 
-// Looks mark aName up in aProject without moving its cursor, which others read after their own
-// lookups.
-const TMark* FindMark(TMarkProject* aProject, const QString& aName) {
-  TMark* const cursor = aProject->iMark();
-  const int index = aProject->iMarkIndex();
-  const TMark* found = aProject->GetMark(aName) ? aProject->iMark() : nullptr;
-  aProject->GetMark(index);
-  aProject->SetiMark(cursor);
-  return found;
-}
-
 } // namespace
 
 TMprisService::TMprisService(const QString& aBusName, const QString& aTrackRoot,
@@ -466,7 +455,7 @@ bool TMprisService::CurrentTrack(TTrack& aTrack) const {
   const int index = info->iPlayingIndex();
   const QStringList& list = info->iPlayList();
   const TMark* mark =
-      index >= 0 && index < list.size() ? FindMark(project, list.at(index)) : nullptr;
+      index >= 0 && index < list.size() ? project->FindMark(list.at(index)) : nullptr;
   if (!mark) {
     // The whole media.
     aTrack.FId = QStringLiteral("%1/Project%2/Media").arg(root).arg(entry->iID());

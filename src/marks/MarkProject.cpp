@@ -28,6 +28,14 @@ bool SelectIndex(const std::vector<std::unique_ptr<T>>& aItems, int aWanted, int
   return true;
 }
 
+// The last item of that name, or none.
+template <typename T>
+T* FindLast(const std::vector<std::unique_ptr<T>>& aItems, const TNameIndex& aNames,
+            const QString& aName) {
+  const int last = aNames.Last(aName);
+  return last >= 0 && last < int(aItems.size()) ? aItems[size_t(last)].get() : nullptr;
+}
+
 // The index of the last link of that display name in the note, or -1; the note's own
 // GetLink finds the first.
 int LastLinkIndex(const TPointNote& aNote, const QString& aName) {
@@ -53,6 +61,22 @@ bool TMarkProject::GetMark(const QString& aName) {
 bool TMarkProject::GetMark(int aIndex) {
   return SelectIndex(FMarks, aIndex, FMarkIndex, FMark);
 }
+const TMark* TMarkProject::FindMark(const QString& aName) const {
+  return FindLast(FMarks, FMarkNames, aName);
+}
+TMark* TMarkProject::FindMark(const QString& aName) {
+  return FindLast(FMarks, FMarkNames, aName);
+}
+const TMarkGroup* TMarkProject::FindMarkGroup(const QString& aName) const {
+  return FindLast(FMarkGroups, FGroupNames, aName);
+}
+const TPointNote* TMarkProject::FindPointNote(const QString& aName) const {
+  return FindLast(FPointNotes, FNoteNames, aName);
+}
+TPointNote* TMarkProject::PointNoteAt(int aIndex) {
+  return aIndex >= 0 && aIndex < iCountNotes() ? FPointNotes[size_t(aIndex)].get() : nullptr;
+}
+
 bool TMarkProject::GetMarkGroup(const QString& aName) {
   return SelectLast(FMarkGroups, FGroupNames, aName, FMarkGroupIndex, FMarkGroup);
 }

@@ -4,9 +4,11 @@
 //
 // Every collection has a cursor, an index and the item it stands on. Lookups and insertions
 // move the cursor and the caller reads it afterwards; a lookup that finds nothing leaves it
-// where it was. Lookups by name fold ASCII letters only ("ação" and "AÇÃO" differ). Deleting
-// an item only flags it: it is still counted and found, but left out of the name lists and of
-// the written file.
+// where it was. Beside the cursors, a read view (Marks(), FindMark and the like) reads the
+// collections without moving anything: code that only looks at a project reads through it, and
+// the cursors stay for the model's own operations and for those who work through them (mmrk).
+// Lookups by name fold ASCII letters only ("ação" and "AÇÃO" differ). Deleting an item only flags
+// it: it is still counted and found, but left out of the name lists and of the written file.
 //
 // Used on the UI thread only.
 
@@ -14,12 +16,54 @@
 #include "marks/MarkItems.h"
 
 #include <QStringList>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 namespace od {
 
 class TManager;
+
+// The items of one collection of a project in their order, deleted ones included, read without
+// moving the project's cursor: for (const TMark* mark : aProject.Marks()). Valid while the
+// collection is not changed.
+template <typename T> class TItemSpan {
+public:
+  using TItems = std::vector<std::unique_ptr<T>>;
+  class const_iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = const T*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T* const*;
+    using reference = const T*;
+    const_iterator() = default;
+    explicit const_iterator(typename TItems::const_iterator aAt) : FAt(aAt) {}
+    const T* operator*() const { return FAt->get(); }
+    const_iterator& operator++() {
+      ++FAt;
+      return *this;
+    }
+    const_iterator operator++(int) { return const_iterator(FAt++); }
+    bool operator==(const const_iterator&) const = default;
+
+  private:
+    typename TItems::const_iterator FAt;
+  };
+
+  explicit TItemSpan(const TItems& aItems) : FItems(&aItems) {}
+  int size() const { return int(FItems->size()); }
+  bool isEmpty() const { return FItems->empty(); }
+  // Item aIndex; none out of range.
+  const T* at(int aIndex) const {
+    return aIndex >= 0 && aIndex < size() ? (*FItems)[size_t(aIndex)].get() : nullptr;
+  }
+  const_iterator begin() const { return const_iterator(FItems->cbegin()); }
+  const_iterator end() const { return const_iterator(FItems->cend()); }
+
+private:
+  const TItems* FItems;
+};
 
 class TMarkProject {
 public:
@@ -122,6 +166,18 @@ public:
   // name (or the link at that index). True when both the note and the link matched.
   bool GetPointNoteLink(const QString& aPNoteName, const QString& aPNLinkName);
   bool GetPointNoteLink(const QString& aPNoteName, int aPNLinkIndex);
+
+  // The read view: the collections, and the item a lookup by name would select (the last of
+  // that name, folded as there), or by index; none when nothing matches. The cursors do not
+  // move. The writable forms are for the presentation's own flags (isShowing).
+  TItemSpan<TMark> Marks() const { return TItemSpan<TMark>(FMarks); }
+  TItemSpan<TMarkGroup> MarkGroups() const { return TItemSpan<TMarkGroup>(FMarkGroups); }
+  TItemSpan<TPointNote> PointNotes() const { return TItemSpan<TPointNote>(FPointNotes); }
+  const TMark* FindMark(const QString& aName) const;
+  TMark* FindMark(const QString& aName);
+  const TMarkGroup* FindMarkGroup(const QString& aName) const;
+  const TPointNote* FindPointNote(const QString& aName) const;
+  TPointNote* PointNoteAt(int aIndex);
 
   // Whether an item of that name exists; the cursors do not move.
   bool HasMark(const QString& aName) const;

@@ -307,13 +307,19 @@ QString TPointNoteLink::TargetPath() const {
   return ResolveLinkTarget(FLink, FBaseFolder);
 }
 
-TJumpResult TPointNoteLink::Jump(std::function<void(bool aOk)> aOpened) const {
+TJumpResult TPointNoteLink::Judge() const {
   const QString target = FType == pnltURL ? FLink : TargetPath();
   const QString refusal = LinkRefusal(FType, target);
   if (!refusal.isEmpty()) {
     ExceptionLog.Log(QStringLiteral("PointNoteLink - Jump - ") + refusal);
     return {TJumpOutcome::joRefused, refusal};
   }
+  return {FType == pnltNone ? TJumpOutcome::joNothing : TJumpOutcome::joFollowed};
+}
+
+TJumpResult TPointNoteLink::Jump(std::function<void(bool aOk)> aOpened) const {
+  const QString target = FType == pnltURL ? FLink : TargetPath();
+  if (const TJumpResult judged = Judge(); judged.isRefused()) return judged;
   switch (FType) {
   case pnltURL:
     // The encoded form is what was checked; it cannot begin with "-" and pass as an option.

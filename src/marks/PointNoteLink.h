@@ -92,6 +92,10 @@ public:
   // aOpened, when given, is told later whether the desktop's opener managed to open a web or
   // file link (see ShellOpen); other kinds never call it.
   TJumpResult Jump(std::function<void(bool aOk)> aOpened = {}) const;
+  // What following the link would come to, without following it or calling a handler: refused
+  // (logged as Jump logs it), nothing for a link without a kind, else followed. For a caller
+  // that carries out mark and folder links itself.
+  TJumpResult Judge() const;
 
 private:
   QString FNomeExibicao;

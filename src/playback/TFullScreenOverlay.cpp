@@ -75,8 +75,7 @@ TFullScreenOverlay::TFullScreenOverlay(QWidget* aViewer, bool aNote)
     for (int n = 1; n <= 9; ++n) {
       auto* key = new QShortcut(QKeySequence(Qt::Key_0 + n), this);
       connect(key, &QShortcut::activated, this, [this, n] {
-        const QStringList links = Links();
-        if (n <= links.size()) emit LinkActivated(links.at(n - 1));
+        if (n <= Links().size()) emit LinkActivated(n - 1);
       });
     }
   }
@@ -103,8 +102,7 @@ void TFullScreenOverlay::ShowNote(const QString& aName, const QStringList& aLine
         new QPushButton(QStringLiteral("%1  %2").arg(i + 1).arg(ShownName(aLinks.at(i))), FLinks);
     button->setProperty("linkName", aLinks.at(i));
     button->setAutoDefault(true);
-    connect(button, &QPushButton::clicked, this,
-            [this, name = aLinks.at(i)] { emit LinkActivated(name); });
+    connect(button, &QPushButton::clicked, this, [this, i] { emit LinkActivated(i); });
     FLinksLayout->addWidget(button);
   }
   FLinks->setVisible(!aLinks.isEmpty());

@@ -40,7 +40,8 @@ public:
   static constexpr int BannerMs = 3000;
 
 signals:
-  void LinkActivated(const QString& aName);
+  // Link aIndex (0-based, in the order ShowNote was given) was picked.
+  void LinkActivated(int aIndex);
   void PauseRequested();
 
 private:

@@ -1,13 +1,11 @@
 #include "playback/TMarkCheck.h"
 
-#include "common/TextUtils.h"
 #include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "projects/MarkInfo.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -564,36 +562,15 @@ void TMarkMonitor::Resolve(TMarkInfo* aInfo) {
   FResolvedMarks = project->iCountMarks();
   FResolvedNotes = project->iCountNotes();
 
-  // Walking the collections moves the project's cursors; put them back afterwards.
-  const int markIndex = project->iMarkIndex();
-  TMark* mark = project->iMark();
-  const int noteIndex = project->iPointNoteIndex();
-  TPointNote* note = project->iPointNote();
-
-  // Names compare as GetMark compares them, and the last mark of a name wins, as there.
-  QHash<QString, TMark*> byName;
-  byName.reserve(FResolvedMarks);
-  for (int i = 0; i < FResolvedMarks; ++i) {
-    project->GetMark(i);
-    byName.insert(AsciiUpper(project->iMark()->iNome()), project->iMark());
-  }
-  // An entry whose name matches no mark is passed over by the walk.
+  // Names compare as GetMark compares them, and the last mark of a name wins, as there. An
+  // entry whose name matches no mark is passed over by the walk.
   FEntries.reserve(size_t(FResolvedList.size()));
-  for (int i = 0; i < FResolvedList.size(); ++i) {
-    const TMark* m = byName.value(AsciiUpper(FResolvedList.at(i)), nullptr);
-    if (m) FEntries.push_back({m->iPointIni(), m->iPointFim(), i});
-  }
+  for (int i = 0; i < FResolvedList.size(); ++i)
+    if (const TMark* m = project->FindMark(FResolvedList.at(i)))
+      FEntries.push_back({m->iPointIni(), m->iPointFim(), i});
   FNotes.reserve(size_t(FResolvedNotes));
-  for (int i = 0; i < FResolvedNotes; ++i) {
-    project->GetPointNote(i);
-    const TPointNote* n = project->iPointNote();
+  for (const TPointNote* n : project->PointNotes())
     FNotes.push_back({n->iPointIni(), qint64(n->iPointFim()) + NoteMargin});
-  }
-
-  if (FResolvedMarks > 0) project->GetMark(markIndex);
-  project->SetiMark(mark);
-  if (FResolvedNotes > 0) project->GetPointNote(noteIndex);
-  project->SetiPointNote(note);
 
   // The walk goes on from the entry the play state was at; the note it paused at last stays
   // held, so that a return there does not pause again.

@@ -2,12 +2,12 @@
 
 #include "common/TimeFormat.h"
 #include "windows/PlainText.h"
+#include "windows/PlayListModel.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSet>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -48,23 +48,79 @@ void TMediaTrackBar::SetPosition(int aPosition) {
   if (!FDragging) setValue(aPosition);
 }
 
+void TMediaTrackBar::SetPlayList(const TPlayListModel* aModel) {
+  if (FPlayList) disconnect(FPlayList, nullptr, this, nullptr);
+  FPlayList = aModel;
+  if (aModel) {
+    connect(aModel, &QAbstractItemModel::modelReset, this, &TMediaTrackBar::ReadSpans);
+    connect(aModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& aRoles) {
+              if (aRoles.isEmpty() || aRoles.contains(TPlayListModel::SeenRole)) ReadSeen();
+              if (aRoles.isEmpty() || aRoles.contains(TPlayListModel::CurrentRole)) ReadCurrent();
+            });
+  }
+  ReadSpans();
+}
+
+void TMediaTrackBar::ReadSpans() {
+  FSpans.clear();
+  FSpanEntries.clear();
+  if (const TPlayListModel* list = FPlayList) {
+    for (int i = 0; i < list->Count(); ++i) {
+      const TPlayListEntry& entry = list->Entry(i);
+      if (!entry.FResolved) continue;
+      FSpans.append({entry.FIni, entry.FFim, entry.FMarkName});
+      FSpanEntries.append(i);
+    }
+  }
+  FCurrentSpan = -1;
+  ReadSeen();
+  ReadCurrent();
+  FPictureStale = true;
+  update();
+}
+
+void TMediaTrackBar::ReadSeen() {
+  QList<bool> seen(FSpans.size(), false);
+  if (FPlayList)
+    for (int i = 0; i < FSpanEntries.size(); ++i)
+      seen[i] = FPlayList->isSeen(FSpanEntries.at(i));
+  if (seen == FSpanSeen) return;
+  FSpanSeen = seen;
+  FPictureStale = true;
+  update();
+}
+
+void TMediaTrackBar::ReadCurrent() {
+  if (!FPlayList) return;
+  SetCurrentSpan(int(FSpanEntries.indexOf(FPlayList->Current())));
+}
+
 void TMediaTrackBar::SetMarks(const QList<TSpan>& aSpans, const QList<TTick>& aTicks) {
+  SetPlayList(nullptr);
   FSpans = aSpans;
+  FSpanSeen = QList<bool>(FSpans.size(), false);
   FTicks = aTicks;
   FCurrentSpan = -1;
   FPictureStale = true;
   update();
 }
 
-void TMediaTrackBar::SetSeen(const QStringList& aNames) {
-  if (aNames == FSeen) return;
-  FSeen = aNames;
+void TMediaTrackBar::SetTicks(const QList<TTick>& aTicks) {
+  FTicks = aTicks;
   FPictureStale = true;
   update();
 }
 
+QStringList TMediaTrackBar::Seen() const {
+  QStringList names;
+  for (int i = 0; i < FSpans.size(); ++i)
+    if (isSeen(i)) names << FSpans.at(i).FName;
+  return names;
+}
+
 bool TMediaTrackBar::isSeen(int aSpan) const {
-  return aSpan >= 0 && aSpan < FSpans.size() && FSeen.contains(FSpans[aSpan].FName);
+  return aSpan >= 0 && aSpan < FSpanSeen.size() && FSpanSeen.at(aSpan);
 }
 
 void TMediaTrackBar::SetCurrentSpan(int aIndex) {
@@ -104,9 +160,11 @@ QString TMediaTrackBar::NamesAt(int aX) const {
   QStringList names;
   const int slack = 3; // pixels: ticks are thin
   const TGeometry g = Geometry();
-  for (const TSpan& span : FSpans)
+  for (int i = 0; i < FSpans.size(); ++i) {
+    const TSpan& span = FSpans.at(i);
     if (aX >= XAt(span.FIni, g) && aX <= XAt(span.FFim, g))
-      names << (FSeen.contains(span.FName) ? QStringLiteral("✓ ") + span.FName : span.FName);
+      names << (isSeen(i) ? QStringLiteral("✓ ") + span.FName : span.FName);
+  }
   for (const TTick& tick : FTicks)
     if (qAbs(aX - XAt(tick.FIni, g)) <= slack) names << tick.FName;
   return names.join(u'\n');
@@ -217,10 +275,10 @@ void TMediaTrackBar::MakePicture(const TGeometry& aGeometry) {
   // neighbours; a pixel is painted once, however many spans cover it, green when a seen mark
   // covers it.
   enum : char { kBare, kMark, kSeen };
-  const QSet<QString> seen(FSeen.cbegin(), FSeen.cend());
   std::vector<char> covered(size_t(w), kBare);
-  for (const TSpan& span : std::as_const(FSpans)) {
-    const char kind = seen.contains(span.FName) ? kSeen : kMark;
+  for (int i = 0; i < FSpans.size(); ++i) {
+    const TSpan& span = FSpans.at(i);
+    const char kind = isSeen(i) ? kSeen : kMark;
     const int x1 = XAt(span.FIni, aGeometry);
     const int x2 = qMax(x1 + 3, XAt(span.FFim, aGeometry));
     for (int x = qMax(0, x1 + 1); x < qMin(w, x2); ++x)

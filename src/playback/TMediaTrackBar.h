@@ -1,6 +1,7 @@
 #pragma once
 // The viewer's track bar: the play position in milliseconds, with the marks of the play list
-// drawn as spans along the groove and the point notes as ticks. Its tooltip follows the mouse:
+// drawn as spans along the groove (read from the play list it is given, TPlayListModel, by entry
+// index) and the point notes as ticks. Its tooltip follows the mouse:
 // the time under it (once the media's length is known), then the names of the marks and notes
 // there, else the bar's own help.
 //
@@ -10,6 +11,7 @@
 // A turn of the wheel asks for a step forward (away from the user) or back, per notch.
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QSlider>
 #include <QString>
@@ -18,6 +20,8 @@
 class QTimer;
 
 namespace od {
+
+class TPlayListModel;
 
 class TMediaTrackBar : public QSlider {
   Q_OBJECT
@@ -38,15 +42,20 @@ public:
   void SetPosition(int aPosition);
   int Position() const { return value(); }
 
+  // The play list the spans follow from now on (not owned): span i is the i-th entry that names
+  // a mark, in play order; the current entry's span stands out; a seen entry's span is drawn
+  // green and its name under the mouse carries a check mark. Null: the spans SetMarks gives.
+  void SetPlayList(const TPlayListModel* aModel);
+  // Spans of a bar that follows no play list (none seen), and the ticks.
   void SetMarks(const QList<TSpan>& aSpans, const QList<TTick>& aTicks);
+  void SetTicks(const QList<TTick>& aTicks);
   const QList<TSpan>& Spans() const { return FSpans; }
   const QList<TTick>& Ticks() const { return FTicks; }
-  // The names of the marks seen (played to their end): their spans are drawn green, and their
-  // names under the mouse carry a check mark.
-  void SetSeen(const QStringList& aNames);
-  const QStringList& Seen() const { return FSeen; }
+  // The names of the spans seen, in their order.
+  QStringList Seen() const;
   bool isSeen(int aSpan) const;
-  // The span that stands out (the mark being played); -1 for none.
+  // The span that stands out (the mark being played); -1 for none. A bar that follows a play
+  // list takes it from there.
   void SetCurrentSpan(int aIndex);
   int CurrentSpan() const { return FCurrentSpan; }
   // The names under horizontal position aX (widget pixels): spans and ticks, one per line.
@@ -113,13 +122,20 @@ private:
   };
   void MakePicture(const TGeometry& aGeometry);
   void DragSeek();
+  // The spans, the seen ones and the current one, as the play list says.
+  void ReadSpans();
+  void ReadSeen();
+  void ReadCurrent();
   // A tooltip on the screen follows the mouse to aEvent's place.
   void FollowTip(const QMouseEvent* aEvent);
 
   QList<TSpan> FSpans;
   QList<TTick> FTicks;
   int FCurrentSpan = -1;
-  QStringList FSeen;
+  // The play list followed; the entry index of each span and whether it is seen.
+  QPointer<const TPlayListModel> FPlayList;
+  QList<int> FSpanEntries;
+  QList<bool> FSpanSeen;
   TPicture FPicture;
   bool FPictureStale = true;
   bool FDragging = false;

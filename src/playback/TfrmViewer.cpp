@@ -20,6 +20,7 @@
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
 #include "windows/MediaButton.h"
+#include "windows/PlayListModel.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
@@ -63,41 +64,10 @@ const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 const QString kZeroTime = QStringLiteral("00:00:00");
 constexpr int kSeekStep = kSeekStepMs;
 constexpr int kVolumeStep = kVolumeStepPercent;
-// Automatic links opened by one note: a page and a slide show together are a lesson; more
-// windows at once bury the player, and a project could otherwise start any number of them.
-constexpr int kMaxAutoLinks = 3;
 // In full screen the controls hide after this long without the mouse moving.
 constexpr int kControlsIdleMs = 2500;
 // What a picture saved says stays longer than other feedback: it names a file, or why not.
 constexpr int kSnapshotFeedbackMs = 4000;
-
-QString KindName(TPointNoteLinkType aType) {
-  switch (aType) {
-  case pnltURL:
-    return QStringLiteral("web");
-  case pnltFile:
-    return QStringLiteral("file");
-  case pnltMarca:
-    return QStringLiteral("mark");
-  case pnltFolder:
-    return QStringLiteral("folder");
-  case pnltNone:
-    break;
-  }
-  return QStringLiteral("none");
-}
-
-QString OutcomeName(TJumpOutcome aOutcome) {
-  switch (aOutcome) {
-  case TJumpOutcome::joFollowed:
-    return QStringLiteral("followed");
-  case TJumpOutcome::joRefused:
-    return QStringLiteral("refused");
-  case TJumpOutcome::joNothing:
-    break;
-  }
-  return QStringLiteral("nothing");
-}
 
 } // namespace
 
@@ -231,18 +201,13 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FControls->setFixedHeight(qMax(ScaledY(66, this), FControls->sizeHint().height()));
   root->addWidget(FControls);
 
+  FOwnPlayList = new TPlayListModel(this);
+  SetPlayList(nullptr);
+
   // Wiring. The monitor takes the player's reports itself and says what is current.
   FMarkCheck = std::make_unique<TMarkMonitor>(FPlayer, [this] { return CurrentPlayState(); });
   FMarkCheck->Attach(FPlayer);
   connect(FMarkCheck.get(), &TMarkMonitor::MarkEntered, this, &TfrmViewer::MarkShow);
-  connect(FMarkCheck.get(), &TMarkMonitor::NoteReached, this, [this](int aNote) {
-    // Reached again (the monitor never says so twice without the player leaving the note):
-    // shown again.
-    TMarkInfo* info = CurrentPlayState();
-    TMarkProject* project = info ? info->iProject() : nullptr;
-    if (project && project->GetPointNote(aNote)) project->iPointNote()->SetisShowing(false);
-    PointNoteShow(aNote);
-  });
   connect(FMarkCheck.get(), &TMarkMonitor::WalkEnded, this, [this] {
     TProjectEntry* entry = FHost->iMarkProject();
     if (entry && !entry->iMarkInfo()->iPlaying()) FHost->ProjectDec(entry->iID());
@@ -259,7 +224,7 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FNoteOverlay = new TFullScreenOverlay(this, true);
   FMarkBanner = new TFullScreenOverlay(this, false);
   FFeedback = new TOnScreenFeedback(this);
-  connect(FNoteOverlay, &TFullScreenOverlay::LinkActivated, this, &TfrmViewer::OpenListedLink);
+  connect(FNoteOverlay, &TFullScreenOverlay::LinkActivated, this, &TfrmViewer::NoteLinkActivated);
   connect(FNoteOverlay, &TFullScreenOverlay::PauseRequested, this, &TfrmViewer::TogglePause);
   connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerResumed, FNoteOverlay, &QWidget::hide);
   for (auto report :
@@ -601,150 +566,21 @@ void TfrmViewer::MarkShow(int aMark) {
   TMarkInfo* info = CurrentPlayState();
   TMarkProject* project = info ? info->iProject() : nullptr;
   if (!project || aMark < 0 || aMark >= info->iPlayList().size()) return;
-  if (!project->GetMark(info->iPlayList().at(aMark))) return;
-  TMark* mark = project->iMark();
+  TMark* mark = project->FindMark(info->iPlayList().at(aMark));
+  if (!mark) return;
   mark->SetisShowing(true);
-  const std::vector<int> entries = FMarkCheck->ResolvedEntries();
-  const auto span = std::find(entries.begin(), entries.end(), aMark);
-  FTrackBar->SetCurrentSpan(span == entries.end() ? -1 : int(span - entries.begin()));
   qCDebug(lcPlayback).noquote() << QStringLiteral("mark index=%1 name=%2 at=%3")
                                        .arg(QString::number(aMark), LogQuoted(mark->iNome()),
                                             QString::number(Low32(FPlayer->GetVideoPosInMs())));
-  if (TfrmAcompanhamento* panel = FHost->Acompanhamento()) {
+  if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
     panel->ShowMark(mark->iNome(), mark->iText());
-    panel->SetCurrentEntry(aMark);
-  }
+  // The panel's row and the track bar's span follow the entry, not its text.
+  FPlayList->SetCurrent(aMark);
   if (isFullScreen()) FMarkBanner->ShowMark(mark->iNome(), VideoArea());
 }
 
-void TfrmViewer::PointNoteShow(int aPointNote) {
-  TMarkInfo* info = CurrentPlayState();
-  TMarkProject* project = info ? info->iProject() : nullptr;
-  if (!project || project->iCountNotes() <= 0 || aPointNote < 0 ||
-      aPointNote >= project->iCountNotes())
-    return;
-  project->GetPointNote(aPointNote);
-  TPointNote* note = project->iPointNote();
-  if (!note || note->isShowing()) return;
-  note->SetisShowing(true);
-  qCDebug(lcPlayback).noquote() << QStringLiteral("note index=%1 name=%2 at=%3")
-                                       .arg(QString::number(aPointNote), LogQuoted(note->iName()),
-                                            QString::number(int(FPlayer->GetVideoPosInMs())));
-  if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
-    panel->ShowPointNote(note->iName(), note->iText());
-  PutOnGridAcompanhaLinks(note);
-  if (FPlayer->IsPlay()) FPlayer->Pause();
+void TfrmViewer::ShowListedNote() {
   if (isFullScreen()) ShowNoteOverlay();
-  FAutoLinks = {project, aPointNote, 0, 0, 0, {}};
-  OpenAutoLinks();
-}
-
-// Over the automatic links of the note shown last, whatever a jump does to the current project:
-// a mark jump pushes another project (this one stays open below it); a folder jump shows the
-// slide viewer, and the links after it open once it has closed. At most kMaxAutoLinks open on
-// their own, the rest stay listed in the panel; what was refused is told in one message.
-void TfrmViewer::OpenAutoLinks() {
-  TAutoLinks& run = FAutoLinks;
-  if (!run.FProject || !FHost->HasProject(run.FProject) || !run.FProject->GetPointNote(run.FNote))
-    return;
-  TPointNote* note = run.FProject->iPointNote();
-  const QPointer<TfrmViewer> alive(this);
-  for (; run.FNext < note->iLinkCount(); ++run.FNext) {
-    if (!note->LinkAt(run.FNext)->iAutoOpen()) continue;
-    if (run.FOpened >= kMaxAutoLinks) {
-      ++run.FLeft;
-      continue;
-    }
-    ++run.FOpened;
-    const QString refusal = JumpLink(note, run.FNext);
-    if (!alive) return;
-    if (!refusal.isEmpty()) run.FRefusals << refusal;
-    if (!FHost->HasProject(run.FProject)) break;
-    if (FSlideView && FSlideView->isVisible()) {
-      // The slide show is on: the rest waits for it to close.
-      ++run.FNext;
-      return;
-    }
-    // A jump may have moved the project's note cursor: the note is taken again.
-    if (!run.FProject->GetPointNote(run.FNote)) break;
-    note = run.FProject->iPointNote();
-  }
-  if (run.FLeft > 0)
-    qCDebug(lcPlayback).noquote() << QStringLiteral("links note=%1 opened=%2 left=%3")
-                                         .arg(run.FNote)
-                                         .arg(run.FOpened)
-                                         .arg(run.FLeft);
-  const QStringList refusals = std::exchange(run.FRefusals, {});
-  run.FProject = nullptr;
-  if (!refusals.isEmpty()) ShowMessage(this, TMessageKind::Warning, refusals.join(u'\n'));
-}
-
-void TfrmViewer::PutOnGridAcompanhaLinks(TPointNote* aPointNote) {
-  if (aPointNote->isDeleted()) return;
-  TMarkInfo* info = CurrentPlayState();
-  FListedProject = info ? info->iProject() : nullptr;
-  FListedNote = FListedProject ? FListedProject->iPointNoteIndex() : -1;
-  QList<TfrmAcompanhamento::TLinkRow> rows;
-  const QPointer<TfrmViewer> self(this);
-  for (int i = 0; i < aPointNote->iLinkCount(); ++i) {
-    TPointNoteLink* link = aPointNote->LinkAt(i);
-    // The link may outlive this window (a new viewer is made for the next presentation).
-    if (link->iType() == pnltMarca)
-      link->SetiOnDelegaMarca([self](const QString& aLink, const QString& aMarca) {
-        if (self) self->DoJumpMark(aLink, aMarca);
-      });
-    else if (link->iType() == pnltFolder)
-      link->SetiOnDelegaFolder([self](const QString& aFolder) {
-        if (self) self->DoJumpFolder(aFolder);
-      });
-    rows.append({link->iAutoOpen(), link->iNomeExibicao()});
-  }
-  if (TfrmAcompanhamento* panel = FHost->Acompanhamento()) {
-    panel->ClearControls(QStringLiteral("PointNoteLinksAcompanha"));
-    panel->SetLinks(rows);
-  }
-}
-
-QString TfrmViewer::JumpLink(TPointNote* aPointNote, int aLinkIndex) {
-  const TPointNoteLink* link = aPointNote->LinkAt(aLinkIndex);
-  if (!link) return {};
-  const QString target = link->iType() == pnltURL ? link->iLink() : link->TargetPath();
-  const QString kind = KindName(link->iType());
-  auto trace = [kind, target](const QString& aResult) {
-    qCDebug(lcPlayback).noquote()
-        << QStringLiteral("link kind=%1 result=%2 target=%3").arg(kind, aResult, LogQuoted(target));
-  };
-  // A web or file link is followed once the desktop's opener has said how it went.
-  const bool watched = link->iType() == pnltURL || link->iType() == pnltFile;
-  std::function<void(bool)> opened;
-  if (watched) {
-    opened = [self = QPointer<TfrmViewer>(this), trace, target](bool aOk) {
-      trace(aOk ? QStringLiteral("followed") : QStringLiteral("failed"));
-      if (!aOk && self)
-        ShowMessage(self, TMessageKind::Warning,
-                    tr("O sistema não conseguiu abrir o link:\n%1").arg(target));
-    };
-  }
-  const TJumpResult result = link->Jump(opened);
-  if (!watched || result.iOutcome() != TJumpOutcome::joFollowed)
-    trace(OutcomeName(result.iOutcome()));
-  return result.isRefused() ? result.iMessage() : QString();
-}
-
-void TfrmViewer::OpenListedLink(const QString& aName) {
-  if (!FListedProject || !FHost->HasProject(FListedProject) || aName.isEmpty()) return;
-  if (!FListedProject->GetPointNote(FListedNote)) return;
-  TPointNote* note = FListedProject->iPointNote();
-  if (!note->GetLink(aName)) return;
-  const QPointer<TfrmViewer> alive(this);
-  const QString refusal = JumpLink(note, note->iLinkIndex());
-  if (alive && !refusal.isEmpty()) ShowMessage(this, TMessageKind::Warning, refusal);
-}
-
-void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
-  // The project below stays where it is while the linked one opens and plays.
-  if (FPlayer->IsPlay()) FPlayer->Pause();
-  FHost->OpenMarkLink(aLink, aMarca);
 }
 
 void TfrmViewer::DoJumpFolder(const QString& aFolder) {
@@ -759,14 +595,14 @@ void TfrmViewer::DoJumpFolder(const QString& aFolder) {
   }
   // Shown without an event loop of its own: nothing here waits for it, so the viewer may close
   // while it is open (it goes with the viewer). Once closed it is released, and the note's
-  // automatic links go on.
+  // automatic links go on (SlideShowClosed).
   TfrmSlideView* view = FSlideView;
   // Over the main window rather than over the video.
   if (!view->isVisible()) CentreOnWindow(view, FHost->MainWindow());
   connect(view, &QDialog::finished, this, [this, view] {
     if (FSlideView == view) FSlideView = nullptr;
     view->deleteLater();
-    OpenAutoLinks();
+    emit SlideShowClosed();
   });
   view->setWindowModality(Qt::WindowModal);
   view->show();
@@ -846,11 +682,11 @@ QString TfrmViewer::MarkAt(qint64 aMs) const {
     return !aMark->isDeleted() && aMark->iPointIni() <= aMs && aMs <= aMark->iPointFim();
   };
   const int playing = info->iPlayingIndex();
-  if (playing >= 0 && playing < info->iPlayList().size() &&
-      project->GetMark(info->iPlayList().at(playing)) && holds(project->iMark()))
-    return project->iMark()->iNome();
-  for (int i = 0; i < project->iCountMarks(); ++i)
-    if (project->GetMark(i) && holds(project->iMark())) return project->iMark()->iNome();
+  if (playing >= 0 && playing < info->iPlayList().size())
+    if (const TMark* mark = project->FindMark(info->iPlayList().at(playing)); mark && holds(mark))
+      return mark->iNome();
+  for (const TMark* mark : project->Marks())
+    if (holds(mark)) return mark->iNome();
   return {};
 }
 
@@ -977,29 +813,34 @@ void TfrmViewer::NavigateTo(int aIndex) {
 
 // ---- Looks --------------------------------------------------------------------------------
 
+void TfrmViewer::SetPlayList(TPlayListModel* aModel) {
+  FPlayList = aModel ? aModel : FOwnPlayList;
+  FTrackBar->SetPlayList(FPlayList);
+}
+
+TPlayListModel* TfrmViewer::PlayList() const {
+  return FPlayList;
+}
+
 void TfrmViewer::PutOnTrackBarMarks() {
-  QList<TMediaTrackBar::TSpan> spans;
+  QList<TPlayListEntry> entries;
   QList<TMediaTrackBar::TTick> ticks;
   TMarkInfo* info = CurrentPlayState();
   if (TMarkProject* project = info ? info->iProject() : nullptr) {
-    // One span per entry the walk plays (entries naming no mark have none), in its order, so
-    // that span i is the walk's entry i.
+    // Every entry, with the mark the walk plays for it (entries naming no mark have none).
+    const QStringList& list = info->iPlayList();
+    for (const QString& text : list)
+      entries.append({text, {}, 0, 0, false});
     for (const int entry : FMarkCheck->ResolvedEntries()) {
-      if (!project->GetMark(info->iPlayList().at(entry))) continue;
-      const TMark* mark = project->iMark();
-      spans.append({mark->iPointIni(), mark->iPointFim(), mark->iNome()});
+      const TMark* mark = project->FindMark(list.at(entry));
+      if (!mark) continue;
+      entries[entry] = {list.at(entry), mark->iNome(), mark->iPointIni(), mark->iPointFim(), true};
     }
-    for (int i = 0; i < project->iCountNotes(); ++i) {
-      project->GetPointNote(i);
-      const TPointNote* note = project->iPointNote();
+    for (const TPointNote* note : project->PointNotes())
       if (!note->isDeleted()) ticks.append({note->iPointIni(), note->iName()});
-    }
   }
-  FTrackBar->SetMarks(spans, ticks);
-}
-
-void TfrmViewer::ShowSeenMarks(const QStringList& aNames) {
-  FTrackBar->SetSeen(aNames);
+  FPlayList->SetEntries(entries);
+  FTrackBar->SetTicks(ticks);
 }
 
 void TfrmViewer::SetPlayerVisible(bool aVisible) {
@@ -1019,7 +860,7 @@ void TfrmViewer::ToggleFullScreen() {
   showFullScreen();
   FControlsIdle->start(kControlsIdleMs);
   // Paused at a note: it shows over the video.
-  if (!FPlayer->IsPlay() && FListedProject && FHost->HasProject(FListedProject)) ShowNoteOverlay();
+  if (!FPlayer->IsPlay()) ShowNoteOverlay();
 }
 
 QRect TfrmViewer::VideoArea() const {
@@ -1028,12 +869,9 @@ QRect TfrmViewer::VideoArea() const {
 }
 
 void TfrmViewer::ShowNoteOverlay() {
-  if (!FListedProject || !FListedProject->GetPointNote(FListedNote)) return;
-  const TPointNote* note = FListedProject->iPointNote();
-  QStringList links;
-  for (int i = 0; i < note->iLinkCount(); ++i)
-    links << note->LinkAt(i)->iNomeExibicao();
-  FNoteOverlay->ShowNote(note->iName(), note->iText(), links, VideoArea());
+  TNoteShown note;
+  if (!FHost->ListedNote(note)) return;
+  FNoteOverlay->ShowNote(note.FName, note.FLines, note.FLinks, VideoArea());
 }
 
 void TfrmViewer::HideControlsWhenIdle() {

@@ -1,9 +1,9 @@
 #pragma once
 // The viewer window: the media of the current project plays here. It holds the player, an
 // animation that stands in for the picture of media without video, the track bar with three
-// time labels, the six image buttons and the volume. It carries out what the playback monitor
-// decides (MarkShow, PointNoteShow fill the follow-along panel) and attaches the jump actions
-// of the point-note links it lists.
+// time labels, the six image buttons and the volume. It shows the mark the playback monitor
+// entered (MarkShow, in the follow-along panel too) and, in full screen, the point note whose
+// links the panel lists; the links themselves are followed by the presentation.
 //
 // The viewer does not know the project manager: it reaches the open projects and asks for what
 // the user wants through TViewerHost, which its owner implements. A project dropped on it is
@@ -46,8 +46,17 @@ class TfrmSlideView;
 class TFullScreenOverlay;
 class TMediaTracks;
 class TOnScreenFeedback;
+class TPlayListModel;
 class TResumeBar;
 struct TViewerCommand;
+
+// A point note as the viewer shows it over the video: its name, the lines of its text and the
+// display names of its links, in their order.
+struct TNoteShown {
+  QString FName;
+  QStringList FLines;
+  QStringList FLinks;
+};
 
 // What the viewer needs of its owner: the open projects and the follow-along panel, and the
 // actions the user's requests lead to. Every call is on the UI thread, and returns without
@@ -59,14 +68,10 @@ public:
   virtual TProjectEntry* iMarkProject() const = 0;
   virtual int iProjectIndex() const = 0;
   virtual int iProjectCount() const = 0;
-  // Whether aProject belongs to an entry that is still open.
-  virtual bool HasProject(const TMarkProject* aProject) const = 0;
   // The follow-along panel; none when it does not exist.
   virtual TfrmAcompanhamento* Acompanhamento() const = 0;
-  // Opens the project aProjectName on top with a play list of the one mark aMark, and shows it
-  // once it has been read; returns at once. One that cannot be opened, or is refused, is told
-  // to the user and changes nothing else.
-  virtual void OpenMarkLink(const QString& aProjectName, const QString& aMark) = 0;
+  // The point note whose links the panel lists, while its project is open; false when none.
+  virtual bool ListedNote(TNoteShown& aNote) const = 0;
   virtual void ProjectShow(int aProjectID, bool aShow) = 0;
   virtual void ProjectDec(int aProjectID) = 0;
   // Plays play-list entry aIndex from its start, as a double click on its row in the panel.
@@ -92,17 +97,20 @@ public:
   // Shows entry aMark (0-based) of the current project's play list in the follow-along panel
   // and on the track bar as the one played.
   void MarkShow(int aMark);
-  // Shows point note aPointNote (0-based) of the current project in the panel with its links
-  // and opens the note's automatic links (the monitor has paused the player).
-  void PointNoteShow(int aPointNote);
-  // Link handlers: a mark of another project, a folder of slide pictures.
-  void DoJumpMark(const QString& aLink, const QString& aMarca);
+  // A folder link's slide show: shows the slide viewer of aFolder over the main window
+  // (SlideShowClosed once it has closed); nothing while one is shown, a warning when the
+  // folder cannot be shown.
   void DoJumpFolder(const QString& aFolder);
-  // Follows the link of that display name (letter case aside) of the note whose links the
-  // panel lists; nothing when none is listed or none has that name.
-  void OpenListedLink(const QString& aName);
+  // A point note has been listed (the host's ListedNote): in full screen it shows over the
+  // video.
+  void ShowListedNote();
 
-  // Puts the current project's play-list marks and point notes on the track bar.
+  // The play list the viewer fills and the track bar follows (shared with the panel; not
+  // owned); none: one of the viewer's own.
+  void SetPlayList(TPlayListModel* aModel);
+  TPlayListModel* PlayList() const;
+  // Fills the play list with the current project's entries as the walk resolved them (MarkShow
+  // makes one current), and puts the point notes on the track bar.
   void PutOnTrackBarMarks();
   // Whether the player is shown (media with video) or the stand-in animation.
   void SetPlayerVisible(bool aVisible);
@@ -154,8 +162,6 @@ public:
 
   // The offer to resume the lesson, above the video; hidden until its owner offers.
   TResumeBar* ResumeBar() const { return FResumeBar; }
-  // Shows the marks of those names as seen on the track bar.
-  void ShowSeenMarks(const QStringList& aNames);
 
   // The player, for the project manager and the playback monitor.
   TPasLibVlcPlayer* Player() const { return FPlayer; }
@@ -190,6 +196,10 @@ signals:
   // The context menu's "Esquecer as marcas vistas": the seen marks and the resume point of the
   // lesson go.
   void ForgetSeenRequested();
+  // Link aLink (0-based) of the note shown over the video was picked.
+  void NoteLinkActivated(int aLink);
+  // The slide viewer DoJumpFolder showed has closed (and is on its way out).
+  void SlideShowClosed();
 
 protected:
   void closeEvent(QCloseEvent* aEvent) override;
@@ -228,11 +238,6 @@ private:
   void AnimateStandIn();
   // A click on the track bar, or a seek while dragging it.
   void TrackBarSeek();
-  void PutOnGridAcompanhaLinks(TPointNote* aPointNote);
-  // Follows one link of aPointNote; the text of its refusal when it was refused, for the
-  // caller to show.
-  QString JumpLink(TPointNote* aPointNote, int aLinkIndex);
-  void OpenAutoLinks();
   // The video area, in global coordinates.
   QRect VideoArea() const;
   void ShowNoteOverlay();
@@ -288,21 +293,9 @@ private:
   // Made when media without video first plays.
   QMovie* FMovie = nullptr;
   QTimer* FClickTimer;
-  // The note whose links the panel lists, and its project; none until one is listed.
-  TMarkProject* FListedProject = nullptr;
-  int FListedNote = -1;
+  TPlayListModel* FOwnPlayList;
+  QPointer<TPlayListModel> FPlayList;
   bool FSoundChanged = false;
-  // The automatic links of the note shown last, opened one after the other: the note, the next
-  // link to look at, how many opened and how many were left listed, and the refusals so far.
-  struct TAutoLinks {
-    TMarkProject* FProject = nullptr;
-    int FNote = -1;
-    int FNext = 0;
-    int FOpened = 0;
-    int FLeft = 0;
-    QStringList FRefusals;
-  };
-  TAutoLinks FAutoLinks;
   TFullScreenOverlay* FNoteOverlay;
   TFullScreenOverlay* FMarkBanner;
   TOnScreenFeedback* FFeedback;

@@ -9,6 +9,7 @@
 #include "playback/TMarkCheck.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TResumeBar.h"
+#include "windows/PlayListModel.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmAuxProject.h"
@@ -41,7 +42,9 @@ template <class TWindow> void Release(QPointer<TWindow>& aWindow, QList<QPointer
 
 } // namespace
 
-TfrmManager::TfrmManager(int aLanguageIndex, QObject* aParent) : QObject(aParent) {
+TfrmManager::TfrmManager(int aLanguageIndex, QObject* aParent)
+    : QObject(aParent), FPlayList(new TPlayListModel(this)),
+      FLinks(new TLinkFollower(*this, this)) {
   setObjectName(QStringLiteral("frmManager"));
   if (aLanguageIndex == 0 || aLanguageIndex == 1) FLanguageIndex = aLanguageIndex;
   FList.SetOnShow([this](int aIndex, bool aShow) { ProjectShow(aIndex, aShow); });
@@ -71,6 +74,11 @@ void TfrmManager::ProjectInc(const QString& aProjectName, TOpened aDone) {
 }
 
 void TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark, TOpened aDone) {
+  QueueMarkOpening(aProjectName, aMark, nullptr, std::move(aDone));
+}
+
+void TfrmManager::QueueMarkOpening(const QString& aProjectName, const QString& aMark,
+                                   const TMarkProject* aFrom, TOpened aDone) {
   if (FClosed) return;
   // The projects on the list, the one opening and those waiting: one more would pass the limit.
   const int count = iProjectCount() + int(FWaiting.size()) + (FList.isOpening() ? 1 : 0);
@@ -90,12 +98,13 @@ void TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark, 
         Qt::QueuedConnection);
     return;
   }
-  FWaiting.append({aProjectName, aMark, std::move(aDone)});
+  FWaiting.append({aProjectName, aMark, std::move(aDone), aFrom});
   QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
 }
 
-void TfrmManager::OpenMarkLink(const QString& aProjectName, const QString& aMark) {
-  ProjectInc(aProjectName, aMark, [this](const TOpenResult& aResult) {
+void TfrmManager::OpenMarkLink(const QString& aProjectName, const QString& aMark,
+                               const TMarkProject* aFrom) {
+  QueueMarkOpening(aProjectName, aMark, aFrom, [this](const TOpenResult& aResult) {
     if (!aResult || FClosed) return;
     // The entries below are handed back to when the linked mark has played: none may count as
     // still playing then (the one current before the push was), or it would not be shown again.
@@ -127,7 +136,9 @@ void TfrmManager::OpenNext() {
     }
     qCDebug(lcPlayback).noquote() << QStringLiteral("open project=%1")
                                          .arg(LogQuoted(QFileInfo(next.FProjectName).fileName()));
+    FOpeningFrom = next.FFrom;
     const auto opened = [this, done = std::move(next.FDone)](const TOpenResult& aResult) {
+      FOpeningFrom = nullptr;
       // The next one's turn comes once this call has returned: done may close the manager.
       QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
       Told(aResult);
@@ -155,6 +166,7 @@ void TfrmManager::ProjectDec(int aProjectID) {
     qCDebug(lcPlayback).noquote() << QStringLiteral("pop id=%1").arg(entry->iID());
     // The lesson's own play list has played to its end: the next opening starts afresh.
     if (aProjectID == 0) FLessonEnded = true;
+    AbandonLinksFrom(FList.Entry(aProjectID)->iMarkInfo()->iProject());
   }
   FList.ProjectDec(aProjectID);
 }
@@ -200,8 +212,6 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow, const TMomentLink& aSt
   }
   if (!FAuxProject) CreateAuxProject();
   PutOnAuxProject();
-  FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
-  PutOnGridAcompanhaMarks(info->iPlayList());
   FViewer->PutOnTrackBarMarks();
 
   if (aShow) {
@@ -257,7 +267,6 @@ void TfrmManager::PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat) {
                                        .arg(aWhat == pwGrupo ? "group" : "mark");
   // The walk, the panel and the track bar all start again from the new list.
   FViewer->MarkCheck()->Reset();
-  PutOnGridAcompanhaMarks(aMarks);
   FViewer->PutOnTrackBarMarks();
   PlayEntry(0);
 }
@@ -265,8 +274,9 @@ void TfrmManager::PlayMarks(const QStringList& aMarks, TPlayerWhat aWhat) {
 void TfrmManager::PlayGroup(int aGroupIndex) {
   TProjectEntry* entry = iMarkProject();
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
-  if (FClosed || !project || !project->GetMarkGroup(aGroupIndex)) return;
-  PlayMarks(project->iMarkGroup()->iMarks(), pwGrupo);
+  const TMarkGroup* group = project ? project->MarkGroups().at(aGroupIndex) : nullptr;
+  if (FClosed || !group) return;
+  PlayMarks(group->iMarks(), pwGrupo);
 }
 
 void TfrmManager::StartPlayList() {
@@ -330,11 +340,8 @@ void TfrmManager::PutOnAuxProject() {
     project->GetMarcas();
     QList<TfrmAuxProject::TMarkRow> rows;
     rows.reserve(project->iCountMarks());
-    for (int i = 0; i < project->iCountMarks(); ++i) {
-      project->GetMark(i);
-      if (const TMark* mark = project->iMark(); mark && !mark->isDeleted())
-        rows.append(MarkRowOf(*mark));
-    }
+    for (const TMark* mark : project->Marks())
+      if (!mark->isDeleted()) rows.append(MarkRowOf(*mark));
     FAuxProject->SetMarks(rows);
     project->GetGroups();
     PutOnGridGroups();
@@ -343,11 +350,8 @@ void TfrmManager::PutOnAuxProject() {
     project->GetPointNotes();
     QList<TfrmAuxProject::TPointNoteRow> rows;
     rows.reserve(project->iCountNotes());
-    for (int i = 0; i < project->iCountNotes(); ++i) {
-      project->GetPointNote(i);
-      if (const TPointNote* note = project->iPointNote(); note && !note->isDeleted())
-        rows.append(PointNoteRowOf(*note));
-    }
+    for (const TPointNote* note : project->PointNotes())
+      if (!note->isDeleted()) rows.append(PointNoteRowOf(*note));
     FAuxProject->SetPointNotes(rows);
   }
 }
@@ -413,18 +417,9 @@ void TfrmManager::PutOnGridGroups() {
   TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   if (!FAuxProject || !project || project->iCountGroups() == 0) return;
   QList<TfrmAuxProject::TGroupRow> groups;
-  for (int i = 0; i < project->iCountGroups(); ++i) {
-    project->GetMarkGroup(i);
-    const TMarkGroup* group = project->iMarkGroup();
+  for (const TMarkGroup* group : project->MarkGroups())
     groups.append({group->iDefault(), group->iName(), group->iMarks()});
-  }
   FAuxProject->SetGroups(groups);
-}
-
-void TfrmManager::PutOnGridAcompanhaMarks(const QStringList& aList) {
-  if (!FAcompanhamento) return;
-  FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
-  FAcompanhamento->SetPlayList(aList);
 }
 
 // ---- Languages ----------------------------------------------------------------------------
@@ -447,11 +442,11 @@ void TfrmManager::CreateAuxProject() {
 
 void TfrmManager::CreateAcompanhamento() {
   FAcompanhamento = new TfrmAcompanhamento(nullptr);
+  FAcompanhamento->SetPlayListModel(FPlayList);
   connect(FAcompanhamento, &TfrmAcompanhamento::MarkRowActivated, this,
           [this](int aRow) { PlayEntry(aRow - 1); });
-  connect(FAcompanhamento, &TfrmAcompanhamento::LinkActivated, this, [this](const QString& aName) {
-    if (FViewer) FViewer->OpenListedLink(aName);
-  });
+  connect(FAcompanhamento, &TfrmAcompanhamento::LinkActivated, FLinks,
+          &TLinkFollower::FollowListed);
   connect(FAcompanhamento, &TfrmAcompanhamento::CloseRequested, this, [this] {
     FClosedBy = FAcompanhamento.data();
     FormClose();
@@ -463,9 +458,13 @@ void TfrmManager::CreateAcompanhamento() {
 
 void TfrmManager::CreateViewer() {
   FViewer = new TfrmViewer(this, nullptr);
+  FViewer->SetPlayList(FPlayList);
   connect(FViewer, &TfrmViewer::ProjectDropped, this, &TfrmManager::ProjectDropped);
   connect(FViewer, &TfrmViewer::ForgetSeenRequested, this, &TfrmManager::ForgetLesson);
   connect(FViewer->MarkCheck(), &TMarkMonitor::MarkPlayedOut, this, &TfrmManager::MarkPlayedOut);
+  connect(FViewer->MarkCheck(), &TMarkMonitor::NoteReached, FLinks, &TLinkFollower::NoteReached);
+  connect(FViewer, &TfrmViewer::NoteLinkActivated, FLinks, &TLinkFollower::FollowListed);
+  connect(FViewer, &TfrmViewer::SlideShowClosed, FLinks, &TLinkFollower::SlideShowClosed);
   TResumeBar* bar = FViewer->ResumeBar();
   connect(bar, &TResumeBar::Accepted, this, &TfrmManager::AcceptResume);
   connect(bar, &TResumeBar::Declined, this, &TfrmManager::DeclineResume);
@@ -504,8 +503,28 @@ void TfrmManager::SavePlaces() {
   if (FViewer && FViewer != FClosedBy && !FViewer->SavePlace()) failed(FViewer->IniName());
 }
 
+void TfrmManager::AbandonLinksFrom(const TMarkProject* aProject) {
+  if (!aProject) return;
+  // Their projects would be pushed on top of whichever project is below by then.
+  for (qsizetype i = FWaiting.size() - 1; i >= 0; --i) {
+    if (FWaiting.at(i).FFrom != aProject) continue;
+    qCDebug(lcPlayback).noquote() << QStringLiteral("open abandoned project=%1")
+                                         .arg(LogQuoted(
+                                             QFileInfo(FWaiting.at(i).FProjectName).fileName()));
+    FWaiting.removeAt(i);
+  }
+  if (!FList.isOpening() || FOpeningFrom != aProject) return;
+  qCDebug(lcPlayback).noquote() << QStringLiteral("open abandoned project=%1")
+                                       .arg(LogQuoted(QFileInfo(FList.iOpeningName()).fileName()));
+  FList.AbandonOpening();
+  FOpeningFrom = nullptr;
+  // An abandoned opening is never told: the next one's turn comes from here.
+  QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
+}
+
 void TfrmManager::AbandonOpenings() {
   FWaiting.clear();
+  FOpeningFrom = nullptr;
   if (!FList.isOpening()) return;
   qCDebug(lcPlayback).noquote() << QStringLiteral("open abandoned project=%1")
                                        .arg(LogQuoted(QFileInfo(FList.iOpeningName()).fileName()));
@@ -570,8 +589,7 @@ void TfrmManager::ShowLesson(bool aLinked) {
 
 void TfrmManager::ShowSeen() {
   const QStringList seen = iProjectIndex() == 0 ? FSeen : QStringList();
-  if (FAcompanhamento) FAcompanhamento->SetSeenMarks(seen);
-  if (FViewer) FViewer->ShowSeenMarks(seen);
+  FPlayList->SetSeenMarks(seen);
 }
 
 void TfrmManager::AcceptResume() {
@@ -585,7 +603,6 @@ void TfrmManager::AcceptResume() {
   if (info->iPlayList() != FLessonList) {
     info->iPlayList() = FLessonList;
     info->SetiPlayerWhat(pwGrupo);
-    PutOnGridAcompanhaMarks(FLessonList);
   }
   info->SetiPlaying(true);
   info->SetiHeldNote(-1);
@@ -636,12 +653,9 @@ void TfrmManager::ForgetLesson() {
 void TfrmManager::MarkPlayedOut(int aIndex) {
   TProjectEntry* entry = iMarkProject();
   if (FClosed || !entry || iProjectIndex() != 0) return;
-  TMarkInfo* info = entry->iMarkInfo();
-  TMarkProject* project = info->iProject();
-  if (!project || aIndex < 0 || aIndex >= info->iPlayList().size()) return;
-  // The mark's own name, as the track bar shows it (a play list may write it in other case).
-  const QString name =
-      project->GetMark(info->iPlayList().at(aIndex)) ? project->iMark()->iNome() : QString();
+  // The mark's own name, as the walk resolved the entry (a play list may write it in other
+  // case).
+  const QString name = FPlayList->Entry(aIndex).FMarkName;
   if (name.isEmpty() || FSeen.contains(name, Qt::CaseInsensitive)) return;
   FSeen << name;
   qCDebug(lcPlayback).noquote()
@@ -660,13 +674,13 @@ void TfrmManager::ResumePointOf(const TMarkInfo& aInfo, TLessonRecord& aRecord) 
     // Another play list was playing (a group chosen in the details window): the entry of the
     // lesson's own list whose mark holds the position, if one does.
     for (int i = 0; i < FLessonList.size() && entry < 0; ++i)
-      if (project->GetMark(FLessonList.at(i)) && project->iMark()->iPointIni() <= at &&
-          at <= project->iMark()->iPointFim())
+      if (const TMark* mark = project->FindMark(FLessonList.at(i));
+          mark && mark->iPointIni() <= at && at <= mark->iPointFim())
         entry = i;
   }
   if (entry < 0 || entry >= FLessonList.size()) return;
-  if (entry == 0 && project->GetMark(FLessonList.at(0)) &&
-      at < project->iMark()->iPointIni() + kFreshStart)
+  if (const TMark* first = project->FindMark(FLessonList.at(0));
+      entry == 0 && first && at < first->iPointIni() + kFreshStart)
     return;
   aRecord.entry = entry;
   aRecord.at = at;

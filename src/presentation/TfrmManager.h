@@ -6,8 +6,9 @@
 // presentation closes.
 //
 // The windows do not know this class: the viewer reaches it through TViewerHost, the panel
-// through its signals. A window released from inside its own close handling or a player report
-// goes with deleteLater, once that handling has returned.
+// through its signals. The links of the point notes the walk reaches are followed by its link
+// follower (presentation/LinkFollower.h). A window released from inside its own close handling or a
+// player report goes with deleteLater, once that handling has returned.
 //
 // Projects open without holding anything up: the list reads them on a reader thread and the
 // manager hears of each opening from the event loop once it has been read (ProjectInc). One
@@ -18,6 +19,7 @@
 
 #include "common/MomentLink.h"
 #include "playback/TfrmViewer.h"
+#include "presentation/LinkFollower.h"
 #include "projects/LessonMemory.h"
 #include "projects/ProjectStack.h"
 #include "windows/TfrmAcompanhamento.h"
@@ -34,6 +36,7 @@
 namespace od {
 
 class TMark;
+class TPlayListModel;
 class TPointNote;
 
 class TfrmManager : public QObject, public TViewerHost {
@@ -63,8 +66,12 @@ public:
   void ProjectInc(const QString& aProjectName, const QString& aMark, TOpened aDone = {});
   // A note's mark link: the push with the one mark aMark, and once it is on the list the entry
   // below hands over to it (it no longer counts as playing) and it is shown and played. A link
-  // that cannot be followed changes nothing but what the user is told.
-  void OpenMarkLink(const QString& aProjectName, const QString& aMark) override;
+  // that cannot be followed changes nothing but what the user is told. aFrom: the project whose
+  // note the link is in; popped before the linked project has been pushed, it takes the link
+  // with it (the opening is abandoned, or dropped while it waits), so that the linked project
+  // never lands on another.
+  void OpenMarkLink(const QString& aProjectName, const QString& aMark,
+                    const TMarkProject* aFrom = nullptr);
   // An opening is under way, or waits its turn.
   bool isOpening() const { return FList.isOpening() || !FWaiting.isEmpty(); }
   void ProjectDec(int aProjectID) override;
@@ -102,7 +109,9 @@ public:
   static TfrmAuxProject::TPointNoteRow PointNoteRowOf(const TPointNote& aPointNote);
   void PutOnGridGroups();
   void PutOnGridPointNoteAll(TPointNote* aPointNote, const QString& aOldName);
-  void PutOnGridAcompanhaMarks(const QStringList& aList);
+  // The play list shown (the panel's and the track bar's, filled by the viewer); shared by
+  // the windows of each presentation.
+  TPlayListModel* PlayList() const { return FPlayList; }
 
   // Ends the presentation: the panel's and the viewer's places are written (AcompanhaPos.ini,
   // ViewerPos.ini), every open project is closed, the openings under way or waiting are
@@ -140,7 +149,11 @@ public:
   TProjectStack& ProjectList() { return FList; }
   bool isClosed() const { return FClosed; }
 
-  bool HasProject(const TMarkProject* aProject) const override;
+  // Whether aProject belongs to an entry that is still open.
+  bool HasProject(const TMarkProject* aProject) const;
+  bool ListedNote(TNoteShown& aNote) const override { return FLinks->ListedNote(aNote); }
+  // The follower of the point notes' links.
+  TLinkFollower* Links() const { return FLinks; }
   TfrmAcompanhamento* Acompanhamento() const override { return FAcompanhamento; }
   void ViewerClosed() override;
 
@@ -187,6 +200,11 @@ private:
   void OpenNext();
   // Drops the opening under way and those waiting: none of them is told.
   void AbandonOpenings();
+  // The same for the mark links of aProject's notes, which is about to be popped.
+  void AbandonLinksFrom(const TMarkProject* aProject);
+  // The push with a mark, for a mark link of aFrom's notes (none: asked for otherwise).
+  void QueueMarkOpening(const QString& aProjectName, const QString& aMark,
+                        const TMarkProject* aFrom, TOpened aDone);
   void ShowSeen();
   // Play-list entry aIndex of the current entry played to its end.
   void MarkPlayedOut(int aIndex);
@@ -202,6 +220,8 @@ private:
     QString FProjectName;
     std::optional<QString> FMark;
     TOpened FDone;
+    // The project whose note's mark link asked for it; none for any other opening.
+    const TMarkProject* FFrom = nullptr;
   };
 
   // The project details window, the follow-along panel and the viewer.
@@ -209,9 +229,13 @@ private:
   QPointer<TfrmAcompanhamento> FAcompanhamento;
   QPointer<TfrmViewer> FViewer;
   TProjectStack FList;
+  TPlayListModel* FPlayList;
+  TLinkFollower* FLinks;
   int FLanguageIndex = 0;
   bool FClosed = false;
   QList<TWaiting> FWaiting;
+  // The project whose mark link the opening under way follows; none for any other opening.
+  const TMarkProject* FOpeningFrom = nullptr;
   // Windows released with deleteLater, deleted at once should the manager go first.
   QList<QPointer<QWidget>> FReleased;
   QPointer<QWidget> FMainWindow;

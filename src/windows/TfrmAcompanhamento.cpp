@@ -6,6 +6,7 @@
 #include "windows/Accessibility.h"
 #include "windows/DesignScale.h"
 #include "windows/PlainText.h"
+#include "windows/PlayListModel.h"
 #include "windows/TStringGrid.h"
 #include "windows/TTextView.h"
 #include "windows/ThemeColors.h"
@@ -205,6 +206,8 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent)
 
   FPages->setCurrentIndex(0);
 
+  FOwnPlayList = new TPlayListModel(this);
+  SetPlayListModel(nullptr);
   connect(FMarkList, &TStringGrid::DblClick, this, &TfrmAcompanhamento::MarkDoubleClick);
   connect(FLinkList, &TStringGrid::DblClick, this, &TfrmAcompanhamento::LinkDoubleClick);
   // Space pauses and resumes from here as from the viewer.
@@ -266,21 +269,42 @@ void TfrmAcompanhamento::ClearControls(const QString& aControls) {
   }
 }
 
-void TfrmAcompanhamento::SetPlayList(const QStringList& aNames) {
-  FMarkList->FillRows(static_cast<int>(aNames.size()),
-                      [&](int aRow, QString* aCells) { aCells[0] = aNames[aRow - 1]; });
-  ShowSeenRows();
+void TfrmAcompanhamento::SetPlayListModel(TPlayListModel* aModel) {
+  if (FPlayList) disconnect(FPlayList, nullptr, this, nullptr);
+  FPlayList = aModel ? aModel : FOwnPlayList;
+  connect(FPlayList, &QAbstractItemModel::modelReset, this, &TfrmAcompanhamento::FillMarkRows);
+  connect(FPlayList, &QAbstractItemModel::dataChanged, this, &TfrmAcompanhamento::ShowSeenRows);
+  connect(FPlayList, &TPlayListModel::CurrentChanged, this, &TfrmAcompanhamento::ShowCurrentEntry);
+  // A shared list that goes before the panel leaves it its own (which goes with the panel).
+  if (FPlayList != FOwnPlayList)
+    connect(FPlayList, &QObject::destroyed, this, [this, shared = FPlayList.data()] {
+      if (FPlayList && FPlayList.data() != shared) return;
+      FPlayList = nullptr;
+      SetPlayListModel(nullptr);
+    });
+  FillMarkRows();
 }
 
-void TfrmAcompanhamento::SetSeenMarks(const QStringList& aNames) {
-  FSeenMarks = aNames;
+TPlayListModel* TfrmAcompanhamento::PlayList() const {
+  return FPlayList;
+}
+
+void TfrmAcompanhamento::SetPlayList(const QStringList& aNames) {
+  FPlayList->SetTexts(aNames);
+}
+
+void TfrmAcompanhamento::FillMarkRows() {
+  const TPlayListModel& list = *FPlayList;
+  FMarkList->FillRows(list.Count(),
+                      [&](int aRow, QString* aCells) { aCells[0] = list.Entry(aRow - 1).FText; });
   ShowSeenRows();
+  if (list.Current() >= 0) ShowCurrentEntry(list.Current());
 }
 
 bool TfrmAcompanhamento::isRowSeen(int aRow) const {
-  if (aRow < 1 || aRow >= FMarkList->RowCount()) return false;
-  const QString name = FMarkList->Cells(0, aRow);
-  return !name.isEmpty() && FSeenMarks.contains(name);
+  // The last row is the empty one; a list emptied by ClearControls has only that one.
+  if (aRow < 1 || aRow >= FMarkList->RowCount() - 1) return false;
+  return FPlayList && FPlayList->isSeen(aRow - 1);
 }
 
 void TfrmAcompanhamento::ShowSeenRows() {
@@ -300,20 +324,14 @@ void TfrmAcompanhamento::ShowMark(const QString& aName, const QStringList& aLine
 
 void TfrmAcompanhamento::ShowMarkName(const QString& aName) {
   FPages->setCurrentIndex(0);
-  for (int row = 1; row < FMarkList->RowCount(); ++row) {
-    if (FMarkList->Cells(0, row) == aName) {
-      FMarkList->SetTopRow(row);
-      break;
-    }
-  }
   FMarkName->setText(ShownName(aName));
 }
 
-void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
+void TfrmAcompanhamento::ShowCurrentEntry(int aIndex) {
   const int row = aIndex + 1;
-  if (row < 1 || row >= FMarkList->RowCount()) return;
+  if (row < 1 || row >= FMarkList->RowCount() - 1) return;
   FMarkList->SetRow(row);
-  if (row < FMarkList->TopRow()) FMarkList->SetTopRow(row);
+  FMarkList->SetTopRow(row);
 }
 
 // The note is told once its texts are in place, and before its page comes to the front: a page
@@ -388,9 +406,8 @@ void TfrmAcompanhamento::MarkDoubleClick() {
 
 void TfrmAcompanhamento::LinkDoubleClick() {
   const int row = FLinkList->Row();
-  const QString name = FLinkList->Cells(1, row);
-  if (row < 1 || name.isEmpty()) return;
-  emit LinkActivated(name);
+  if (row < 1 || FLinkList->Cells(1, row).isEmpty()) return;
+  emit LinkActivated(row - 1);
 }
 
 } // namespace od

@@ -1,7 +1,8 @@
 #pragma once
-// The follow-along panel: a narrow window beside the viewer. Its "Marcas" page lists the marks
-// of the play list and shows the name and text of the mark being played; its "Notas" page shows
-// the name, text and links of the last point note reached.
+// The follow-along panel: a narrow window beside the viewer. Its "Marcas" page lists the
+// entries of the play list (a TPlayListModel it shares with the track bar: row r is entry r - 1,
+// shown current and seen as the model says) and shows the name and text of the mark being
+// played; its "Notas" page shows the name, text and links of the last point note reached.
 //
 // The panel only shows what it is given and emits what the user asked for: a double click on a
 // mark or a link, and the close. Its owner (the project manager) decides what they mean and
@@ -13,6 +14,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -23,6 +25,7 @@ class QTabWidget;
 namespace od {
 
 class TNoticeBox;
+class TPlayListModel;
 class TStringGrid;
 class TTextView;
 
@@ -39,26 +42,22 @@ public:
   //   "POINTNOTEALLACOMPANHA": both. Any other key empties nothing.
   void ClearControls(const QString& aControls);
 
-  // Fills the mark list with the play list: row r (from 1) holds aNames[r - 1], and one empty
-  // row follows the last name.
+  // The play list the mark list shows, from now on; none: a list of the panel's own. The mark
+  // list follows it: row r (from 1) holds entry r - 1's text, and one empty row follows the
+  // last; the current entry's row is selected and scrolled to the top; a seen entry's row shows
+  // a check mark before the text and the text dimmed. aModel is not owned.
+  void SetPlayListModel(TPlayListModel* aModel);
+  TPlayListModel* PlayList() const;
+  // Fills the list the panel shows with entries of those texts (naming no mark).
   void SetPlayList(const QStringList& aNames);
-
-  // Shows the rows whose name is one of aNames as seen (played to their end): a check mark
-  // before the name and the name dimmed (the texts stay as they are). Kept for the play lists
-  // set later, until set again.
-  void SetSeenMarks(const QStringList& aNames);
   // Whether mark row aRow (from 1) shows as seen.
   bool isRowSeen(int aRow) const;
 
-  // Brings the "Marcas" page to the front, scrolls the first row whose name equals aName
-  // exactly to the top of the list (the selection does not move; no such row, no scrolling),
-  // and shows the name and the lines of aText (both cut as windows/PlainText.h says).
+  // Brings the "Marcas" page to the front and shows the name and the lines of aText (both cut
+  // as windows/PlainText.h says). The list stays where it is: the current entry moves it.
   void ShowMark(const QString& aName, const QString& aText);
   // The same for a text given as its lines (a mark's own), not joined past what is shown.
   void ShowMark(const QString& aName, const QStringList& aLines);
-  // Highlights play-list entry aIndex (0-based; its row is aIndex + 1) as the one played and
-  // scrolls it into view.
-  void SetCurrentEntry(int aIndex);
 
   // Brings the "Notas" page to the front and shows the note's name and the lines of aText (cut
   // as above); both are announced to assistive technology (windows/Accessibility.h).
@@ -88,8 +87,9 @@ public:
 signals:
   // A double click (or Enter) on mark row aRow (from 1) that holds a name.
   void MarkRowActivated(int aRow);
-  // A double click (or Enter) on a link row that holds a display name.
-  void LinkActivated(const QString& aDisplayName);
+  // A double click (or Enter) on a link row that holds a display name: link aIndex (0-based;
+  // its row is aIndex + 1).
+  void LinkActivated(int aIndex);
   // Space, wherever the focus is in the panel: pause or resume.
   void PauseRequested();
   // The user closed the panel; its position has been written (or the failure reported).
@@ -104,8 +104,10 @@ private:
   // What ShowMark does but for the text.
   void ShowMarkName(const QString& aName);
   void MarkDoubleClick();
-  // Shows the rows of the mark list as FSeenMarks says.
+  // The rows of the mark list, their looks, the current row, as the play list says.
+  void FillMarkRows();
   void ShowSeenRows();
+  void ShowCurrentEntry(int aIndex);
   void LinkDoubleClick();
 
   QWidget* FContent;  // holds the pages
@@ -120,8 +122,10 @@ private:
   QLabel* FNoteName;
   TTextView* FNoteText;
   TStringGrid* FLinkList; // that note's links
-  // The names of the marks seen, and the check mark their rows show.
-  QStringList FSeenMarks;
+  // The play list shown: the shared one, else FOwnPlayList.
+  TPlayListModel* FOwnPlayList;
+  QPointer<TPlayListModel> FPlayList;
+  // The check mark a seen entry's row shows.
   QIcon FSeenIcon;
 };
 

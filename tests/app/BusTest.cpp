@@ -278,7 +278,7 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
       << Title().toStdString();
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return listener.Heard("Metadata", "Exercício", heard); }, 10000));
-  EXPECT_EQ(Metadata().value("mpris:length").toLongLong(), 5000000);
+  EXPECT_EQ(Metadata().value("mpris:length").toLongLong(), 5000000) << program.Log().toStdString();
   EXPECT_EQ(Metadata().value("xesam:url").toString(), project + "#mark=Exerc%C3%ADcio");
   // The next track's picture replaces the one before.
   EXPECT_TRUE(QTest::qWaitFor(

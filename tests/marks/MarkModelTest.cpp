@@ -43,6 +43,49 @@ TEST_F(MarkModel, LookupByNameFoldsAsciiOnlyAndEndsOnTheLastMatch) {
   }
 }
 
+// The read view finds what the cursor lookups select, by name (the last match, ASCII letters
+// folded) and by index, and moves no cursor; its spans hold every item in order, deleted ones
+// too, as the counts do.
+TEST_F(MarkModel, TheReadViewFindsWhatTheCursorWouldAndMovesNothing) {
+  Marks({"Abertura", "abertura", "ação", "Fim"});
+  project.InsertMarkGroup("G");
+  project.InsertMarkGroup("g");
+  project.InsertPointNote("Nota");
+  project.InsertPointNote("Outra");
+  project.DelMark("Fim", true);
+  project.GetMark(2);
+  project.GetMarkGroup(0);
+  project.GetPointNote(1);
+  const auto cursorsStay = [&] {
+    EXPECT_EQ(project.iMarkIndex(), 2);
+    EXPECT_EQ(project.iMarkGroupIndex(), 0);
+    EXPECT_EQ(project.iPointNoteIndex(), 1);
+  };
+  const TMarkProject& view = project;
+  for (const char* name : {"ABERTURA", "fim", "AÇÃO", "Ação", ""}) {
+    SCOPED_TRACE(name);
+    const QString text = QString::fromUtf8(name);
+    const TMark* found = view.FindMark(text);
+    cursorsStay();
+    const bool selected = project.GetMark(text);
+    EXPECT_EQ(found, selected ? project.iMark() : nullptr);
+    project.GetMark(2);
+  }
+  EXPECT_EQ(view.FindMarkGroup("G"), view.MarkGroups().at(1));
+  EXPECT_EQ(view.FindPointNote("nota"), view.PointNotes().at(0));
+  EXPECT_EQ(project.PointNoteAt(1), view.PointNotes().at(1));
+  for (int index : {-1, 2, 100})
+    EXPECT_EQ(view.PointNotes().at(index), nullptr) << index;
+  EXPECT_EQ(project.PointNoteAt(2), nullptr);
+  QStringList names;
+  for (const TMark* mark : view.Marks())
+    names << mark->iNome() + (mark->isDeleted() ? "*" : "");
+  EXPECT_EQ(names, QStringList({"Abertura", "abertura", "ação", "Fim*"}));
+  EXPECT_EQ(view.Marks().size(), project.iCountMarks());
+  EXPECT_EQ(view.MarkGroups().size(), 2);
+  cursorsStay();
+}
+
 TEST_F(MarkModel, LookupByIndexMovesOnlyInsideTheCollection) {
   Marks({"A", "B", "C"});
   project.GetMark(1);

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   Save(panel, out, QStringLiteral("demo-panel-marks"));
 
   player->Pause();
-  viewer->PointNoteShow(0);
+  manager.Links()->ShowNote(0);
   Save(panel, out, QStringLiteral("demo-panel-notes"));
 
   // Full screen, paused at the note: the note over the video, the mark's banner, the controls.

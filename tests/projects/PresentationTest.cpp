@@ -637,7 +637,7 @@ TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePau
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
 
-  manager.Viewer()->PointNoteShow(0);
+  manager.Links()->ShowNote(0);
   const TStringGrid& links = Panel()->LinkGrid();
   EXPECT_EQ(links.RowCount(), 5);
   EXPECT_EQ(Column(links, 0), QStringList({"", "Auto", "", ""}));
@@ -655,15 +655,16 @@ TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePau
   EXPECT_TRUE(LogLines("note")[0].startsWith("note index=0 name=\"Note\" at="));
 
   // Shown already: nothing changes, nothing opens again.
-  manager.Viewer()->PointNoteShow(0);
+  manager.Links()->ShowNote(0);
   EXPECT_EQ(FShell.size(), 1);
 
-  // A double click on a listed link opens it, by its name in any letter case; the file link
-  // is taken from the project's folder.
-  emit Panel()->LinkActivated("THIRD");
+  // A double click on a listed link opens it, by its index; the file link is taken from the
+  // project's folder.
+  emit Panel()->LinkActivated(2);
   ASSERT_EQ(FShell.size(), 2);
   EXPECT_TRUE(FShell[1].endsWith(FDir.filePath("notes.txt"))) << FShell[1].toStdString();
-  emit Panel()->LinkActivated("nothing of that name");
+  emit Panel()->LinkActivated(3); // no link there
+  emit Panel()->LinkActivated(-1);
   EXPECT_EQ(FShell.size(), 2);
 }
 
@@ -672,10 +673,10 @@ TEST_F(Presentation, ANoteWithoutLinksClearsTheLinksListAndOutOfRangeNotesDoNoth
   spec.notes = {{"Bare", 2000, 3000, {}}};
   ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, false);
-  manager.Viewer()->PointNoteShow(5);
-  manager.Viewer()->PointNoteShow(-1);
+  manager.Links()->ShowNote(5);
+  manager.Links()->ShowNote(-1);
   EXPECT_TRUE(LogLines("note").isEmpty());
-  manager.Viewer()->PointNoteShow(0);
+  manager.Links()->ShowNote(0);
   EXPECT_EQ(Panel()->LinkGrid().RowCount(), 2);
   EXPECT_EQ(Panel()->PointNoteName(), "Bare");
 }
@@ -877,7 +878,7 @@ TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
 
-  manager.Viewer()->PointNoteShow(0);
+  manager.Links()->ShowNote(0);
   // Shown over the paused viewer, without waiting for it to close.
   QPointer<TfrmSlideView> view = manager.Viewer()->SlideView();
   ASSERT_TRUE(view);
@@ -922,7 +923,7 @@ TEST_F(Presentation, AutomaticLinksOpenInTurnAtMostThreeWithRefusalsInOneMessage
   ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
-  manager.Viewer()->PointNoteShow(0);
+  manager.Links()->ShowNote(0);
   ASSERT_TRUE(manager.Viewer()->SlideView());
   // The slide show is on: the links after it wait.
   EXPECT_EQ(LogLines("link").size(), 2);
@@ -952,14 +953,14 @@ TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   EXPECT_TRUE(viewer->MarkBanner()->isVisible());
   EXPECT_EQ(viewer->MarkBanner()->Name(), "B");
 
-  viewer->PointNoteShow(0);
+  manager.Links()->ShowNote(0);
   TFullScreenOverlay* note = viewer->NoteOverlay();
   ASSERT_TRUE(note->isVisible());
   EXPECT_EQ(note->Name(), "<b>Nota</b>");
   for (const QLabel* label : note->findChildren<QLabel*>())
     EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
   EXPECT_EQ(note->Links(), QStringList{"Site"});
-  emit note->LinkActivated("Site");
+  emit note->LinkActivated(0);
   ASSERT_EQ(FShell.size(), 1);
   EXPECT_TRUE(FShell[0].contains("https://example.org/a"));
   // Space on the box goes on playing, and the box goes with the play.
@@ -980,7 +981,7 @@ TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   EXPECT_FALSE(viewer->MarkBanner()->isVisible());
   ASSERT_TRUE(Info()->iProject()->GetPointNote(0));
   Info()->iProject()->iPointNote()->SetisShowing(false);
-  viewer->PointNoteShow(0);
+  manager.Links()->ShowNote(0);
   EXPECT_EQ(Panel()->PointNoteName(), "<b>Nota</b>");
   EXPECT_FALSE(note->isVisible());
 }
@@ -1009,7 +1010,7 @@ TEST_F(Presentation, ALongTextWithoutASpaceShowsCutInThePanelAndOverTheVideo) {
 
   viewer->ToggleFullScreen();
   ASSERT_TRUE(viewer->isFullScreen());
-  viewer->PointNoteShow(0);
+  manager.Links()->ShowNote(0);
   TFullScreenOverlay* note = viewer->NoteOverlay();
   ASSERT_TRUE(note->isVisible());
   EXPECT_TRUE(note->Name() == name.left(kShownNameLimit) + QChar(0x2026));

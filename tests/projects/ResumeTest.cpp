@@ -349,6 +349,44 @@ TEST_F(Resume, ALessonPlayedToItsEndOffersNothingAndKeepsItsSeenMarks) {
   EXPECT_TRUE(Panel()->isRowSeen(2));
 }
 
+// Entries are told apart by their index, not their text: a play list that writes a mark's name in
+// other letter case plays it, and the panel shows it seen as the track bar does; an entry naming
+// no mark beside it shows nothing, at this opening and the next.
+TEST_F(Resume, AnEntryThatWritesItsMarkInOtherCaseShowsSeenInThePanelAsOnTheTrackBar) {
+  TProjectSpec spec;
+  spec.marks = {{"Abertura", 0, 1000}, {"Final", 8000, 14000}};
+  spec.groups = {PlayList({"ABERTURA", "Sem marca", "Final"})};
+  WriteProject(FPath, spec);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(WaitFor([&] { return !Lines("seen").isEmpty(); })) << FTrace.Text();
+  EXPECT_EQ(Lines("seen"), QStringList{"seen index=0 name=\"Abertura\""});
+  const auto expectSeen = [&](const char* aWhen) {
+    SCOPED_TRACE(aWhen);
+    EXPECT_EQ(Panel()->MarkGrid().Cells(0, 1), "ABERTURA");
+    EXPECT_TRUE(Panel()->isRowSeen(1));
+    EXPECT_FALSE(Panel()->isRowSeen(2));
+    EXPECT_FALSE(Panel()->isRowSeen(3));
+    const QAbstractItemModel* rows = Panel()->MarkGrid().Table()->model();
+    EXPECT_EQ(rows->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), "vista");
+    EXPECT_TRUE(rows->index(1, 0).data(Qt::DecorationRole).isNull());
+    ASSERT_EQ(Track()->Spans().size(), 2);
+    EXPECT_TRUE(Track()->isSeen(0));
+    EXPECT_FALSE(Track()->isSeen(1));
+  };
+  expectSeen("played");
+  // The walk passes the entry that names no mark: the panel's current row is the third.
+  ASSERT_TRUE(WaitFor([&] { return !Lines("mark index=2").isEmpty(); })) << FTrace.Text();
+  EXPECT_EQ(Panel()->MarkGrid().Row(), 3);
+  EXPECT_EQ(Track()->CurrentSpan(), 1);
+  Close();
+  EXPECT_EQ(Stored().seen, QStringList{"Abertura"});
+
+  FTrace.Clear();
+  ASSERT_NO_FATAL_FAILURE(Open(false));
+  expectSeen("opened again");
+  Close();
+}
+
 // The context menu's command forgets the seen marks and the resume point, on the screen and in
 // the file; what plays afterwards is remembered again.
 TEST_F(Resume, TheCommandForgetsTheSeenMarksAndTheResumePoint) {

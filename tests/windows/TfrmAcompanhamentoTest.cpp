@@ -3,6 +3,7 @@
 #include "../support/GridClicks.h"
 #include "../support/Recorders.h"
 #include "common/Messages.h"
+#include "windows/PlayListModel.h"
 #include "windows/TStringGrid.h"
 
 #include <QApplication>
@@ -171,37 +172,63 @@ TEST_F(Panel, PlayListAndLinksFillRowsFromOneWithOneEmptyRowAfter) {
   EXPECT_EQ(QStringList({"", ""}), Column(panel.LinkGrid(), 1));
 }
 
-TEST_F(Panel, ShowMarkScrollsItsRowToTheTopWithoutMovingTheSelection) {
+// The mark list follows the play list by entry index: the current entry's row is selected and
+// scrolled to the top whatever text it holds (a name twice, a name in other letter case), and
+// a seen entry's row shows so; ShowMark changes the texts and the page, not the list.
+TEST_F(Panel, TheCurrentAndSeenRowsAreTheEntriesOfThoseIndexes) {
   TfrmAcompanhamento panel;
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-  QStringList names = Names(40);
-  names[20] = "Duplo";
-  names[30] = "Duplo";
-  panel.SetPlayList(names);
+  TPlayListModel list;
+  panel.SetPlayListModel(&list);
+  QList<TPlayListEntry> entries;
+  for (int i = 1; i <= 60; ++i) {
+    const QString name = QString("Trecho %1").arg(i);
+    entries.append({name, name, i * 1000, i * 1000 + 500, true});
+  }
+  entries[20] = {"Duplo", "Duplo", 0, 1, true};
+  entries[30] = {"DUPLO", "Duplo", 0, 1, true};
+  entries[25] = {"Sem marca", {}, 0, 0, false};
+  list.SetEntries(entries);
+  EXPECT_EQ(panel.MarkGrid().Cells(0, 31), "DUPLO");
   panel.ShowPointNote("Nota", "texto");
   ASSERT_EQ(1, panel.PageIndex());
-  const int selected = panel.MarkGrid().Row();
 
+  struct TCase {
+    int entry, top;
+  };
+  for (const TCase c : {TCase{11, 12}, TCase{30, 31}, TCase{20, 21}, TCase{25, 26}}) {
+    SCOPED_TRACE(c.entry);
+    list.SetCurrent(c.entry);
+    EXPECT_EQ(c.top, panel.MarkGrid().TopRow());
+    EXPECT_EQ(c.top, panel.MarkGrid().Row());
+  }
   panel.ShowMark("Trecho 12", "Linha um\r\nLinha dois\nLinha três");
   EXPECT_EQ(0, panel.PageIndex());
-  EXPECT_EQ(12, panel.MarkGrid().TopRow());
-  EXPECT_EQ(selected, panel.MarkGrid().Row());
+  EXPECT_EQ(26, panel.MarkGrid().TopRow());
   EXPECT_EQ(QString("Trecho 12"), panel.MarkName());
   EXPECT_EQ(QString("Linha um\nLinha dois\nLinha três"), panel.MarkText());
 
-  panel.ShowMark("Duplo", ""); // the first row of that name
-  EXPECT_EQ(21, panel.MarkGrid().TopRow());
-  EXPECT_EQ(QString(""), panel.MarkText());
-
-  // Letter case counts; a name in no row leaves the list where it is, the texts still change.
-  for (const char* name : {"trecho 5", "Não há", "Trecho 1 "}) {
-    panel.ShowMark(name, "outro texto");
-    EXPECT_EQ(21, panel.MarkGrid().TopRow()) << name;
-    EXPECT_EQ(QString(name), panel.MarkName());
-    EXPECT_EQ(QString("outro texto"), panel.MarkText());
-  }
-  EXPECT_EQ(selected, panel.MarkGrid().Row());
+  // Seen by the mark's own name: both entries of "Duplo", whatever their case; an entry that
+  // names no mark never is.
+  list.SetSeenMarks({"Duplo", "Trecho 2", "Sem marca"});
+  for (int row = 1; row <= 61; ++row)
+    EXPECT_EQ(panel.isRowSeen(row), row == 21 || row == 31 || row == 2) << row;
+  // A list of its own again: the shared one no longer moves it.
+  panel.SetPlayListModel(nullptr);
+  EXPECT_EQ(2, panel.MarkGrid().RowCount());
+  list.SetCurrent(3);
+  EXPECT_FALSE(panel.isRowSeen(1));
+  // A shared list that goes first leaves the panel its own.
+  auto* gone = new TPlayListModel;
+  panel.SetPlayListModel(gone);
+  gone->SetTexts({"X", "Y"});
+  EXPECT_EQ(4, panel.MarkGrid().RowCount());
+  delete gone;
+  ASSERT_NE(panel.PlayList(), nullptr);
+  EXPECT_EQ(2, panel.MarkGrid().RowCount());
+  panel.SetPlayList({"Z"});
+  EXPECT_EQ(QStringList({"", "Z", ""}), Column(panel.MarkGrid(), 0));
 }
 
 TEST_F(Panel, ShowPointNoteBringsTheNotesPageWithNameAndText) {
@@ -218,7 +245,8 @@ TEST_F(Panel, ShowPointNoteBringsTheNotesPageWithNameAndText) {
 TEST_F(Panel, DoubleClicksReportFilledRowsOnly) {
   TfrmAcompanhamento panel;
   panel.SetPlayList({"A", "B", "C"});
-  panel.SetLinks({{false, "Site"}, {true, "Slides"}, {false, "Outra marca"}});
+  // Two links of one display name: told apart by their index.
+  panel.SetLinks({{false, "Site"}, {true, "Slides"}, {false, "Slides"}});
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   QSignalSpy marks(&panel, &TfrmAcompanhamento::MarkRowActivated);
@@ -237,8 +265,8 @@ TEST_F(Panel, DoubleClicksReportFilledRowsOnly) {
   DoubleClickRow(panel.LinkGrid(), 2);
   DoubleClickRow(panel.LinkGrid(), 3);
   ASSERT_EQ(2, links.count());
-  EXPECT_EQ(QString("Slides"), links[0][0].toString());
-  EXPECT_EQ(QString("Outra marca"), links[1][0].toString());
+  EXPECT_EQ(1, links[0][0].toInt());
+  EXPECT_EQ(2, links[1][0].toInt());
 
   // Cleared lists have nothing to report.
   panel.ClearControls("PointNoteAllAcompanha");
@@ -277,7 +305,7 @@ TEST_F(Panel, EnterActivatesTheCurrentRowAndSpaceAsksToPause) {
   linkTable->setCurrentIndex(linkTable->model()->index(0, 1));
   QTest::keyClick(linkTable, Qt::Key_Enter);
   ASSERT_EQ(links.count(), 1);
-  EXPECT_EQ(links[0][0].toString(), QString("Site"));
+  EXPECT_EQ(links[0][0].toInt(), 0);
   QTest::keyClick(linkTable, Qt::Key_Space);
   EXPECT_EQ(pauses.count(), 2);
 }
