@@ -225,8 +225,7 @@ TJumpResult TPointNoteLink::Jump(std::function<void(bool aOk)> aOpened) const {
     return {TJumpOutcome::joFollowed};
   case pnltMarca:
     if (!FOnJumpMarca) break;
-    FOnJumpMarca(target, FMarkName);
-    return {TJumpOutcome::joFollowed};
+    return FOnJumpMarca(target, FMarkName);
   case pnltFolder:
     if (!FOnJumpFolder) break;
     FOnJumpFolder(target);

@@ -9,11 +9,6 @@ namespace od {
 
 enum TPointNoteLinkType { pnltURL, pnltFile, pnltMarca, pnltFolder, pnltNone };
 
-// Handlers the viewer attaches to mark and folder links. aLink is the path of the project file
-// that holds the mark, aMarca the mark's name; aFolder the folder of slide pictures.
-using TOnJumpMarca = std::function<void(const QString& aLink, const QString& aMarca)>;
-using TOnJumpFolder = std::function<void(const QString& aFolder)>;
-
 // What following a link came to. A link comes from a file made elsewhere and may be followed
 // without the user asking (auto-open links), so a target that would start a program is
 // refused; the message says why, in the user's words, for the windows to show.
@@ -21,6 +16,7 @@ enum class TJumpOutcome {
   joFollowed, // handed to the desktop's opener or to a handler
   joNothing,  // a link without a kind, or a mark or folder link without a handler
   joRefused,  // not opened; see the message
+  joFailed,   // a mark link's project could not be opened; see the message
 };
 
 class TJumpResult {
@@ -35,6 +31,12 @@ private:
   TJumpOutcome FOutcome;
   QString FMessage;
 };
+
+// Handlers the viewer attaches to mark and folder links. aLink is the path of the project file
+// that holds the mark, aMarca the mark's name; aFolder the folder of slide pictures. A mark
+// handler says what came of it: the project that holds the mark may be refused or fail to open.
+using TOnJumpMarca = std::function<TJumpResult(const QString& aLink, const QString& aMarca)>;
+using TOnJumpFolder = std::function<void(const QString& aFolder)>;
 
 // A link target as the program uses it. A relative path in a project file is relative to the
 // folder of the project file (aBaseFolder); backslashes in it are taken as folder separators,
@@ -86,7 +88,8 @@ public:
   QString TargetPath() const;
   // Follows the link: web addresses (http, https, mailto, ftp only; a mailto address loses its
   // "attach" and "attachment" parameters) and files go to the desktop's opener, mark and folder
-  // links to their handlers. A refused link is logged.
+  // links to their handlers (a mark link comes to what its handler says). A refused link is
+  // logged.
   // aOpened, when given, is told later whether the desktop's opener managed to open a web or
   // file link (see ShellOpen); other kinds never call it.
   TJumpResult Jump(std::function<void(bool aOk)> aOpened = {}) const;

@@ -96,6 +96,8 @@ QString OutcomeName(TJumpOutcome aOutcome) {
     return QStringLiteral("followed");
   case TJumpOutcome::joRefused:
     return QStringLiteral("refused");
+  case TJumpOutcome::joFailed:
+    return QStringLiteral("failed");
   case TJumpOutcome::joNothing:
     break;
   }
@@ -681,7 +683,7 @@ void TfrmViewer::PutOnGridAcompanhaLinks(TPointNote* aPointNote) {
     // The link may outlive this window (a new viewer is made for the next presentation).
     if (link->iType() == pnltMarca)
       link->SetiOnDelegaMarca([self](const QString& aLink, const QString& aMarca) {
-        if (self) self->DoJumpMark(aLink, aMarca);
+        return self ? self->DoJumpMark(aLink, aMarca) : TJumpResult();
       });
     else if (link->iType() == pnltFolder)
       link->SetiOnDelegaFolder([self](const QString& aFolder) {
@@ -700,9 +702,11 @@ QString TfrmViewer::JumpLink(TPointNote* aPointNote, int aLinkIndex) {
   if (!link) return {};
   const QString target = link->iType() == pnltURL ? link->iLink() : link->TargetPath();
   const QString kind = KindName(link->iType());
-  auto trace = [kind, target](const QString& aResult) {
-    qCDebug(lcPlayback).noquote()
-        << QStringLiteral("link kind=%1 result=%2 target=%3").arg(kind, aResult, LogQuoted(target));
+  auto trace = [kind, target](const QString& aResult, const QString& aReason = {}) {
+    QString line =
+        QStringLiteral("link kind=%1 result=%2 target=%3").arg(kind, aResult, LogQuoted(target));
+    if (!aReason.isEmpty()) line += QStringLiteral(" reason=") + LogQuoted(aReason);
+    qCDebug(lcPlayback).noquote() << line;
   };
   // A web or file link is followed once the desktop's opener has said how it went.
   const bool watched = link->iType() == pnltURL || link->iType() == pnltFile;
@@ -716,9 +720,11 @@ QString TfrmViewer::JumpLink(TPointNote* aPointNote, int aLinkIndex) {
     };
   }
   const TJumpResult result = link->Jump(opened);
-  if (!watched || result.iOutcome() != TJumpOutcome::joFollowed)
-    trace(OutcomeName(result.iOutcome()));
-  return result.isRefused() ? result.iMessage() : QString();
+  const TJumpOutcome outcome = result.iOutcome();
+  if (!watched || outcome != TJumpOutcome::joFollowed)
+    trace(OutcomeName(outcome), result.iMessage());
+  return outcome == TJumpOutcome::joRefused || outcome == TJumpOutcome::joFailed ? result.iMessage()
+                                                                                 : QString();
 }
 
 void TfrmViewer::OpenListedLink(const QString& aName) {
@@ -731,17 +737,19 @@ void TfrmViewer::OpenListedLink(const QString& aName) {
   if (alive && !refusal.isEmpty()) ShowMessage(this, TMessageKind::Warning, refusal);
 }
 
-void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
+TJumpResult TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
   // The project below stays where it is while the linked one plays.
   if (FPlayer->IsPlay()) FPlayer->Pause();
   // The project below is handed back when the jumped-to mark has played: it must not count as
   // still playing then, or it would not be shown again.
   if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(false);
-  if (!FHost->ProjectInc(aLink, aMarca)) {
+  const TJumpResult result = FHost->OpenMarkLink(aLink, aMarca);
+  if (result.iOutcome() != TJumpOutcome::joFollowed) {
     if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(true);
-    return;
+    return result;
   }
   FHost->ProjectShow(FHost->iProjectIndex(), true);
+  return result;
 }
 
 void TfrmViewer::DoJumpFolder(const QString& aFolder) {

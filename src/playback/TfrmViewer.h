@@ -12,6 +12,8 @@
 //
 // Everything here runs on the UI thread.
 
+#include "marks/PointNoteLink.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QPointer>
@@ -58,9 +60,10 @@ public:
   virtual bool HasProject(const TMarkProject* aProject) const = 0;
   // The follow-along panel; none when it does not exist.
   virtual TfrmAcompanhamento* Acompanhamento() const = 0;
-  // Pushes the project aProjectName with a play list of the one mark aMark; false when it
-  // could not be opened (the user has been told).
-  virtual bool ProjectInc(const QString& aProjectName, const QString& aMark) = 0;
+  // A mark link: pushes the project aProjectName with a play list of the one mark aMark. What
+  // came of it, the user not told yet: followed; refused (the project is open already, or too
+  // many are) or failed (it could not be opened), with the reason in the user's words.
+  virtual TJumpResult OpenMarkLink(const QString& aProjectName, const QString& aMark) = 0;
   virtual void ProjectShow(int aProjectID, bool aShow) = 0;
   virtual void ProjectDec(int aProjectID) = 0;
   // Plays play-list entry aIndex from its start, as a double click on its row in the panel.
@@ -89,8 +92,9 @@ public:
   // Shows point note aPointNote (0-based) of the current project in the panel with its links
   // and opens the note's automatic links (the monitor has paused the player).
   void PointNoteShow(int aPointNote);
-  // Link handlers: a mark of another project, a folder of slide pictures.
-  void DoJumpMark(const QString& aLink, const QString& aMarca);
+  // Link handlers: a mark of another project (what came of it, the user not told yet), a folder
+  // of slide pictures.
+  TJumpResult DoJumpMark(const QString& aLink, const QString& aMarca);
   void DoJumpFolder(const QString& aFolder);
   // Follows the link of that display name (letter case aside) of the note whose links the
   // panel lists; nothing when none is listed or none has that name.
@@ -213,8 +217,8 @@ private:
   // A click on the track bar, or a seek while dragging it.
   void TrackBarSeek();
   void PutOnGridAcompanhaLinks(TPointNote* aPointNote);
-  // Follows one link of aPointNote; the text of its refusal when it was refused, for the
-  // caller to show.
+  // Follows one link of aPointNote; the text of its refusal or failure when it was refused or
+  // failed, for the caller to show.
   QString JumpLink(TPointNote* aPointNote, int aLinkIndex);
   void OpenAutoLinks();
   // The video area, in global coordinates.

@@ -69,22 +69,39 @@ bool TfrmManager::ProjectInc(const QString& aProjectName) {
 
 bool TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark) {
   if (FClosed) return false;
+  if (const TOpenResult refusal = StackRefusal(aProjectName); !refusal) return Told(refusal);
+  TBusy busy(*this);
+  return Told(FList.ProjectInc(aProjectName, aMark));
+}
+
+TJumpResult TfrmManager::OpenMarkLink(const QString& aProjectName, const QString& aMark) {
+  if (FClosed) return {};
+  if (const TOpenResult refusal = StackRefusal(aProjectName); !refusal)
+    return {TJumpOutcome::joRefused, refusal.iMessage()};
+  TBusy busy(*this);
+  const TOpenResult result = FList.ProjectInc(aProjectName, aMark);
+  if (!result) return {TJumpOutcome::joFailed, result.iMessage()};
+  // Opened with something to say (read in part): said as every opening says it.
+  Told(result);
+  return {TJumpOutcome::joFollowed};
+}
+
+TOpenResult TfrmManager::StackRefusal(const QString& aProjectName) const {
   // A linked project already open below would make a cycle of links (A to B to A...), each
   // turn adding a working copy beside the user's files.
   const QString canonical = QFileInfo(aProjectName).canonicalFilePath();
   for (int i = 0; i < iProjectCount(); ++i) {
     if (!canonical.isEmpty() &&
         QFileInfo(FList.Entry(i)->iFullName()).canonicalFilePath() == canonical)
-      return Told(
-          {TMessageKind::Warning, tr("O projeto \"%1\" já está aberto: um link não o abre de novo.")
-                                      .arg(QFileInfo(aProjectName).fileName())});
+      return {TMessageKind::Warning,
+              tr("O projeto \"%1\" já está aberto: um link não o abre de novo.")
+                  .arg(QFileInfo(aProjectName).fileName())};
   }
   if (iProjectCount() >= MaxLinkedProjects)
-    return Told({TMessageKind::Warning,
-                 tr("Já há %1 projetos abertos por links: feche algum para abrir outro.")
-                     .arg(MaxLinkedProjects)});
-  TBusy busy(*this);
-  return Told(FList.ProjectInc(aProjectName, aMark));
+    return {TMessageKind::Warning,
+            tr("Já há %1 projetos abertos por links: feche algum para abrir outro.")
+                .arg(MaxLinkedProjects)};
+  return {};
 }
 
 TfrmManager::TBusy::TBusy(TfrmManager& aManager) : FManager(aManager) {

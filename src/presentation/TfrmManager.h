@@ -43,9 +43,11 @@ public:
 
   // The open projects: push, push with one mark, pop (TProjectStack). A push with a mark
   // (a mark link) is refused, and the user told, for a project open already and past
-  // MaxLinkedProjects.
+  // MaxLinkedProjects. OpenMarkLink pushes with one mark as ProjectInc does, but leaves the
+  // telling of a refusal or a failure to its caller (the viewer, which traces it too).
   bool ProjectInc(const QString& aProjectName);
-  bool ProjectInc(const QString& aProjectName, const QString& aMark) override;
+  bool ProjectInc(const QString& aProjectName, const QString& aMark);
+  TJumpResult OpenMarkLink(const QString& aProjectName, const QString& aMark) override;
   void ProjectDec(int aProjectID) override;
 
   // Makes entry aProjectID current (kept within the list) and, unless it is playing already,
@@ -149,6 +151,9 @@ signals:
 private:
   // Shows why an opening failed; true when it did not.
   bool Told(const TOpenResult& aResult);
+  // Why a mark link may not push aProjectName: it is open already, or MaxLinkedProjects are;
+  // an opened result when it may.
+  TOpenResult StackRefusal(const QString& aProjectName) const;
   void PutOnAuxProject();
   void CreateAuxProject();
   void CreateAcompanhamento();

@@ -142,8 +142,18 @@ TEST(PointNoteLink, MarkAndFolderLinksGoToTheirHandlers) {
   auto mark = Link("MARK", "Anexo@Extra.mmrk", aulas.FDir.path());
   mark->SetiMarkName("Detalhe");
   EXPECT_EQ(mark->Jump().iOutcome(), TJumpOutcome::joNothing); // no handler yet
-  mark->SetiOnDelegaMarca([&](const QString& l, const QString& m) { calls << l + "|" + m; });
+  mark->SetiOnDelegaMarca([&](const QString& l, const QString& m) {
+    calls << l + "|" + m;
+    return TJumpResult(TJumpOutcome::joFollowed);
+  });
   EXPECT_EQ(mark->Jump().iOutcome(), TJumpOutcome::joFollowed);
+  // What the handler came to is what the link came to: the project may be refused.
+  mark->SetiOnDelegaMarca([&](const QString&, const QString&) {
+    return TJumpResult(TJumpOutcome::joRefused, "aberto já");
+  });
+  const TJumpResult refused = mark->Jump();
+  EXPECT_EQ(refused.iOutcome(), TJumpOutcome::joRefused);
+  EXPECT_EQ(refused.iMessage(), "aberto já");
 
   auto folder = Link("FOLDER", "/slides/aula");
   EXPECT_EQ(folder->Jump().iOutcome(), TJumpOutcome::joNothing);
@@ -151,7 +161,10 @@ TEST(PointNoteLink, MarkAndFolderLinksGoToTheirHandlers) {
   folder->Jump();
 
   auto none = Link("", "https://example.org/");
-  none->SetiOnDelegaMarca([&](const QString&, const QString&) { calls << "none"; });
+  none->SetiOnDelegaMarca([&](const QString&, const QString&) {
+    calls << "none";
+    return TJumpResult(TJumpOutcome::joFollowed);
+  });
   EXPECT_EQ(none->Jump().iOutcome(), TJumpOutcome::joNothing);
 
   EXPECT_EQ(calls, QStringList({aulas.Path("Anexo@Extra.mmrk") + "|Detalhe", "/slides/aula"}));
@@ -305,7 +318,10 @@ TEST(PointNoteLink, MarkLinksLeadOnlyToProjectFilesWithinTheLimit) {
     SCOPED_TRACE(c.link);
     int calls = 0;
     auto link = Link("MARK", c.link, folder.FDir.path());
-    link->SetiOnDelegaMarca([&](const QString&, const QString&) { ++calls; });
+    link->SetiOnDelegaMarca([&](const QString&, const QString&) {
+      ++calls;
+      return TJumpResult(TJumpOutcome::joFollowed);
+    });
     const TJumpResult result = link->Jump();
     if (!c.refusal) {
       EXPECT_EQ(result.iOutcome(), TJumpOutcome::joFollowed) << result.iMessage().toStdString();

@@ -1435,6 +1435,54 @@ TEST_F(Presentation, MarkLinksNeverReopenAProjectOnTheStackAndStackAtMostEight) 
   EXPECT_EQ(FMessages.size(), 1);
 }
 
+// A mark link that the stack refuses (its project open already, eight projects stacked) or
+// whose project cannot be opened is traced for what it came to, with the reason, and said once.
+TEST_F(Presentation, AMarkLinkRefusedOrFailedIsTracedSoWithTheReason) {
+  const QString broken = FDir.filePath("Quebrado@Set.mmrk");
+  const QByteArray whole = ProjectBytes("Quebrado", ThreeMarks());
+  WriteBytes(broken, whole.left(whole.indexOf('\n') + 1) + QByteArray(300, '\x01'));
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Quebrado.mp4"));
+  TProjectSpec home = ThreeMarks();
+  home.notes = {{"Nota",
+                 1000,
+                 1500,
+                 {{"Volta", "Home@Set.mmrk", "A", "MARK", false},
+                  {"Quebrado", "Quebrado@Set.mmrk", "A", "MARK", false},
+                  {"Nono", "P8@Set.mmrk", "A", "MARK", false}}}};
+  const QString homePath = Project("Home", home);
+  const QString ninth = Project("P8", ThreeMarks());
+  ASSERT_TRUE(manager.ProjectInc(homePath));
+  manager.ProjectShow(0, false);
+  TfrmViewer* viewer = manager.Viewer();
+  viewer->PointNoteShow(0);
+  ASSERT_EQ(Panel()->LinkGrid().RowCount(), 5);
+
+  const QString open = "O projeto \"Home@Set.mmrk\" já está aberto: um link não o abre de novo.";
+  viewer->OpenListedLink("Volta");
+  viewer->OpenListedLink("Quebrado");
+  ASSERT_EQ(manager.iProjectCount(), 1);
+  for (int i = 1; i < TfrmManager::MaxLinkedProjects; ++i)
+    ASSERT_TRUE(manager.ProjectInc(Project(QString("P%1").arg(i), ThreeMarks()), "A"));
+  ASSERT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
+  viewer->OpenListedLink("Nono");
+  EXPECT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
+
+  const QString limit = "Já há 8 projetos abertos por links: feche algum para abrir outro.";
+  ASSERT_EQ(FMessages.size(), 3) << FMessages.join('\n').toStdString();
+  EXPECT_EQ(FMessages[0], open);
+  EXPECT_TRUE(FMessages[1].startsWith("O projeto está danificado")) << FMessages[1].toStdString();
+  EXPECT_EQ(FMessages[2], limit);
+  const QStringList links = LogLines("link");
+  ASSERT_EQ(links.size(), 3) << FTrace.Text();
+  EXPECT_EQ(links[0], "link kind=mark result=refused target=\"" + homePath + "\" reason=\"" +
+                          QString(open).replace('"', "\\\"") + "\"");
+  EXPECT_TRUE(links[1].startsWith("link kind=mark result=failed target=\"" + broken +
+                                  "\" reason=\"O projeto está danificado"))
+      << links[1].toStdString();
+  EXPECT_EQ(links[2],
+            "link kind=mark result=refused target=\"" + ninth + "\" reason=\"" + limit + "\"");
+}
+
 // A play-list entry that names no mark is passed over: the first entry that names one plays.
 TEST_F(Presentation, AnEntryNamingNoMarkIsPassedOver) {
   TProjectSpec spec = ThreeMarks();
