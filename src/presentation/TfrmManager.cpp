@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Messages.h"
 #include "common/TextUtils.h"
+#include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/MediaKind.h"
 #include "playback/PlaybackLog.h"
@@ -277,6 +278,16 @@ bool TfrmManager::StartAtMoment() {
   TMarkProject* project = entry->iMarkInfo()->iProject();
   if (!project || (mark.isEmpty() && !ms)) return false;
   if (mark.isEmpty()) {
+    // A moment past the lesson's end would end it as it opens: it waits at the end instead.
+    const qint64 end = FViewer->LessonSpan().FLast;
+    if (end >= 0 && *ms >= end) {
+      qCDebug(lcPlayback).noquote() << QStringLiteral("start at=%1 end=%2").arg(*ms).arg(end);
+      FViewer->SeekTo(*ms, false);
+      FViewer->ShowFeedback(tr("O link passa do fim da aula: ela espera no fim, em %1.")
+                                .arg(FormatTime(end, QStringLiteral("hh:mm:ss"))),
+                            kNoMarkMs);
+      return true;
+    }
     qCDebug(lcPlayback).noquote() << QStringLiteral("start at=%1").arg(*ms);
     // As the user's seek: the walk takes up the entry whose mark holds it.
     FViewer->Player()->SetVideoPosInMs(*ms);

@@ -859,7 +859,11 @@ QRect VideoArea(const TfrmViewer* aViewer) {
 // screen, in a label that leaves the keyboard with the viewer and lets clicks through; it goes
 // by itself after about a second and a half, and with the viewer.
 TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  // One mark over nearly all the media: the seeks stay inside the lesson.
+  TProjectSpec spec;
+  spec.marks = {{"A", 0, 9500}};
+  spec.groups = {{"G", true, {"A"}}};
+  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = ActiveViewer();
@@ -906,8 +910,8 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
 
   // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early).
   QElapsedTimer shown;
-  viewer->ShowFeedback("x");
   shown.start();
+  viewer->ShowFeedback("x");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !feedback->isVisible(); }, kWait));
   EXPECT_GE(shown.elapsed(), TfrmViewer::kFeedbackMs * 95 / 100);
 
@@ -979,8 +983,9 @@ TEST_F(Presentation, TheWheelSetsTheVolumeOverThePictureAndSeeksOverTheBar) {
       continue;
     }
     ASSERT_EQ(seeks.size(), before + 1);
+    // Within the lesson: its one mark ends at 9.5 s, where a seek past it waits.
     EXPECT_EQ(seeks.last().at(0).toLongLong(),
-              qBound<qint64>(0, from + turn.FSteps * 5000, length - 1));
+              qBound<qint64>(0, from + turn.FSteps * 5000, qMin<qint64>(9500, length - 1)));
     EXPECT_TRUE(feedback->text().startsWith(turn.FSteps > 0 ? "→" : "←"));
     // Where it went before the next turn starts from there.
     ASSERT_TRUE(QTest::qWaitFor(
