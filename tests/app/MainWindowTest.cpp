@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -47,6 +48,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -580,6 +582,39 @@ TEST_F(MainWindow, TheRecentProjectsMenuOffersTheLastOpenedAndOpensOne) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return Manager() && Manager()->iMarkProject()->iFullName() == Demo(); }, kWait));
   EXPECT_EQ(offered(), QStringList({Demo(), Anexo()}));
+}
+
+// Opening afresh again and again keeps one presentation's worth: the manager before goes, with
+// its windows and its player (none waits for an event loop that deletes it later), so that each
+// opening holds the widgets the one before held, and one player.
+TEST_F(MainWindow, OpeningAfreshAgainAndAgainKeepsOnlyThePresentationShown) {
+  TScopedEnvironment env;
+  env.Set("XDG_DATA_HOME", FConfig.filePath("data").toUtf8());
+  TfrmOvrimoReader* w = Start();
+  qsizetype widgets = -1;
+  QPointer<TfrmManager> before;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    QSignalSpy shown(w, &TfrmOvrimoReader::PresentationShown);
+    w->OpenHandedProject(i % 2 ? Anexo() : Demo());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, kWait))
+        << FMessages.join(u'|').toStdString();
+    ASSERT_TRUE(WaitPlaying());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(before.isNull());
+    before = Manager();
+    const QWidgetList all = QApplication::allWidgets();
+    EXPECT_EQ(std::count_if(all.cbegin(), all.cend(),
+                            [](const QWidget* aWidget) {
+                              return qobject_cast<const TPasLibVlcPlayer*>(aWidget) != nullptr;
+                            }),
+              1);
+    // From the second on: the first one made what stays (the details window's dialogs, menus).
+    if (i == 1) widgets = all.size();
+    if (i > 1) {
+      EXPECT_EQ(all.size(), widgets);
+    }
+  }
 }
 
 // A project handed over by a second start (over the session bus) opens as the open dialog
