@@ -4,8 +4,8 @@
 # build/shots/144dpi-en-us. Needs the build done (windows_shots, presentation_shots) and
 # xvfb-run installed.
 #
-# presentation_shots plays the demo project: the viewer with a video frame (xcb draws the video
-# into a window of its own), with what a command did over the video (in and out of full
+# presentation_shots plays the demo project: the viewer with a video frame (drawn by the
+# program's video surface), with what a command did over the video (in and out of full
 # screen), with its context menu, its audio tracks menu, the speed shown beside the volume and
 # with the stand-in animation, and the panel on both pages; then the lesson opened again: the bar
 # offering to go on where it was left (viewer-resume) and the panel with a mark seen
@@ -62,3 +62,18 @@ for dpi in 96 144; do
       shots "$dpi" "$dir" "${lang%%:*}"
   done
 done
+
+# The pictures that the metainfo shows in software centres (desktop/app.metainfo.xml.in) are
+# some of these, named by their folder and file here: publish the output folder at the
+# metainfo's screenshots address (OD_SCREENSHOTS_URL, by default <home page>/screenshots).
+status=0
+for picture in $(sed -n 's|.*<image[^>]*>@OD_METAINFO_SCREENSHOTS@/\(.*\)</image>.*|\1|p' \
+                   desktop/app.metainfo.xml.in); do
+  if [ -f "$out/$picture" ]; then
+    echo "metainfo: $out/$picture"
+  else
+    echo "The metainfo shows $picture, which this script did not make" >&2
+    status=1
+  fi
+done
+exit "$status"

@@ -100,6 +100,10 @@
         <translation>The project is incomplete: reading stopped at line %1 of %2; the marks, groups and notes after it were not read.
 %3</translation>
     </message>
+    <message>
+        <source>A extensão do arquivo de mídia no projeto não é válida: ela não pode conter &quot;/&quot; nem caracteres nulos.</source>
+        <translation>The media file extension in the project is not valid: it may not hold &quot;/&quot; or null characters.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateWizard</name>
@@ -123,6 +127,20 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
 %1
 
 Open the mark project (.mmrk) that presents this media.</translation>
+    </message>
+</context>
+<context>
+    <name>od::MessageBoxes</name>
+    <message>
+        <source>Mensagens não listadas aqui: %L1</source>
+        <translation>Messages not listed here: %L1</translation>
+    </message>
+</context>
+<context>
+    <name>od::PlainText</name>
+    <message>
+        <source>[O texto continua: %L1 caracteres a mais não são mostrados.]</source>
+        <translation>[The text goes on: %L1 more characters are not shown.]</translation>
     </message>
 </context>
 <context>
@@ -297,6 +315,13 @@ Open the mark project (.mmrk) that presents this media.</translation>
     <message>
         <source>Começar a aula do início (Home)</source>
         <translation>Start the lesson from the beginning (Home)</translation>
+    </message>
+</context>
+<context>
+    <name>od::TScreenSaverInhibitor</name>
+    <message>
+        <source>Reproduzindo uma aula</source>
+        <translation>Playing a lesson</translation>
     </message>
 </context>
 <context>
@@ -496,6 +521,10 @@ Open the mark project (.mmrk) that presents this media.</translation>
     <message>
         <source>Não foi possível iniciar a nova versão: %1. Inicie o programa de novo.</source>
         <translation>The new version could not be started: %1. Start the program again.</translation>
+    </message>
+    <message>
+        <source>A verificação de atualização não terminou em %1 segundos.</source>
+        <translation>The update check did not finish within %1 seconds.</translation>
     </message>
 </context>
 <context>

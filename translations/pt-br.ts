@@ -93,6 +93,10 @@
 %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A extensão do arquivo de mídia no projeto não é válida: ela não pode conter &quot;/&quot; nem caracteres nulos.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpdateWizard</name>
@@ -112,6 +116,20 @@
 %1
 
 Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>od::MessageBoxes</name>
+    <message>
+        <source>Mensagens não listadas aqui: %L1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>od::PlainText</name>
+    <message>
+        <source>[O texto continua: %L1 caracteres a mais não são mostrados.]</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -278,6 +296,13 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
     <message>
         <source>Começar a aula do início (Home)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>od::TScreenSaverInhibitor</name>
+    <message>
+        <source>Reproduzindo uma aula</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -477,6 +502,10 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
     <message>
         <source>Não foi possível iniciar a nova versão: %1. Inicie o programa de novo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A verificação de atualização não terminou em %1 segundos.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,6 +1,7 @@
 // The reference for the start-up benchmark: a bare libvlc program that plays one file with the
 // options the program's player uses headless (dummy video and audio outputs) and prints
-// "picture" on its error output at the first play time, then ends.
+// "picture" on its error output at the first play time, then waits to be ended, as the program
+// does, so that its peak memory can be read then; it ends by itself a minute later.
 //
 //   startup_bare_vlc MEDIA
 
@@ -53,8 +54,10 @@ int main(int argc, char** argv) {
   libvlc_media_player_play(player);
   for (int i = 0; i < 20000 && !gTime; ++i)
     std::this_thread::sleep_for(std::chrono::microseconds(500));
-  std::fprintf(stderr, gTime ? "picture %.1f ms\n" : "no picture %.1f ms\n", ms());
+  // The marker is "picture": the failure says something else.
+  std::fprintf(stderr, gTime ? "picture %.1f ms\n" : "no play time after %.1f ms\n", ms());
   std::fflush(stderr);
+  if (gTime) std::this_thread::sleep_for(std::chrono::minutes(1));
   libvlc_event_detach(libvlc_media_player_event_manager(player), libvlc_MediaPlayerTimeChanged,
                       OnTime, nullptr);
   libvlc_media_player_stop(player);

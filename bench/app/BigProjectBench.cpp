@@ -15,6 +15,7 @@
 // cases, words of the case names (such as "1k,notes"), picks the cases whose name holds one.
 // Offscreen and on a private session bus, as startup_bench runs.
 
+#include "../../tests/support/PrivateHome.h"
 #include "../../tests/support/ProjectBuilder.h"
 #include "../support/BenchProcess.h"
 #include "../support/BenchSupport.h"
@@ -105,19 +106,23 @@ TProjectSpec BigProject(int aMarks, int aNotes) {
 using namespace od;
 
 int main(int argc, char** argv) {
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
   const QString program =
       argc > 2 && *argv[2] ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(OD_PROGRAM);
 
-  QTemporaryDir folder, config, data;
-  if (!folder.isValid() || !config.isValid() || !data.isValid()) return 1;
+  QTemporaryDir folder;
+  if (!folder.isValid()) return 1;
   const QString media = QStringLiteral("Aula 1.mp4");
   if (!QFile::copy(QStringLiteral(OD_SOURCE_DIR "/demo/") + media, folder.filePath(media)))
     return 1;
 
   TPrivateBus bus;
-  const QProcessEnvironment env = ProgramEnvironment(config.path(), data.path(), bus);
+  const QProcessEnvironment env = ProgramEnvironment(bus);
 
   const TCase cases[] = {
       {"1k marks", 1000, 0},

@@ -6,6 +6,7 @@
 //
 //   details_bench [runs]
 
+#include "../../tests/support/PrivateHome.h"
 #include "../../tests/support/ProjectBuilder.h"
 #include "../support/BenchSupport.h"
 #include "presentation/TfrmManager.h"
@@ -16,16 +17,16 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace od;
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
   if (!home.isValid()) return 1;
-  // The user's own settings are left alone.
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-    qputenv(name, QFile::encodeName(home.path()));
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
@@ -48,7 +49,9 @@ int main(int argc, char** argv) {
   std::vector<double> shows, details;
   for (int i = 0; i < runs; ++i) {
     TfrmManager manager;
-    if (!manager.ProjectInc(project)) return 1;
+    std::optional<bool> opened;
+    manager.ProjectInc(project, [&](const TOpenResult& aResult) { opened = bool(aResult); });
+    if (!WaitUntil([&] { return opened.has_value(); }, 600000) || !*opened) return 1;
     qint64 start = NowNs();
     manager.ProjectShow(0, false);
     QCoreApplication::processEvents();

@@ -13,9 +13,11 @@
 // The program runs on the Qt platform of the environment (QT_QPA_PLATFORM), offscreen when none
 // is set (libvlc's dummy outputs); under an X server (QT_QPA_PLATFORM=xcb, e.g. in xvfb-run -a)
 // with its video output. It runs on a session bus of the benchmark's own (dbus-daemon is
-// needed), with a HOME and XDG folders of its own, removed at the end. MALLOC_ARENA_MAX in the
+// needed), in a home of its own (PrivateHome.h), removed at the end. MALLOC_ARENA_MAX in the
 // environment reaches the program (which otherwise keeps to its own number of glibc arenas).
 
+#include "../../tests/support/Demo.h"
+#include "../../tests/support/PrivateHome.h"
 #include "../support/BenchProcess.h"
 #include "../support/BenchSupport.h"
 #include "../support/ProgramEnvironment.h"
@@ -24,8 +26,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -52,26 +52,24 @@ bool Milestone(int aOpening, int aLast) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // The user's settings, resume points and recent list stay as they were: this run and the
+  // program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   QCoreApplication app(argc, argv);
   const int openings = argc > 1 ? qMax(1, std::atoi(argv[1])) : 300;
 
-  QTemporaryDir folder, home;
-  if (!folder.isValid() || !home.isValid()) return 1;
-  const QDir demo(OD_SOURCE_DIR "/demo");
-  for (const QString& name : demo.entryList(QDir::Files))
-    QFile::copy(demo.filePath(name), folder.filePath(name));
+  QTemporaryDir folder;
+  if (!folder.isValid() || !CopyDemo(folder.path())) return 1;
   const QString uri =
       QUrl::fromLocalFile(folder.filePath("Aula 1@Resumo.mmrk")).toString(QUrl::FullyEncoded);
-  for (const char* sub : {"config", "data"})
-    QDir(home.path()).mkpath(QString::fromLatin1(sub));
 
   TPrivateBus bus;
   if (!bus.isRunning()) {
     std::fprintf(stderr, "open_bench needs a session bus of its own: dbus-daemon did not start\n");
     return 1;
   }
-  QProcessEnvironment env = ProgramEnvironment(home.filePath("config"), home.filePath("data"), bus);
-  env.insert("HOME", home.path());
+  QProcessEnvironment env = ProgramEnvironment(bus);
   env.insert("QT_LOGGING_RULES", "od.startup.debug=true;od.playback.debug=true");
   QDBusConnection connection = QDBusConnection::connectToBus(bus.Address(), "open_bench");
 

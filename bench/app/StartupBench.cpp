@@ -16,6 +16,8 @@
 // the benchmark's own (dbus-daemon), as on a desktop, so that it never hands over to a program
 // the user is running; without dbus-daemon, on none.
 
+#include "../../tests/support/Demo.h"
+#include "../../tests/support/PrivateHome.h"
 #include "../support/BenchProcess.h"
 #include "../support/BenchSupport.h"
 #include "../support/ProgramEnvironment.h"
@@ -60,19 +62,21 @@ void Report(const QByteArray& aTime, const QByteArray& aPeak,
 using namespace od;
 
 int main(int argc, char** argv) {
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
 
-  QTemporaryDir folder, config, data;
-  if (!folder.isValid() || !config.isValid() || !data.isValid()) return 1;
-  const QDir demo(OD_SOURCE_DIR "/demo");
-  for (const QString& name : demo.entryList(QDir::Files))
-    QFile::copy(demo.filePath(name), folder.filePath(name));
+  QTemporaryDir folder;
+  if (!folder.isValid()) return 1;
+  if (!CopyDemo(folder.path())) return 1;
   const QString project = folder.filePath("Aula 1@Resumo.mmrk");
   const QString media = folder.filePath("Aula 1.mp4");
 
   TPrivateBus bus;
-  const QProcessEnvironment env = ProgramEnvironment(config.path(), data.path(), bus);
+  const QProcessEnvironment env = ProgramEnvironment(bus);
 
   // The program without the web view plug-in beside it.
   QTemporaryDir withoutPlugin;

@@ -1,14 +1,14 @@
 // The cost of the file-type registration that the main window runs at every start: the first
 // time (files written, the desktop's tools run and waited for) and every later start, when
-// everything is in place and nothing may be written or started. User folders lie in a
-// temporary folder.
+// everything is in place and nothing may be written or started. The user folders are the
+// benchmark's own (PrivateHome.h).
 //
 //   register_bench [runs]     (default 200 later starts)
+#include "../../tests/support/PrivateHome.h"
 #include "app/FileAssociation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -16,12 +16,12 @@
 using namespace od;
 
 int main(int argc, char** argv) {
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-  QTemporaryDir folder;
-  if (!folder.isValid()) return 1;
-  qputenv("XDG_DATA_HOME", folder.filePath("data").toUtf8());
-  qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
   qputenv("XDG_CURRENT_DESKTOP", "X-Generic");
   const QString program = QCoreApplication::applicationFilePath();
 

@@ -10,6 +10,7 @@
 //
 // Times are CPU milliseconds of the benchmark thread: the machines that run this are shared.
 
+#include "../../tests/support/PrivateHome.h"
 #include "Mmrk.h"
 #include "marks/MarkProject.h"
 
@@ -102,6 +103,10 @@ const auto WebLink = [](TPointNoteLink& aLink, int aIndex) {
 using namespace od;
 
 int main(int argc, char** argv) {
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   QCoreApplication app(argc, argv);
   std::vector<int> sizes;
   QString keep;

@@ -1,5 +1,5 @@
-// Benchmark of the playback monitor, headless (libvlc's dummy audio output, pictures handed to
-// a frame tap).
+// Benchmark of the playback monitor, headless (libvlc's dummy audio output; the pictures are the
+// ones the viewer's player presents to its video surface).
 //
 // 1. Boundary pictures. Plays generated projects through the project manager, the real viewer
 //    and its monitor, on videos whose every picture shows its own number
@@ -25,6 +25,7 @@
 //
 //   monitor_bench [presentations per frame rate and speed (12)] [only this speed]
 
+#include "../../tests/support/PrivateHome.h"
 #include "../support/BenchSupport.h"
 #include "FrameBars.h"
 #include "MonitorFixture.h"
@@ -48,6 +49,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,15 +64,15 @@ double Median(std::vector<double> aValues) {
   return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
 }
 
-// Every picture shown, in order; written on libvlc's video thread.
+// Every picture presented, in order; written on the UI thread as each is presented.
 constexpr int kLogSize = 1 << 16;
 int gLog[kLogSize];
 std::atomic<int> gLogged{0};
 std::atomic<qint64> gShownNs{0};
 
-void TapFrame(const QImage& aFrame) {
+void PictureShown(const TVideoPicture& aPicture) {
   const int n = gLogged;
-  gLog[n % kLogSize] = FrameNumberOf(aFrame);
+  gLog[n % kLogSize] = FrameNumberOf(aPicture);
   gShownNs = NowNs();
   gLogged = n + 1;
 }
@@ -182,11 +184,14 @@ bool Present(const QString& aPath, const TProjectSpec& aSpec, TRound& aRound) {
   TfrmManager manager(0);
   bool closed = false;
   QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-  if (!manager.ProjectInc(aPath)) return false;
-  // Windows first, then the frame tap, then the media and the play list.
+  std::optional<bool> opened;
+  manager.ProjectInc(aPath, [&](const TOpenResult& aResult) { opened = bool(aResult); });
+  if (!WaitUntil([&] { return opened.has_value(); }, 600000) || !*opened) return false;
+  // Windows first, then the reader of the pictures, then the media and the play list.
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();
-  viewer->Player()->SetFrameTap(TapFrame);
+  QObject::connect(viewer->Player(), &TPasLibVlcPlayer::OnPicturePresented, viewer,
+                   [viewer] { PictureShown(viewer->Player()->PresentedPicture()); });
   // The player's own speed: the viewer's setting, which the user keeps, stays as it is.
   viewer->Player()->SetRate(aRound.FRate);
   aRound.FViewer = viewer;
@@ -300,6 +305,10 @@ void PassCost(int aCount) {
 using namespace od;
 
 int main(int aArgc, char** aArgv) {
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(aArgc, aArgv);
   const int rounds = aArgc > 1 ? std::max(1, atoi(aArgv[1])) : 12;

@@ -1,7 +1,7 @@
-// Timing probe of the media player control, headless (libvlc's dummy audio output, pictures
-// handed to a frame tap). It plays a file whose every picture shows its own number
-// (tests/data/media/frames.mp4 by default; see make-media.sh there) and prints, as
-// min / median / max:
+// Timing probe of the media player control, headless (libvlc's dummy audio output; the pictures
+// are the ones the player presents, as its video surface would draw them). It plays a file whose
+// every picture shows its own number (tests/data/media/frames.mp4 by default; see make-media.sh
+// there) and prints, as min / median / max:
 //   - the interval between time reports, and how far the reported time is ahead of the
 //     picture on screen when the report arrives;
 //   - the seek latency: from the SetVideoPosInMs call to the first picture at the target;
@@ -14,6 +14,7 @@
 //
 //   playback_probe [media file [pictures per second [speed]]]
 
+#include "../../tests/support/PrivateHome.h"
 #include "../support/BenchSupport.h"
 #include "FrameBars.h"
 #include "playback/TPasLibVlcPlayer.h"
@@ -41,7 +42,7 @@ void Print(const char* aWhat, std::vector<double> aValues, const char* aUnit) {
   PrintMinMedianMax(aWhat, std::move(aValues), aUnit, 46);
 }
 
-// What the frame tap saw; written on libvlc's video thread.
+// What the player presented; written on the UI thread as each picture is presented.
 struct TScreen {
   std::atomic<int> FShown{-1};
   std::atomic<int> FWantFrom{1 << 30};
@@ -81,6 +82,10 @@ struct TScreen {
 using namespace od;
 
 int main(int aArgc, char** aArgv) {
+  // The user's settings, resume points, recent list and file-type registration stay as they
+  // were: this run and every program it starts keep theirs in a home of its own.
+  const TPrivateHome home;
+  if (!home.isValid()) return 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(aArgc, aArgv);
   const QString file =
@@ -93,7 +98,8 @@ int main(int aArgc, char** aArgv) {
 
   TScreen screen;
   TPasLibVlcPlayer player;
-  player.SetFrameTap([&screen](const QImage& aFrame) { screen.Shown(FrameNumberOf(aFrame)); });
+  QObject::connect(&player, &TPasLibVlcPlayer::OnPicturePresented,
+                   [&screen, &player] { screen.Shown(FrameNumberOf(player.PresentedPicture())); });
   QString failure;
   QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerError,
                    [&failure](const QString& aText) { failure = aText; });

@@ -4,9 +4,16 @@
 // resident set (VmHWM) of a child process that only loads the file, against a child that only
 // reads and splits it; "B/byte" divides the load's peak by the file's size.
 //
-//   build/bench/script/script_bench [largest line count]
+// Then the whole tool on the largest script: "mmrk normalize FILE" against a process that only
+// reads and splits FILE, each run RUNS times (5 by default) in turn, every run in a process of
+// its own: the CPU time (user and system) of each normalize over that of the read-and-split
+// run beside it, and the normalize's peak resident set in bytes per byte of the file, as min /
+// median / max. The goals: under 3x and under 15 bytes per byte.
+//
+//   build/bench/script/script_bench [largest line count] [runs]
 //   build/bench/script/script_bench --write LINES FILE   (writes the generated script)
 
+#include "../../tests/support/PrivateHome.h"
 #include "common/TextFile.h"
 #include "script/TManager.h"
 
@@ -18,8 +25,16 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace od {
 
@@ -145,6 +160,97 @@ int Child(const QString& aMode, const QString& aPath) {
   return 0;
 }
 
+// One run of a program, as the system accounts it once it has ended.
+struct TRunCost {
+  double FCpuMs = -1; // user and system time
+  long FPeakKb = -1;  // the largest resident set
+};
+
+// The measuring side: runs aArgs (a program and its arguments) with its output thrown away and
+// prints what it cost. It runs in a small process of its own, as the resident set a program
+// reports counts what its parent held when it was forked.
+int Measure(const QStringList& aArgs) {
+  std::vector<QByteArray> args;
+  for (const QString& arg : aArgs)
+    args.push_back(QFile::encodeName(arg));
+  std::vector<char*> argv;
+  for (QByteArray& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return 1;
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return 1;
+  const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  std::printf("%.1f %ld\n", cpu, usage.ru_maxrss);
+  return 0;
+}
+
+TRunCost MeasuredRun(const QStringList& aArgs) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(),
+              QStringList{QStringLiteral("--measure")} + aArgs);
+  TRunCost cost;
+  if (!child.waitForFinished(-1) || child.exitCode() != 0) return cost;
+  const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+  if (fields.size() != 2) return cost;
+  cost.FCpuMs = fields[0].toDouble();
+  cost.FPeakKb = fields[1].toLong();
+  return cost;
+}
+
+struct TSpread {
+  double FMin = 0, FMedian = 0, FMax = 0;
+};
+
+TSpread Spread(std::vector<double> aValues) {
+  std::sort(aValues.begin(), aValues.end());
+  const size_t n = aValues.size();
+  const double median = n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
+  return {aValues.front(), median, aValues.back()};
+}
+
+// mmrk normalize against a read-and-split of the same file, aRuns times each, in turn.
+void NormalizeAgainstSplit(const QString& aPath, qint64 aBytes, int aLines, int aRuns) {
+  const QString mmrk = QStringLiteral(OD_MMRK);
+  std::printf("\nmmrk normalize of the %d-line script (%.1f MB) against a read-and-split of it, "
+              "whole processes, %d runs each\n  %s normalize FILE\n",
+              aLines, aBytes / 1048576.0, aRuns, qPrintable(mmrk));
+  std::vector<double> ratios, peaks, normalizeMs, splitMs;
+  for (int run = 0; run < aRuns; ++run) {
+    const TRunCost normalize = MeasuredRun({mmrk, QStringLiteral("normalize"), aPath});
+    const TRunCost split =
+        MeasuredRun({QCoreApplication::applicationFilePath(), QStringLiteral("--split"), aPath});
+    if (normalize.FCpuMs < 0 || split.FCpuMs <= 0) {
+      std::printf("  run %d FAILED\n", run + 1);
+      return;
+    }
+    normalizeMs.push_back(normalize.FCpuMs);
+    splitMs.push_back(split.FCpuMs);
+    ratios.push_back(normalize.FCpuMs / split.FCpuMs);
+    peaks.push_back(normalize.FPeakKb * 1024.0 / aBytes);
+  }
+  const TSpread ratio = Spread(ratios), peak = Spread(peaks), cpu = Spread(normalizeMs),
+                base = Spread(splitMs);
+  std::printf("  %-38s %8s %8s %8s\n", "", "min", "median", "max");
+  std::printf("  %-38s %8.0f %8.0f %8.0f\n", "normalize CPU ms", cpu.FMin, cpu.FMedian, cpu.FMax);
+  std::printf("  %-38s %8.0f %8.0f %8.0f\n", "read-and-split CPU ms", base.FMin, base.FMedian,
+              base.FMax);
+  std::printf("  %-38s %7.2fx %7.2fx %7.2fx%s\n", "normalize / read-and-split (goal < 3x)",
+              ratio.FMin, ratio.FMedian, ratio.FMax, ratio.FMedian < 3 ? "" : "  (OVER)");
+  std::printf("  %-38s %8.1f %8.1f %8.1f%s\n", "normalize peak B/byte (goal < 15)", peak.FMin,
+              peak.FMedian, peak.FMax, peak.FMedian < 15 ? "" : "  (OVER)");
+}
+
 } // namespace
 
 } // namespace od
@@ -152,8 +258,16 @@ int Child(const QString& aMode, const QString& aPath) {
 using namespace od;
 
 int main(int argc, char** argv) {
+  // The user's state stays as it was: the benchmark keeps whatever it or a library writes there
+  // in a home of its own, which the children it measures (--load, --split) run in.
+  std::optional<TPrivateHome> home;
+  if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) {
+    home.emplace();
+    if (!home->isValid()) return 1;
+  }
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
+  if (args.size() > 2 && args[1] == QStringLiteral("--measure")) return Measure(args.mid(2));
   if (args.size() == 3 && args[1].startsWith(QStringLiteral("--"))) return Child(args[1], args[2]);
   if (args.size() == 4 && args[1] == QStringLiteral("--write")) {
     QJsonArray json;
@@ -164,12 +278,16 @@ int main(int argc, char** argv) {
     return WriteFile(args[3], bytes) ? 0 : 1;
   }
   const int largest = argc > 1 ? atoi(argv[1]) : 1000000;
+  const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
   QTemporaryDir dir;
   std::printf("CPU milliseconds of the benchmark thread (wall: load + save on the clock)\n");
   std::printf("%9s %6s | %8s %8s %8s %8s | %8s %8s | %8s %8s | %8s %8s %7s\n", "lines", "MB",
               "load", "save", "total", "wall", "split", "json", "vs split", "vs json", "peak MB",
               "split MB", "B/byte");
   double previous = 0;
+  QString lastPath;
+  qint64 lastBytes = 0;
+  int lastLines = 0;
   for (int n = 10000; n <= largest; n *= 10) {
     QJsonArray json;
     const QStringList lines = Generate(n, json);
@@ -217,6 +335,10 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::fflush(stdout);
     previous = total;
+    lastPath = path;
+    lastBytes = bytes.size();
+    lastLines = int(lines.size());
   }
+  if (!lastPath.isEmpty()) NormalizeAgainstSplit(lastPath, lastBytes, lastLines, runs);
   return 0;
 }

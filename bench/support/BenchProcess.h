@@ -50,14 +50,22 @@ inline TSample RunUntil(const QString& aProgram, const QStringList& aArgs,
   TSample sample;
   QProcess process;
   process.setProcessEnvironment(aEnv);
+  // Waits wake on the error output, where the marker comes, not on the standard output.
+  process.setReadChannel(QProcess::StandardError);
   QElapsedTimer clock;
   clock.start();
   process.start(aProgram, aArgs);
   if (!process.waitForStarted(10000)) return sample;
   QByteArray err;
-  while (!err.contains(aMarker) && clock.elapsed() < aTimeoutMs) {
-    if (!process.waitForReadyRead(20) && process.state() != QProcess::Running) break;
+  for (;;) {
+    // Read before the end is looked at: what a program writes just before it ends arrives
+    // with the news of its end.
     err += process.readAllStandardError();
+    if (err.contains(aMarker) || clock.elapsed() >= aTimeoutMs) break;
+    if (!process.waitForReadyRead(20) && process.state() != QProcess::Running) {
+      err += process.readAllStandardError();
+      break;
+    }
   }
   if (err.contains(aMarker)) {
     sample.FMs = double(clock.nsecsElapsed()) / 1e6;

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "common/Settings.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -49,6 +51,31 @@ QString OptionName(const QString& aArg) {
   const qsizetype equals = name.indexOf(u'=');
   if (equals >= 0) name.truncate(equals);
   return name;
+}
+
+// The files the program keeps, as help2man reads a list: "Files:", then each file indented,
+// with what it holds on the lines below at the indent help2man takes for a description.
+QString FilesText() {
+  constexpr int kIndent = 22, kWidth = 80;
+  const QString indent(kIndent, u' ');
+  QString text = QStringLiteral("Files:\n");
+  for (const TStoredFileNote& note : TSettings::Files()) {
+    text += QStringLiteral("  ") + note.shownPath + u'\n';
+    QString line = indent;
+    for (const QString& word : (note.about + u'.').split(u' ')) {
+      if (line.size() > kIndent && line.size() + 1 + word.size() > kWidth) {
+        text += line + u'\n';
+        line = indent;
+      }
+      if (line.size() > kIndent) line += u' ';
+      line += word;
+    }
+    text += line + u'\n';
+  }
+  return text +
+         QStringLiteral("\n"
+                        "Where $XDG_CONFIG_HOME, $XDG_STATE_HOME or $XDG_DATA_HOME is set, it\n"
+                        "takes the place of ~/.config, ~/.local/state or ~/.local/share.\n");
 }
 
 } // namespace
@@ -112,7 +139,7 @@ TCommandLine ParseCommandLine(int aArgc, const char* const* aArgv) {
 }
 
 QString UsageText() {
-  return QStringLiteral(
+  const QString usage = QStringLiteral(
       "Usage: ovrimo-dezire [PROJECT.mmrk[#MOMENT]]\n"
       "Opens the main window and, when a project is named, plays it: the video in the viewer,\n"
       "its marks and notes in the follow-along panel. Without a project the window shows the\n"
@@ -133,6 +160,7 @@ QString UsageText() {
       "\n"
       "Exit status: 0 when the window is closed (a project that cannot be opened is explained\n"
       "in the window) or the running program took over, 64 for a wrong command line.\n");
+  return usage + u'\n' + FilesText();
 }
 
 QString VersionText(const QString& aVersion) {

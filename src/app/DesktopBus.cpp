@@ -2,6 +2,7 @@
 
 #include "app/FileAssociation.h"
 #include "app/TMprisService.h"
+#include "app/TScreenSaverInhibitor.h"
 #include "app/TfrmOvrimoReader.h"
 #include "common/MomentLink.h"
 #include "playback/PlaybackLog.h"
@@ -80,6 +81,7 @@ struct TDesktopBus::TPrivate {
   QObject FObject;
   QPointer<TfrmOvrimoReader> FWindow;
   TMprisService* FMpris = nullptr;
+  TScreenSaverInhibitor* FInhibitor = nullptr;
   // What came before the window: the last project to open, and whether to raise it.
   QString FOwedOpen;
   bool FOwedActivate = false;
@@ -104,6 +106,7 @@ TDesktopBus::TDesktopBus(QObject* aParent) : QObject(aParent), F(std::make_uniqu
 
 TDesktopBus::~TDesktopBus() {
   if (!F->FConnected) return;
+  delete F->FInhibitor;
   delete F->FMpris;
   F->FBus.unregisterObject(ApplicationPath());
   if (F->FOwner) F->FBus.unregisterService(ApplicationName());
@@ -170,6 +173,7 @@ TDesktopBus::TClaim TDesktopBus::Claim(const QString& aProject, int aTimeoutMs) 
       return clOwner;
     }
     // Held by a running program: it takes the project.
+    qCDebug(lcBus).noquote() << QStringLiteral("asking the running program");
     const QDBusMessage answer = bus.call(request, QDBus::Block, aTimeoutMs);
     if (answer.type() == QDBusMessage::ReplyMessage) {
       qCDebug(lcBus).noquote() << QStringLiteral("handed over to the running program");
@@ -193,6 +197,8 @@ void TDesktopBus::Serve(TfrmOvrimoReader* aWindow) {
   QString name = TMprisService::BaseName();
   if (!F->FOwner) name += QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid());
   F->FMpris = new TMprisService(name, ApplicationPath(), aWindow, this);
+  F->FInhibitor = new TScreenSaverInhibitor(this);
+  F->FInhibitor->Follow(aWindow);
   if (!F->FOwedOpen.isEmpty()) aWindow->OpenHandedProject(std::exchange(F->FOwedOpen, QString()));
   if (std::exchange(F->FOwedActivate, false)) aWindow->Raise();
 }

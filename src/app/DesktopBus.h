@@ -1,6 +1,7 @@
 #pragma once
-// The program on the desktop's session bus: one program at a time, and the player's remote
-// control (TMprisService).
+// The program on the desktop's session bus: one program at a time, the player's remote
+// control (TMprisService) and the screen saver held off while a lesson plays
+// (TScreenSaverInhibitor).
 //
 // The program claims the application's name (the application id, "org.ovrimo.OvrimoDezire")
 // and serves org.freedesktop.Application at the object path made of it
@@ -43,14 +44,22 @@ public:
     clHandedOver, // a running program took the project (or was raised): this one ends, 0
     clAlone       // no bus, or no answer from the name's owner: this program runs without it
   };
+  // How long a start waits for the running program to take its project: 2 s, time enough for a
+  // program busy on its UI thread for a moment (a project's model read once the project is in),
+  // short beside the wait of a user who double-clicked a file.
+  static constexpr int kHandOverWaitMs = 2000;
   // Claims the application's name, or hands aProject (a path as given on the command line,
   // empty for none) over to the program that holds it. Waits at most aTimeoutMs for that
-  // program's answer.
-  TClaim Claim(const QString& aProject, int aTimeoutMs = 10000);
+  // program's answer: one that is frozen, or a process that holds the name and never answers,
+  // keeps a second start waiting no longer than that before it runs alone. The wait comes
+  // before the program keeps its termination signals (common/Termination.h): one ends it there
+  // at once.
+  TClaim Claim(const QString& aProject, int aTimeoutMs = kHandOverWaitMs);
 
   // Serves aWindow once Claim made this program the owner: the application's requests, and the
   // player's remote control while a presentation is open. Requests that came before go to the
-  // window now.
+  // window now. The screen saver is held off while a lesson plays, in a program that runs
+  // alone as well.
   void Serve(TfrmOvrimoReader* aWindow);
 
   // The application's bus name and its object path.

@@ -1,6 +1,7 @@
 #include "app/FileAssociation.h"
 
 #include "common/ErrorLog.h"
+#include "common/Shell.h"
 #include "common/TextFile.h"
 
 #include <QApplication>
@@ -107,6 +108,7 @@ struct TToolCall {
 
 bool RunAndWait(const TToolCall& aCall, int aTimeoutMs) {
   QProcess process;
+  process.setProcessEnvironment(UserEnvironment());
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process.setStandardOutputFile(QProcess::nullDevice());
   process.start(aCall.FProgram, aCall.FArguments);
@@ -147,6 +149,7 @@ public:
       return;
     }
     FProcess = new QProcess(this);
+    FProcess->setProcessEnvironment(UserEnvironment());
     FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess->setStandardOutputFile(QProcess::nullDevice());
     connect(FProcess, &QProcess::finished, this,

@@ -1,6 +1,7 @@
 #include "app/RecentProjects.h"
 
 #include "app/FileAssociation.h"
+#include "common/Settings.h"
 #include "common/TextFile.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QUrl>
@@ -636,8 +636,7 @@ bool MergeRecentProject(const QString& aProject, QString& aError) {
 } // namespace
 
 QString RecentlyUsedFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-         QStringLiteral("/recently-used.xbel");
+  return TSettings::Path(TStoredFile::sfRecent);
 }
 
 bool AddRecentProject(const QString& aProject, QString* aError) {

@@ -288,7 +288,7 @@ bool TMprisService::isPresenting() const {
 }
 
 bool TMprisService::Ready() const {
-  return isPresenting() && !FManager->isBusy();
+  return isPresenting();
 }
 
 bool TMprisService::CurrentTrack(TTrack& aTrack) const {

@@ -10,8 +10,8 @@
 // album, the mark's span the length, and Position counts from the mark's start. With no mark
 // (an empty play list) the track is the whole media.
 //
-// Everything here runs on the UI thread; requests that come while an opening lets events
-// through do nothing.
+// Everything here runs on the UI thread. A request acts on the presentation shown, also while
+// a project opens on top of it or in its place.
 
 #include <QLoggingCategory>
 #include <QObject>
@@ -93,7 +93,7 @@ private:
   void ScheduleUpdate();
   void Update();
   QVariantMap ChangingProperties() const;
-  // Whether requests may act now: a presentation is open and no opening is under way.
+  // Whether requests may act now: a presentation is open.
   bool Ready() const;
 
   // The current track: its id, title, start and length in ms.

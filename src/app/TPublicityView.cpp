@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
@@ -135,9 +136,16 @@ QString WebViewPluginPath() {
 }
 
 TNavigationVerdict JudgePublicityNavigation(const QUrl& aUrl, TNavigationKind aKind,
-                                            bool aIsMainFrame, const QString& aSiteHost) {
+                                            bool aIsMainFrame, const QString& aSiteHost,
+                                            bool aByUser) {
   const bool onSite = IsWeb(aUrl) && !aSiteHost.isEmpty() &&
                       aUrl.host().compare(aSiteHost, Qt::CaseInsensitive) == 0;
+  if (!aByUser) {
+    // A window the page opens on its own shows nowhere; a link it follows on its own is its
+    // script's doing.
+    if (aKind == TNavigationKind::NewWindow) return TNavigationVerdict::Refuse;
+    if (aKind == TNavigationKind::LinkClicked) aKind = TNavigationKind::Script;
+  }
   if (aKind == TNavigationKind::LinkClicked || aKind == TNavigationKind::NewWindow) {
     if (onSite) return TNavigationVerdict::Load;
     return IsWeb(aUrl) || HasScheme(aUrl, {QLatin1String("mailto")})
@@ -231,12 +239,71 @@ void TPublicityView::StartWhenOnScreen() {
 }
 
 bool TPublicityView::eventFilter(QObject* aWatched, QEvent* aEvent) {
-  if (aEvent->type() == QEvent::Expose && aWatched == window()->windowHandle() &&
-      window()->windowHandle()->isExposed()) {
+  if (aWatched->isWidgetType()) {
+    // The web view or one of its widgets.
+    if (aEvent->type() == QEvent::ChildAdded)
+      WatchInput(static_cast<QChildEvent*>(aEvent)->child());
+    else
+      NoteInput(aEvent);
+  } else if (aEvent->type() == QEvent::Expose && aWatched == window()->windowHandle() &&
+             window()->windowHandle()->isExposed()) {
     aWatched->removeEventFilter(this);
     QueueEngine();
   }
   return QWidget::eventFilter(aWatched, aEvent);
+}
+
+// The engine reports a script's change of address as a followed link, and counts a pop-up as
+// the user's for seconds after a click, so that a timer the click started gets it. What the user
+// does in the view is the one sign of a click that a page cannot give. The view takes the input
+// in widgets of the engine's own, made as pages come and replaced as another site's page gets a
+// process of its own: each is watched as it comes.
+void TPublicityView::WatchInput(QObject* aObject) {
+  if (!aObject->isWidgetType()) return;
+  aObject->installEventFilter(this);
+  for (QObject* child : aObject->children())
+    WatchInput(child);
+}
+
+void TPublicityView::NoteInput(QEvent* aEvent) {
+  bool press = false;
+  switch (aEvent->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::TouchBegin:
+    press = true;
+    break;
+  case QEvent::KeyPress:
+    press = true;
+    [[fallthrough]];
+  case QEvent::KeyRelease:
+    // A key held down is one press.
+    if (static_cast<QKeyEvent*>(aEvent)->isAutoRepeat()) return;
+    break;
+  case QEvent::MouseButtonRelease:
+  case QEvent::TouchEnd:
+    break;
+  default:
+    return;
+  }
+  if (!FClock.isValid()) FClock.start();
+  const qint64 now = FClock.elapsed();
+  if (press) {
+    FPresses.removeIf([now](qint64 aAt) { return now - aAt > PublicityGestureMs; });
+    FPresses << now;
+  } else if (!FPresses.isEmpty()) {
+    // A release ends the press before it, if no navigation has taken that yet: a link is
+    // followed as the button goes up, and a button held long still gives the page its one
+    // navigation. A release gives no second one.
+    FPresses.last() = now;
+  }
+}
+
+bool TPublicityView::TakeGesture() {
+  const qint64 now = FClock.isValid() ? FClock.elapsed() : 0;
+  while (!FPresses.isEmpty()) {
+    if (now - FPresses.takeFirst() <= PublicityGestureMs) return true;
+  }
+  return false;
 }
 
 void TPublicityView::QueueEngine() {
@@ -261,7 +328,12 @@ void TPublicityView::CreateEngine() {
   }
   TWebViewHooks hooks;
   hooks.Judge = [this](const QUrl& aUrl, TNavigationKind aKind, bool aIsMainFrame) {
-    return JudgePublicityNavigation(aUrl, aKind, aIsMainFrame, FAddress.host());
+    // One press, one navigation that may count as the user's: a page that turns a click into a
+    // burst of changes of address gets the first.
+    const bool byUser =
+        (aKind == TNavigationKind::LinkClicked || aKind == TNavigationKind::NewWindow) &&
+        TakeGesture();
+    return JudgePublicityNavigation(aUrl, aKind, aIsMainFrame, FAddress.host(), byUser);
   };
   hooks.OpenOutside = [this](const QUrl& aUrl) {
     ShellOpen(this, WithoutMailAttachments(aUrl).toString(QUrl::FullyEncoded),
@@ -269,6 +341,7 @@ void TPublicityView::CreateEngine() {
   };
   hooks.LoadFailed = [this] { ShowLoadFailure(); };
   FView = factory->CreateView(this, std::move(hooks));
+  WatchInput(FView->Widget());
   FStack->addWidget(FView->Widget());
   ShowPage();
 }

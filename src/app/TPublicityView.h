@@ -7,6 +7,8 @@
 
 #include "app/WebViewPlugin.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 
@@ -33,10 +35,21 @@ QString WebViewPluginPath();
 
 // What the publicity view lets a page do: a link the user follows stays in the view on the
 // maker's host and goes to the user's browser otherwise (web and mailto addresses only); frames
-// load any web address; the page itself never leaves the maker's host by a form or a script;
-// anything else is refused. aSiteHost is the maker's host, empty when every link leaves.
+// load any web address; the page itself never leaves the maker's host by a form or a script
+// (while it loads, the engine gives a script's change of address and a refresh as redirects,
+// which the view follows as it follows the server's); anything else is refused. aSiteHost is
+// the maker's host, empty when every link leaves. aByUser says that a press of the user's in the
+// view came just before and no other navigation has taken it: without it a followed link is the
+// page's own doing, judged as a script's, and a new window opens nowhere.
 TNavigationVerdict JudgePublicityNavigation(const QUrl& aUrl, TNavigationKind aKind,
-                                            bool aIsMainFrame, const QString& aSiteHost);
+                                            bool aIsMainFrame, const QString& aSiteHost,
+                                            bool aByUser);
+
+// How long after the user's last press or release of a mouse button, a key or a touch in the
+// web view a navigation may still count as the user's, in milliseconds. The press's own link
+// comes back from the page's process within some 40 ms, also on a busy machine; a page's timer
+// that the press started, later than this, finds it gone.
+constexpr int PublicityGestureMs = 1000;
 
 class TPublicityView : public QWidget {
   Q_OBJECT
@@ -70,6 +83,9 @@ private:
   void ShowLoadFailure();
   void OpenInBrowser();
   void RetranslateUi();
+  void WatchInput(QObject* aObject);
+  void NoteInput(QEvent* aEvent);
+  bool TakeGesture();
 
   QUrl FAddress;
   QStackedLayout* FStack = nullptr;
@@ -83,6 +99,10 @@ private:
   bool FLoadFailed = false;
   bool FEngineQueued = false;
   bool FEngineMissing = false;
+  // Each press of the user's in the web view that no navigation has taken yet, oldest first,
+  // as the time on FClock of the press or of its release, whichever came last.
+  QElapsedTimer FClock;
+  QList<qint64> FPresses;
 };
 
 } // namespace od

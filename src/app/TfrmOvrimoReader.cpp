@@ -9,7 +9,7 @@
 #include "common/AppPath.h"
 #include "common/ErrorLog.h"
 #include "common/Messages.h"
-#include "common/SettingsFile.h"
+#include "common/Settings.h"
 #include "common/Shell.h"
 #include "common/TextUtils.h"
 #include "common/VersionInfo.h"
@@ -19,9 +19,10 @@
 #include "update/UpdateWizard.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
+#include "windows/PlainText.h"
 #include "windows/TLanguages.h"
+#include "windows/TTextView.h"
 #include "windows/WindowLayout.h"
-#include "windows/WindowPosition.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -204,7 +205,7 @@ void TfrmOvrimoReader::BuildProjeto() {
   FProjectName->setPalette(namePalette);
   FProjectNameCaption->setBuddy(FProjectName);
   FProjectTextCaption = Named(new QLabel(FProjectPage), "lblProjectText");
-  FProjectText = Named(new QPlainTextEdit(FProjectPage), "mmoProjectText");
+  FProjectText = Named(new TTextView(FProjectPage), "mmoProjectText");
   ShowOnly(FProjectText);
   // The design gives it 529x209 pixels; on a small screen it gives way and scrolls.
   FProjectText->setMinimumSize(ScaledX(160, this), ScaledY(40, this));
@@ -500,7 +501,7 @@ void TfrmOvrimoReader::StartUp() {
     FManager->SetMainWindow(this);
     WatchManager();
   }
-  FNotaIni = ConfigFilePath(QStringLiteral("VoziRadavu.ini"));
+  FNotaIni = TSettings::Path(TStoredFile::sfMainWindow);
   ReadSettings();
   SetLanguages();
   FVersion->setText(GetVersionValue(QStringLiteral("FileVersion"), VersionTable));
@@ -518,18 +519,19 @@ void TfrmOvrimoReader::OpenArgumentProject() {
   // Closed before it got here (a termination signal at start): nothing to open.
   if (FClosed || FArgumentDone) return;
   FArgumentDone = true;
-  TakeLink(FProjectArgument);
-  OpenProject(true);
-  OpenHandedWhenFree();
+  OpenLink(ParseMomentLink(FProjectArgument));
+  // One handed over already waits for this opening; with no project named, it opens now.
+  OpenWaitingHandOver();
 }
 
 void TfrmOvrimoReader::closeEvent(QCloseEvent* aEvent) {
-  if (!FClosed && CloseMustWait()) {
-    // A call under way would find its objects gone: the close is carried out when it has
-    // returned. A dialog it waits on is closed, so that it returns.
+  if (!FClosed && FUpdateWizard) {
+    // The update ends first: once its files have begun to move, the wizard does not close
+    // before they are all in (or all back). The window closes once the wizard has.
     aEvent->ignore();
-    FCloseOwed = true;
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
+    connect(FUpdateWizard.data(), &QDialog::finished, this, &QWidget::close,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    FUpdateWizard->close();
     return;
   }
   aEvent->accept();
@@ -538,30 +540,15 @@ void TfrmOvrimoReader::closeEvent(QCloseEvent* aEvent) {
   emit Closed();
 }
 
-bool TfrmOvrimoReader::CloseMustWait() const {
-  return FBusy > 0 || (FManager && FManager->isBusy());
-}
-
-TfrmOvrimoReader::TBusy::TBusy(TfrmOvrimoReader& aWindow) : FWindow(aWindow) {
-  ++FWindow.FBusy;
-}
-
-TfrmOvrimoReader::TBusy::~TBusy() {
-  if (--FWindow.FBusy > 0) return;
-  if (!FWindow.FCloseOwed) {
-    if (!FWindow.FHanded.isEmpty())
-      QTimer::singleShot(0, &FWindow, &TfrmOvrimoReader::OpenHandedWhenFree);
-    return;
-  }
-  FWindow.FCloseOwed = false;
-  QTimer::singleShot(0, &FWindow, [window = &FWindow] { window->close(); });
-}
-
 void TfrmOvrimoReader::ShutDown() {
   FClosed = true;
   FScrollingTitle->Stop();
   // A settings file that cannot be written is in the error log; the window closes anyway.
   SaveSettings();
+  if (FOpenDialog) FOpenDialog->close();
+  // An opening under way is abandoned with its manager; what was handed over is not opened.
+  FOpening.reset();
+  FHandedOver.clear();
   // The presentation ends with the window: nothing to show again.
   if (FManager) FManager->SetMainWindow(nullptr);
   ReleaseManager();
@@ -570,17 +557,10 @@ void TfrmOvrimoReader::ShutDown() {
 // ---- Settings -----------------------------------------------------------------------------
 
 void TfrmOvrimoReader::ReadSettings() {
-  TSettingsFile file(FNotaIni);
-  const QSettings& ini = file.Settings();
-  const auto read = [&ini](const QString& aKey, int aDefault) {
-    bool ok = false;
-    const int value = ini.value(aKey).toString().trimmed().toInt(&ok);
-    return ok ? value : aDefault;
-  };
-  const int nota = qBound(0, read(QStringLiteral("Nota/Nota"), 100), 100);
+  const TSettings settings;
+  const int nota = settings.Rating();
   // Until the user has a language of the program's, the environment's is taken.
-  int lang = read(QStringLiteral("Lang/Lang"), TLanguages::FromEnvironment());
-  if (lang < 0 || lang >= FLanguage->count()) lang = 0;
+  const int lang = settings.Language(TLanguages::FromEnvironment(), FLanguage->count());
   FRating->setValue(nota);
   RatingChange(nota);
   FLanguage->setCurrentIndex(lang);
@@ -588,10 +568,10 @@ void TfrmOvrimoReader::ReadSettings() {
 
 bool TfrmOvrimoReader::SaveSettings() {
   if (FNotaIni.isEmpty()) return false;
-  TSettingsFile file(FNotaIni);
-  file.Settings().setValue(QStringLiteral("Nota/Nota"), FRating->value());
-  file.Settings().setValue(QStringLiteral("Lang/Lang"), FLanguage->currentIndex());
-  if (file.Save()) return true;
+  TSettings settings;
+  settings.SetRating(FRating->value());
+  settings.SetLanguage(FLanguage->currentIndex());
+  if (settings.Save()) return true;
   ExceptionLog.Log(QStringLiteral("OvrimoReader - SaveSettings - erro ao gravar ") + FNotaIni);
   return false;
 }
@@ -625,18 +605,6 @@ void TfrmOvrimoReader::WatchManager() {
   // manager, and the viewer with it, which must first have returned from its drop.
   connect(FManager.get(), &TfrmManager::ProjectDropped, this, &TfrmOvrimoReader::OpenDroppedFile,
           Qt::QueuedConnection);
-  // A close that waited for the manager's opening is carried out once it has returned.
-  connect(
-      FManager.get(), &TfrmManager::Idle, this,
-      [this] {
-        if (FCloseOwed && !CloseMustWait()) {
-          FCloseOwed = false;
-          close();
-        } else {
-          OpenHandedWhenFree();
-        }
-      },
-      Qt::QueuedConnection);
 }
 
 void TfrmOvrimoReader::ReleaseManager() {
@@ -645,45 +613,65 @@ void TfrmOvrimoReader::ReleaseManager() {
   FManager.reset();
 }
 
-void TfrmOvrimoReader::TakeLink(const QString& aLink) {
-  FMoment = ParseMomentLink(aLink);
-  FFMMRKName =
-      FMoment.project.isEmpty() ? QString() : QFileInfo(FMoment.project).absoluteFilePath();
-}
-
-void TfrmOvrimoReader::OpenProject(bool aReuse) {
-  const TMomentLink moment = std::exchange(FMoment, {});
-  if (FFMMRKName.isEmpty()) {
+void TfrmOvrimoReader::OpenLink(const TMomentLink& aLink, bool aRaise) {
+  if (FClosed) return;
+  // The newest opening wins: one under way goes with its manager.
+  FOpening.reset();
+  if (aLink.project.isEmpty()) {
     FPages->setCurrentWidget(FPublicityPage);
     return;
   }
-  TBusy busy(*this);
-  // A project that cannot be opened has been explained to the user by the manager; nothing
-  // of it is read. A close asked for during the opening is carried out instead of the
-  // presentation.
-  if (aReuse && FManager && !FManager->isClosed()) {
-    if (!FManager->ProjectInc(FFMMRKName) || FCloseOwed) return;
-  } else {
-    // The new project opens in a manager of its own: the lesson under way stays until the new
-    // one has opened, and stays for good when it cannot be.
-    auto fresh = std::make_unique<TfrmManager>(FLanguage->currentIndex());
-    fresh->SetMainWindow(this);
-    if (!fresh->ProjectInc(FFMMRKName) || FCloseOwed) {
-      if (FManager && FManager->iProjectCount() > 0) FFMMRKName = FPresented;
-      return;
-    }
-    ReleaseManager();
-    FManager = std::move(fresh);
-    FManager->SetLanguages(FLanguage->currentIndex());
-    WatchManager();
+  const QString path = QFileInfo(aLink.project).absoluteFilePath();
+  FFMMRKName = path;
+  // A link to a moment plays from there, whether projects start on their own or not.
+  const bool play = FAutoPlay->isChecked() || aLink.hasMoment();
+  // The new project opens in a manager of its own: the lesson under way stays until the new
+  // one has opened, and stays for good when it cannot be.
+  FOpening = std::make_unique<TfrmManager>(FLanguage->currentIndex());
+  FOpening->SetMainWindow(this);
+  const QPointer<TfrmManager> manager = FOpening.get();
+  manager->ProjectInc(path, [this, manager, path, aLink, play, aRaise](const TOpenResult& aResult) {
+    // From the event loop, with nothing of the manager's own call under way: the manager may go.
+    QMetaObject::invokeMethod(
+        this,
+        [this, manager, path, aLink, play, aRaise, aResult] {
+          if (manager) LessonReady(manager, path, aLink, play, aRaise, aResult);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TfrmOvrimoReader::OpenChosen(const QString& aPath) {
+  if (FClosed) return;
+  FHandedOver.clear();
+  TMomentLink link;
+  link.project = aPath;
+  OpenLink(link);
+}
+
+void TfrmOvrimoReader::LessonReady(TfrmManager* aManager, const QString& aPath,
+                                   const TMomentLink& aStart, bool aPlay, bool aRaise,
+                                   const TOpenResult& aResult) {
+  // Abandoned meanwhile for a newer one, or the window closed: nothing of it is shown.
+  if (FClosed || aManager != FOpening.get()) return;
+  std::unique_ptr<TfrmManager> fresh = std::move(FOpening);
+  // Whatever else waited for this opening may open once this call has returned.
+  QTimer::singleShot(0, this, &TfrmOvrimoReader::OpenWaitingHandOver);
+  if (!aResult) {
+    // Explained to the user by the manager; nothing of it is read. The lesson under way goes on.
+    if (FManager && FManager->iProjectCount() > 0) FFMMRKName = FPresented;
+    if (aRaise) Raise();
+    return;
   }
+  ReleaseManager();
+  FManager = std::move(fresh);
+  FManager->SetLanguages(FLanguage->currentIndex());
+  WatchManager();
   // Whatever showed before belongs to a project that is closed now.
   ClearProject();
-  FPresented = FFMMRKName;
-  AddRecentProject(FFMMRKName);
-  // A link to a moment plays from there, whether projects start on their own or not.
-  FManager->StartAt(moment.mark, moment.startMs);
-  FManager->ProjectShow(0, FAutoPlay->isChecked() || moment.hasMoment());
+  FPresented = aPath;
+  AddRecentProject(aPath);
+  FManager->ProjectShow(0, aPlay, aStart);
   ShowProject();
   FPages->setCurrentWidget(FProjectPage);
   emit PresentationShown(FManager.get());
@@ -693,14 +681,15 @@ void TfrmOvrimoReader::OpenProject(bool aReuse) {
         FManager->Viewer()->Player(), &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, this,
         [] { qCDebug(lcStartup) << "picture"; }, Qt::SingleShotConnection);
   }
+  if (aRaise) Raise();
 }
 
 void TfrmOvrimoReader::ShowProject() {
   const TProjectEntry* entry = FManager ? FManager->iMarkProject() : nullptr;
   const TMarkProject* project = entry ? entry->iMarkInfo()->iProject() : nullptr;
   if (!project) return;
-  FProjectText->setPlainText(project->iText().join(u'\n'));
-  FMediaExtension->setText(project->iMediaFileExt());
+  FProjectText->SetLines(project->iText());
+  FMediaExtension->setText(ShownName(project->iMediaFileExt()));
   // The user's own file, never the working copy it is read from.
   FProjectName->setText(entry->iFullName());
   FProjectName->setCursorPosition(0);
@@ -713,20 +702,30 @@ void TfrmOvrimoReader::ClearProject() {
 }
 
 void TfrmOvrimoReader::OpenProjectClick() {
-  QFileDialog dialog(this, tr("Abrir projeto"));
-  dialog.setObjectName(QStringLiteral("dlgOpen1"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setDefaultSuffix(QStringLiteral("mmrk"));
-  dialog.setNameFilter(tr("Arquivo MMRK (*.mmrk)"));
-  if (!FFMMRKName.isEmpty()) dialog.setDirectory(QFileInfo(FFMMRKName).absolutePath());
-  {
-    TBusy busy(*this);
-    if (dialog.exec() != QDialog::Accepted || FCloseOwed) return;
+  if (FClosed) return;
+  if (FOpenDialog) {
+    FOpenDialog->raise();
+    return;
   }
-  const QStringList files = dialog.selectedFiles();
-  FFMMRKName = files.isEmpty() ? QString() : files.first();
-  OpenProject(false);
+  auto* dialog = new QFileDialog(this, tr("Abrir projeto"));
+  dialog->setObjectName(QStringLiteral("dlgOpen1"));
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setDefaultSuffix(QStringLiteral("mmrk"));
+  dialog->setNameFilter(tr("Arquivo MMRK (*.mmrk)"));
+  if (!FFMMRKName.isEmpty()) dialog->setDirectory(QFileInfo(FFMMRKName).absolutePath());
+  connect(dialog, &QDialog::finished, this, [this, dialog](int aResult) {
+    FOpenDialog = nullptr;
+    dialog->deleteLater();
+    const QStringList files = dialog->selectedFiles();
+    if (aResult == QDialog::Accepted && !files.isEmpty())
+      OpenChosen(files.first());
+    else
+      QTimer::singleShot(0, this, &TfrmOvrimoReader::OpenWaitingHandOver);
+  });
+  FOpenDialog = dialog;
+  // Modal over this window, without an event loop of its own.
+  dialog->open();
 }
 
 bool TfrmOvrimoReader::FilesDropped(const QList<QUrl>& aUrls) {
@@ -742,16 +741,16 @@ void TfrmOvrimoReader::OpenDroppedFile(const QString& aPath) {
     ShowMessage(this, TMessageKind::Information, refusal);
     return;
   }
-  FFMMRKName = aPath;
-  OpenProject(false);
+  OpenChosen(aPath);
 }
 
 void TfrmOvrimoReader::PlayClick() {
-  // A project is being presented: nothing to start.
-  if (FManager && FManager->Viewer()) return;
+  // A project is being presented, or opens (the last one named, which this would open):
+  // nothing to start.
+  if ((FManager && FManager->Viewer()) || FOpening) return;
   // No project named yet: the user picks one.
   if (FFMMRKName.isEmpty()) return OpenProjectClick();
-  OpenProject(false);
+  OpenChosen(FFMMRKName);
 }
 
 void TfrmOvrimoReader::FillRecentMenu() {
@@ -764,7 +763,7 @@ void TfrmOvrimoReader::FillRecentMenu() {
         FRecentMenu->fontMetrics()
             .elidedText(name, Qt::ElideMiddle, ScaledX(kRecentNameWidth, this))
             .replace(u'&', QStringLiteral("&&")));
-    action->setToolTip(QDir::toNativeSeparators(path));
+    action->setToolTip(PlainToolTip(QDir::toNativeSeparators(path)));
     connect(action, &QAction::triggered, this, [this, path] { OpenRecentProject(path); });
   }
   if (projects.isEmpty())
@@ -772,26 +771,23 @@ void TfrmOvrimoReader::FillRecentMenu() {
 }
 
 void TfrmOvrimoReader::OpenRecentProject(const QString& aPath) {
-  if (FClosed || CloseMustWait()) return;
-  FFMMRKName = aPath;
-  OpenProject(false);
+  OpenChosen(aPath);
 }
 
 void TfrmOvrimoReader::OpenHandedProject(const QString& aLink) {
   if (FClosed || aLink.isEmpty()) return;
-  FHanded = aLink;
-  // Never inside the caller: it may be a report of the session bus, read while an opening
-  // lets events through.
-  QTimer::singleShot(0, this, &TfrmOvrimoReader::OpenHandedWhenFree);
+  FHandedOver = aLink;
+  // Never inside the caller: a report of the session bus.
+  QTimer::singleShot(0, this, &TfrmOvrimoReader::OpenWaitingHandOver);
 }
 
-void TfrmOvrimoReader::OpenHandedWhenFree() {
-  // Tried again when the command line's project has opened and when the call that stands in
-  // the way returns.
-  if (FClosed || FHanded.isEmpty() || !FArgumentDone || CloseMustWait()) return;
-  TakeLink(std::exchange(FHanded, QString()));
-  OpenProject(false);
-  Raise();
+void TfrmOvrimoReader::OpenWaitingHandOver() {
+  // Tried again when the command line's project has been dealt with, when an opening is done,
+  // and when the open dialog or the update wizard has gone.
+  if (FClosed || FHandedOver.isEmpty() || !FArgumentDone || FOpening || FOpenDialog ||
+      FUpdateWizard)
+    return;
+  OpenLink(ParseMomentLink(std::exchange(FHandedOver, QString())), true);
 }
 
 void TfrmOvrimoReader::Raise() {
@@ -828,9 +824,17 @@ void TfrmOvrimoReader::DonateClick() {
 }
 
 void TfrmOvrimoReader::UpdateClick() {
-  if (!UpdatesConfigured()) return;
-  TBusy busy(*this);
-  RunUpdateWizard(this);
+  if (FClosed || !UpdatesConfigured()) return;
+  if (FUpdateWizard) {
+    FUpdateWizard->raise();
+    return;
+  }
+  QDialog* wizard = OpenUpdateWizard(this);
+  FUpdateWizard = wizard;
+  connect(wizard, &QDialog::finished, this, [this] {
+    FUpdateWizard = nullptr;
+    QTimer::singleShot(0, this, &TfrmOvrimoReader::OpenWaitingHandOver);
+  });
 }
 
 void TfrmOvrimoReader::WhyDonateClick() {

@@ -4,12 +4,23 @@
 // interface language in VoziRadavu.ini, and hosts the maker's page, the donation tab and the
 // about tab. Its top edge is the title-bar frame that moves it.
 //
-// It owns the one project manager. The first is made with the window and serves the command
-// line; every opening through the dialog, a drop or the play button closes it and starts a new
-// one, so that each opening begins with an empty list of open projects. The presentation ending
-// leaves the main window as it is; closing the main window closes the presentation.
+// It owns the project manager. The first, with nothing open, is made with the window; every
+// opening (the command line, the dialog, a drop, the play button, the recent list, a project
+// handed over) starts in a new one, which takes the place of the one before once its project has
+// been read, so that each opening begins with an empty list of open projects and the lesson
+// under way stays until then (for good when the new one cannot be opened). The presentation
+// ending leaves the main window as it is; closing the main window closes the presentation and
+// abandons an opening under way.
 //
-// Everything here runs on the UI thread.
+// Openings that overlap: the user's own (the dialog, a drop, the recent list) is the newest and
+// wins: an opening still under way is abandoned, and a project handed over and waiting is
+// dropped. A project handed over (a second start, the session bus, MPRIS) never cuts an opening
+// short: it waits for the opening under way, for the command line's project, for the open
+// dialog and for the update wizard, and then opens; of several handed over meanwhile, the last.
+// The play button does nothing while a project opens (it would open that same project).
+//
+// Nothing here runs an event loop of its own: the open dialog and the update wizard are shown
+// without one. Everything here runs on the UI thread.
 
 #include "common/MomentLink.h"
 #include "presentation/TfrmManager.h"
@@ -23,6 +34,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -37,6 +49,7 @@ namespace od {
 class TFrameTop;
 class TMarqueeLabel;
 class TPublicityView;
+class TTextView;
 
 class TfrmOvrimoReader : public QWidget {
   Q_OBJECT
@@ -55,7 +68,8 @@ public:
   bool SaveSettings();
   // The settings file.
   QString iNotaIni() const { return FNotaIni; }
-  // The path of the last project named (command line, dialog, drop).
+  // The path of the last project named (command line, dialog, drop), from the moment its
+  // opening starts; back to the project presented when that opening fails.
   QString iFMMRKName() const { return FFMMRKName; }
   TfrmManager* frmManager() const { return FManager.get(); }
   // Gives the window its design size cut to its screen's available area, and its place at the
@@ -64,10 +78,12 @@ public:
   void PlaceOnScreen();
   // Opens aLink (a path or a file:// URI, with a moment to start at or not) as the open dialog
   // opens a project (afresh: the projects open before are closed), then raises the
-  // presentation. A project handed over before the command line's has opened, or
-  // while an opening, a dialog or the update wizard is under way, opens once that has returned;
-  // of several handed over meanwhile, the last one opens.
+  // presentation. Never inside this call. A project handed over before the command line's has
+  // opened, or while an opening, the open dialog or the update wizard is under way, opens once
+  // that is done; of several handed over meanwhile, the last one opens.
   void OpenHandedProject(const QString& aLink);
+  // An opening is under way: its project is being read.
+  bool isOpening() const { return FOpening != nullptr; }
   // Brings the program to the user: the panel and the viewer while a presentation is open,
   // else this window; a minimised one is shown again.
   void Raise();
@@ -101,11 +117,17 @@ private:
   // Writes the settings and closes the presentation with the window.
   void ShutDown();
   void ReadSettings();
-  // Names the project of aLink (FFMMRKName, made absolute) and the moment it starts at.
-  void TakeLink(const QString& aLink);
-  // Opens FFMMRKName in a new manager (the previous one closed first), or in the present one
-  // when aReuse, at the moment taken with it; an empty name shows "Publicidade".
-  void OpenProject(bool aReuse);
+  // Starts opening aLink's project (made absolute: FFMMRKName) in a new manager, to start at the
+  // moment aLink names; an empty project shows "Publicidade". An opening under way is abandoned.
+  // With aRaise, the program is brought to the user once the opening is done.
+  void OpenLink(const TMomentLink& aLink, bool aRaise = false);
+  // The user's own choice of a project (no moment in its name): the newest, it drops a project
+  // handed over and waiting.
+  void OpenChosen(const QString& aPath);
+  // aManager's opening of aPath came to aResult: shown in the place of the lesson presented, at
+  // aStart, its media started when aPlay; or dropped. aRaise as OpenLink's.
+  void LessonReady(TfrmManager* aManager, const QString& aPath, const TMomentLink& aStart,
+                   bool aPlay, bool aRaise, const TOpenResult& aResult);
   void ShowProject();
   void ClearProject();
   void WatchManager();
@@ -133,18 +155,8 @@ private:
   // Opens aPath, chosen among the recent projects, as the open dialog's choice opens.
   void OpenRecentProject(const QString& aPath);
 
-  // Opens the project handed over last, when nothing stands in the way.
-  void OpenHandedWhenFree();
-
-  // Counts the calls under way that let events through (an opening's long read, the open
-  // dialog, the update wizard); a close asked for meanwhile is owed until the last returns.
-  struct TBusy {
-    explicit TBusy(TfrmOvrimoReader& aWindow);
-    ~TBusy();
-    TfrmOvrimoReader& FWindow;
-  };
-  // Whether a close must wait: a call of this window or of its manager is under way.
-  bool CloseMustWait() const;
+  // Opens the project handed over last, unless something it waits for is under way.
+  void OpenWaitingHandOver();
 
   // Above the pages, the title bar that moves the window; below it, the pages.
   TFrameTop* FTitleBar;
@@ -159,7 +171,7 @@ private:
   QLabel* FProjectNameCaption;
   QLineEdit* FProjectName;
   QLabel* FProjectTextCaption;
-  QPlainTextEdit* FProjectText;
+  TTextView* FProjectText;
   QLabel* FMediaExtension;
   QToolButton* FPlayButton;
   QCheckBox* FAutoPlay;
@@ -205,17 +217,18 @@ private:
   // The project presented last (FFMMRKName goes back to it when a new one cannot be opened).
   QString FPresented;
   QString FProjectArgument;
-  // The moment the next opening starts at (TakeLink); an opening uses it up.
-  TMomentLink FMoment;
   // The command line's project has been dealt with; a project handed over, waiting to open.
   bool FArgumentDone = false;
-  QString FHanded;
+  QString FHandedOver;
+  // The manager presented (or the first, empty one), and the one whose opening is under way.
   std::unique_ptr<TfrmManager> FManager;
+  std::unique_ptr<TfrmManager> FOpening;
+  // The open dialog and the update wizard while they are up.
+  QPointer<QDialog> FOpenDialog;
+  QPointer<QDialog> FUpdateWizard;
   bool FShown = false;
   bool FClosed = false;
   bool FPictureNoted = false;
-  int FBusy = 0;
-  bool FCloseOwed = false;
   // The client size of the design, and the frame the window's place was worked out with.
   QSize FDesignSize;
   QMargins FPlacedFrame;

@@ -14,11 +14,17 @@ namespace od {
 
 // How a page asks to go somewhere, as far as the program's rules tell them apart.
 enum class TNavigationKind {
-  LinkClicked,   // the user clicked a link
-  NewWindow,     // the user opened a link in a new window (a script's own pop-ups never come)
+  // A link was followed: the engine says so for the user's click, and as well for a script that
+  // changes the address after the page has loaded; the program tells them apart.
+  LinkClicked,
+  // A link or a script opened a new window, while the engine counts it as the user's doing (a
+  // script's pop-up with no click before never comes).
+  NewWindow,
   FormSubmitted, // a form was sent
-  Script,        // a script changed the address
-  Other,         // an address given to the view, a redirect, reload, back or forward
+  Script,        // a script changed the address, as far as the engine tells
+  // An address given to the view, a redirect, reload, back or forward. A script that changes
+  // the address while the page loads, and a refresh, come as redirects.
+  Other,
 };
 
 // What the view does with a navigation.

@@ -8,7 +8,7 @@
 #include "common/Termination.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/VideoPlatform.h"
-#include "script/Progress.h"
+#include "projects/ProjectOpening.h"
 #include "update/UpdateWizard.h"
 #include "windows/MessageBoxes.h"
 
@@ -19,7 +19,18 @@
 
 using namespace od;
 
+namespace {
+
+// How long the program's end waits for the project readers: one that is stopping has read its
+// whole file at most (64 MB) and is making its copies; past this it is left to the system.
+constexpr int kProjectReadersWaitMs = 5000;
+
+} // namespace
+
 int main(int argc, char** argv) {
+  // First of all: from here on a termination signal ends the program as a close does (at once,
+  // while nothing is open yet), never by the signal itself.
+  CatchTerminationSignals();
   // Blocks of 128 KiB and more (the media's packets, libvlc's and the decoders' pictures) are
   // mapped on their own and go back to the system when freed. glibc would otherwise raise that
   // threshold to the largest block freed so far and keep later ones in the heap, where a 1080p
@@ -47,10 +58,9 @@ int main(int argc, char** argv) {
     break;
   }
 
-  // "--platform=offscreen" becomes "-platform offscreen", which Qt (and the choice of the
-  // video platform) reads.
+  // "--platform=offscreen" becomes "-platform offscreen", which Qt reads.
   TQtArguments qtArgs(argc, argv);
-  PrepareVideoPlatform(qtArgs.argc(), qtArgs.argv());
+  PrepareVideoPlatform();
   PrepareWebEngine();
   QApplication app(qtArgs.argc(), qtArgs.argv());
   SetDesktopIdentity();
@@ -64,16 +74,24 @@ int main(int argc, char** argv) {
   // A project to play: libvlc gets ready while the windows are built.
   if (!line.project.isEmpty()) TPasLibVlcPlayer::PrepareLibVlc();
   InstallMessageBoxes();
+  // The recovery of an update and the windows are put in order before the program ends: a
+  // termination signal now waits for them.
+  KeepTerminationSignals();
   RecoverInterruptedUpdate();
-  SetProcessEventsHook(ProcessEventsExceptInput);
+  if (TerminationAsked()) return 0;
 
   TfrmOvrimoReader frmOvrimoReader(line.project);
   desktopBus.Serve(&frmOvrimoReader);
   QuitOnTerminationSignals([&frmOvrimoReader] { frmOvrimoReader.close(); });
+  // One that came while the window was made: it ends unshown, as a close would end it.
+  if (TerminationAsked()) return 0;
   QObject::connect(&frmOvrimoReader, &TfrmOvrimoReader::Closed, &app, &QApplication::quit,
                    Qt::QueuedConnection);
   frmOvrimoReader.show();
   const int code = app.exec();
+  // A project's reading abandoned by the close stops within moments, and deletes the copies it
+  // made as it does; a script read earlier is being freed. Neither outlives the program.
+  WaitForProjectReaders(kProjectReadersWaitMs);
   // An update check or download left behind has had its transfer cancelled and ends by itself;
   // its thread gets a moment for that before the program's globals go.
   WaitForUpdateWorkers(10000);

@@ -10,6 +10,15 @@ QString ProgramFolder() {
   return QFileInfo(exe.symLinkTarget()).absolutePath() + u'/';
 }
 
+QString ConfigFilePath(const QString& aFileName) {
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base))
+    base = QDir::homePath() + QStringLiteral("/.config");
+  const QString folder = base + QStringLiteral("/ovrimo-dezire/");
+  QDir().mkpath(folder);
+  return folder + aFileName;
+}
+
 QString StateFolder() {
   QString base = qEnvironmentVariable("XDG_STATE_HOME");
   if (base.isEmpty() || QDir::isRelativePath(base))

@@ -12,6 +12,11 @@ extern QString AppPath;
 // The folder of the running program as the system reports it, ending in "/".
 QString ProgramFolder();
 
+// The user's configuration folder for this program ($XDG_CONFIG_HOME, else ~/.config, followed
+// by "ovrimo-dezire/"), created when missing, followed by aFileName. The settings files live
+// there (common/Settings.h names them).
+QString ConfigFilePath(const QString& aFileName);
+
 // The user's folder for this program's state (the error log): $XDG_STATE_HOME, else
 // ~/.local/state, followed by "ovrimo-dezire/".
 QString StateFolder();

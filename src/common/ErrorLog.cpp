@@ -1,7 +1,7 @@
 #include "ErrorLog.h"
 
-#include "AppPath.h"
 #include "Log.h"
+#include "Settings.h"
 #include "TextFile.h"
 
 #include <QRegularExpression>
@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcErrorLog, "od.errors", QtInfoMsg)
 
 TExceptionLog ExceptionLog;
 QStringList PendingMessages;
-QString LogFileName = StateFolder() + QStringLiteral("errors.log");
+QString LogFileName = TSettings::Path(TStoredFile::sfErrorLog);
 std::function<QDateTime()> LogClock = [] { return QDateTime::currentDateTime(); };
 
 namespace {

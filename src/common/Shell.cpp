@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -21,6 +24,47 @@ namespace od {
 const QString DesktopOpener = QStringLiteral("xdg-open");
 
 namespace {
+
+// A variable the program sets for itself only, and what the user's session gave the program.
+struct TSessionValue {
+  const char* FName;
+  bool FSet;
+  QByteArray FValue;
+};
+
+TSessionValue SessionValue(const char* aName) {
+  const char* value = std::getenv(aName);
+  return {aName, value != nullptr, value ? QByteArray(value) : QByteArray()};
+}
+
+// Read as the program is loaded, before main() runs, and so before anything of the program's
+// own can have set them. Everything else is taken from the environment as it is at each start:
+// the user's session cannot change it afterwards, and what Qt removes at its start because it
+// was meant for this program alone (a startup notification's id) stays removed.
+const std::array<TSessionValue, 2> SessionValues{SessionValue("QT_QPA_PLATFORM"),
+                                                 SessionValue("QTWEBENGINE_DISABLE_SANDBOX")};
+
+const TSessionValue* SessionValueOf(const char* aEntry, size_t aNameLength) {
+  for (const TSessionValue& value : SessionValues)
+    if (std::strlen(value.FName) == aNameLength &&
+        std::memcmp(value.FName, aEntry, aNameLength) == 0)
+      return &value;
+  return nullptr;
+}
+
+// UserEnvironment() as NAME=value entries, as the kernel takes them: bytes are kept as they
+// are, whatever their encoding.
+std::vector<QByteArray> UserEnvironmentEntries() {
+  std::vector<QByteArray> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const char* equals = std::strchr(*entry, '=');
+    const size_t nameLength = equals ? size_t(equals - *entry) : std::strlen(*entry);
+    if (!SessionValueOf(*entry, nameLength)) entries.emplace_back(*entry);
+  }
+  for (const TSessionValue& value : SessionValues)
+    if (value.FSet) entries.push_back(QByteArray(value.FName) + '=' + value.FValue);
+  return entries;
+}
 
 // Waits for one started program without blocking: its pidfd wakes the event loop when it
 // exits (a slow poll where the kernel has no pidfd). Reaps it whenever it exits, so that no
@@ -79,6 +123,11 @@ void Spawn(const TShellRequest& aRequest) {
   for (QByteArray& arg : args)
     argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<QByteArray> environment = UserEnvironmentEntries();
+  std::vector<char*> envp;
+  for (QByteArray& entry : environment)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -92,7 +141,7 @@ void Spawn(const TShellRequest& aRequest) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0 || !QCoreApplication::instance()) {
@@ -153,6 +202,16 @@ void ShellRun(QObject* aOwner, const QString& aFile, const QString& aParams, con
     Send({aFile, {}, QString(), aVerb, aOwner});
   else
     Send({aFile, {aParams}, aFolder, aVerb, aOwner});
+}
+
+QProcessEnvironment UserEnvironment() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const TSessionValue& value : SessionValues) {
+    const QString name = QString::fromLatin1(value.FName);
+    environment.remove(name);
+    if (value.FSet) environment.insert(name, QString::fromLocal8Bit(value.FValue));
+  }
+  return environment;
 }
 
 TShellHandler SetShellHandler(TShellHandler aHandler) {

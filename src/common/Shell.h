@@ -5,6 +5,7 @@
 // a completion, called later from the event loop (never inside the call).
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -49,6 +50,16 @@ QUrl WithoutMailAttachments(QUrl aUrl);
 
 // The opener's program name ("xdg-open").
 extern const QString DesktopOpener;
+
+// The environment of every program started for the user: the desktop's opener (and so what it
+// opens), the desktop's tools, the program itself after an update. It is the program's own
+// environment, except for the variables the program sets for itself only, which it holds as
+// the user's session gave them to the program, set or not, whatever the program has made of
+// them since: QT_QPA_PLATFORM (a Qt platform chosen for this program alone) and
+// QTWEBENGINE_DISABLE_SANDBOX (set for the web view when the program runs as root). A program
+// started from here then runs as it would from the user's session. ShellOpen and ShellRun
+// start their programs with it, byte for byte.
+QProcessEnvironment UserEnvironment();
 
 // Where requests go. The default starts the program as a child of its own, watched without
 // blocking and never killed; tests install a recorder.

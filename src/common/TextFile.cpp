@@ -91,13 +91,16 @@ QByteArray EncodeText(const QString& aText, TTextEncoding aEncoding) {
   return out;
 }
 
-QStringList SplitLines(const QString& aText) {
+QStringList SplitLines(const QString& aText, const std::atomic_bool* aStop) {
+  constexpr qsizetype kStopCheckLines = 4096;
   QStringList lines;
   const qsizetype n = aText.size();
   qsizetype start = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = aText[i];
     if (c != u'\r' && c != u'\n') continue;
+    if (aStop && lines.size() % kStopCheckLines == 0 && aStop->load(std::memory_order_relaxed))
+      return lines;
     lines.append(aText.mid(start, i - start));
     if (c == u'\r' && i + 1 < n && aText[i + 1] == u'\n') ++i;
     start = i + 1;
@@ -178,10 +181,16 @@ TFileCheck CheckRegularFile(const QString& aPath, qint64 aMaxSize) {
 }
 
 bool ReadTextLines(const QString& aPath, QStringList& aLines, TTextEncoding* aEncoding,
-                   qint64 aMaxSize) {
+                   qint64 aMaxSize, const std::atomic_bool* aStop) {
+  const auto stopped = [aStop] { return aStop && aStop->load(std::memory_order_relaxed); };
   QByteArray bytes;
   if (ReadRegularFile(aPath, bytes, aMaxSize) != TFileCheck::fcOk) return false;
-  aLines = SplitLines(DecodeText(bytes, aEncoding));
+  aLines.clear();
+  if (stopped()) return true;
+  const QString text = DecodeText(bytes, aEncoding);
+  bytes = QByteArray();
+  if (stopped()) return true;
+  aLines = SplitLines(text, aStop);
   return true;
 }
 

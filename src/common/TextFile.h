@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 namespace od {
 
@@ -24,8 +25,10 @@ QString DecodeText(const QByteArray& aBytes, TTextEncoding* aEncoding = nullptr)
 // Windows-1252 cannot hold become "?".
 QByteArray EncodeText(const QString& aText, TTextEncoding aEncoding);
 
-// Splits at CR LF, LF or CR. A line end at the very end starts no further line.
-QStringList SplitLines(const QString& aText);
+// Splits at CR LF, LF or CR. A line end at the very end starts no further line. With aStop,
+// another thread may cut the work short: once *aStop is set (looked at every 4096 lines), the
+// lines split so far are returned.
+QStringList SplitLines(const QString& aText, const std::atomic_bool* aStop = nullptr);
 
 // Every UTF-16 surrogate that is not part of a pair replaced by U+FFFD.
 QString ReplaceLoneSurrogates(QString aText);
@@ -59,9 +62,11 @@ TFileCheck ReadOwnFile(const QString& aPath, QByteArray& aBytes, qint64 aMaxSize
 TFileCheck CheckRegularFile(const QString& aPath, qint64 aMaxSize = MaxProjectFileSize);
 
 // Reads a whole regular file of at most aMaxSize bytes into lines. False when the file cannot
-// be opened or read, is no regular file, or is larger.
+// be opened or read, is no regular file, or is larger. With aStop, the lines stop short once
+// *aStop is set (looked at once the bytes are read, once they are decoded, and as SplitLines
+// does): for a caller that throws them away then.
 bool ReadTextLines(const QString& aPath, QStringList& aLines, TTextEncoding* aEncoding = nullptr,
-                   qint64 aMaxSize = MaxProjectFileSize);
+                   qint64 aMaxSize = MaxProjectFileSize, const std::atomic_bool* aStop = nullptr);
 
 // Writes the bytes to a new temporary file beside aPath, forces them to the disk, then renames
 // it over aPath: a crash or a full disk leaves the old file whole. The new file keeps the old

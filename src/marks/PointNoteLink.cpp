@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QUrl>
 #include <fcntl.h>
@@ -46,11 +47,102 @@ bool IsSystemFile(const QString& aCanonical) {
   return false;
 }
 
-// A desktop entry by its name: trailing dots and blanks are not part of what a desktop reads.
-bool HasDesktopName(QString aName) {
+// A file name as a desktop reads it: trailing dots and blanks are not part of it.
+QString ReadName(QString aName) {
   while (aName.endsWith(u'.') || aName.endsWith(u' '))
     aName.chop(1);
-  return aName.endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive);
+  return aName;
+}
+
+// A desktop entry by its name.
+bool HasDesktopName(const QString& aName) {
+  return ReadName(aName).endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive);
+}
+
+// What the desktop's opener hands a file of some type to: a program that shows it, or one that
+// runs it (the system, a script's interpreter, Wine, the Java runtime), or the desktop itself,
+// which starts what an application's shortcut names.
+enum class TRuns { rShows, rProgram, rShortcut };
+
+// The types of what runs rather than shows, each with the types the MIME database derives from
+// it. The database marks what the system runs by deriving it from application/x-executable:
+// ELF programs, and the shell, Python, Perl, Ruby, Lua, AWK and JavaScript scripts and AppImages
+// (the scripts are named too, for a database that does not derive them); ELF libraries, and
+// position-independent programs where a database tells them apart, run as well. The others are
+// named as the database and the programs that run them name them (Wine's entry opens DOS and
+// Windows programs, installers and shortcuts; the Java runtime archives, classes and JNLP
+// files, which fetch and run a program). A name a database does not know matches nothing.
+struct TRunnableType {
+  const char* FName;
+  TRuns FRuns;
+};
+constexpr TRunnableType RunnableTypes[] = {
+    {"application/x-desktop", TRuns::rShortcut},
+    {"application/x-ms-shortcut", TRuns::rShortcut},
+    {"application/x-executable", TRuns::rProgram},
+    {"application/x-pie-executable", TRuns::rProgram},
+    {"application/x-sharedlib", TRuns::rProgram},
+    {"application/x-shellscript", TRuns::rProgram},
+    {"text/x-python", TRuns::rProgram},
+    {"text/x-python3", TRuns::rProgram},
+    {"application/x-perl", TRuns::rProgram},
+    {"application/x-ruby", TRuns::rProgram},
+    {"application/x-ms-dos-executable", TRuns::rProgram},
+    {"application/x-msdownload", TRuns::rProgram},
+    {"application/x-msdos-program", TRuns::rProgram},
+    {"application/vnd.microsoft.portable-executable", TRuns::rProgram},
+    {"application/x-ms-ne-executable", TRuns::rProgram},
+    {"application/x-msi", TRuns::rProgram},
+    {"application/x-bat", TRuns::rProgram},
+    {"application/x-java-archive", TRuns::rProgram},
+    {"application/x-java", TRuns::rProgram},
+    {"application/x-java-jnlp-file", TRuns::rProgram},
+};
+
+const QMimeDatabase& MimeDatabase() {
+  static const QMimeDatabase database;
+  return database;
+}
+
+// Whether the opener runs a file of type aType, or a type it derives from (parents at most 16
+// levels up: the database's trees are a few deep).
+TRuns RunsAs(const QMimeType& aType, int aDepth = 0) {
+  if (!aType.isValid() || aDepth > 16) return TRuns::rShows;
+  for (const TRunnableType& runnable : RunnableTypes) {
+    const QString name = QLatin1StringView(runnable.FName);
+    if (aType.name() == name || aType.aliases().contains(name)) return runnable.FRuns;
+  }
+  // JSON is data: the database derives it from JavaScript for its syntax alone.
+  if (aType.name() == QLatin1StringView("application/json")) return TRuns::rShows;
+  for (const QString& parent : aType.parentMimeTypes()) {
+    const TRuns runs = RunsAs(MimeDatabase().mimeTypeForName(parent), aDepth + 1);
+    if (runs != TRuns::rShows) return runs;
+  }
+  return TRuns::rShows;
+}
+
+// By a file's name: any type its name patterns give (as a desktop reads the name), for an opener
+// that goes by the name picks one of them.
+TRuns RunsByName(const QString& aName) {
+  for (const QMimeType& type : MimeDatabase().mimeTypesForFileName(ReadName(aName))) {
+    const TRuns runs = RunsAs(type);
+    if (runs != TRuns::rShows) return runs;
+  }
+  return TRuns::rShows;
+}
+
+// By a file's content: the type its first bytes show, for an opener that looks into the file.
+// A program's binary signature counts whatever the name says. A script is recognised in text
+// (its first line, words such as "use strict" near the start): that counts only when the name
+// gives no type, as every opener reads a file whose name says "text" as text.
+TRuns RunsByContent(const QString& aCanonical) {
+  const QMimeType type = MimeDatabase().mimeTypeForFile(aCanonical, QMimeDatabase::MatchContent);
+  const TRuns runs = RunsAs(type);
+  if (runs == TRuns::rShows) return runs;
+  if (type.inherits(QStringLiteral("text/plain")) &&
+      !MimeDatabase().mimeTypesForFileName(ReadName(QFileInfo(aCanonical).fileName())).isEmpty())
+    return TRuns::rShows;
+  return runs;
 }
 
 // A desktop entry by its content, whatever its name: the first group, after blank and comment
@@ -85,7 +177,8 @@ QString UrlRefusal(const QString& aLink) {
 }
 
 // A file link is judged by the file it leads to (its canonical path), which is also what the
-// opener is given: a link named ".txt" cannot hide a program or a desktop entry.
+// opener is given: a link named ".txt" cannot hide a program or a desktop entry. The link's own
+// name counts too, as the name the project gives the file.
 QString FileRefusal(const QString& aTarget) {
   if (aTarget.isEmpty())
     return QCoreApplication::translate("TPointNoteLink",
@@ -111,12 +204,22 @@ QString FileRefusal(const QString& aTarget) {
     return QCoreApplication::translate("TPointNoteLink",
                                        "Link recusado: \"%1\" é um programa e não será executado.")
         .arg(aTarget);
-  if (HasDesktopContent(canonical))
-    return QCoreApplication::translate(
-               "TPointNoteLink",
-               "Link recusado: \"%1\" é um atalho de aplicativo e não será aberto.")
+  TRuns runs = HasDesktopContent(canonical) ? TRuns::rShortcut : RunsByName(info.fileName());
+  if (runs == TRuns::rShows) runs = RunsByName(QFileInfo(aTarget).fileName());
+  if (runs == TRuns::rShows) runs = RunsByContent(canonical);
+  switch (runs) {
+  case TRuns::rShows:
+    return {};
+  case TRuns::rProgram:
+    return QCoreApplication::translate("TPointNoteLink",
+                                       "Link recusado: \"%1\" é um programa e não será executado.")
         .arg(aTarget);
-  return {};
+  case TRuns::rShortcut:
+    break;
+  }
+  return QCoreApplication::translate(
+             "TPointNoteLink", "Link recusado: \"%1\" é um atalho de aplicativo e não será aberto.")
+      .arg(aTarget);
 }
 
 // A mark link opens another project: it must be a project file (".mmrk", any letter case), a
@@ -225,7 +328,8 @@ TJumpResult TPointNoteLink::Jump(std::function<void(bool aOk)> aOpened) const {
     return {TJumpOutcome::joFollowed};
   case pnltMarca:
     if (!FOnJumpMarca) break;
-    return FOnJumpMarca(target, FMarkName);
+    FOnJumpMarca(target, FMarkName);
+    return {TJumpOutcome::joFollowed};
   case pnltFolder:
     if (!FOnJumpFolder) break;
     FOnJumpFolder(target);

@@ -9,6 +9,11 @@ namespace od {
 
 enum TPointNoteLinkType { pnltURL, pnltFile, pnltMarca, pnltFolder, pnltNone };
 
+// Handlers the viewer attaches to mark and folder links. aLink is the path of the project file
+// that holds the mark, aMarca the mark's name; aFolder the folder of slide pictures.
+using TOnJumpMarca = std::function<void(const QString& aLink, const QString& aMarca)>;
+using TOnJumpFolder = std::function<void(const QString& aFolder)>;
+
 // What following a link came to. A link comes from a file made elsewhere and may be followed
 // without the user asking (auto-open links), so a target that would start a program is
 // refused; the message says why, in the user's words, for the windows to show.
@@ -16,7 +21,7 @@ enum class TJumpOutcome {
   joFollowed, // handed to the desktop's opener or to a handler
   joNothing,  // a link without a kind, or a mark or folder link without a handler
   joRefused,  // not opened; see the message
-  joFailed,   // a mark link's project could not be opened; see the message
+  joFailed,   // a mark link whose project could not be opened, as the viewer learns later
 };
 
 class TJumpResult {
@@ -32,12 +37,6 @@ private:
   QString FMessage;
 };
 
-// Handlers the viewer attaches to mark and folder links. aLink is the path of the project file
-// that holds the mark, aMarca the mark's name; aFolder the folder of slide pictures. A mark
-// handler says what came of it: the project that holds the mark may be refused or fail to open.
-using TOnJumpMarca = std::function<TJumpResult(const QString& aLink, const QString& aMarca)>;
-using TOnJumpFolder = std::function<void(const QString& aFolder)>;
-
 // A link target as the program uses it. A relative path in a project file is relative to the
 // folder of the project file (aBaseFolder); backslashes in it are taken as folder separators,
 // as the authoring tool writes them. Absolute paths, Windows drive paths and an empty
@@ -46,10 +45,12 @@ QString ResolveLinkTarget(const QString& aLink, const QString& aBaseFolder);
 
 // Why a link of this kind and (resolved) target would be refused, or an empty text when it may
 // be opened. Web links: http, https, mailto and ftp only. File links: judged by the file they
-// lead to, which must be a folder or a regular file that is neither a program nor a desktop
-// entry (by name or by content), and not a system file. Mark links: an existing regular
-// ".mmrk" file (any letter case) of at most MaxProjectFileSize bytes. Folder links are never
-// refused.
+// lead to, which must be a folder or a regular file that the desktop's opener would show, not
+// run: no execute bit, not a desktop entry (by name or by content), not a system file, and of
+// no type the MIME database gives a program, a script, a Windows or Java program or an
+// application's shortcut, by the link's or the file's name or by the file's first bytes (a
+// script's text only when the name gives no type). Mark links: an existing regular ".mmrk"
+// file (any letter case) of at most MaxProjectFileSize bytes. Folder links are never refused.
 QString LinkRefusal(TPointNoteLinkType aType, const QString& aTarget);
 
 class TPointNoteLink {
@@ -88,8 +89,7 @@ public:
   QString TargetPath() const;
   // Follows the link: web addresses (http, https, mailto, ftp only; a mailto address loses its
   // "attach" and "attachment" parameters) and files go to the desktop's opener, mark and folder
-  // links to their handlers (a mark link comes to what its handler says). A refused link is
-  // logged.
+  // links to their handlers. A refused link is logged.
   // aOpened, when given, is told later whether the desktop's opener managed to open a web or
   // file link (see ShellOpen); other kinds never call it.
   TJumpResult Jump(std::function<void(bool aOk)> aOpened = {}) const;

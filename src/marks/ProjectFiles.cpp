@@ -43,7 +43,18 @@ QString MediaNotFoundMessage() {
                                      "Arquivo de mídia correspondente não encontrado.");
 }
 
+bool MediaExtOk(const QString& aMediaFileExt) {
+  return !aMediaFileExt.contains(u'/') && !aMediaFileExt.contains(QChar(0));
+}
+
+QString MediaExtMessage() {
+  return QCoreApplication::translate("TProjectEntry",
+                                     "A extensão do arquivo de mídia no projeto não é válida: ela "
+                                     "não pode conter \"/\" nem caracteres nulos.");
+}
+
 QString MediaFullNameFor(const QString& aPath, const QString& aMediaFileExt) {
+  if (!MediaExtOk(aMediaFileExt)) return QString();
   const QString folder = aPath.left(aPath.lastIndexOf(u'/') + 1);
   return folder + MarkProjectName(aPath).trimmed() + Dot + aMediaFileExt;
 }

@@ -20,8 +20,17 @@ QString ProjectNameMessage();
 // The message an opening shows when the media is not beside the project.
 QString MediaNotFoundMessage();
 
+// Whether aMediaFileExt can be the extension of a file beside the project: it holds no "/" (with
+// one, "mp4/../../x.mp4" names a file in another folder) and no NUL (the system would cut the
+// name there and open another file than the one named). A ".." or a control character without
+// a "/" still names a file in the project's folder, and is left to the media's own name.
+bool MediaExtOk(const QString& aMediaFileExt);
+// The message an opening shows when the extension fails MediaExtOk.
+QString MediaExtMessage();
+
 // Where the media of a project must lie: the project's folder, the project name with blanks
-// around it trimmed, "." and aMediaFileExt.
+// around it trimmed, "." and aMediaFileExt; empty when aMediaFileExt fails MediaExtOk, so that
+// no caller opens or names a file elsewhere.
 QString MediaFullNameFor(const QString& aPath, const QString& aMediaFileExt);
 
 } // namespace od

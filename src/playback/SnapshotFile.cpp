@@ -28,14 +28,23 @@ int Utf8Size(const QString& aText) {
   return int(aText.toUtf8().size());
 }
 
-// aText without "/" and control characters (line and paragraph separators counted as such).
+// Unicode's bidirectional controls: marks, embeddings, overrides and isolates. In a file name
+// they reorder what a file manager shows ("Resumo\u202Egnp.exe" reads "Resumoexe.png").
+bool isBidiControl(QChar aChar) {
+  const char16_t c = aChar.unicode();
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+// aText without "/", control characters (line and paragraph separators counted as such) and
+// bidirectional controls.
 QString Cleaned(const QString& aText) {
   QString out;
   out.reserve(aText.size());
   for (const QChar c : aText) {
     const QChar::Category category = c.category();
     if (c == u'/' || category == QChar::Other_Control || category == QChar::Separator_Line ||
-        category == QChar::Separator_Paragraph)
+        category == QChar::Separator_Paragraph || isBidiControl(c))
       continue;
     out += c;
   }

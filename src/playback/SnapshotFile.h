@@ -14,7 +14,8 @@ QString PicturesFolder();
 // The name, without folder or extension, of a picture of project aProject (the project file's
 // name without ".mmrk") taken at aMs in mark aMark (empty: in none):
 // "Aula 1@Resumo - Abertura - 00h01m23s", hours counted on past a day. Safe as a file name:
-// "/" and control characters are dropped, and so are spaces and dots at its start (no hidden
+// "/", control characters and bidirectional controls (U+061C, U+200E, U+200F,
+// U+202A-U+202E, U+2066-U+2069) are dropped, and so are spaces and dots at its start (no hidden
 // file); the project's and the mark's names are shortened, longest first, so that the name
 // with a counter and ".png" keeps within a file name's 255 bytes.
 QString SnapshotBaseName(const QString& aProject, const QString& aMark, qint64 aMs);

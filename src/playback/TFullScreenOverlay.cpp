@@ -1,6 +1,7 @@
 #include "playback/TFullScreenOverlay.h"
 
 #include "windows/DesignScale.h"
+#include "windows/PlainText.h"
 
 #include <QKeySequence>
 #include <QLabel>
@@ -77,11 +78,14 @@ TFullScreenOverlay::TFullScreenOverlay(QWidget* aViewer, bool aNote)
   }
 }
 
-void TFullScreenOverlay::ShowNote(const QString& aName, const QString& aText,
+void TFullScreenOverlay::ShowNote(const QString& aName, const QStringList& aLines,
                                   const QStringList& aLinks, const QRect& aArea) {
-  FName->setText(aName);
-  FText->setText(aText);
-  FText->setVisible(!aText.isEmpty());
+  // Over the video nothing scrolls: a page's worth of the text, and a line of each name.
+  FName->setText(ShownName(aName));
+  qsizetype whole = 0;
+  const QString start = JoinedStart(aLines, kShownPageLimit + 1, &whole);
+  FText->setText(ShownText(start, whole, kShownPageLimit));
+  FText->setVisible(whole > 0);
   // The old buttons go later: one of them may be the one whose click brought this note.
   for (QPushButton* old :
        FLinks->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -90,7 +94,8 @@ void TFullScreenOverlay::ShowNote(const QString& aName, const QString& aText,
   }
   for (int i = 0; i < aLinks.size(); ++i) {
     // The number goes before the name as its key; the name itself stays plain text on a button.
-    auto* button = new QPushButton(QStringLiteral("%1  %2").arg(i + 1).arg(aLinks.at(i)), FLinks);
+    auto* button =
+        new QPushButton(QStringLiteral("%1  %2").arg(i + 1).arg(ShownName(aLinks.at(i))), FLinks);
     button->setProperty("linkName", aLinks.at(i));
     button->setAutoDefault(true);
     connect(button, &QPushButton::clicked, this,
@@ -106,7 +111,7 @@ void TFullScreenOverlay::ShowNote(const QString& aName, const QString& aText,
 }
 
 void TFullScreenOverlay::ShowMark(const QString& aName, const QRect& aArea) {
-  FName->setText(aName);
+  FName->setText(ShownName(aName));
   Place(aArea, false);
   show();
   raise();

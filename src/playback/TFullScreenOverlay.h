@@ -23,8 +23,9 @@ public:
   // links); else the mark banner (never takes the keyboard, hides by itself).
   TFullScreenOverlay(QWidget* aViewer, bool aNote);
 
-  // The note box: shown at the bottom of aArea (global coordinates), with aLinks as buttons.
-  void ShowNote(const QString& aName, const QString& aText, const QStringList& aLinks,
+  // The note box: shown at the bottom of aArea (global coordinates), with the note's text
+  // (aLines: its lines) and aLinks as buttons.
+  void ShowNote(const QString& aName, const QStringList& aLines, const QStringList& aLinks,
                 const QRect& aArea);
   // The banner: shown at the top of aArea for BannerMs.
   void ShowMark(const QString& aName, const QRect& aArea);

@@ -2,6 +2,7 @@
 
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "windows/PlainText.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -15,9 +16,9 @@ namespace {
 
 using TTrack = TPasLibVlcPlayer::TTrack;
 
-// A menu line shows a name as it is: "&" would otherwise mark a shortcut letter.
+// A menu line shows a name as it is ("&" would otherwise mark a shortcut letter), cut to a line.
 QString MenuText(const QString& aText) {
-  QString text = aText;
+  QString text = ShownName(aText);
   return text.replace(u'&', QStringLiteral("&&"));
 }
 

@@ -1,6 +1,7 @@
 #include "playback/TOnScreenFeedback.h"
 
 #include "windows/DesignScale.h"
+#include "windows/PlainText.h"
 
 #include <QTimer>
 
@@ -41,7 +42,8 @@ TOnScreenFeedback::TOnScreenFeedback(QWidget* aViewer)
 }
 
 void TOnScreenFeedback::ShowText(const QString& aText, const QRect& aArea, int aMs) {
-  setText(aText);
+  // Paths and track names from the media: a line's worth at most.
+  setText(ShownLine(aText));
   Place(aArea);
   show();
   raise();

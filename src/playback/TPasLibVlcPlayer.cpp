@@ -7,6 +7,15 @@
 // inside a libvlc report deadlocks) and never waits for the UI thread (which may be inside a
 // Stop that waits for libvlc). The reports are detached before the player is released, and
 // Qt drops events posted to an object that has been destroyed.
+//
+// Pictures come through libvlc's memory video output, on libvlc's video thread, to
+// TVlcPictures: it gives libvlc buffers of a ring to copy each picture into, and when libvlc
+// asks for a picture to be shown (at the picture's own time) it notes the picture as the one
+// shown last and records a report like any other. On the UI thread the player takes the picture
+// shown last as the one presented and hands it to its video surface; pictures shown while the
+// UI thread was busy go unseen, as on a screen that was not redrawn. The video thread never
+// calls libvlc or touches the player, and takes no lock that the UI thread holds while it
+// waits for libvlc.
 
 #include "playback/TPasLibVlcPlayer.h"
 
@@ -15,6 +24,7 @@
 #include "common/TimeFormat.h"
 #include "playback/MediaKind.h"
 #include "playback/PlaybackLog.h"
+#include "playback/TVideoSurface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,18 +32,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPalette>
-#include <QPointer>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <vlc/vlc.h>
@@ -45,6 +56,7 @@ namespace {
 // What a libvlc report records, as bits of one flag word.
 // kOwed: reports of our own wait in TPasLibVlcPlayer::FOwed.
 // kTracks: the tracks, or those in use, changed, or the media started playing.
+// kPicture: libvlc has shown a picture.
 enum : unsigned {
   kTime = 1,
   kLength = 2,
@@ -52,7 +64,8 @@ enum : unsigned {
   kEnded = 8,
   kError = 16,
   kOwed = 32,
-  kTracks = 64
+  kTracks = 64,
+  kPicture = 128
 };
 
 const QEvent::Type kReportsEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -62,19 +75,10 @@ const libvlc_event_e kReportedEvents[] = {
     libvlc_MediaPlayerEndReached,  libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerESAdded,
     libvlc_MediaPlayerESDeleted,   libvlc_MediaPlayerESSelected,       libvlc_MediaPlayerPlaying};
 
-// How video is shown, fixed by the Qt platform the program runs on.
-enum class TVideoMode {
-  Embedded, // X11: libvlc draws into our native window
-  Headless, // offscreen: dummy video and audio outputs, no window ever
-  NoVideo   // a platform libvlc 3 cannot draw into (Qt's wayland platform, say)
-};
-
-TVideoMode VideoMode() {
+// Nobody watches or listens on the platforms without windows (tests, CI).
+bool Headless() {
   const QString platform = QGuiApplication::platformName();
-  if (platform == "xcb") return TVideoMode::Embedded;
-  if (platform.isEmpty() || platform == "offscreen" || platform == "minimal")
-    return TVideoMode::Headless;
-  return TVideoMode::NoVideo;
+  return platform.isEmpty() || platform == "offscreen" || platform == "minimal";
 }
 
 // The program's one libvlc instance, made on first use and released when the application
@@ -226,28 +230,36 @@ QStringList InstanceArguments() {
   // libvlc's default audio filters stay: "scaletempo" keeps the pitch at rates other than 1.
   QStringList args = {"--ignore-config", "--no-video-title-show", "--no-snapshot-preview",
                       "--no-stats", "--no-osd"};
-  switch (VideoMode()) {
-  case TVideoMode::Embedded:
-    break;
-  case TVideoMode::Headless:
-    // Nobody watches: no picture, no sound, and no screen saver to hold off.
-    args << "--vout=vdummy"
-         << "--aout=adummy"
+  // Nobody listens: no sound, and no screen saver to hold off. The pictures are taken all the
+  // same, for the tests to read.
+  if (Headless())
+    args << "--aout=adummy"
          << "--no-disable-screensaver";
-    break;
-  case TVideoMode::NoVideo:
-    qCWarning(lcPlayback,
-              "libvlc cannot draw into windows of the Qt platform \"%s\": the video is not "
-              "shown. Start the program on X11 (QT_QPA_PLATFORM=xcb).",
-              qPrintable(QGuiApplication::platformName()));
-    args << "--vout=vdummy";
-    break;
-  }
   return args << LibVlc().FExtraArgs;
 }
 
+// How the program names itself through libvlc to the sound server: the mixer's stream has its
+// name, version, icon and id, not VLC's. Read on the UI thread from the application object;
+// the desktop entry's id is also its icon's name.
+struct TProgramName {
+  QByteArray FName = QGuiApplication::applicationDisplayName().toUtf8();
+  QByteArray FHttp =
+      (QCoreApplication::applicationName() + u'/' + QCoreApplication::applicationVersion())
+          .toUtf8();
+  QByteArray FVersion = QCoreApplication::applicationVersion().toUtf8();
+  QByteArray FId = QGuiApplication::desktopFileName().toUtf8();
+};
+
+// Before any player: a player's audio output takes the names as the player is made.
+void NameProgram(libvlc_instance_t* aInstance, const TProgramName& aName) {
+  libvlc_set_user_agent(aInstance, aName.FName.constData(), aName.FHttp.constData());
+  if (!aName.FId.isEmpty())
+    libvlc_set_app_id(aInstance, aName.FId.constData(), aName.FVersion.constData(),
+                      aName.FId.constData());
+}
+
 // Any thread.
-libvlc_instance_t* NewInstance(const QStringList& aArgs) {
+libvlc_instance_t* NewInstance(const QStringList& aArgs, const TProgramName& aName) {
   if (PlaysSound(aArgs)) RouteAlsaMessages();
   std::vector<QByteArray> bytes;
   std::vector<const char*> argv;
@@ -258,13 +270,14 @@ libvlc_instance_t* NewInstance(const QStringList& aArgs) {
   libvlc_instance_t* instance = libvlc_new(int(argv.size()), argv.data());
   // From here on libvlc's messages go to "od.vlc" instead of the error output.
   if (instance) libvlc_log_set(instance, &OnLibVlcLog, nullptr);
+  if (instance) NameProgram(instance, aName);
   return instance;
 }
 
 // Starts making the instance, on a worker thread or when it is first taken; it is released
 // when the application object goes.
 void MakeInstance(std::launch aWhen) {
-  LibVlc().FPrepared = std::async(aWhen, NewInstance, InstanceArguments());
+  LibVlc().FPrepared = std::async(aWhen, NewInstance, InstanceArguments(), TProgramName());
   qAddPostRoutine(ReleaseLibVlc);
 }
 
@@ -277,13 +290,61 @@ libvlc_instance_t* SharedInstance() {
   return lib.FInstance;
 }
 
+// The video track of a media as libvlc lists it.
+struct TVideoTrackInfo {
+  bool FFound = false;
+  // 0 when not known.
+  double FFrameMs = 0;
+  // As decoded, before any turn; empty when not known.
+  QSize FSize;
+  unsigned FSarNum = 1;
+  unsigned FSarDen = 1;
+  // Turned by a quarter (either way, mirrored or not): libvlc turns the pictures before we get
+  // them, so width and height change places.
+  bool FTransposed = false;
+  // The size of the pictures as libvlc hands them.
+  QSize Turned() const { return FTransposed ? FSize.transposed() : FSize; }
+};
+
+// The video track aInUse of aMedia, else its first. Never on libvlc's own threads.
+TVideoTrackInfo ReadVideoTrackInfo(libvlc_media_t* aMedia, int aInUse) {
+  TVideoTrackInfo info;
+  libvlc_media_track_t** tracks = nullptr;
+  const unsigned count = libvlc_media_tracks_get(aMedia, &tracks);
+  const libvlc_media_track_t* video = nullptr;
+  for (unsigned i = 0; i < count; ++i)
+    if (tracks[i]->i_type == libvlc_track_video && tracks[i]->video &&
+        (!video || tracks[i]->i_id == aInUse))
+      video = tracks[i];
+  if (video) {
+    const libvlc_video_track_t& track = *video->video;
+    info.FFound = true;
+    if (track.i_frame_rate_num > 0 && track.i_frame_rate_den > 0)
+      info.FFrameMs = 1000.0 * track.i_frame_rate_den / track.i_frame_rate_num;
+    if (track.i_width > 0 && track.i_height > 0 && track.i_width <= 16384 &&
+        track.i_height <= 16384)
+      info.FSize = QSize(int(track.i_width), int(track.i_height));
+    // A pixel aspect past 1:16 or 16:1 is no aspect a video has: square pixels instead.
+    const qint64 num = track.i_sar_num, den = track.i_sar_den;
+    const bool sane = num > 0 && den > 0 && num <= 16 * den && den <= 16 * num;
+    info.FSarNum = sane ? unsigned(num) : 1;
+    info.FSarDen = sane ? unsigned(den) : 1;
+    info.FTransposed = track.i_orientation >= libvlc_video_orient_left_top;
+  }
+  if (tracks) libvlc_media_tracks_release(tracks, count);
+  return info;
+}
+
 } // namespace
 
+class TTrackReader;
+
 // Receives libvlc's reports on libvlc's threads and hands them to the player on the UI thread.
-// It also holds the frame tap's picture buffer, used only on libvlc's video thread.
 class TVlcReports : public QObject {
 public:
   explicit TVlcReports(TPasLibVlcPlayer* aPlayer) : QObject(aPlayer), FPlayer(aPlayer) {}
+  // Woken when libvlc lists a video track; set before the reports are attached.
+  TTrackReader* FTrackReader = nullptr;
 
   // Any thread.
   void Record(unsigned aReport) {
@@ -313,6 +374,10 @@ public:
       self->Record(kError);
       break;
     case libvlc_MediaPlayerESAdded:
+      if (aEvent->u.media_player_es_changed.i_type == libvlc_track_video && self->FTrackReader)
+        WakeTrackReader(self->FTrackReader);
+      self->Record(kTracks);
+      break;
     case libvlc_MediaPlayerESDeleted:
     case libvlc_MediaPlayerESSelected:
     case libvlc_MediaPlayerPlaying:
@@ -333,37 +398,8 @@ public:
   // When libvlc last reported a time (steady clock, ns).
   std::atomic<qint64> FTimeNs{0};
 
-  // The frame tap, over libvlc's memory video output. Set on the UI thread only while no
-  // video output runs; afterwards used on libvlc's video thread alone.
-  TPasLibVlcPlayer::TFrameTap FTap;
-
-  static unsigned TapSetup(void** aOpaque, char* aChroma, unsigned* aWidth, unsigned* aHeight,
-                           unsigned* aPitches, unsigned* aLines) {
-    auto* self = static_cast<TVlcReports*>(*aOpaque);
-    memcpy(aChroma, "RV32", 4); // 0xffRRGGBB words: QImage::Format_RGB32
-    self->FTapWidth = int(*aWidth);
-    self->FTapHeight = int(*aHeight);
-    aPitches[0] = *aWidth * 4;
-    aLines[0] = *aHeight;
-    self->FTapBuffer.assign(size_t(aPitches[0]) * aLines[0], 0);
-    return 1;
-  }
-  static void TapCleanup(void* aOpaque) {
-    auto* self = static_cast<TVlcReports*>(aOpaque);
-    self->FTapBuffer.clear();
-    self->FTapBuffer.shrink_to_fit();
-  }
-  static void* TapLock(void* aOpaque, void** aPlanes) {
-    aPlanes[0] = static_cast<TVlcReports*>(aOpaque)->FTapBuffer.data();
-    return nullptr;
-  }
-  static void TapDisplay(void* aOpaque, void*) {
-    auto* self = static_cast<TVlcReports*>(aOpaque);
-    if (!self->FTap || self->FTapBuffer.empty()) return;
-    const QImage frame(self->FTapBuffer.data(), self->FTapWidth, self->FTapHeight,
-                       self->FTapWidth * 4, QImage::Format_RGB32);
-    self->FTap(frame);
-  }
+private:
+  static void WakeTrackReader(TTrackReader* aReader);
 
 protected:
   bool event(QEvent* aEvent) override {
@@ -378,9 +414,6 @@ private:
   TPasLibVlcPlayer* FPlayer;
   std::atomic<unsigned> FPending{0};
   std::atomic<bool> FPosted{false};
-  std::vector<uchar> FTapBuffer;
-  int FTapWidth = 0;
-  int FTapHeight = 0;
 };
 
 namespace {
@@ -400,71 +433,259 @@ void NoteAudioOutputFailure() {
 
 } // namespace
 
-// The area the video is drawn into; black where the picture does not cover it. libvlc's own
-// mouse handling is off, so clicks on the picture reach this window.
-class TVideoSurface : public QWidget {
+// Buffers of a ring for one video format: more than libvlc ever fills at once (one picture
+// being copied, the one shown last, the one presented and the one the surface draws, which are
+// mostly the same), so that the ring never runs dry; made only as needed (about 3 MB each at
+// 1080p).
+constexpr int kRingCapacity = 16;
+// How far libvlc's offer may exceed the video's size: the decoder's padding (FFmpeg rounds
+// H.264 up to 16 lines and adds 2, other codecs to 32 or 64 pixels).
+constexpr int kMostPadding = 128;
+
+// libvlc's memory video output: the format callbacks and the picture callbacks, on libvlc's
+// video thread, and what the UI thread asks of them.
+class TVlcPictures {
 public:
-  explicit TVideoSurface(TPasLibVlcPlayer* aPlayer) : QWidget(aPlayer), FPlayer(aPlayer) {
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    if (VideoMode() == TVideoMode::Embedded) {
-      // A native X11 window of its own for libvlc to draw into, without making the
-      // windows around it native.
-      setAttribute(Qt::WA_NativeWindow);
-      setAttribute(Qt::WA_DontCreateNativeAncestors);
-    }
+  explicit TVlcPictures(TVlcReports* aReports) : FReports(aReports) {}
+
+  // The track reader, and Play through it: the size to ask libvlc for, the video's own as the
+  // media's track gives it (turned as it is shown); empty when not known, and libvlc's offer is
+  // taken. libvlc offers the decoder's buffers, rounded up past the picture: taking that size
+  // would make it scale every picture to it, where the picture's own size only copies it. Read
+  // when the video output opens.
+  void SetWanted(const QSize& aSize) {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    FWanted = aSize;
+  }
+  // UI thread: paused, libvlc shows the held picture again every 80 ms or so, which is not
+  // presented again.
+  void SetPaused(bool aPaused) { FPaused = aPaused; }
+  // UI thread: the picture libvlc showed last, unless it has been taken already.
+  TVideoPicture TakeShown() {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    return std::exchange(FShown, {});
   }
 
-protected:
-  void mousePressEvent(QMouseEvent* aEvent) override {
-    FPressed = aEvent->button() == Qt::LeftButton;
-    aEvent->accept();
+  // libvlc_video_format_cb: the format of the pictures of the video output that opens.
+  static unsigned Setup(void** aOpaque, char* aChroma, unsigned* aWidth, unsigned* aHeight,
+                        unsigned* aPitches, unsigned* aLines) {
+    auto* self = static_cast<TVlcPictures*>(*aOpaque);
+    const QSize offered(int(std::min(*aWidth, 16384u)), int(std::min(*aHeight, 16384u)));
+    if (offered.isEmpty()) return 0;
+    QSize size = offered;
+    {
+      const std::lock_guard<std::mutex> lock(self->FMutex);
+      const QSize wanted = self->FWanted;
+      if (!wanted.isEmpty() && wanted.width() <= offered.width() &&
+          wanted.height() <= offered.height() && offered.width() - wanted.width() <= kMostPadding &&
+          offered.height() - wanted.height() <= kMostPadding)
+        size = wanted;
+    }
+    const TVideoFormat format = TVideoFormat::I420(size);
+    std::memcpy(aChroma, "I420", 4);
+    *aWidth = unsigned(size.width());
+    *aHeight = unsigned(size.height());
+    for (int plane = 0; plane < 3; ++plane) {
+      aPitches[plane] = unsigned(format.FPitch[plane]);
+      aLines[plane] = unsigned(format.FLines[plane]);
+    }
+    self->FSpare.reset();
+    self->FRing = std::make_shared<TPictureRing>(format, kRingCapacity);
+    return unsigned(kRingCapacity);
   }
-  void mouseReleaseEvent(QMouseEvent* aEvent) override {
-    const bool click = FPressed && aEvent->button() == Qt::LeftButton &&
-                       rect().contains(aEvent->position().toPoint());
-    FPressed = false;
-    aEvent->accept();
-    if (click) FPlayer->SurfaceClicked();
+  // libvlc_video_cleanup_cb: the video output closes. Pictures handed out stay valid.
+  static void Cleanup(void* aOpaque) {
+    auto* self = static_cast<TVlcPictures*>(aOpaque);
+    self->FFilling.reset();
+    self->FLastShown = {};
+    self->FSpare.reset();
+    self->FRing.reset();
   }
-  void mouseDoubleClickEvent(QMouseEvent* aEvent) override {
-    aEvent->accept();
-    if (aEvent->button() == Qt::LeftButton) FPlayer->SurfaceDoubleClicked();
+  // libvlc_video_lock_cb: where libvlc copies the next picture, some time before it is due.
+  static void* Lock(void* aOpaque, void** aPlanes) {
+    auto* self = static_cast<TVlcPictures*>(aOpaque);
+    self->FFilling = self->FRing->Take();
+    TPictureBuffer* buffer = self->FFilling.get();
+    if (!buffer) {
+      // Every buffer is held (only if the program held on to pictures): this one is copied
+      // and never shown.
+      if (!self->FSpare) self->FSpare = std::make_unique<TPictureBuffer>(self->FRing->Format());
+      buffer = self->FSpare.get();
+    }
+    for (int plane = 0; plane < 3; ++plane)
+      aPlanes[plane] = buffer->Plane(plane);
+    return buffer;
+  }
+  // libvlc_video_display_cb: the picture's time has come (libvlc waited for it).
+  static void Display(void* aOpaque, void* aPicture) {
+    const qint64 now = SteadyNs();
+    auto* self = static_cast<TVlcPictures*>(aOpaque);
+    if (!self->FFilling || self->FFilling.get() != aPicture) return;
+    std::shared_ptr<TPictureBuffer> buffer = std::move(self->FFilling);
+    buffer->FDisplayNs = now;
+    buffer->FSerial = ++self->FSerial;
+    TVideoPicture picture = self->FRing->Publish(std::move(buffer));
+    if (self->FPaused && picture.SamePixels(self->FLastShown)) return;
+    self->FLastShown = picture;
+    {
+      const std::lock_guard<std::mutex> lock(self->FMutex);
+      self->FShown = std::move(picture);
+    }
+    self->FReports->Record(kPicture);
   }
 
 private:
-  TPasLibVlcPlayer* FPlayer;
-  bool FPressed = false;
+  TVlcReports* FReports;
+  std::mutex FMutex;
+  // Under FMutex.
+  QSize FWanted;
+  TVideoPicture FShown;
+  std::atomic<bool> FPaused{false};
+  // libvlc's video thread only (setup, cleanup, lock and display follow each other there).
+  std::shared_ptr<TPictureRing> FRing;
+  std::shared_ptr<TPictureBuffer> FFilling;
+  std::unique_ptr<TPictureBuffer> FSpare;
+  TVideoPicture FLastShown;
+  // Display calls so far, over the player's life.
+  quint64 FSerial = 0;
 };
 
-TPasLibVlcPlayer::TPasLibVlcPlayer(QWidget* aParent) : QWidget(aParent) {
-  setAutoFillBackground(true);
-  QPalette black = palette();
-  black.setColor(QPalette::Window, Qt::black);
-  setPalette(black);
+// How long the track reader looks for a video track that libvlc has reported (ms).
+constexpr int kTrackLookMs = 250;
+
+// Reads the media's video track as soon as libvlc lists it, on a thread of its own, and tells the
+// picture receiver the size to ask for: the video output opens some tens of milliseconds later,
+// and the UI thread may be busy until then (it is, as the program starts). It calls libvlc only
+// to list the media's tracks.
+class TTrackReader {
+public:
+  explicit TTrackReader(TVlcPictures* aPictures)
+      : FPictures(aPictures), FThread([this] { Run(); }) {}
+  ~TTrackReader() {
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FQuit = true;
+    }
+    FWake.notify_one();
+    FThread.join();
+    if (FMedia) libvlc_media_release(FMedia);
+  }
+  // UI thread: the media played from now on (held here until the next one), or none. Nothing is
+  // known of its video yet.
+  void SetMedia(libvlc_media_t* aMedia) {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    if (aMedia) libvlc_media_retain(aMedia);
+    if (FMedia) libvlc_media_release(FMedia);
+    FMedia = aMedia;
+    ++FGeneration;
+    FWoken = false;
+    FPictures->SetWanted({});
+  }
+  // Any thread: libvlc has listed a video track.
+  void Wake() {
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FWoken = true;
+    }
+    FWake.notify_one();
+  }
+
+private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+      FWake.wait(lock, [this] { return FWoken || FQuit; });
+      if (FQuit) return;
+      FWoken = false;
+      const quint64 generation = FGeneration;
+      // libvlc reports the track a moment before it lists it: looked for again every
+      // millisecond, for at most kTrackLookMs, while the media stays the same.
+      for (int look = 0; look < kTrackLookMs && !FQuit && generation == FGeneration; ++look) {
+        libvlc_media_t* media = FMedia;
+        if (!media) break;
+        libvlc_media_retain(media);
+        lock.unlock();
+        const TVideoTrackInfo track = ReadVideoTrackInfo(media, -1);
+        libvlc_media_release(media);
+        lock.lock();
+        // Still the media under way: a Play since has told the receiver to forget.
+        if (generation == FGeneration && !track.FSize.isEmpty()) {
+          FPictures->SetWanted(track.Turned());
+          break;
+        }
+        FWake.wait_for(lock, std::chrono::milliseconds(1));
+      }
+    }
+  }
+
+  TVlcPictures* FPictures;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  libvlc_media_t* FMedia = nullptr;
+  quint64 FGeneration = 0;
+  bool FWoken = false;
+  bool FQuit = false;
+  std::thread FThread;
+};
+
+void TVlcReports::WakeTrackReader(TTrackReader* aReader) {
+  aReader->Wake();
+}
+
+TPasLibVlcPlayer::TPasLibVlcPlayer(QObject* aParent) : QObject(aParent) {
   FReports = new TVlcReports(this);
-  FSurface = new TVideoSurface(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FSurface);
+  FPictures = std::make_unique<TVlcPictures>(FReports);
 }
 
 TPasLibVlcPlayer::~TPasLibVlcPlayer() {
-  if (!FPlayer) return;
-  {
-    const std::lock_guard lock(PlayersMutex);
-    std::erase(Players, this);
+  if (FPlayer) {
+    {
+      const std::lock_guard lock(PlayersMutex);
+      std::erase(Players, this);
+    }
+    // No report may run once the player is gone; detaching waits for one that runs now.
+    libvlc_event_manager_t* events = libvlc_media_player_event_manager(FPlayer);
+    for (libvlc_event_e type : kReportedEvents)
+      libvlc_event_detach(events, type, &TVlcReports::OnEvent, FReports);
+    // libvlc's video thread, which fills the picture receiver, ends here.
+    libvlc_media_player_stop(FPlayer);
+    libvlc_media_player_release(FPlayer);
+    FPlayer = nullptr;
   }
-  // No report may run once the player is gone; detaching waits for one that runs now.
-  libvlc_event_manager_t* events = libvlc_media_player_event_manager(FPlayer);
-  for (libvlc_event_e type : kReportedEvents)
-    libvlc_event_detach(events, type, &TVlcReports::OnEvent, FReports);
-  // Stopped while the surface, and so the window libvlc draws into, still exists.
-  libvlc_media_player_stop(FPlayer);
-  libvlc_media_player_release(FPlayer);
-  FPlayer = nullptr;
+  FTrackReader.reset();
+  if (FSurface) FSurface->Clear();
+}
+
+void TPasLibVlcPlayer::SetVideoSurface(TVideoSurface* aSurface) {
+  FSurface = aSurface;
+  if (!FSurface) return;
+  if (FPresented.isNull())
+    FSurface->Clear();
+  else
+    FSurface->ShowPicture(FPresented, VideoShape());
+}
+
+TVideoSurface* TPasLibVlcPlayer::VideoSurface() const {
+  return FSurface;
+}
+
+bool TPasLibVlcPlayer::Visible() const {
+  return FSurface && !FSurface->isHidden();
+}
+
+void TPasLibVlcPlayer::SetVisible(bool aVisible) {
+  if (FSurface) FSurface->setVisible(aVisible);
+}
+
+QSize TPasLibVlcPlayer::VideoShape() const {
+  if (FVideoSize.isEmpty()) return {};
+  const QSize size = FTransposed ? FVideoSize.transposed() : FVideoSize;
+  const qint64 num = FTransposed ? FSarDen : FSarNum;
+  const qint64 den = FTransposed ? FSarNum : FSarDen;
+  // As libvlc's own snapshots do: the picture widened by pixels wider than tall, made taller
+  // by pixels taller than wide.
+  if (num >= den) return QSize(int(size.width() * num / den), size.height());
+  return QSize(size.width(), int(size.height() * den / num));
 }
 
 void TPasLibVlcPlayer::SetExtraLibVlcArgs(const QStringList& aArgs) {
@@ -486,12 +707,18 @@ bool TPasLibVlcPlayer::EnsurePlayer(QString& aError) {
                 "e os seus plugins estão instalados.");
     return false;
   }
+  FTrackReader = std::make_unique<TTrackReader>(FPictures.get());
+  FReports->FTrackReader = FTrackReader.get();
   libvlc_event_manager_t* events = libvlc_media_player_event_manager(FPlayer);
   for (libvlc_event_e type : kReportedEvents)
     libvlc_event_attach(events, type, &TVlcReports::OnEvent, FReports);
   // Mouse and keys go to our windows, not to libvlc.
   libvlc_video_set_mouse_input(FPlayer, 0);
   libvlc_video_set_key_input(FPlayer, 0);
+  // Every media's pictures come to us in memory (libvlc's "vmem" output).
+  libvlc_video_set_callbacks(FPlayer, &TVlcPictures::Lock, nullptr, &TVlcPictures::Display,
+                             FPictures.get());
+  libvlc_video_set_format_callbacks(FPlayer, &TVlcPictures::Setup, &TVlcPictures::Cleanup);
   {
     const std::lock_guard lock(PlayersMutex);
     Players.push_back(this);
@@ -607,6 +834,9 @@ void TPasLibVlcPlayer::Play(const QString& aMrl) {
   FLastLength = 0;
   FTimeSeen = false;
   FFrameMs = 0;
+  FVideoSize = {};
+  FSarNum = FSarDen = 1;
+  FTransposed = false;
   FAsked = TPlayerState::NothingSpecial;
 
   const QFileInfo file(aMrl);
@@ -627,16 +857,7 @@ void TPasLibVlcPlayer::Play(const QString& aMrl) {
     return;
   }
   if (!FSpuShow) libvlc_media_add_option(media, ":no-spu");
-  libvlc_media_add_option(media, (":snapshot-format=" + FSnapShotFmt).toUtf8().constData());
-
-  if (FFrameTap) {
-    FReports->FTap = FFrameTap;
-    libvlc_video_set_callbacks(FPlayer, &TVlcReports::TapLock, nullptr, &TVlcReports::TapDisplay,
-                               FReports);
-    libvlc_video_set_format_callbacks(FPlayer, &TVlcReports::TapSetup, &TVlcReports::TapCleanup);
-  } else if (VideoMode() == TVideoMode::Embedded) {
-    libvlc_media_player_set_xwindow(FPlayer, uint32_t(FSurface->winId()));
-  }
+  FTrackReader->SetMedia(media);
   libvlc_media_player_set_media(FPlayer, media);
   libvlc_media_release(media);
   FHasMedia = true;
@@ -651,6 +872,7 @@ void TPasLibVlcPlayer::Play(const QString& aMrl) {
 void TPasLibVlcPlayer::Pause() {
   if (!IsPlay()) return;
   libvlc_media_player_set_pause(FPlayer, 1);
+  FPictures->SetPaused(true);
   FAsked = TPlayerState::Paused;
   emit OnMediaPlayerPaused();
 }
@@ -658,6 +880,7 @@ void TPasLibVlcPlayer::Pause() {
 void TPasLibVlcPlayer::Resume() {
   if (State() != TPlayerState::Paused) return;
   libvlc_media_player_set_pause(FPlayer, 0);
+  FPictures->SetPaused(false);
   FAsked = TPlayerState::Playing;
   emit OnMediaPlayerResumed();
 }
@@ -672,6 +895,9 @@ void TPasLibVlcPlayer::Stop() {
       state == libvlc_Buffering)
     qCWarning(lcPlayback, "the media player still plays after its stop (state %d)", int(state));
   FAsked = TPlayerState::NothingSpecial;
+  FPictures->SetPaused(false);
+  // libvlc's video thread has ended: what it showed last is gone from the screen.
+  DropPicture();
   // The reports not yet handled are about the media just stopped: its times are stale now,
   // and its end is reported from the event loop, after the caller has returned, ahead of
   // anything about a media opened next.
@@ -736,19 +962,17 @@ qint64 TPasLibVlcPlayer::ReportAgeNs() const {
   return at > 0 ? std::max<qint64>(0, SteadyNs() - at) : 0;
 }
 
-void TPasLibVlcPlayer::ReadFrameRate() {
+void TPasLibVlcPlayer::ReadVideoTrack() {
   libvlc_media_t* media = FPlayer ? libvlc_media_player_get_media(FPlayer) : nullptr;
   if (!media) return;
-  libvlc_media_track_t** tracks = nullptr;
-  const unsigned count = libvlc_media_tracks_get(media, &tracks);
-  for (unsigned i = 0; i < count; ++i)
-    if (tracks[i]->i_type == libvlc_track_video && tracks[i]->video &&
-        tracks[i]->video->i_frame_rate_num > 0 && tracks[i]->video->i_frame_rate_den > 0) {
-      FFrameMs = 1000.0 * tracks[i]->video->i_frame_rate_den / tracks[i]->video->i_frame_rate_num;
-      break;
-    }
-  if (tracks) libvlc_media_tracks_release(tracks, count);
+  const TVideoTrackInfo track = ReadVideoTrackInfo(media, libvlc_video_get_track(FPlayer));
   libvlc_media_release(media);
+  if (!track.FFound) return;
+  if (track.FFrameMs > 0) FFrameMs = track.FFrameMs;
+  if (!track.FSize.isEmpty()) FVideoSize = track.FSize;
+  FSarNum = track.FSarNum;
+  FSarDen = track.FSarDen;
+  FTransposed = track.FTransposed;
 }
 
 qint64 TPasLibVlcPlayer::GetVideoLenInMs() const {
@@ -783,6 +1007,10 @@ void TPasLibVlcPlayer::HandleReports(unsigned aReports) {
   }
   // Reports left over from a media whose end has been handled say nothing any more.
   if (!FHasMedia) return;
+  if (aReports & kPicture) {
+    PresentPicture();
+    if (!goOn()) return;
+  }
   if (aReports & kLength) {
     const qint64 length = GetVideoLenInMs();
     if (length > 0 && length != FLastLength) {
@@ -810,7 +1038,10 @@ void TPasLibVlcPlayer::HandleReports(unsigned aReports) {
         break;
       }
   if (aReports & kTracks) {
-    ReadFrameRate();
+    const QSize shape = VideoShape();
+    ReadVideoTrack();
+    if (VideoShape() != shape && FSurface && !FPresented.isNull())
+      FSurface->ShowPicture(FPresented, VideoShape());
     emit OnMediaPlayerTracksChanged();
     if (!goOn()) return;
   }
@@ -843,15 +1074,52 @@ void TPasLibVlcPlayer::PostError(const QString& aMessage) {
   FReports->Record(kOwed);
 }
 
+void TPasLibVlcPlayer::PresentPicture() {
+  TVideoPicture picture = FPictures->TakeShown();
+  if (picture.isNull() || picture.Is(FPresented)) return;
+  FPresented = std::move(picture);
+  if (!(FPresented.Format() == FPresentedFormat)) {
+    // A video output opened: the media's track says by now what the picture's shape is.
+    FPresentedFormat = FPresented.Format();
+    ReadVideoTrack();
+    const QSize size = FPresented.Size();
+    const QSize shape = VideoShape().isEmpty() ? size : VideoShape();
+    qCDebug(lcPlayback).noquote() << QStringLiteral("video size=%1x%2 shape=%3x%4 drawing=%5")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(shape.width())
+                                         .arg(shape.height())
+                                         .arg(TVideoSurface::Drawing() ==
+                                                      TVideoSurface::TDrawing::OpenGL
+                                                  ? QStringLiteral("opengl")
+                                                  : QStringLiteral("software"));
+  }
+  if (FSurface) FSurface->ShowPicture(FPresented, VideoShape());
+  emit OnPicturePresented();
+}
+
+void TPasLibVlcPlayer::DropPicture() {
+  FPictures->TakeShown();
+  FPresented = {};
+  FPresentedFormat = {};
+  if (FSurface) FSurface->Clear();
+}
+
 bool TPasLibVlcPlayer::TakeSnapshot(const QString& aFile) {
-  if (!FPlayer || !FHasMedia || aFile.isEmpty()) return false;
-  // libvlc 3 takes the picture on this thread: it asks the video output for its next picture
-  // (waiting up to 500 ms), writes it and returns; without a video output it fails at once.
-  // Its result says nothing of the writing, which the file itself tells.
-  if (libvlc_video_take_snapshot(FPlayer, 0, QFile::encodeName(aFile).constData(), 0, 0) != 0)
+  if (FPresented.isNull() || aFile.isEmpty()) return false;
+  QImage image = FPresented.ToImage();
+  const QSize shape = VideoShape();
+  if (!shape.isEmpty() && shape != image.size())
+    image = image.scaled(shape, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // Whole or not at all: the file keeps what it held until the picture is written.
+  QSaveFile file(aFile);
+  if (image.isNull() || !file.open(QIODevice::WriteOnly)) return false;
+  QImageWriter writer(&file, FSnapShotFmt.toLatin1());
+  if (!writer.write(image)) {
+    file.cancelWriting();
     return false;
-  const QFileInfo written(aFile);
-  return written.isFile() && written.size() > 0;
+  }
+  return file.commit();
 }
 
 QString TPasLibVlcPlayer::GetVideoPosStr(const QString& aFmt) const {

@@ -1,31 +1,36 @@
 #pragma once
-// The media player control: plays one media file through libvlc and draws its video inside
-// this widget. Every operation is called on the UI thread and every signal is raised there.
-// Times are milliseconds from the start of the media.
+// The media player control: plays one media file through libvlc, which decodes it, keeps its
+// clock and plays its sound, and hands each picture to the player in memory. The player keeps
+// the picture presented last and gives it to its video surface (TVideoSurface), which draws it.
+// Every operation is called on the UI thread and every signal is raised there. Times are
+// milliseconds from the start of the media.
 //
-// The program has one libvlc instance, made on the first Play. On a display (Qt's xcb
-// platform) the video goes into a native child window; on Qt's offscreen platform (tests, CI)
-// libvlc's dummy video and audio outputs are used and libvlc is never given a window. Where the
-// audio output cannot be opened (no sound server, no sound card), every player of the process
-// goes on through the dummy one from the first failure on, and "od.playback" says so once.
+// The program has one libvlc instance, made on the first Play. On Qt's offscreen platform
+// (tests, CI) libvlc's dummy audio output is used; the pictures are taken all the same. Where
+// the audio output cannot be opened (no sound server, no sound card), every player of the
+// process goes on through the dummy one from the first failure on, and "od.playback" says so
+// once.
 
 #include "playback/TMonitorPlayer.h"
+#include "playback/TVideoPicture.h"
 
-#include <QImage>
 #include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
-#include <functional>
 
 struct libvlc_media_player_t;
 
 namespace od {
 
 class TVlcReports;
+class TVlcPictures;
+class TTrackReader;
 class TVideoSurface;
 
-class TPasLibVlcPlayer : public QWidget, public TMonitorPlayer {
+class TPasLibVlcPlayer : public QObject, public TMonitorPlayer {
   Q_OBJECT
 public:
   // The states of libvlc's media player. Paused also covers a pause that has been asked for
@@ -41,12 +46,7 @@ public:
     Error
   };
 
-  // Called on libvlc's video thread each time a picture is shown, with the picture; the image
-  // is valid only during the call. It must only record what it needs: never call the player
-  // or libvlc, never wait for the UI thread.
-  using TFrameTap = std::function<void(const QImage& aFrame)>;
-
-  explicit TPasLibVlcPlayer(QWidget* aParent = nullptr);
+  explicit TPasLibVlcPlayer(QObject* aParent = nullptr);
   ~TPasLibVlcPlayer() override;
 
   // Stops what plays and waits for it, then opens aMrl (a file path) and starts it from its
@@ -78,19 +78,30 @@ public:
   QString GetVideoPosStr(const QString& aFmt) const;
   QString GetVideoLenStr(const QString& aFmt) const;
 
-  // False hides the video surface.
-  bool Visible() const { return !isHidden(); }
-  void SetVisible(bool aVisible) { setVisible(aVisible); }
+  // Where the pictures are drawn from now on (none: nowhere); it is given the picture presented
+  // now at once. The player does not own it.
+  void SetVideoSurface(TVideoSurface* aSurface);
+  TVideoSurface* VideoSurface() const;
+  // Whether the video surface shows (false without one); false hides it.
+  bool Visible() const;
+  void SetVisible(bool aVisible);
+  // The picture presented last: what the video surface draws. Null before the first picture of
+  // a media, for media without video, and once Stop (or a Play) has stopped the media; at the
+  // media's end its last picture stays.
+  const TVideoPicture& PresentedPicture() const { return FPresented; }
+  // The shape the picture is shown in: the video's size with its pixels' aspect applied (a
+  // 720x576 picture of 16:11 pixels is 1047x576), turned as the media says; empty while not
+  // known.
+  QSize VideoShape() const;
   // Whether subtitles are drawn; applies from the next Play.
   bool SpuShow() const { return FSpuShow; }
   void SetSpuShow(bool aShow) { FSpuShow = aShow; }
-  // The picture format of snapshots; applies from the next Play.
+  // The picture format of snapshots ("png", "jpg": an image format Qt writes).
   QString SnapShotFmt() const { return FSnapShotFmt; }
   void SetSnapShotFmt(const QString& aFormat) { FSnapShotFmt = aFormat; }
-  // Writes the picture shown now, at the video's own size, into aFile (PNG), replacing what
-  // the file holds. True once the file holds it; false when there is no picture (no media
-  // under way, media without video, nothing decoded yet) or it could not be written. Waits
-  // for libvlc's video thread, at most about half a second.
+  // Writes the picture presented now, in its shape (VideoShape), into aFile, replacing what the
+  // file holds. True once the file holds it; false when there is no picture (see
+  // PresentedPicture) or it could not be written. Asks nothing of libvlc.
   bool TakeSnapshot(const QString& aFile);
 
   // The sound: volume 0 to 100 (percent of the media's own level) and mute. Kept by the
@@ -130,10 +141,6 @@ public:
   // need no adding: libvlc finds those itself when it opens the media.
   bool AddSubtitleFile(const QString& aPath, bool aSelect);
 
-  // Shows every picture to aTap (tests, the timing probe) instead of drawing it; applies from
-  // the next Play and stays.
-  void SetFrameTap(TFrameTap aTap) { FFrameTap = std::move(aTap); }
-
   // Arguments added to the program's libvlc instance when it is made; for tests that need a
   // libvlc that cannot start. No effect once the instance exists.
   static void SetExtraLibVlcArgs(const QStringList& aArgs);
@@ -164,21 +171,22 @@ signals:
   // The media's tracks, or the ones in use, have changed; also raised once the media plays, when
   // its tracks are known.
   void OnMediaPlayerTracksChanged();
-  // A click on the video surface.
-  void OnClick();
-  // A double click on the video surface (its first click has been reported as a click).
-  void OnDblClick();
+  // A new picture has been presented (PresentedPicture) and handed to the video surface. At
+  // most once per turn of the event loop: pictures that libvlc showed while the UI thread was
+  // busy, and that were never presented, are not reported.
+  void OnPicturePresented();
 
 private:
   friend class TVlcReports;
-  friend class TVideoSurface;
   bool EnsurePlayer(QString& aError);
   void HandleReports(unsigned aReports);
   // Ends the media under way; its end is reported from the event loop.
   void EndMedia(bool aEnded, bool aFailed);
   void PostError(const QString& aMessage);
-  void SurfaceClicked() { emit OnClick(); }
-  void SurfaceDoubleClicked() { emit OnDblClick(); }
+  // Takes the picture libvlc showed last, if it is new, as the one presented.
+  void PresentPicture();
+  // No picture any more: the media stopped.
+  void DropPicture();
   void ApplySound();
   // Has this player's media go on through libvlc's dummy audio output, once an audio output
   // has failed in the process; UI thread.
@@ -187,8 +195,12 @@ private:
 
   libvlc_media_player_t* FPlayer = nullptr;
   TVlcReports* FReports = nullptr;
-  TVideoSurface* FSurface = nullptr;
-  TFrameTap FFrameTap;
+  // Receives the pictures on libvlc's video thread; lives as long as the media player.
+  std::unique_ptr<TVlcPictures> FPictures;
+  // Tells FPictures the video's size early; made with the media player.
+  std::unique_ptr<TTrackReader> FTrackReader;
+  QPointer<TVideoSurface> FSurface;
+  TVideoPicture FPresented;
   QString FMrl;
   bool FSpuShow = false;
   QString FSnapShotFmt = "png";
@@ -198,8 +210,17 @@ private:
   double FRate = 1.0;
   // The picture duration of the media under way, 0 while not known.
   double FFrameMs = 0;
-  // Reads FFrameMs from the media's video track, once libvlc has listed it.
-  void ReadFrameRate();
+  // The video's size as decoded (before any turn), its pixels' aspect and its turn, from the
+  // media's video track; empty while not known.
+  QSize FVideoSize;
+  unsigned FSarNum = 1;
+  unsigned FSarDen = 1;
+  bool FTransposed = false;
+  // The format of the picture presented last, to notice a new one.
+  TVideoFormat FPresentedFormat;
+  // Reads FFrameMs and the video's shape from the media's video track, once libvlc has listed
+  // it.
+  void ReadVideoTrack();
   // A subtitle file added whose track libvlc has not listed yet, and the subtitle tracks listed
   // before it. libvlc puts the track of an added file in use or not as it sees fit: the first
   // report that lists it puts in use the added track (FSelectAdded) or the one wanted before.

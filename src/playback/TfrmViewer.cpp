@@ -2,7 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/MomentLink.h"
-#include "common/SettingsFile.h"
+#include "common/Settings.h"
 #include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/PlaybackLog.h"
@@ -14,6 +14,7 @@
 #include "playback/TOnScreenFeedback.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TResumeBar.h"
+#include "playback/TVideoSurface.h"
 #include "projects/ProjectEntry.h"
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
@@ -22,7 +23,6 @@
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
 #include "windows/WindowLayout.h"
-#include "windows/WindowPosition.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,10 +59,6 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 const QString kZeroTime = QStringLiteral("00:00:00");
-// The section of ViewerPos.ini that keeps the sound, beside the window's "Posicao".
-const QString kSoundSection = QStringLiteral("Som");
-// The section that keeps the speed.
-const QString kSpeedSection = QStringLiteral("Reproducao");
 // Left/Right and Up/Down steps.
 constexpr int kSeekStep = 5000; // ms
 constexpr int kVolumeStep = 5;  // percent
@@ -104,10 +100,18 @@ QString OutcomeName(TJumpOutcome aOutcome) {
   return QStringLiteral("nothing");
 }
 
+void TraceLink(TPointNoteLinkType aType, const QString& aTarget, const QString& aResult,
+               const QString& aReason) {
+  QString line = QStringLiteral("link kind=%1 result=%2 target=%3")
+                     .arg(KindName(aType), aResult, LogQuoted(aTarget));
+  if (!aReason.isEmpty()) line += QStringLiteral(" reason=") + LogQuoted(aReason);
+  qCDebug(lcPlayback).noquote() << line;
+}
+
 } // namespace
 
 TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
-    : QWidget(aParent, Qt::Window), FHost(aHost) {
+    : TPlacedWindow(TSavedWindow::swViewer, aParent), FHost(aHost) {
   setObjectName(QStringLiteral("frmViewer"));
 
   auto* root = new QVBoxLayout(this);
@@ -132,14 +136,16 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FStandIn->setAlignment(Qt::AlignCenter);
   FStandIn->setMinimumSize(1, 1);
   FStandIn->installEventFilter(this);
-  FPlayer = new TPasLibVlcPlayer(video);
-  FPlayer->setObjectName(QStringLiteral("vlcMP1"));
+  FSurface = new TVideoSurface(video);
+  FSurface->setObjectName(QStringLiteral("vlcMP1"));
+  FPlayer = new TPasLibVlcPlayer(this);
+  FPlayer->SetVideoSurface(FSurface);
   // Subtitles are drawn: the media's own and files beside it, as the user chooses (V).
   FPlayer->SetSpuShow(true);
   FPlayer->SetSnapShotFmt(QStringLiteral("png"));
   stack->addWidget(FStandIn, 0, 0);
-  stack->addWidget(FPlayer, 0, 0);
-  FPlayer->raise();
+  stack->addWidget(FSurface, 0, 0);
+  FSurface->raise();
   // The least picture worth watching (16:9), small enough that the viewer still stands beside
   // the follow-along panel on a 1366x768 screen at twice the density.
   video->setMinimumSize(ScaledX(260, this), ScaledY(146, this));
@@ -286,9 +292,9 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FClickTimer = new QTimer(this);
   FClickTimer->setSingleShot(true);
   connect(FClickTimer, &QTimer::timeout, this, &TfrmViewer::TogglePause);
-  connect(FPlayer, &TPasLibVlcPlayer::OnClick, this,
+  connect(FSurface, &TVideoSurface::OnClick, this,
           [this] { FClickTimer->start(QApplication::doubleClickInterval()); });
-  connect(FPlayer, &TPasLibVlcPlayer::OnDblClick, this, [this] {
+  connect(FSurface, &TVideoSurface::OnDblClick, this, [this] {
     FClickTimer->stop();
     ToggleFullScreen();
   });
@@ -386,7 +392,6 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   // then sits at the screen's top left corner, so that neither hides the other (its owner may
   // lay them out otherwise).
   move(ScaledX(241 + 16, this), 0);
-  FIniName = ConfigFilePath(QStringLiteral("ViewerPos.ini"));
   ReadPosition();
   ReadSound();
   FSoundChanged = false;
@@ -469,11 +474,11 @@ void TfrmViewer::RetranslateUi() {
   FTrackBar->setToolTip(
       tr("Controle do ponto de execução\n←/→, a roda do mouse: 5 segundos; PgUp/PgDn: marca "
          "anterior/seguinte"));
-  FPlayer->setToolTip(
+  FSurface->setToolTip(
       tr("Clique: pausa ou continua (Espaço)\nDuplo clique: tela cheia (F; Esc para sair)\nRoda "
          "do mouse: volume (↑/↓)\nS: salvar a imagem\n[ / ]: velocidade (Backspace: normal)\nB / "
          "V: faixa de áudio / legendas\nBotão direito: os comandos, com as suas teclas"));
-  FStandIn->setToolTip(FPlayer->toolTip());
+  FStandIn->setToolTip(FSurface->toolTip());
   FFirstProjectButton->setToolTip(tr("Primeiro projeto aberto"));
   FPriorProjectButton->setToolTip(tr("Projeto anterior"));
   FPlayButton->setToolTip(tr("Reproduzir (Espaço)"));
@@ -570,7 +575,7 @@ bool TfrmViewer::isAnimationRunning() const {
 void TfrmViewer::AnimateStandIn() {
   // The stand-in is seen only where the player is hidden (media without video); behind the
   // video each of its pictures would still be decoded and painted.
-  const bool run = FPlayer->isHidden() && FPlayer->HasMedia() &&
+  const bool run = !FPlayer->Visible() && FPlayer->HasMedia() &&
                    FPlayer->State() != TPasLibVlcPlayer::TPlayerState::Paused;
   if (!FMovie) {
     if (!run) return;
@@ -602,7 +607,7 @@ void TfrmViewer::MarkShow(int aMark) {
                                        .arg(LogQuoted(mark->iNome()))
                                        .arg(Low32(FPlayer->GetVideoPosInMs()));
   if (TfrmAcompanhamento* panel = FHost->Acompanhamento()) {
-    panel->ShowMark(mark->iNome(), mark->iText().join(u'\n'));
+    panel->ShowMark(mark->iNome(), mark->iText());
     panel->SetCurrentEntry(aMark);
   }
   if (isFullScreen()) FMarkBanner->ShowMark(mark->iNome(), VideoArea());
@@ -623,7 +628,7 @@ void TfrmViewer::PointNoteShow(int aPointNote) {
                                        .arg(LogQuoted(note->iName()))
                                        .arg(int(FPlayer->GetVideoPosInMs()));
   if (TfrmAcompanhamento* panel = FHost->Acompanhamento())
-    panel->ShowPointNote(note->iName(), note->iText().join(u'\n'));
+    panel->ShowPointNote(note->iName(), note->iText());
   PutOnGridAcompanhaLinks(note);
   if (FPlayer->IsPlay()) FPlayer->Pause();
   if (isFullScreen()) ShowNoteOverlay();
@@ -683,7 +688,7 @@ void TfrmViewer::PutOnGridAcompanhaLinks(TPointNote* aPointNote) {
     // The link may outlive this window (a new viewer is made for the next presentation).
     if (link->iType() == pnltMarca)
       link->SetiOnDelegaMarca([self](const QString& aLink, const QString& aMarca) {
-        return self ? self->DoJumpMark(aLink, aMarca) : TJumpResult();
+        if (self) self->DoJumpMark(aLink, aMarca);
       });
     else if (link->iType() == pnltFolder)
       link->SetiOnDelegaFolder([self](const QString& aFolder) {
@@ -702,14 +707,14 @@ QString TfrmViewer::JumpLink(TPointNote* aPointNote, int aLinkIndex) {
   if (!link) return {};
   const QString target = link->iType() == pnltURL ? link->iLink() : link->TargetPath();
   const QString kind = KindName(link->iType());
-  auto trace = [kind, target](const QString& aResult, const QString& aReason = {}) {
-    QString line =
-        QStringLiteral("link kind=%1 result=%2 target=%3").arg(kind, aResult, LogQuoted(target));
-    if (!aReason.isEmpty()) line += QStringLiteral(" reason=") + LogQuoted(aReason);
-    qCDebug(lcPlayback).noquote() << line;
+  const TPointNoteLinkType type = link->iType();
+  auto trace = [type, target](const QString& aResult, const QString& aReason = {}) {
+    TraceLink(type, target, aResult, aReason);
   };
-  // A web or file link is followed once the desktop's opener has said how it went.
-  const bool watched = link->iType() == pnltURL || link->iType() == pnltFile;
+  // A web or file link is followed once the desktop's opener has said how it went; a mark link
+  // once the stack has taken its project (DoJumpMark).
+  const bool watched = type == pnltURL || type == pnltFile;
+  const bool later = watched || type == pnltMarca;
   std::function<void(bool)> opened;
   if (watched) {
     opened = [self = QPointer<TfrmViewer>(this), trace, target](bool aOk) {
@@ -721,10 +726,8 @@ QString TfrmViewer::JumpLink(TPointNote* aPointNote, int aLinkIndex) {
   }
   const TJumpResult result = link->Jump(opened);
   const TJumpOutcome outcome = result.iOutcome();
-  if (!watched || outcome != TJumpOutcome::joFollowed)
-    trace(OutcomeName(outcome), result.iMessage());
-  return outcome == TJumpOutcome::joRefused || outcome == TJumpOutcome::joFailed ? result.iMessage()
-                                                                                 : QString();
+  if (!later || outcome != TJumpOutcome::joFollowed) trace(OutcomeName(outcome), result.iMessage());
+  return result.isRefused() ? result.iMessage() : QString();
 }
 
 void TfrmViewer::OpenListedLink(const QString& aName) {
@@ -737,19 +740,13 @@ void TfrmViewer::OpenListedLink(const QString& aName) {
   if (alive && !refusal.isEmpty()) ShowMessage(this, TMessageKind::Warning, refusal);
 }
 
-TJumpResult TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
-  // The project below stays where it is while the linked one plays.
+void TfrmViewer::DoJumpMark(const QString& aLink, const QString& aMarca) {
+  // The project below stays where it is while the linked one opens and plays.
   if (FPlayer->IsPlay()) FPlayer->Pause();
-  // The project below is handed back when the jumped-to mark has played: it must not count as
-  // still playing then, or it would not be shown again.
-  if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(false);
-  const TJumpResult result = FHost->OpenMarkLink(aLink, aMarca);
-  if (result.iOutcome() != TJumpOutcome::joFollowed) {
-    if (TMarkInfo* info = CurrentPlayState()) info->SetiPlaying(true);
-    return result;
-  }
-  FHost->ProjectShow(FHost->iProjectIndex(), true);
-  return result;
+  // Traced as the stack decides: refused at once or at its turn, failed once read.
+  FHost->OpenMarkLink(aLink, aMarca, [aLink](const TJumpResult& aResult) {
+    TraceLink(pnltMarca, aLink, OutcomeName(aResult.iOutcome()), aResult.iMessage());
+  });
 }
 
 void TfrmViewer::DoJumpFolder(const QString& aFolder) {
@@ -908,7 +905,7 @@ QString TfrmViewer::SaveSnapshot() {
     return QString();
   };
   // The stand-in animation is no picture of the media.
-  if (!FPlayer->HasMedia() || FPlayer->isHidden())
+  if (!FPlayer->HasMedia() || !FPlayer->Visible())
     return failed(tr("A mídia não tem imagem."), QString());
   const qint64 at = FPlayer->GetVideoPosInMs();
   const TProjectEntry* entry = FHost->iMarkProject();
@@ -1059,7 +1056,7 @@ void TfrmViewer::ToggleFullScreen() {
 }
 
 QRect TfrmViewer::VideoArea() const {
-  const QWidget* video = FPlayer->parentWidget();
+  const QWidget* video = FSurface->parentWidget();
   return QRect(video->mapToGlobal(QPoint(0, 0)), video->size());
 }
 
@@ -1069,7 +1066,7 @@ void TfrmViewer::ShowNoteOverlay() {
   QStringList links;
   for (int i = 0; i < note->iLinkCount(); ++i)
     links << note->LinkAt(i)->iNomeExibicao();
-  FNoteOverlay->ShowNote(note->iName(), note->iText().join(u'\n'), links, VideoArea());
+  FNoteOverlay->ShowNote(note->iName(), note->iText(), links, VideoArea());
 }
 
 void TfrmViewer::HideControlsWhenIdle() {
@@ -1092,60 +1089,39 @@ void TfrmViewer::SetMuted(bool aMute) {
 
 // ---- Settings -----------------------------------------------------------------------------
 
-void TfrmViewer::ReadPosition() {
-  FPlaceSaved = ReadWindowPosition(this, FIniName);
-}
-
 bool TfrmViewer::SavePlace() {
   // The sound is written into the same file, beside the position.
-  if (!SaveWindowPosition(this, FIniName)) return false;
+  if (!TPlacedWindow::SavePlace()) return false;
   SaveSound();
   SaveSpeed();
   return true;
 }
 
 void TfrmViewer::ReadSound() {
-  TSettingsFile file(FIniName);
-  QSettings& ini = file.Settings();
-  ini.beginGroup(kSoundSection);
-  bool ok = false;
-  const int volume = ini.value(QStringLiteral("Volume")).toInt(&ok);
-  if (ok) FVolumeSlider->setValue(qBound(0, volume, 100));
-  const QString mute = ini.value(QStringLiteral("Mute")).toString();
-  if (mute == QStringLiteral("1") || mute.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
-    FMuteButton->setChecked(true);
+  const TSettings settings;
+  FVolumeSlider->setValue(settings.Volume());
+  if (settings.Mute()) FMuteButton->setChecked(true);
 }
 
 // Written beside the window's position; the file is replaced through a temporary one, so a
 // crash or a full disk never leaves half a file.
 void TfrmViewer::SaveSound() {
-  TSettingsFile file(FIniName);
-  QSettings& ini = file.Settings();
-  ini.beginGroup(kSoundSection);
-  ini.setValue(QStringLiteral("Volume"), FVolumeSlider->value());
-  ini.setValue(QStringLiteral("Mute"), FMuteButton->isChecked() ? 1 : 0);
-  ini.endGroup();
-  if (file.Save()) FSoundChanged = false;
+  TSettings settings;
+  settings.SetVolume(FVolumeSlider->value());
+  settings.SetMute(FMuteButton->isChecked());
+  if (settings.Save()) FSoundChanged = false;
 }
 
 void TfrmViewer::ReadSpeed() {
-  TSettingsFile file(FIniName);
-  QSettings& ini = file.Settings();
-  ini.beginGroup(kSpeedSection);
-  bool ok = false;
-  const double rate = ini.value(QStringLiteral("Velocidade")).toDouble(&ok);
   // A value of no step is taken to the nearest one.
-  if (ok && rate > 0) ApplySpeed(rate);
+  ApplySpeed(TSettings().Speed());
 }
 
 // Beside the sound, the same way.
 void TfrmViewer::SaveSpeed() {
-  TSettingsFile file(FIniName);
-  QSettings& ini = file.Settings();
-  ini.beginGroup(kSpeedSection);
-  ini.setValue(QStringLiteral("Velocidade"), Speed());
-  ini.endGroup();
-  if (file.Save()) FSpeedChanged = false;
+  TSettings settings;
+  settings.SetSpeed(Speed());
+  if (settings.Save()) FSpeedChanged = false;
 }
 
 void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
@@ -1153,7 +1129,7 @@ void TfrmViewer::closeEvent(QCloseEvent* aEvent) {
   // A position that cannot be written is reported, and the window closes all the same: a
   // read-only configuration folder must not keep the user from closing it.
   if (!SavePlace())
-    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
+    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(IniName()));
   aEvent->accept();
   // The host releases this window later, once this handling has returned.
   FHost->ViewerClosed();

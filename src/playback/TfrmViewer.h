@@ -13,6 +13,7 @@
 // Everything here runs on the UI thread.
 
 #include "marks/PointNoteLink.h"
+#include "windows/WindowPosition.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -39,6 +40,7 @@ class TMarkProject;
 class TProjectEntry;
 class TMediaTrackBar;
 class TPasLibVlcPlayer;
+class TVideoSurface;
 class TPointNote;
 class TfrmAcompanhamento;
 class TfrmSlideView;
@@ -48,7 +50,8 @@ class TOnScreenFeedback;
 class TResumeBar;
 
 // What the viewer needs of its owner: the open projects and the follow-along panel, and the
-// actions the user's requests lead to. Every call is synchronous, on the UI thread.
+// actions the user's requests lead to. Every call is on the UI thread, and returns without
+// running an event loop.
 class TViewerHost {
 public:
   virtual ~TViewerHost() = default;
@@ -60,10 +63,16 @@ public:
   virtual bool HasProject(const TMarkProject* aProject) const = 0;
   // The follow-along panel; none when it does not exist.
   virtual TfrmAcompanhamento* Acompanhamento() const = 0;
-  // A mark link: pushes the project aProjectName with a play list of the one mark aMark. What
-  // came of it, the user not told yet: followed; refused (the project is open already, or too
-  // many are) or failed (it could not be opened), with the reason in the user's words.
-  virtual TJumpResult OpenMarkLink(const QString& aProjectName, const QString& aMark) = 0;
+  // What a mark link came to, once it is known: followed (the project is on top), refused (it
+  // is open already, or too many are) or failed (it could not be opened), with the reason the
+  // user has been told.
+  using TMarkLinked = std::function<void(const TJumpResult& aResult)>;
+  // Opens the project aProjectName on top with a play list of the one mark aMark, and shows it
+  // once it has been read; returns at once. One that cannot be opened, or is refused, is told
+  // to the user and changes nothing else. aLinked, when given, hears what came of it (not when
+  // the owner closes first).
+  virtual void OpenMarkLink(const QString& aProjectName, const QString& aMark,
+                            TMarkLinked aLinked = {}) = 0;
   virtual void ProjectShow(int aProjectID, bool aShow) = 0;
   virtual void ProjectDec(int aProjectID) = 0;
   // Plays play-list entry aIndex from its start, as a double click on its row in the panel.
@@ -78,7 +87,7 @@ public:
   virtual const QWidget* MainWindow() const { return nullptr; }
 };
 
-class TfrmViewer : public QWidget {
+class TfrmViewer : public TPlacedWindow {
   Q_OBJECT
 public:
   // A top-level window, placed where ViewerPos.ini says (else right of the panel's default
@@ -92,9 +101,9 @@ public:
   // Shows point note aPointNote (0-based) of the current project in the panel with its links
   // and opens the note's automatic links (the monitor has paused the player).
   void PointNoteShow(int aPointNote);
-  // Link handlers: a mark of another project (what came of it, the user not told yet), a folder
-  // of slide pictures.
-  TJumpResult DoJumpMark(const QString& aLink, const QString& aMarca);
+  // Link handlers: a mark of another project (traced once its project has been opened, refused
+  // or has failed to open), a folder of slide pictures.
+  void DoJumpMark(const QString& aLink, const QString& aMarca);
   void DoJumpFolder(const QString& aFolder);
   // Follows the link of that display name (letter case aside) of the note whose links the
   // panel lists; nothing when none is listed or none has that name.
@@ -176,17 +185,16 @@ public:
 
   // The player, for the project manager and the playback monitor.
   TPasLibVlcPlayer* Player() const { return FPlayer; }
+  // Where the player's pictures are drawn ("vlcMP1").
+  TVideoSurface* VideoSurface() const { return FSurface; }
   TViewerHost* Host() const { return FHost; }
   // The playback monitor: it walks the play list and says which mark and note are current.
   TMarkMonitor* MarkCheck() const { return FMarkCheck.get(); }
   // The current entry's play state; none when no project is open.
   TMarkInfo* CurrentPlayState() const;
-  QString IniName() const { return FIniName; }
-  // Whether the position file gave the viewer its place (else its owner lays it out).
-  bool isPlaceSaved() const { return FPlaceSaved; }
-  // Writes the place and size, then the sound, to ViewerPos.ini, as closing the viewer does;
-  // false (nothing of the sound written) when the place cannot be written.
-  bool SavePlace();
+  // Writes the place and size, then the sound and the speed, to ViewerPos.ini, as closing the
+  // viewer does; false (nothing of the sound written) when the place cannot be written.
+  bool SavePlace() override;
   // Whether the stand-in animation runs: while media without video plays.
   bool isAnimationRunning() const;
   // The slide viewer a folder link opened; none when none is open.
@@ -240,14 +248,13 @@ private:
   // A click on the track bar, or a seek while dragging it.
   void TrackBarSeek();
   void PutOnGridAcompanhaLinks(TPointNote* aPointNote);
-  // Follows one link of aPointNote; the text of its refusal or failure when it was refused or
-  // failed, for the caller to show.
+  // Follows one link of aPointNote; the text of its refusal when it was refused, for the
+  // caller to show.
   QString JumpLink(TPointNote* aPointNote, int aLinkIndex);
   void OpenAutoLinks();
   // The video area, in global coordinates.
   QRect VideoArea() const;
   void ShowNoteOverlay();
-  void ReadPosition();
   void ReadSound();
   void SaveSound();
   void SetMuted(bool aMute);
@@ -272,6 +279,7 @@ private:
   // The stand-in animation behind the player, shown for media without video.
   QLabel* FStandIn;
   TPasLibVlcPlayer* FPlayer;
+  TVideoSurface* FSurface;
   // The bottom panel: the track bar, the times and the buttons; hidden in full screen when idle.
   QWidget* FControls;
   TMediaTrackBar* FTrackBar;
@@ -296,8 +304,6 @@ private:
   QMenu* FAudioMenu;
   QMenu* FSubtitleMenu;
   QPointer<TfrmSlideView> FSlideView;
-  QString FIniName;
-  bool FPlaceSaved = false;
   // Made when media without video first plays.
   QMovie* FMovie = nullptr;
   QTimer* FClickTimer;

@@ -1,6 +1,6 @@
 #include "playback/TrackChoices.h"
 
-#include "common/AppPath.h"
+#include "common/Settings.h"
 #include "common/TextFile.h"
 
 #include <QDir>
@@ -28,7 +28,7 @@ QByteArray FileBytes(const QJsonArray& aProjects, qsizetype aCount) {
 } // namespace
 
 TTrackChoices::TTrackChoices(const QString& aFile)
-    : FFile(aFile.isEmpty() ? StateFolder() + QStringLiteral("tracks.json") : aFile) {}
+    : FFile(aFile.isEmpty() ? TSettings::Path(TStoredFile::sfTracks) : aFile) {}
 
 QList<TTrackChoices::TEntry> TTrackChoices::Read() const {
   QList<TEntry> entries;

@@ -41,7 +41,7 @@ public:
   // The largest file read, and written.
   static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 
-  // The store in aFile; by default StateFolder() + "tracks.json".
+  // The store in aFile; by default StateFolder() + "tracks.json" (TSettings::Path).
   explicit TTrackChoices(const QString& aFile = QString());
   QString FileName() const { return FFile; }
 

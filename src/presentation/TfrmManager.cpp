@@ -16,7 +16,7 @@
 #include "windows/WindowLayout.h"
 
 #include <QFileInfo>
-#include <QScopeGuard>
+#include <QMetaObject>
 #include <algorithm>
 
 namespace od {
@@ -50,8 +50,10 @@ TfrmManager::TfrmManager(int aLanguageIndex, QObject* aParent) : QObject(aParent
 }
 
 TfrmManager::~TfrmManager() {
-  // Ended without FormClose (the program's last moments): the lesson is remembered all the same.
+  // Ended without FormClose (the program's last moments, or an opening dropped for a newer
+  // one): the lesson is remembered all the same.
   if (!FClosed) RememberLesson();
+  AbandonOpenings();
   FList.FormClose();
   // No event loop will run again for the windows released late: they go now, the viewer's
   // player stopped by its own destructor.
@@ -62,62 +64,98 @@ TfrmManager::~TfrmManager() {
     delete window.data();
 }
 
-bool TfrmManager::ProjectInc(const QString& aProjectName) {
-  if (FClosed) return false;
-  TBusy busy(*this);
-  return Told(FList.ProjectInc(aProjectName));
+void TfrmManager::ProjectInc(const QString& aProjectName, TOpened aDone) {
+  if (FClosed) return;
+  FWaiting.append({aProjectName, std::nullopt, std::move(aDone), {}});
+  // From the event loop, so that nothing is told inside this call.
+  QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
 }
 
-bool TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark) {
-  if (FClosed) return false;
-  if (const TOpenResult refusal = StackRefusal(aProjectName); !refusal) return Told(refusal);
-  TBusy busy(*this);
-  return Told(FList.ProjectInc(aProjectName, aMark));
+void TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark, TOpened aDone) {
+  TOpened refused = aDone;
+  PushMark(aProjectName, aMark, std::move(aDone), std::move(refused));
 }
 
-TJumpResult TfrmManager::OpenMarkLink(const QString& aProjectName, const QString& aMark) {
-  if (FClosed) return {};
-  if (const TOpenResult refusal = StackRefusal(aProjectName); !refusal)
-    return {TJumpOutcome::joRefused, refusal.iMessage()};
-  TBusy busy(*this);
-  const TOpenResult result = FList.ProjectInc(aProjectName, aMark);
-  if (!result) return {TJumpOutcome::joFailed, result.iMessage()};
-  // Opened with something to say (read in part): said as every opening says it.
-  Told(result);
-  return {TJumpOutcome::joFollowed};
-}
-
-TOpenResult TfrmManager::StackRefusal(const QString& aProjectName) const {
-  // A linked project already open below would make a cycle of links (A to B to A...), each
-  // turn adding a working copy beside the user's files.
-  const QString canonical = QFileInfo(aProjectName).canonicalFilePath();
-  for (int i = 0; i < iProjectCount(); ++i) {
-    if (!canonical.isEmpty() &&
-        QFileInfo(FList.Entry(i)->iFullName()).canonicalFilePath() == canonical)
-      return {TMessageKind::Warning,
-              tr("O projeto \"%1\" já está aberto: um link não o abre de novo.")
-                  .arg(QFileInfo(aProjectName).fileName())};
+void TfrmManager::PushMark(const QString& aProjectName, const QString& aMark, TOpened aDone,
+                           TOpened aRefused) {
+  if (FClosed) return;
+  // The projects on the list, the one opening and those waiting: one more would pass the limit.
+  const int count = iProjectCount() + int(FWaiting.size()) + (FList.isOpening() ? 1 : 0);
+  if (count >= MaxLinkedProjects) {
+    const TOpenResult refused(
+        TMessageKind::Warning,
+        tr("Já há %1 projetos abertos por links: feche algum para abrir outro.")
+            .arg(MaxLinkedProjects));
+    // Told from the event loop, as an opening's outcome is.
+    QMetaObject::invokeMethod(
+        this,
+        [this, refused, done = std::move(aRefused)] {
+          if (FClosed) return;
+          Told(refused);
+          if (done) done(refused);
+        },
+        Qt::QueuedConnection);
+    return;
   }
-  if (iProjectCount() >= MaxLinkedProjects)
-    return {TMessageKind::Warning,
-            tr("Já há %1 projetos abertos por links: feche algum para abrir outro.")
-                .arg(MaxLinkedProjects)};
-  return {};
+  FWaiting.append({aProjectName, aMark, std::move(aDone), std::move(aRefused)});
+  QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
 }
 
-TfrmManager::TBusy::TBusy(TfrmManager& aManager) : FManager(aManager) {
-  ++FManager.FBusy;
+void TfrmManager::OpenMarkLink(const QString& aProjectName, const QString& aMark,
+                               TMarkLinked aLinked) {
+  const auto refused = [aLinked](const TOpenResult& aResult) {
+    if (aLinked) aLinked({TJumpOutcome::joRefused, aResult.iMessage()});
+  };
+  PushMark(
+      aProjectName, aMark,
+      [this, aLinked](const TOpenResult& aResult) {
+        if (FClosed) return;
+        if (aLinked)
+          aLinked(aResult ? TJumpResult(TJumpOutcome::joFollowed)
+                          : TJumpResult(TJumpOutcome::joFailed, aResult.iMessage()));
+        if (!aResult || FClosed) return;
+        // The entries below are handed back to when the linked mark has played: none may count as
+        // still playing then (the one current before the push was), or it would not be shown again.
+        for (int i = 0; i < iProjectCount() - 1; ++i)
+          FList.Entry(i)->iMarkInfo()->SetiPlaying(false);
+        ProjectShow(iProjectCount() - 1, true);
+      },
+      refused);
 }
 
-TfrmManager::TBusy::~TBusy() {
-  if (--FManager.FBusy > 0) return;
-  if (FManager.FCloseOwed) {
-    // A close asked for while the call ran: carried out now that nothing of it is on the
-    // stack but its caller, which finds the manager closed.
-    FManager.FCloseOwed = false;
-    FManager.FormClose();
+void TfrmManager::OpenNext() {
+  while (!FClosed && !FList.isOpening() && !FWaiting.isEmpty()) {
+    TWaiting next = FWaiting.takeFirst();
+    if (next.FMark) {
+      // A linked project already open below would make a cycle of links (A to B to A...), each
+      // turn adding a working copy beside the user's files.
+      const QString canonical = QFileInfo(next.FProjectName).canonicalFilePath();
+      bool open = false;
+      for (int i = 0; i < iProjectCount() && !open; ++i)
+        open = !canonical.isEmpty() &&
+               QFileInfo(FList.Entry(i)->iFullName()).canonicalFilePath() == canonical;
+      if (open) {
+        const TOpenResult refused(TMessageKind::Warning,
+                                  tr("O projeto \"%1\" já está aberto: um link não o abre de novo.")
+                                      .arg(QFileInfo(next.FProjectName).fileName()));
+        Told(refused);
+        if (next.FRefused) next.FRefused(refused);
+        continue;
+      }
+    }
+    qCDebug(lcPlayback).noquote() << QStringLiteral("open project=%1")
+                                         .arg(LogQuoted(QFileInfo(next.FProjectName).fileName()));
+    const auto opened = [this, done = std::move(next.FDone)](const TOpenResult& aResult) {
+      // The next one's turn comes once this call has returned: done may close the manager.
+      QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
+      Told(aResult);
+      if (done) done(aResult);
+    };
+    if (next.FMark)
+      FList.ProjectInc(next.FProjectName, *next.FMark, opened);
+    else
+      FList.ProjectInc(next.FProjectName, opened);
   }
-  emit FManager.Idle();
 }
 
 // The list has dropped a project it could not open, with its files, before the user is told
@@ -147,9 +185,7 @@ bool TfrmManager::HasProject(const TMarkProject* aProject) const {
 
 // ---- Showing a project --------------------------------------------------------------------
 
-void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
-  // A moment named for this showing is not carried to another.
-  const auto forget = qScopeGuard([this] { StartAt({}, std::nullopt); });
+void TfrmManager::ProjectShow(int aProjectID, bool aShow, const TMomentLink& aStart) {
   if (FClosed || iProjectCount() == 0) return;
   FList.MakeCurrent(aProjectID);
   TProjectEntry* entry = iMarkProject();
@@ -190,12 +226,12 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow) {
     // (A media that could not start has been reported; starting it again would say so twice.)
     if (info->iLastPoint() != 0)
       FViewer->MarkCheck()->ResumeAt(info->iLastPoint() - kResumeMargin);
-    else if (player->HasMedia() && !StartAtMoment() && FHasPlayList())
+    else if (player->HasMedia() && !StartAtMoment(aStart) && FHasPlayList())
       PlayNextTrecho(0);
   }
   info->SetiPlaying(true);
   SetLanguages(FLanguageIndex);
-  ShowLesson();
+  ShowLesson(aStart.hasMoment());
 }
 
 void TfrmManager::PlayNextTrecho(int aIndex) {
@@ -265,15 +301,9 @@ void TfrmManager::StartPlayList() {
   FViewer->Player()->Play(info->iMediaFullName());
 }
 
-void TfrmManager::StartAt(const QString& aMark, std::optional<qint64> aMs) {
-  FStartMark = aMark;
-  FStartMs = aMs;
-}
-
-bool TfrmManager::StartAtMoment() {
-  // (The moment stays named until the showing ends: the lesson's resume is not offered then.)
-  const QString mark = FStartMark;
-  const std::optional<qint64> ms = FStartMs;
+bool TfrmManager::StartAtMoment(const TMomentLink& aStart) {
+  const QString mark = aStart.mark;
+  const std::optional<qint64> ms = aStart.startMs;
   TProjectEntry* entry = iMarkProject();
   TMarkProject* project = entry->iMarkInfo()->iProject();
   if (!project || (mark.isEmpty() && !ms)) return false;
@@ -502,14 +532,18 @@ void TfrmManager::SavePlaces() {
   if (FViewer && FViewer != FClosedBy && !FViewer->SavePlace()) failed(FViewer->IniName());
 }
 
+void TfrmManager::AbandonOpenings() {
+  FWaiting.clear();
+  if (!FList.isOpening()) return;
+  qCDebug(lcPlayback).noquote() << QStringLiteral("open abandoned project=%1")
+                                       .arg(LogQuoted(QFileInfo(FList.iOpeningName()).fileName()));
+  FList.AbandonOpening();
+}
+
 void TfrmManager::FormClose() {
   if (FClosed) return;
-  if (FBusy > 0) {
-    // An opening is under way (its long read lets events through): the close waits for it.
-    FCloseOwed = true;
-    return;
-  }
   FClosed = true;
+  AbandonOpenings();
   // However the presentation ends, the windows keep their places for the next one, and the
   // lesson where it stands.
   SavePlaces();
@@ -538,7 +572,7 @@ namespace od {
 
 // ---- The lesson remembered ----------------------------------------------------------------
 
-void TfrmManager::ShowLesson() {
+void TfrmManager::ShowLesson(bool aLinked) {
   TProjectEntry* bottom = FList.Entry(0);
   if (iProjectIndex() == 0 && bottom && !FLessonRead) {
     FLessonRead = true;
@@ -547,8 +581,7 @@ void TfrmManager::ShowLesson() {
     const TLessonRecord record = FMemory.Find(FLessonKey);
     FSeen = record.seen;
     // A link to a moment says where to start: no resume is offered then.
-    const bool linked = !FStartMark.isEmpty() || FStartMs.has_value();
-    if (record.HasResume() && record.entry < FLessonList.size() && FViewer && !linked) {
+    if (record.HasResume() && record.entry < FLessonList.size() && FViewer && !aLinked) {
       FOffer = record;
       FOfferStands = true;
       FViewer->ResumeBar()->Offer(record.at);

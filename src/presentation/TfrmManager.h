@@ -9,8 +9,14 @@
 // through its signals. A window released from inside its own close handling or a player report
 // goes with deleteLater, once that handling has returned.
 //
+// Projects open without holding anything up: the list reads them on a reader thread and the
+// manager hears of each opening from the event loop once it has been read (ProjectInc). One
+// opening at a time: those asked for meanwhile wait their turn, in order. Closing abandons the
+// opening under way and those waiting.
+//
 // Everything here runs on the UI thread.
 
+#include "common/MomentLink.h"
 #include "playback/TfrmViewer.h"
 #include "projects/LessonMemory.h"
 #include "projects/ProjectStack.h"
@@ -22,6 +28,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace od {
@@ -41,18 +48,37 @@ public:
   // working copy and a player state; a lesson linking deeper than this is refused.
   static constexpr int MaxLinkedProjects = 8;
 
-  // The open projects: push, push with one mark, pop (TProjectStack). A push with a mark
-  // (a mark link) is refused, and the user told, for a project open already and past
-  // MaxLinkedProjects. OpenMarkLink pushes with one mark as ProjectInc does, but leaves the
-  // telling of a refusal or a failure to its caller (the viewer, which traces it too).
-  bool ProjectInc(const QString& aProjectName);
-  bool ProjectInc(const QString& aProjectName, const QString& aMark);
-  TJumpResult OpenMarkLink(const QString& aProjectName, const QString& aMark) override;
+  // What an opening came to, once the project has been pushed, or dropped and the user told
+  // why (TProjectStack::TOpened). It may close the manager, but not destroy it.
+  using TOpened = TProjectStack::TOpened;
+
+  // The open projects: push, push with one mark, pop (TProjectStack). A push starts an opening
+  // and returns; the project is pushed once read, when its turn has come (one opening at a
+  // time, the others waiting in order), and aDone then told from the event loop; a failure is
+  // told to the user first. A push with a mark (a mark link) is refused, and the user told, for
+  // a project open already (looked at when its turn comes) and past MaxLinkedProjects (the
+  // open projects, the one opening and those waiting, counted when it is asked for). Nothing is
+  // told once the manager has closed.
+  void ProjectInc(const QString& aProjectName, TOpened aDone = {});
+  void ProjectInc(const QString& aProjectName, const QString& aMark, TOpened aDone = {});
+  // A note's mark link: the push with the one mark aMark, and once it is on the list the entry
+  // below hands over to it (it no longer counts as playing) and it is shown and played. A link
+  // that cannot be followed changes nothing but what the user is told.
+  void OpenMarkLink(const QString& aProjectName, const QString& aMark,
+                    TMarkLinked aLinked = {}) override;
+  // An opening is under way, or waits its turn.
+  bool isOpening() const { return FList.isOpening() || !FWaiting.isEmpty(); }
   void ProjectDec(int aProjectID) override;
 
   // Makes entry aProjectID current (kept within the list) and, unless it is playing already,
-  // fills and shows the panel and the viewer, and with aShow starts its media and play list.
-  void ProjectShow(int aProjectID, bool aShow) override;
+  // fills and shows the panel and the viewer, and with aShow starts its media and play list:
+  // at the moment aStart names (common/MomentLink.h; its project is not looked at) instead of
+  // the play list's first entry, when it names one. That is the play-list entry of its mark (a
+  // mark the play list does not hold plays alone, as a mark link plays it), else its time,
+  // where the walk takes up the entry whose mark holds it. A mark the project does not have is
+  // said in the viewer, and the project plays from its start. A moment named offers no resume.
+  void ProjectShow(int aProjectID, bool aShow, const TMomentLink& aStart);
+  void ProjectShow(int aProjectID, bool aShow) override { ProjectShow(aProjectID, aShow, {}); }
   // Starts play-list entry aIndex of the current project (from its start unless the player is
   // inside its mark already). An entry that names no mark is passed over for the next one.
   void PlayNextTrecho(int aIndex);
@@ -67,12 +93,6 @@ public:
   void PlayGroup(int aGroupIndex);
   // The media and the play list from the first mark (Play with no media under way).
   void StartPlayList() override;
-  // The moment a link names (common/MomentLink.h) where the next ProjectShow that starts a
-  // project's media starts it, instead of its play list's first entry: the play-list entry of
-  // mark aMark (a mark the play list does not hold plays alone, as a mark link plays it), else
-  // aMs, where the walk takes up the entry whose mark holds it. A mark the project does not
-  // have is said in the viewer, and the project plays from its start.
-  void StartAt(const QString& aMark, std::optional<qint64> aMs);
   // Selects the interface language: 0 "pt-br", 1 "en-us"; any other index keeps the present
   // one. Every open window retranslates at once.
   void SetLanguages(int aIndex);
@@ -86,9 +106,9 @@ public:
   void PutOnGridAcompanhaMarks(const QStringList& aList);
 
   // Ends the presentation: the panel's and the viewer's places are written (AcompanhaPos.ini,
-  // ViewerPos.ini), every open project is closed, the windows are released and a main window
-  // minimised for the presentation is shown again. Closed follows. Nothing happens once
-  // closed. Asked for during an opening (isBusy), it happens when the opening returns.
+  // ViewerPos.ini), every open project is closed, the openings under way or waiting are
+  // abandoned, the windows are released and a main window minimised for the presentation is
+  // shown again. Closed follows. Nothing happens once closed.
   void FormClose();
   // Releases the three windows (the viewer's player stopped first).
   void FreeAll();
@@ -120,8 +140,6 @@ public:
   bool FHasPlayList() const { return FList.FHasPlayList(); }
   TProjectStack& ProjectList() { return FList; }
   bool isClosed() const { return FClosed; }
-  // An opening is under way.
-  bool isBusy() const { return FBusy > 0; }
 
   bool HasProject(const TMarkProject* aProject) const override;
   TfrmAcompanhamento* Acompanhamento() const override { return FAcompanhamento; }
@@ -142,8 +160,6 @@ public:
 signals:
   // The presentation has closed: every project closed, the windows on their way out.
   void Closed();
-  // The last opening under way has returned.
-  void Idle();
   // A file was dropped on the viewer to be opened (TfrmViewer::ProjectDropped); the program's
   // main window opens it.
   void ProjectDropped(const QString& aPath);
@@ -151,9 +167,9 @@ signals:
 private:
   // Shows why an opening failed; true when it did not.
   bool Told(const TOpenResult& aResult);
-  // Why a mark link may not push aProjectName: it is open already, or MaxLinkedProjects are;
-  // an opened result when it may.
-  TOpenResult StackRefusal(const QString& aProjectName) const;
+  // The push with one mark of ProjectInc, where a refusal is told to aRefused instead of aDone
+  // (both after the user).
+  void PushMark(const QString& aProjectName, const QString& aMark, TOpened aDone, TOpened aRefused);
   void PutOnAuxProject();
   void CreateAuxProject();
   void CreateAcompanhamento();
@@ -165,11 +181,16 @@ private:
   // written its own); a failure goes to the error log.
   void SavePlaces();
   void StartEntry(int aIndex, bool aRestart);
-  // Starts the media just started at the moment StartAt named; false when it names none.
-  bool StartAtMoment();
-  // After an entry is shown: the lesson is read at its first showing (a resume offered), and
-  // the seen marks are shown for it and for no other entry.
-  void ShowLesson();
+  // Starts the media just started at the moment aStart names; false when it names none.
+  bool StartAtMoment(const TMomentLink& aStart);
+  // After an entry is shown: the lesson is read at its first showing (a resume offered unless
+  // aLinked: a link named where to start), and the seen marks are shown for it and for no other
+  // entry.
+  void ShowLesson(bool aLinked);
+  // Starts the opening whose turn has come, if none is under way.
+  void OpenNext();
+  // Drops the opening under way and those waiting: none of them is told.
+  void AbandonOpenings();
   void ShowSeen();
   // Play-list entry aIndex of the current entry played to its end.
   void MarkPlayedOut(int aIndex);
@@ -180,11 +201,13 @@ private:
   // Where the lesson stands now, into aRecord; nothing there to resume near its very start.
   void ResumePointOf(const TMarkInfo& aInfo, TLessonRecord& aRecord) const;
 
-  // Counts the openings under way; a close asked for meanwhile is owed until the last returns.
-  struct TBusy {
-    explicit TBusy(TfrmManager& aManager);
-    ~TBusy();
-    TfrmManager& FManager;
+  // An opening asked for, waiting its turn: with a mark for a mark link.
+  struct TWaiting {
+    QString FProjectName;
+    std::optional<QString> FMark;
+    TOpened FDone;
+    // Told of a refusal instead of FDone.
+    TOpened FRefused;
   };
 
   // The project details window, the follow-along panel and the viewer.
@@ -194,16 +217,12 @@ private:
   TProjectStack FList;
   int FLanguageIndex = 0;
   bool FClosed = false;
-  int FBusy = 0;
-  bool FCloseOwed = false;
+  QList<TWaiting> FWaiting;
   // Windows released with deleteLater, deleted at once should the manager go first.
   QList<QPointer<QWidget>> FReleased;
   QPointer<QWidget> FMainWindow;
   // The main window was minimised for the presentation.
   bool FMainMinimised = false;
-  // The moment StartAt named, until a project's media starts.
-  QString FStartMark;
-  std::optional<qint64> FStartMs;
   // The window whose close ends the presentation, which has written its place itself.
   QPointer<QWidget> FClosedBy;
   // The lesson: where it is remembered and under which key, whether it has been read, its play

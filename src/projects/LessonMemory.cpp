@@ -1,6 +1,6 @@
 #include "projects/LessonMemory.h"
 
-#include "common/AppPath.h"
+#include "common/Settings.h"
 #include "common/TextFile.h"
 #include "projects/ProjectEntry.h"
 
@@ -83,7 +83,7 @@ QByteArray BytesWithin(const QJsonArray& aRecords, qsizetype& aKept) {
 } // namespace
 
 QString TLessonMemory::DefaultFile() {
-  return StateFolder() + QStringLiteral("resume.json");
+  return TSettings::Path(TStoredFile::sfResume);
 }
 
 TLessonKey TLessonMemory::KeyOf(const TProjectEntry& aEntry) {

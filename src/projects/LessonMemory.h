@@ -58,7 +58,7 @@ public:
   // The records of aFile; by default DefaultFile(), taken at each call (the state folder
   // follows XDG_STATE_HOME).
   explicit TLessonMemory(QString aFile = {}) : FFile(std::move(aFile)) {}
-  // StateFolder() + "resume.json".
+  // StateFolder() + "resume.json" (TSettings::Path).
   static QString DefaultFile();
   QString iFile() const { return FFile.isEmpty() ? DefaultFile() : FFile; }
 

@@ -5,27 +5,19 @@
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
-#include "script/Progress.h"
+#include "projects/ProjectOpening.h"
 #include "script/TManager.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QTimer>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
-#include <future>
-#include <malloc.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace od {
@@ -45,41 +37,32 @@ bool TryLock(int aFd) {
 }
 
 // Takes the lock of aFd (the project file) when another opening of the project holds it,
-// waiting up to 2 s for that opening to finish claiming its copies; past that the opening goes
-// on without it. On the application's thread the wait runs the event loop, trying again every
-// 10 ms from a timer, so that the windows keep answering meanwhile (the callers are ready for
-// that, as for the message boxes an opening may show); elsewhere it sleeps between the tries.
-// False when the lock was not taken.
-bool WaitForTurn(int aFd) {
+// waiting up to 2 s for that opening to finish claiming its copies, trying again every 10 ms;
+// past that the opening goes on without it. Sleeps between the tries: it runs on a reader
+// thread. Gives up at once when aStop is set. False when the lock was not taken.
+bool WaitForTurn(int aFd, const std::atomic_bool& aStop) {
   constexpr int kWaitMs = 2000;
   constexpr int kRetryMs = 10;
   if (TryLock(aFd)) return true;
   if (errno != EWOULDBLOCK) return false;
   const QDeadlineTimer deadline(kWaitMs);
-  const QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) {
-    while (!deadline.hasExpired()) {
-      QThread::msleep(kRetryMs);
-      if (TryLock(aFd)) return true;
-      if (errno != EWOULDBLOCK) return false;
-    }
-    return false;
+  while (!deadline.hasExpired() && !aStop) {
+    QThread::msleep(kRetryMs);
+    if (TryLock(aFd)) return true;
+    if (errno != EWOULDBLOCK) return false;
   }
-  QEventLoop loop;
-  QTimer retry;
-  bool locked = false;
-  QObject::connect(&retry, &QTimer::timeout, &loop, [&] {
-    locked = TryLock(aFd);
-    if (locked || errno != EWOULDBLOCK || deadline.hasExpired()) loop.quit();
-  });
-  retry.start(kRetryMs);
-  loop.exec();
-  return locked;
+  return false;
 }
 
-// Writes the whole content and forces it to the disk, so that a full disk shows here.
-bool WriteSynced(int aFd, const QByteArray& aBytes) {
-  return WriteAll(aFd, aBytes) && fdatasync(aFd) == 0;
+// Writes the whole content and forces it to the disk, so that a full disk shows here. In pieces
+// of 4 MiB, so that a stop asked for (aStop) is seen between them: false then, nothing forced.
+bool WriteSynced(int aFd, const QByteArray& aBytes, const std::atomic_bool& aStop) {
+  constexpr qsizetype kPiece = 4 * 1024 * 1024;
+  for (qsizetype at = 0; at < aBytes.size() && !aStop; at += kPiece)
+    if (!WriteAll(aFd, QByteArray::fromRawData(aBytes.constData() + at,
+                                               qMin(kPiece, aBytes.size() - at))))
+      return false;
+  return !aStop && fdatasync(aFd) == 0;
 }
 
 // The number of a working copy's name (aBase + ".jv" + digits), 0 for the backup, -1 for
@@ -130,46 +113,57 @@ QString CacheCopiesFolder(const QString& aFullName) {
          u'/';
 }
 
-// The script of aFile, loaded on a worker thread while this one goes on handling its pending
-// events. The script's many small blocks then come from an allocator arena of the worker's:
-// once the model has been read from it and it is released (MFClose), that arena is given back
-// whole, where blocks freed between the model's would stay resident.
-std::unique_ptr<TManager> LoadScript(const QString& aFile) {
-  auto load =
-      std::async(std::launch::async, [aFile] { return std::make_unique<TManager>(aFile, true); });
-  while (load.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-    ProcessPendingEvents();
-  return load.get();
-}
-
-// Frees aScript, a working copy's script once its model has been read, and gives the memory
-// back to the system after it. A big script's million small blocks take a while: on a thread
-// of the lowest priority, once the lesson has had time to start, which nobody waits for (what
-// it frees is the script's alone).
-void FreeScriptLater(std::unique_ptr<TManager> aScript) {
-  std::thread([script = std::move(aScript)]() mutable {
-    setpriority(PRIO_PROCESS, 0, 19); // on Linux, this thread's own
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    script.reset();
-    malloc_trim(0);
-  }).detach();
+// The script of aFile, read whole unless aStop stops it (none then). It is never written back:
+// the player does not write its working copy, and a script read in part must not be.
+std::unique_ptr<TManager> LoadScript(const QString& aFile, const std::atomic_bool& aStop) {
+  auto script = std::make_unique<TManager>(aFile, false);
+  script->SetiSaveOnFree(false);
+  script->SetStopFlag(&aStop);
+  script->Load(aFile);
+  script->SetStopFlag(nullptr);
+  if (script->isStopped()) return nullptr;
+  return script;
 }
 
 } // namespace
 
-TProjectEntry::TProjectEntry(const QString& aFullName)
-    : FFullName(aFullName), FMarkInfo(std::make_unique<TMarkInfo>()) {
-  OpenProject();
+TProjectEntry::TProjectEntry(const QString& aFullName) : TProjectEntry(aFullName, TDeferred()) {
+  const std::atomic_bool never(false);
+  if (Read(never)) Finish();
 }
+
+TProjectEntry::TProjectEntry(const QString& aFullName, TDeferred)
+    : FFullName(aFullName), FMarkInfo(std::make_unique<TMarkInfo>()) {}
 
 TProjectEntry::~TProjectEntry() {
   // Release the project before its files go, so that nothing writes a working copy again.
   FMarkInfo->SetiProject(nullptr);
+  FreeScriptLater(std::move(FScript));
   DeleteTempFiles();
 }
 
+bool TProjectEntry::Read(const std::atomic_bool& aStop) {
+  const bool claimed = CheckProjectName(aStop);
+  if (claimed && !aStop) FScript = LoadScript(FNameOpened, aStop);
+  if (FScript) return true;
+  if (aStop) {
+    // Stopped: not opened, with nothing to say; what was made goes now, on this thread.
+    FOpenResult = TOpenResult(TMessageKind::Information, QString());
+    DeleteTempFiles();
+    FListToDel.clear();
+  }
+  return false;
+}
+
+bool TProjectEntry::Finish() {
+  if (!FScript) return false;
+  auto project = std::make_unique<TMarkProject>(FNameOpened, std::move(FScript));
+  if (!FCacheFolder.isEmpty()) project->SetiBaseFolder(QFileInfo(FFullName).absolutePath());
+  FMarkInfo->SetiProject(std::move(project));
+  return OpenProject();
+}
+
 bool TProjectEntry::OpenProject() {
-  if (!CheckProjectName()) return false;
   TMarkProject* project = FMarkInfo->iProject();
   project->MFread();
   project->GetMarcas();
@@ -196,6 +190,8 @@ bool TProjectEntry::OpenProject() {
                         .arg(path));
     return refuse(tr("O arquivo não é um projeto de marcas (.mmrk):\n%1").arg(path));
   }
+  // The media is a file beside the project, whatever the project says its extension is.
+  if (!MediaExtOk(project->iMediaFileExt())) return refuse(MediaExtMessage() + u'\n' + path);
   FMarkInfo->SetiMediaFullName(MediaFullNameFor(FFullName, project->iMediaFileExt()));
   if (!QFileInfo::exists(FMarkInfo->iMediaFullName())) {
     const QFileInfo media(FMarkInfo->iMediaFullName());
@@ -215,7 +211,7 @@ bool TProjectEntry::OpenProject() {
   return true;
 }
 
-bool TProjectEntry::CheckProjectName() {
+bool TProjectEntry::CheckProjectName(const std::atomic_bool& aStop) {
   FListToDel.clear();
   if (!ProjectNameOk(FFullName)) {
     FOpenResult = TOpenResult(
@@ -240,7 +236,11 @@ bool TProjectEntry::CheckProjectName() {
   }
   // Openings of the same project take turns in claiming their copies (a short wait at most),
   // so that one never removes as stale what another has just made.
-  WaitForTurn(fd);
+  WaitForTurn(fd, aStop);
+  if (aStop) {
+    close(fd);
+    return false;
+  }
   QByteArray bytes;
   const TFileCheck read = ReadRegularFile(fd, bytes);
   if (read != TFileCheck::fcOk) {
@@ -253,8 +253,8 @@ bool TProjectEntry::CheckProjectName() {
   FContentHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 
   QString failed;
-  bool claimed = ClaimCopies(folder, base, bytes, failed);
-  if (!claimed) {
+  bool claimed = ClaimCopies(folder, base, bytes, failed, aStop);
+  if (!claimed && !aStop) {
     // A read-only folder or disc, or a name that ".jv001" takes past the length limit: the
     // copies go to the cache, under the project's name when the full one is too long.
     DeleteTempFiles();
@@ -263,26 +263,26 @@ bool TProjectEntry::CheckProjectName() {
     FCacheFolder = CacheCopiesFolder(FFullName);
     const QString cacheBase =
         Native(base + QStringLiteral(".jv001")).size() <= 255 ? base : MarkProjectName(FFullName);
-    claimed = QDir().mkpath(FCacheFolder) && ClaimCopies(FCacheFolder, cacheBase, bytes, failed);
+    claimed =
+        QDir().mkpath(FCacheFolder) && ClaimCopies(FCacheFolder, cacheBase, bytes, failed, aStop);
     if (!claimed) failed = beside;
   }
   close(fd);
+  if (aStop) return false;
   if (!claimed) {
     Fail(MsgCopyFailed() + failed);
     return false;
   }
-  auto project = std::make_unique<TMarkProject>(FNameOpened, LoadScript(FNameOpened));
-  if (!FCacheFolder.isEmpty()) project->SetiBaseFolder(QFileInfo(FFullName).absolutePath());
-  FMarkInfo->SetiProject(std::move(project));
   return true;
 }
 
 // Claims the backup (when no opening holds a working copy or a backup of the project) and a
 // working copy of aBase in aFolder, each by an exclusive create, writes aBytes into them and
-// keeps them locked. False, with aFailed naming the file that could not be made, on failure;
-// what was made stays on the delete list.
+// keeps them locked. False, with aFailed naming the file that could not be made, on failure, and
+// once aStop is set; what was made stays on the delete list.
 bool TProjectEntry::ClaimCopies(const QString& aFolder, const QString& aBase,
-                                const QByteArray& aBytes, QString& aFailed) {
+                                const QByteArray& aBytes, QString& aFailed,
+                                const std::atomic_bool& aStop) {
   const int highest = RemoveStaleCopies(aFolder, aBase);
   auto claim = [&](const QString& aPath, bool& aExists) {
     aExists = false;
@@ -296,7 +296,7 @@ bool TProjectEntry::ClaimCopies(const QString& aFolder, const QString& aBase,
     FLocks.push_back(fd);
     FListToDel.append(aPath);
     TryLock(fd); // a file system without locks still gets exclusive copies
-    if (WriteSynced(fd, aBytes)) return true;
+    if (WriteSynced(fd, aBytes, aStop)) return true;
     aFailed = aPath;
     return false;
   };

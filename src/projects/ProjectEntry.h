@@ -6,6 +6,11 @@
 // present), reads the project from the working copy, and finds the media file beside P. The
 // entry deletes its working copy, and the backup when it made it, when it is destroyed.
 //
+// An opening has two parts: Read, which does everything with the files (it may wait and take a
+// while, so it runs on a reader thread: projects/ProjectOpening.h), and Finish, which reads the
+// model from the script and runs on the thread that shows the project. Until Finish has
+// succeeded the entry is not opened.
+//
 // P must be a regular file of at most MaxProjectFileSize bytes; it is read once, without
 // waiting on a pipe. Every copy is claimed with an exclusive create, so no two openings share
 // one, and stays locked (flock) while its entry lives; an opening first removes the copies and
@@ -20,10 +25,13 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <vector>
 
 namespace od {
+
+class TManager;
 
 // What opening a project came to: done, or why not, in the user's words, for the window that
 // asked to show. The core shows nothing itself.
@@ -56,8 +64,15 @@ class TProjectEntry {
   Q_DECLARE_TR_FUNCTIONS(TProjectEntry)
 
 public:
-  // Opens the project; see isOpened and iOpenResult for the outcome.
+  // Opens the project here and now: Read, then Finish, on this thread; see isOpened and
+  // iOpenResult for the outcome. For a caller that may wait (a tool, a test): a program with
+  // windows opens through TProjectOpening, which never holds its UI thread up.
   explicit TProjectEntry(const QString& aFullName);
+  // Nothing is read yet: Read, then Finish, open the project.
+  struct TDeferred {};
+  TProjectEntry(const QString& aFullName, TDeferred);
+  // Deletes what the opening made, at whatever point it stopped; a script read and never
+  // finished is freed in the background (FreeScriptLater). Any thread.
   ~TProjectEntry();
   TProjectEntry(const TProjectEntry&) = delete;
   TProjectEntry& operator=(const TProjectEntry&) = delete;
@@ -80,11 +95,25 @@ public:
   // part).
   const TOpenResult& iOpenResult() const { return FOpenResult; }
 
+  // The first part of an opening, on any thread: the project file read once, its backup and
+  // working copy made (after another opening of the same file has claimed its own, 2 s at
+  // most), and the working copy's script loaded. False when the opening failed (iOpenResult
+  // says why) or was stopped: once aStop is set it ends as soon as it sees it (while it waits,
+  // between 4 MiB of a copy written, and as TManager::SetStopFlag says), and what it made goes.
+  bool Read(const std::atomic_bool& aStop);
+  // The rest, once Read has succeeded, on the thread that shows the project: the model read from
+  // the script, the script let go (FreeScriptLater in projects/ProjectOpening.h), the media found
+  // beside the project. True when the entry can be shown; false with iOpenResult saying why.
+  //
+  // The model's many small blocks then come from that thread's allocator arena and the
+  // script's from the reader's, so that freeing the script gives the reader's arena back whole.
+  bool Finish();
+
 private:
   bool OpenProject();
-  bool CheckProjectName();
+  bool CheckProjectName(const std::atomic_bool& aStop);
   bool ClaimCopies(const QString& aFolder, const QString& aBase, const QByteArray& aBytes,
-                   QString& aFailed);
+                   QString& aFailed, const std::atomic_bool& aStop);
   void Fail(const QString& aMessage);
   void DeleteTempFiles();
 
@@ -96,6 +125,8 @@ private:
   std::vector<int> FLocks; // open descriptors holding the locks of this entry's copies
   QString FCacheFolder;    // the folder in the cache made for this entry's copies, if any
   std::unique_ptr<TMarkInfo> FMarkInfo;
+  // The working copy's script, from Read until Finish reads the model from it.
+  std::unique_ptr<TManager> FScript;
   TOpenResult FOpenResult;
 };
 

@@ -12,14 +12,33 @@ TProjectEntry* TProjectStack::Entry(int aIndex) const {
   return aIndex >= 0 && aIndex < iProjectCount() ? FEntries[size_t(aIndex)].get() : nullptr;
 }
 
-TOpenResult TProjectStack::ProjectInc(const QString& aProjectName) {
-  auto entry = std::make_unique<TProjectEntry>(aProjectName);
+void TProjectStack::ProjectInc(const QString& aProjectName, TOpened aDone) {
+  Start(aProjectName, std::nullopt, std::move(aDone));
+}
+
+void TProjectStack::ProjectInc(const QString& aProjectName, const QString& aMark, TOpened aDone) {
+  Start(aProjectName, aMark, std::move(aDone));
+}
+
+void TProjectStack::Start(const QString& aProjectName, const std::optional<QString>& aMark,
+                          TOpened aDone) {
+  FOpening.reset();
+  FOpening = std::make_unique<TProjectOpening>(
+      aProjectName, [this, aMark, done = std::move(aDone)](std::unique_ptr<TProjectEntry> aEntry) {
+        FOpening.reset();
+        const TOpenResult result = Push(std::move(aEntry), aMark);
+        if (done) done(result);
+      });
+}
+
+TOpenResult TProjectStack::Push(std::unique_ptr<TProjectEntry> aEntry,
+                                const std::optional<QString>& aMark) {
   // An entry that could not be opened is dropped at once (its files go with it): no window
   // is ever shown for a project that is not there.
-  if (!entry->isOpened()) return entry->iOpenResult();
+  if (!aEntry->isOpened()) return aEntry->iOpenResult();
   FProjectIndex = iProjectCount();
-  entry->SetiID(FProjectIndex);
-  TMarkInfo* info = entry->iMarkInfo();
+  aEntry->SetiID(FProjectIndex);
+  TMarkInfo* info = aEntry->iMarkInfo();
   TMarkProject* project = info->iProject();
   // The first default group in index order gives the play list; deleted groups count too.
   for (int i = 0; i < project->iCountGroups(); ++i) {
@@ -31,19 +50,14 @@ TOpenResult TProjectStack::ProjectInc(const QString& aProjectName) {
       break;
     }
   }
-  FMarkProject = entry.get();
-  FEntries.push_back(std::move(entry));
+  if (aMark) {
+    info->iPlayList() = QStringList{*aMark};
+    info->SetiPlayerWhat(pwTrecho);
+    FHasPlayListFlag = true;
+  }
+  FMarkProject = aEntry.get();
+  FEntries.push_back(std::move(aEntry));
   return FMarkProject->iOpenResult();
-}
-
-TOpenResult TProjectStack::ProjectInc(const QString& aProjectName, const QString& aMark) {
-  const TOpenResult result = ProjectInc(aProjectName);
-  if (!result) return result;
-  TMarkInfo* info = FMarkProject->iMarkInfo();
-  info->iPlayList() = QStringList{aMark};
-  info->SetiPlayerWhat(pwTrecho);
-  FHasPlayListFlag = true;
-  return result;
 }
 
 void TProjectStack::ProjectDec(int aProjectID) {
@@ -71,6 +85,7 @@ void TProjectStack::MakeCurrent(int aIndex) {
 }
 
 void TProjectStack::FormClose() {
+  AbandonOpening();
   FMarkProject = nullptr;
   // In index order, as they were opened; each entry deletes its own files.
   for (auto& entry : FEntries)

@@ -103,11 +103,25 @@ void TLineImage::SplitChunk(int aChunk, int aIndex) {
   const int size = int(old.FLines.size());
   const int at = aIndex >= size - size / 8 ? aIndex : size / 2;
   const auto half = old.FLines.begin() + at;
+  // A chunk fills up to its most lines in any case: it gets their room at once, rather than in
+  // the ten steps of a growing vector.
+  fresh->FLines.reserve(ChunkMax);
   fresh->FLines.assign(std::make_move_iterator(half), std::make_move_iterator(old.FLines.end()));
   old.FLines.erase(half, old.FLines.end());
   Renumber(*fresh, 0);
-  FChunks.insert(FChunks.begin() + aChunk + 1, std::move(fresh));
-  Rebuild();
+  const int moved = int(fresh->FLines.size());
+  if (aChunk + 1 < int(FChunks.size())) {
+    FChunks.insert(FChunks.begin() + aChunk + 1, std::move(fresh));
+    Rebuild();
+    return;
+  }
+  // A new last chunk, as a file being read or a project being written makes them one after
+  // the other: the tree gains one node, rather than being made anew for every chunk.
+  AddSize(aChunk, -moved);
+  fresh->FOrder = int(FChunks.size());
+  FChunks.push_back(std::move(fresh));
+  const int node = int(FChunks.size()); // it covers the chunks (node - lowbit, node]
+  FTree.push_back(Prefix(node - 1) - Prefix(node - (node & -node)) + moved);
 }
 
 bool TLineImage::Insert(int aPos, const QString& aText, TLineAnchor* aAnchor) {
@@ -211,22 +225,8 @@ int TLineImage::PositionOf(const TLineAnchor& aAnchor) const {
 }
 
 void TLineImage::CopyRange(int aFrom, int aCount, QStringList& aOut) const {
-  if (aFrom < 0) {
-    aCount += aFrom;
-    aFrom = 0;
-  }
-  if (aFrom + aCount > FCount) aCount = FCount - aFrom;
-  if (aCount <= 0) return;
-  int c, i;
-  Locate(aFrom, c, i);
-  aOut.reserve(aOut.size() + aCount);
-  while (aCount > 0) {
-    const auto& lines = FChunks[c]->FLines;
-    for (; i < int(lines.size()) && aCount > 0; ++i, --aCount)
-      aOut.append(lines[i].FText);
-    ++c;
-    i = 0;
-  }
+  aOut.reserve(aOut.size() + std::clamp(aCount, 0, FCount));
+  VisitRange(aFrom, aCount, [&aOut](const QString& aText) { aOut.append(aText); });
 }
 
 QStringList TLineImage::ToStringList() const {

@@ -80,6 +80,8 @@ public:
 
   // Appends aCount lines from aFrom to aOut (clipped to the image).
   void CopyRange(int aFrom, int aCount, QStringList& aOut) const;
+  // Hands the text of aCount lines from aFrom (clipped to the image) to aVisit, in order.
+  template <typename Visit> void VisitRange(int aFrom, int aCount, Visit aVisit) const;
   QStringList ToStringList() const;
 
 private:
@@ -100,5 +102,23 @@ private:
   std::vector<int> FTree; // Fenwick tree over chunk sizes, 1-based
   int FCount = 0;
 };
+
+template <typename Visit> void TLineImage::VisitRange(int aFrom, int aCount, Visit aVisit) const {
+  if (aFrom < 0) {
+    aCount += aFrom;
+    aFrom = 0;
+  }
+  if (aFrom + aCount > FCount) aCount = FCount - aFrom;
+  if (aCount <= 0) return;
+  int c, i;
+  Locate(aFrom, c, i);
+  while (aCount > 0) {
+    const auto& lines = FChunks[c]->FLines;
+    for (; i < int(lines.size()) && aCount > 0; ++i, --aCount)
+      aVisit(lines[i].FText);
+    ++c;
+    i = 0;
+  }
+}
 
 } // namespace od

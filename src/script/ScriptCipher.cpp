@@ -1,7 +1,5 @@
 #include "ScriptCipher.h"
 
-#include "script/Progress.h"
-
 #include <QRandomGenerator>
 
 namespace od {
@@ -73,7 +71,6 @@ QString ScriptCipher(const QString& aMode, const QString& aText, const QString& 
     out.reserve(2 + 2 * aText.size());
     out += Hex2(p);
     for (QChar c : aText) {
-      ProcessPendingEvents();
       const int v = ((c.unicode() + p) % 255) ^ next();
       out += Hex2(v);
       p = v;

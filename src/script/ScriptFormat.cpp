@@ -1,7 +1,12 @@
 #include "ScriptFormat.h"
 
+#include "common/TextFile.h"
+
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace od {
 
@@ -30,47 +35,78 @@ int HexDigit(QChar aChar) {
 
 } // namespace
 
-TObjType LineKind(const QString& aLine) {
-  if (!aLine.contains(u'<')) return oNone;
-  for (const TPattern& p : kPatterns)
-    if (aLine.contains(p.FText)) return p.FKind;
-  return oNone;
+TObjType LineKind(QStringView aLine) {
+  // Every pattern starts with "<": the patterns the line contains are those that start at one
+  // of its "<", so the line is read once, and at each "<" the patterns are compared there.
+  int best = int(std::size(kPatterns));
+  for (qsizetype at = IndexOf(aLine, u'<'); at >= 0 && best > 0;
+       at = IndexOf(aLine, u'<', at + 1)) {
+    const QStringView rest = aLine.sliced(at);
+    for (int p = 0; p < best; ++p)
+      if (rest.size() > 1 && rest[1] == QLatin1Char(kPatterns[p].FText[1]) &&
+          rest.startsWith(kPatterns[p].FText)) {
+        best = p;
+        break;
+      }
+  }
+  return best < int(std::size(kPatterns)) ? kPatterns[best].FKind : oNone;
 }
 
-QString TagName(const QString& aLine) {
-  const qsizetype eq = aLine.indexOf(u'=');
-  QString field;
-  if (eq < 0) {
-    field = aLine;
-  } else {
-    const qsizetype next = aLine.indexOf(u'=', eq + 1);
-    field = next < 0 ? aLine.mid(eq + 1) : aLine.mid(eq + 1, next - eq - 1);
+QStringView TagNameIn(QStringView aLine) {
+  const qsizetype eq = IndexOf(aLine, u'=');
+  QStringView field = aLine;
+  if (eq >= 0) {
+    const qsizetype next = IndexOf(aLine, u'=', eq + 1);
+    field = next < 0 ? aLine.sliced(eq + 1) : aLine.sliced(eq + 1, next - eq - 1);
   }
-  field.chop(1);
-  return field;
+  return field.isEmpty() ? field : field.chopped(1);
+}
+
+bool HoldsTag(QStringView aLine, QLatin1StringView aPattern) {
+  for (qsizetype at = IndexOf(aLine, u'<'); at >= 0; at = IndexOf(aLine, u'<', at + 1))
+    if (aLine.sliced(at).startsWith(aPattern)) return true;
+  return false;
+}
+
+QString TagName(QStringView aLine) {
+  return TagNameIn(aLine).toString();
+}
+
+QString Joined(std::initializer_list<QStringView> aParts) {
+  qsizetype size = 0;
+  for (const QStringView part : aParts)
+    size += part.size();
+  QString text(size, Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const QStringView part : aParts) {
+    std::copy(part.begin(), part.end(), out);
+    out += part.size();
+  }
+  return text;
 }
 
 QString OpeningTag(const QString& aWord, const QString& aName) {
-  const qsizetype eq = aName.indexOf(u'=');
-  return u'<' + aWord + u'=' + (eq < 0 ? aName : aName.left(eq)) + u'>';
+  const qsizetype eq = IndexOf(aName, u'=');
+  return Joined(
+      {u"<", aWord, u"=", eq < 0 ? QStringView(aName) : QStringView(aName).left(eq), u">"});
 }
 
 QString ClosingTag(const QString& aWord) {
-  return QStringLiteral("</") + aWord + u'>';
+  return Joined({u"</", aWord, u">"});
 }
 
-void SplitValueLine(const QString& aLine, QString& aTypePart, QString& aValuePart) {
-  const qsizetype bar = aLine.indexOf(u'|');
+void SplitValueLine(QStringView aLine, QStringView& aTypePart, QStringView& aValuePart) {
+  const qsizetype bar = IndexOf(aLine, u'|');
   if (bar < 0) {
     aTypePart = aValuePart = aLine;
     return;
   }
   aTypePart = aLine.left(bar);
-  const qsizetype next = aLine.indexOf(u'|', bar + 1);
-  aValuePart = next < 0 ? aLine.mid(bar + 1) : aLine.mid(bar + 1, next - bar - 1);
+  const qsizetype next = IndexOf(aLine, u'|', bar + 1);
+  aValuePart = next < 0 ? aLine.sliced(bar + 1) : aLine.sliced(bar + 1, next - bar - 1);
 }
 
-TKeyType KeyTypeOf(const QString& aTypePart) {
+TKeyType KeyTypeOf(QStringView aTypePart) {
   if (aTypePart.size() != 1) return kNone;
   switch (aTypePart[0].unicode()) {
   case u'S':
@@ -105,7 +141,7 @@ QString KeyTypeLetter(TKeyType aType) {
   }
 }
 
-bool StrToInt32(const QString& aText, int& aValue) {
+bool StrToInt32(QStringView aText, int& aValue) {
   qsizetype i = 0;
   const qsizetype n = aText.size();
   bool negative = false;
@@ -180,10 +216,10 @@ bool StrToFloat(const QString& aText, double& aValue) {
   return ok;
 }
 
-bool ValueOf(TKeyType aType, const QString& aText, QVariant& aValue) {
+bool ValueOf(TKeyType aType, QStringView aText, QVariant& aValue) {
   switch (aType) {
   case kStr:
-    aValue = aText;
+    aValue = aText.toString();
     return true;
   case kBool:
     aValue = aText == QStringLiteral("1");
@@ -196,7 +232,7 @@ bool ValueOf(TKeyType aType, const QString& aText, QVariant& aValue) {
   }
   case kReal: {
     double v = 0;
-    if (!StrToFloat(aText, v)) return false;
+    if (!StrToFloat(aText.toString(), v)) return false;
     aValue = v;
     return true;
   }
@@ -219,6 +255,31 @@ QString ValueText(const QVariant& aValue) {
   }
 }
 
+QStringView ValueTextIn(const QVariant& aValue, TValueText& aHold) {
+  switch (aValue.typeId()) {
+  case QMetaType::Bool:
+    return aValue.toBool() ? u"1" : u"0";
+  case QMetaType::QString:
+    return *static_cast<const QString*>(aValue.constData());
+  case QMetaType::Int: {
+    const int value = aValue.toInt();
+    // The digits from the last, as QString::number writes them.
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    char16_t* end = std::end(aHold.FDigits);
+    char16_t* p = end;
+    do {
+      *--p = char16_t(u'0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0) *--p = u'-';
+    return QStringView(p, end);
+  }
+  default:
+    aHold.FText = ValueText(aValue);
+    return aHold.FText;
+  }
+}
+
 bool ConvertValue(const QVariant& aValue, TKeyType aType, QVariant& aOut) {
   const int id = aValue.typeId();
   if ((aType == kStr && id == QMetaType::QString) || (aType == kBool && id == QMetaType::Bool) ||
@@ -227,6 +288,76 @@ bool ConvertValue(const QVariant& aValue, TKeyType aType, QVariant& aOut) {
     return true;
   }
   return ValueOf(aType, ValueText(aValue), aOut);
+}
+
+void TScriptOut::Line(std::initializer_list<QStringView> aParts) {
+  if (FLines) {
+    FLines->append(Joined(aParts));
+    return;
+  }
+  const qsizetype at = FBytes.size();
+  if (!FUtf8) {
+    // Nearly every line is ASCII: it is written at once, as it stands, and only a line that
+    // is not goes through the encoders.
+    qsizetype size = 2;
+    for (const QStringView part : aParts)
+      size += part.size();
+    FBytes.resize(at + size);
+    char* out = FBytes.data() + at;
+    char16_t seen = 0;
+    for (const QStringView part : aParts)
+      for (const QChar c : part) {
+        seen |= c.unicode();
+        *out++ = char(c.unicode());
+      }
+    *out++ = '\r';
+    *out = '\n';
+    if (seen < 0x80) return;
+    FBytes.resize(at);
+  }
+  for (const QStringView part : aParts)
+    Put(part);
+  Put(u"\r\n");
+}
+
+void TScriptOut::OpeningTag(QStringView aWord, QStringView aName) {
+  const qsizetype eq = IndexOf(aName, u'=');
+  Line({u"<", aWord, u"=", eq < 0 ? aName : aName.left(eq), u">"});
+}
+
+void TScriptOut::Put(QStringView aText) {
+  if (!FUtf8) {
+    // ASCII, nearly all of a script, is written as it stands; the rest is asked of the
+    // Windows-1252 encoder one character at a time.
+    const qsizetype at = FBytes.size();
+    FBytes.resize(at + aText.size());
+    char* out = FBytes.data() + at;
+    qsizetype i = 0;
+    for (; i < aText.size(); ++i) {
+      const char16_t c = aText[i].unicode();
+      if (c < 0x80) {
+        *out++ = char(c);
+      } else if (EncodeCp1252(aText.sliced(i, 1), FByte)) {
+        *out++ = FByte[0];
+      } else {
+        break;
+      }
+    }
+    FBytes.resize(out - FBytes.constData());
+    if (i == aText.size()) return;
+    // DecodeCp1252 gives back exactly the characters that EncodeCp1252 made the bytes of.
+    FBytes = QByteArray("\xEF\xBB\xBF") + DecodeCp1252(FBytes).toUtf8();
+    FUtf8 = true;
+    aText = aText.sliced(i);
+  }
+  // As QString::toUtf8 encodes the whole text: a lone surrogate becomes "?". A part never ends
+  // inside a pair: every part is next to an ASCII one.
+  FBytes.append(aText.toUtf8());
+}
+
+QByteArray TScriptOut::TakeBytes() {
+  FUtf8 = false;
+  return std::exchange(FBytes, QByteArray());
 }
 
 const QStringList& NoticeLines() {

@@ -94,7 +94,7 @@ void TMyPoint::RemPoint() {
   if (pos >= 0) FLines->Delete(pos);
 }
 
-void TMyPoint::MountScript(QStringList&, const QString&) const {}
+void TMyPoint::MountScript(TScriptOut&) const {}
 
 // ---------------------------------------------------------------------------------------------
 // TKeyIndex
@@ -106,8 +106,10 @@ TKeyIndex::TKeyIndex(TLineImage* aLines, TKeyType aKeyType, const QString& aKey,
 }
 
 QString TKeyIndex::RenderImage(const QVariant& aValue) const {
-  if (KeyTypeLetter(FKeyType).isEmpty()) return QString();
-  return FKey + u'=' + KeyTypeLetter(FKeyType) + u'|' + ValueText(aValue);
+  const QString letter = KeyTypeLetter(FKeyType);
+  if (letter.isEmpty()) return QString();
+  TValueText hold;
+  return Joined({FKey, u"=", letter, u"|", ValueTextIn(aValue, hold)});
 }
 
 bool TKeyIndex::IncKey(TKeyType aKeyType, const QString& aKey, const QVariant& aValue, int aPos) {
@@ -156,12 +158,19 @@ QStringList TKeyIndex::Tag() const {
   return {OpeningTag(QStringLiteral("Key"), FKey), ValueLine(), ClosingTag(QStringLiteral("Key"))};
 }
 
-void TKeyIndex::MountScript(QStringList& aScript, const QString&) const {
+void TKeyIndex::MountScript(TScriptOut& aOut) const {
   // A removed key keeps its place in its body's list but is no longer written.
   if (FStatus == stRemoved) return;
-  aScript.append(OpeningTag(QStringLiteral("Key"), FKey));
-  aScript.append(ValueLine());
-  aScript.append(ClosingTag(QStringLiteral("Key")));
+  aOut.OpeningTag(u"Key", FKey);
+  // The value line, empty for a key of no known type (as ValueLine gives it).
+  const QString letter = KeyTypeLetter(FKeyType);
+  TValueText hold;
+  if (letter.isEmpty()) {
+    aOut.Line(QStringView());
+  } else {
+    aOut.Line({letter, u"|", ValueTextIn(FValue, hold)});
+  }
+  aOut.ClosingTag(u"Key");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -194,8 +203,7 @@ bool TMultIndex::IncMult(const QString& aMult, const QStringList& aContent, int 
   // The closing line is one of two texts: every block shares one copy of it.
   static const QString MultClosing = ClosingTag(QStringLiteral("Mult"));
   static const QString CommentClosing = ClosingTag(QStringLiteral("Comment"));
-  FPoint = std::make_unique<TMyPoint>(oPoint, FLines, aPos + 1,
-                                      FType == oComment ? CommentClosing : MultClosing);
+  FPoint.emplace(oPoint, FLines, aPos + 1, FType == oComment ? CommentClosing : MultClosing);
   InsertReported(*FLines, aContent, aPos + 1, FOnProgress, QString());
   IncludeStatus(FStatus, stCreationOK);
   return true;
@@ -215,7 +223,6 @@ bool TMultIndex::Update(const QStringList& aContent) {
     }
   } else {
     FLines->DeleteRange(first, fim - first);
-    ProcessPendingEvents();
   }
   InsertReported(*FLines, aContent, first, FOnProgress, QStringLiteral("Updating -> "));
   IncludeStatus(FStatus, stUpdateOK);
@@ -260,20 +267,19 @@ QStringList TMultIndex::Conteudo() const {
   return lines;
 }
 
-void TMultIndex::MountScript(QStringList& aScript, const QString&) const {
-  aScript.append(OpeningTag(Word(), FMult));
+void TMultIndex::MountScript(TScriptOut& aOut) const {
+  aOut.OpeningTag(Word(), FMult);
   const int ini = PosIni(), count = ContentCount();
   if (FOnProgress) {
     const QStringList lines = Conteudo();
     for (int i = 0; i < lines.size(); ++i) {
-      aScript.append(lines[i]);
+      aOut.Line(lines[i]);
       DoProgress(FOnProgress, i, int(lines.size()) - 1, lines[i]);
     }
   } else {
-    FLines->CopyRange(ini + 1, count, aScript);
-    ProcessPendingEvents();
+    FLines->VisitRange(ini + 1, count, [&aOut](const QString& aLine) { aOut.Line(aLine); });
   }
-  aScript.append(ClosingTag(Word()));
+  aOut.ClosingTag(Word());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -287,8 +293,8 @@ THeaderBase::THeaderBase(const QString& aID, TObjType aType, TLineImage* aLines,
   }
   IncludeStatus(FStatus, stCreating);
   FLines->Insert(aPos, OpeningTag(Word(), FID), &FAnchor);
-  FKeyPoint = std::make_unique<TMyPoint>(oKeyPoint, FLines, aPos + 1, QString());
-  FEndPoint = std::make_unique<TMyPoint>(oPoint, FLines, aPos + 2, QStringLiteral("<--/") + FID);
+  FKeyPoint.emplace(oKeyPoint, FLines, aPos + 1, QString());
+  FEndPoint.emplace(oPoint, FLines, aPos + 2, Joined({u"<--/", FID}));
   IncludeStatus(FStatus, stCreationOK);
 }
 
@@ -320,7 +326,7 @@ TSectionBase::TSectionBase(const QString& aID, TObjType aType, TLineImage* aLine
   }
   IncludeStatus(FStatus, stCreating);
   // Just before the end marker.
-  FHeaderPoint = std::make_unique<TMyPoint>(oHeaderPoint, FLines, EndPos(), QString());
+  FHeaderPoint.emplace(oHeaderPoint, FLines, EndPos(), QString());
   IncludeStatus(FStatus, stCreationOK);
 }
 
@@ -394,6 +400,8 @@ bool TCommon::IncKey(TKeyType aKeyType, const QString& aKey, const QVariant& aVa
       IncludeStatus(FStatus, stKeyCreationFail);
       return false;
     }
+    // A header holds a few keys: room for four at once rather than for one, two, then four.
+    if (FKeys.empty()) FKeys.reserve(4);
     FKeys.push_back(std::move(key));
     FCountKeys = int(FKeys.size());
     FKeyNames.Appended(aKey, FCountKeys, [this](int i) { return FKeys[i]->Key(); });
@@ -404,36 +412,34 @@ bool TCommon::IncKey(TKeyType aKeyType, const QString& aKey, const QVariant& aVa
   return ok;
 }
 
-void TCommon::MountBody(QStringList& aScript, const QString& aFile, bool aComment, bool aKeys,
-                        bool aMults) const {
-  if (aComment && FComment && FStatus.Has(stHasComment)) FComment->MountScript(aScript, aFile);
+void TCommon::MountBody(TScriptOut& aOut, bool aComment, bool aKeys, bool aMults) const {
+  if (aComment && FComment && FStatus.Has(stHasComment)) FComment->MountScript(aOut);
   if (aKeys && FStatus.Has(stHasKeys))
     for (const auto& key : FKeys)
-      key->MountScript(aScript, aFile);
+      key->MountScript(aOut);
   if (aMults && FStatus.Has(stHasMults))
     for (const auto& mult : FMults)
-      mult->MountScript(aScript, aFile);
+      mult->MountScript(aOut);
 }
 
 // ---------------------------------------------------------------------------------------------
 // THeaderIndex
 
 THeaderIndex::THeaderIndex(const QString& aID, TLineImage* aLines, int aPos)
-    : THeaderBase(aID, oHeader, aLines, aPos),
-      FCommon(std::make_unique<TCommon>(aID, oHeader, aLines)) {
+    : THeaderBase(aID, oHeader, aLines, aPos), FCommon(aID, oHeader, aLines) {
   for (TStatus s : {stNoComment, stNoMults, stNoKeys})
     IncludeStatus(FStatus, s);
 }
 
-void THeaderIndex::MountScript(QStringList& aScript, const QString& aFile) const {
-  aScript.append(OpeningTag(Word(), FID));
-  FCommon->MountBody(aScript, aFile, true, false, false);
+void THeaderIndex::MountScript(TScriptOut& aOut) const {
+  aOut.OpeningTag(Word(), FID);
+  FCommon.MountBody(aOut, true, false, false);
   DoProgress(FOnProgress, 25, 100, FID);
-  FCommon->MountBody(aScript, aFile, false, true, false);
+  FCommon.MountBody(aOut, false, true, false);
   DoProgress(FOnProgress, 50, 100, FID);
-  FCommon->MountBody(aScript, aFile, false, false, true);
+  FCommon.MountBody(aOut, false, false, true);
   DoProgress(FOnProgress, 75, 100, FID);
-  aScript.append(ClosingTag(Word()));
+  aOut.ClosingTag(Word());
 }
 
 void THeaderIndex::RemoveHeader() {
@@ -449,8 +455,7 @@ void THeaderIndex::Restore() {
 // TSectionIndex
 
 TSectionIndex::TSectionIndex(const QString& aID, TLineImage* aLines, int aPos)
-    : TSectionBase(aID, oSection, aLines, aPos),
-      FCommon(std::make_unique<TCommon>(aID, oSection, aLines)) {
+    : TSectionBase(aID, oSection, aLines, aPos), FCommon(aID, oSection, aLines) {
   for (TStatus s : {stNoComment, stNoMults, stNoKeys})
     IncludeStatus(FStatus, s);
 }
@@ -475,16 +480,16 @@ bool TSectionIndex::RemoveHeader(const QString& aHeader) {
   return true;
 }
 
-void TSectionIndex::MountScript(QStringList& aScript, const QString& aFile) const {
-  aScript.append(OpeningTag(Word(), FID));
-  FCommon->MountBody(aScript, aFile, true, true, false);
+void TSectionIndex::MountScript(TScriptOut& aOut) const {
+  aOut.OpeningTag(Word(), FID);
+  FCommon.MountBody(aOut, true, true, false);
   DoProgress(FOnProgress, 25, 100, FID);
-  FCommon->MountBody(aScript, aFile, false, false, true);
+  FCommon.MountBody(aOut, false, false, true);
   DoProgress(FOnProgress, 50, 100, FID);
   for (const auto& header : FHeaders)
-    if (!header->Status().Has(stRemoved)) header->MountScript(aScript, aFile);
+    if (!header->Status().Has(stRemoved)) header->MountScript(aOut);
   DoProgress(FOnProgress, 75, 100, FID);
-  aScript.append(ClosingTag(Word()));
+  aOut.ClosingTag(Word());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,8 +3,9 @@
 // each anchored to its line of the shared line image. No element stores a line number; its
 // position is asked of the image, so it stays current whatever is inserted or deleted.
 //
-// Everything here runs on the UI thread. Progress reports let the user interface process
-// pending events (see Progress.h).
+// A document is used by one thread at a time (a project's is read on a reader thread, then
+// handed to the UI thread). Long operations report their progress to a handler when one is
+// attached (Progress.h).
 
 #include "common/TextUtils.h"
 #include "script/LineImage.h"
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // X11's Xlib.h defines Status as a macro (for int). This header declares Status() all the same
@@ -26,6 +28,7 @@ namespace od {
 
 class TMultIndex;
 class TKeyIndex;
+class TScriptOut;
 class THeaderIndex;
 class TSectionIndex;
 
@@ -63,7 +66,7 @@ public:
   TMyPoint(TObjType aType, TLineImage* aLines, int aPoint, const QString& aPointID);
   bool IncPoint(int aPosition);
   void RemPoint();
-  void MountScript(QStringList& aScript, const QString& aFile) const; // writes nothing
+  void MountScript(TScriptOut& aOut) const; // writes nothing
 
   int Position() const { return FLines->PositionOf(FAnchor); }
   TObjType Tipo() const { return FType; }
@@ -91,7 +94,7 @@ public:
   // was and records stInvalid.
   bool Update(const QVariant& aValue);
   void Remove();
-  void MountScript(QStringList& aScript, const QString& aFile) const;
+  void MountScript(TScriptOut& aOut) const;
 
   QString Key() const { return FKey; }
   // The key's line in the image (name, "=", value line), or empty when it is on none.
@@ -130,7 +133,7 @@ public:
   bool Update(const QStringList& aContent);
   // aSpecificPoint counts from 1, the first content line; it is used with msSpecific only.
   bool AddContent(const QStringList& aContent, TMultSite aSite, int aSpecificPoint = 0);
-  void MountScript(QStringList& aScript, const QString& aFile) const;
+  void MountScript(TScriptOut& aOut) const;
 
   QString ID() const { return FMult; }
   void SetID(const QString& aMult) { FMult = aMult; }
@@ -149,7 +152,7 @@ private:
   bool InsertLines(const QStringList& aContent, int aPos, const QString& aPrefix);
 
   QString FMult;
-  std::unique_ptr<TMyPoint> FPoint;
+  std::optional<TMyPoint> FPoint;
   TObjType FType;
   TStatusSet FStatus;
   TLineImage* FLines;
@@ -179,8 +182,10 @@ protected:
   QString Word() const;
 
   QString FID;
-  std::unique_ptr<TMyPoint> FKeyPoint;
-  std::unique_ptr<TMyPoint> FEndPoint;
+  // The markers live inside their element, as its body does: a document holds several for every
+  // header, and each allocation of its own costs its share again when the document is freed.
+  std::optional<TMyPoint> FKeyPoint;
+  std::optional<TMyPoint> FEndPoint;
   TObjType FType;
   TLineImage* FLines;
   TStatusSet FStatus;
@@ -193,7 +198,7 @@ public:
   int HeaderPos() const { return FHeaderPoint ? FHeaderPoint->Position() : -1; }
 
 protected:
-  std::unique_ptr<TMyPoint> FHeaderPoint;
+  std::optional<TMyPoint> FHeaderPoint;
 };
 
 // The body of a section or header: its comment, keys and text blocks. It has no line of its own.
@@ -223,8 +228,7 @@ public:
   QString ID() const { return FID; }
   TObjType Tipo() const { return FType; }
 
-  void MountBody(QStringList& aScript, const QString& aFile, bool aComment, bool aKeys,
-                 bool aMults) const;
+  void MountBody(TScriptOut& aOut, bool aComment, bool aKeys, bool aMults) const;
 
 private:
   QString FID;
@@ -243,18 +247,18 @@ private:
 class THeaderIndex : public THeaderBase {
 public:
   THeaderIndex(const QString& aID, TLineImage* aLines, int aPos);
-  void MountScript(QStringList& aScript, const QString& aFile) const;
+  void MountScript(TScriptOut& aOut) const;
   // Marks the header removed: it stays in its section and in the image, but is not written.
   void RemoveHeader();
   // Takes a removed header back, so that what is written under its name is saved again.
   void Restore();
 
-  TCommon* Elements() const { return FCommon.get(); }
+  TCommon* Elements() const { return &FCommon; }
   const TProgressEvent& OnProgress() const { return FOnProgress; }
   void SetOnProgress(const TProgressEvent& aHandler) { FOnProgress = aHandler; }
 
 private:
-  std::unique_ptr<TCommon> FCommon;
+  mutable TCommon FCommon;
   TProgressEvent FOnProgress;
 };
 
@@ -266,9 +270,9 @@ public:
   // The index of the header created at aPos, or of the existing one of that name; -1 on failure.
   int IncHeader(const QString& aHeader, int aPos);
   bool RemoveHeader(const QString& aHeader);
-  void MountScript(QStringList& aScript, const QString& aFile) const;
+  void MountScript(TScriptOut& aOut) const;
 
-  TCommon* Elements() const { return FCommon.get(); }
+  TCommon* Elements() const { return &FCommon; }
   const THeaders_i& Headers() const { return FHeaders; }
   THeaderIndex* Header(int aIndex) const { return FHeaders[aIndex].get(); }
   int CountHeaders() const { return FCountHeaders; }
@@ -276,7 +280,7 @@ public:
   void SetOnProgress(const TProgressEvent& aHandler) { FOnProgress = aHandler; }
 
 private:
-  std::unique_ptr<TCommon> FCommon;
+  mutable TCommon FCommon;
   THeaders_i FHeaders;
   int FCountHeaders = 0;
   TProgressEvent FOnProgress;

@@ -72,16 +72,46 @@ bool Refuse(TStatusSet& aStatus, TStatus aWhat) {
 const QLatin1StringView MultCloser("</Mult");
 const QLatin1StringView CommentCloser("</Comment");
 
+// The lines of a text as SplitLines cuts them (at CR LF, CR or LF, with no empty line after a
+// last line break), one after the other, as views into the text: nothing is copied.
+class TLineReader {
+public:
+  explicit TLineReader(QStringView aText) : FText(aText) {}
+  bool AtEnd() const { return FAt >= FText.size(); }
+  QStringView Next() {
+    const qsizetype n = FText.size(), start = FAt;
+    qsizetype i = start;
+    while (i < n && FText[i] != u'\r' && FText[i] != u'\n')
+      ++i;
+    const QStringView line = FText.sliced(start, i - start);
+    if (i < n && FText[i] == u'\r' && i + 1 < n && FText[i + 1] == u'\n') ++i;
+    FAt = i < n ? i + 1 : n;
+    return line;
+  }
+
+private:
+  QStringView FText;
+  qsizetype FAt = 0;
+};
+
+int CountLines(QStringView aText) {
+  TLineReader reader(aText);
+  int count = 0;
+  for (; !reader.AtEnd(); reader.Next())
+    ++count;
+  return count;
+}
+
 } // namespace
 
-// Marks the manager busy for the length of one public operation; an operation that finds it
-// busy was called from an event processed during a progress report, and does nothing.
-class TManager::TBusy {
+// Marks the manager at work for the length of one public operation; an operation that finds it
+// at work was called from the progress handler of another, and does nothing.
+class TManager::TAtWork {
 public:
-  explicit TBusy(TManager& aManager) : FManager(aManager) { ++FManager.FBusy; }
-  ~TBusy() { --FManager.FBusy; }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
+  explicit TAtWork(TManager& aManager) : FManager(aManager) { ++FManager.FWorking; }
+  ~TAtWork() { --FManager.FWorking; }
+  TAtWork(const TAtWork&) = delete;
+  TAtWork& operator=(const TAtWork&) = delete;
 
 private:
   TManager& FManager;
@@ -98,7 +128,7 @@ TManager::TManager(const QString& aFileName, bool aLoad)
 }
 
 TManager::~TManager() {
-  if (FSaveOnFree && FBusy == 0) Save();
+  if (FSaveOnFree && FWorking == 0) Save();
   FMySections.reset(); // its elements leave the image before the image goes
 }
 
@@ -116,12 +146,12 @@ void TManager::EnsureDocument() {
 // Load, Save, Clear
 
 void TManager::Load(const QString& aFileName, const QStringList* aLines) {
-  if (FBusy) return;
+  if (FWorking) return;
   // Raw lines over a document, or another file: the current document is saved first, before
   // this load holds the manager.
   const bool another = aFileName != FFileName && aFileName != QStringLiteral("Self");
   if (aLines ? FStatus.Has(stHasSections) : another) Save();
-  TBusy busy(*this);
+  TAtWork working(*this);
   if (aLines) {
     FScript = *aLines;
     FFileName = aFileName;
@@ -136,96 +166,107 @@ void TManager::Load(const QString& aFileName, const QStringList* aLines) {
   FScript.clear();
   FUnreadKeys.clear();
   FReadStop = {};
+  FStopped = false;
+  const auto stopAsked = [this] {
+    FStopped = FStopped || (FStop && FStop->load(std::memory_order_relaxed));
+    return FStopped;
+  };
+  // The file's text is read whole and its lines are looked at where they lie in it: only what
+  // the document keeps of them (the content of blocks, the names) is copied out.
+  QString text;
+  // Only a progress handler needs the number of lines beforehand: it hears of every line.
+  int count = -1;
   if (QFileInfo::exists(FFileName)) {
-    if (!ReadTextLines(FFileName, FScripts)) {
+    QByteArray bytes;
+    if (ReadRegularFile(FFileName, bytes) != TFileCheck::fcOk) {
       // The file is there but cannot be read: keep what we have, and never save over it.
       IncludeStatus(FStatus, stFileLoadFail);
       FUnreadable = FFileName;
       EnsureDocument();
       return;
     }
-    const int last = int(FScripts.size()) - 1;
-    for (int i = 0; i <= last; ++i)
-      ReportProgress(FOnProgress, i, last, [] { return QStringLiteral("INI"); });
-    FScript.swap(FScripts);
-    FScripts = QStringList();
+    // Stopped while the file was read or decoded: none of it goes into the document.
+    if (!stopAsked()) text = DecodeText(bytes);
+    bytes = QByteArray();
+    if (stopAsked()) text.clear();
+    if (FOnProgress && !text.isEmpty()) {
+      count = CountLines(text);
+      for (int i = 0; i < count; ++i)
+        DoProgress(FOnProgress, i, count - 1, QStringLiteral("INI"));
+    }
   }
   FMySections.reset();
   FLines->Clear();
   FMySections = std::make_unique<TMySections>(FLines.get());
   ExcludeStatus(FStatus, stFileLoadFail);
   FUnreadable.clear();
-  if (!FScript.isEmpty()) {
-    ParseScript();
+  if (!text.isEmpty()) {
+    ParseScript(text, count);
     IncludeStatus(FStatus, stFileLoaded);
   }
-  // The document holds everything now: no copy of the file's text is kept beside it.
-  FScript = QStringList();
 }
 
-void TManager::ParseScript() {
+void TManager::ParseScript(QStringView aText, int aCount) {
   TSectionIndex* section = nullptr;
   THeaderIndex* header = nullptr; // null: elements go to the section
   TObjType lastElement = oNone;
-  const int n = int(FScript.size());
-  const int last = n - 1;
+  // The number of lines, counted when first needed when it is not given (-1).
+  int n = aCount;
+  auto count = [&] {
+    if (n < 0) n = CountLines(aText);
+    return n;
+  };
   TMySections& doc = *FMySections;
+  TLineReader lines(aText);
+  // Another thread asks the reading to stop (SetStopFlag): the flag is looked at before the
+  // first line and then every kStopCheckLines lines read.
+  int sinceCheck = kStopCheckLines - 1;
+  auto stopAsked = [&] {
+    if (!FStop || ++sinceCheck < kStopCheckLines) return false;
+    sinceCheck = 0;
+    FStopped = FStop->load(std::memory_order_relaxed);
+    return FStopped;
+  };
 
   auto body = [&]() { return header ? header->Elements() : section->Elements(); };
   // The names of keys and blocks repeat from header to header ("Nome", "Texto"...): each
-  // distinct name is kept once and shared by every element that has it.
+  // distinct name is kept once and shared by every element that has it. The look-up itself
+  // copies nothing.
   QSet<QString> names;
-  auto shared = [&](const QString& aName) { return *names.insert(aName); };
+  auto shared = [&](QStringView aName) {
+    const auto found = names.constFind(QString::fromRawData(aName.data(), aName.size()));
+    return found != names.cend() ? *found : *names.insert(aName.toString());
+  };
   // The section and header lines a key stands under, as the file spells them, for naming the
   // keys that are left out. A header line counts until a line that closes a header.
   QString fileSection, fileHeader;
   // A section line read and no line closing it yet: a file that ends so was cut short.
   bool sectionOpen = false;
-  auto stopShort = [&](int aLine) { FReadStop = {aLine + 1, n}; };
+  auto stopShort = [&](int aLine) { FReadStop = {aLine + 1, count()}; };
 
-  // A block or comment: the lines up to the first that contains aCloser. Returns the index of
-  // the closing line, or n when the file ends first.
-  auto blockEnd = [&](int aOpening, QLatin1StringView aCloser) {
-    int j = aOpening + 1;
-    for (; j < n && !FScript[j].contains(aCloser); ++j)
-      Report(j, last, "-> ", j);
-    return j;
-  };
-
-  int i = 0;
-  while (i < n) {
-    // The lines this turn reads are let go after it: what the document keeps of them (the
-    // content of blocks) it shares, the rest is freed while reading goes on.
-    struct TRelease {
-      QStringList& FLines;
-      const int FFrom;
-      const int& FTo;
-      ~TRelease() {
-        for (int k = FFrom; k < std::min<int>(FTo, int(FLines.size())); ++k)
-          FLines[k] = QString();
-      }
-    } release{FScript, i, i};
-    const QString& line = FScript[i];
-    Report(i, last, "-> ", i);
-    switch (LineKind(line)) {
+  // i is the number of the line read last.
+  for (int i = 0; !lines.AtEnd() && !stopAsked(); ++i) {
+    const QStringView line = lines.Next();
+    Report(i, n - 1, "-> ", i);
+    const TObjType kind = LineKind(line);
+    switch (kind) {
     case oSection: {
-      fileSection = TagName(line);
+      const QString name = TagName(line);
+      fileSection = name;
       fileHeader.clear();
       sectionOpen = true;
       const int count = doc.CountSections();
       const int pos = count > 0 ? doc.Section(count - 1)->EndPos() + 1
                                 : (FLines->Count() == 0 ? 0 : FLines->Count() - 1);
       // A repeated name creates nothing: what follows goes into the section already read.
-      const int index = doc.IncSection(TagName(line), pos);
+      const int index = doc.IncSection(name, pos);
       section = index >= 0 ? doc.Section(index) : nullptr;
       header = nullptr;
       if (section) IncludeStatus(FStatus, stHasSections);
       lastElement = oSection;
-      ++i;
       break;
     }
     case oHeader: {
-      ++i;
       const QString name = TagName(line);
       fileHeader = name;
       if (!section) break;
@@ -241,45 +282,51 @@ void TManager::ParseScript() {
       break;
     }
     case oKey: {
-      if (!section) {
-        ++i;
-        break;
-      }
-      if (i + 1 >= n) { // no value line: the key is dropped
+      if (!section) break;
+      if (lines.AtEnd()) { // no value line: the key is dropped
         stopShort(i);
-        i = n;
         break;
       }
-      QString typePart, valuePart;
-      SplitValueLine(FScript[i + 1], typePart, valuePart);
+      QStringView typePart, valuePart;
+      SplitValueLine(lines.Next(), typePart, valuePart);
       const TKeyType type = KeyTypeOf(typePart);
       QVariant value;
       if (ValueOf(type, valuePart, value)) {
         const int pos = header ? header->KeyPos() : section->Position() + 1;
-        body()->IncKey(type, shared(TagName(line)), value, pos);
+        body()->IncKey(type, shared(TagNameIn(line)), value, pos);
         IncludeStatus(FStatus, stHasKeys);
         lastElement = oKey;
       } else {
-        FUnreadKeys.push_back({fileSection, fileHeader, TagName(line), type, valuePart});
+        FUnreadKeys.push_back({fileSection, fileHeader, TagName(line), type, valuePart.toString()});
       }
-      i += 2;
+      ++i;
       break;
     }
     case oMult:
     case oComment: {
-      const bool mult = LineKind(line) == oMult;
-      const int closing =
-          blockEnd(i, mult ? QLatin1StringView("</Mult") : QLatin1StringView("</Comment"));
-      if (closing >= n) { // no closing line: the block is dropped and reading ends
-        stopShort(i);
-        i = n;
+      // The lines up to the first that contains the closing pattern.
+      const QLatin1StringView closer = kind == oMult ? MultCloser : CommentCloser;
+      const int opening = i;
+      QStringList content;
+      bool closed = false;
+      while (!closed && !lines.AtEnd() && !stopAsked()) {
+        const QStringView next = lines.Next();
+        ++i;
+        closed = HoldsTag(next, closer);
+        if (!closed) {
+          Report(i, n - 1, "-> ", i);
+          if (section) content.append(next.toString());
+        }
+      }
+      if (FStopped) break;
+      if (!closed) { // no closing line: the block is dropped and reading ends
+        stopShort(opening);
         break;
       }
       if (section) {
-        const QStringList content = FScript.mid(i + 1, closing - i - 1);
-        if (mult) {
+        if (kind == oMult) {
           const int pos = header ? header->EndPos() : section->HeaderPos();
-          body()->IncMult(shared(TagName(line)), content, pos);
+          body()->IncMult(shared(TagNameIn(line)), content, pos);
           IncludeStatus(FStatus, stHasMults);
         } else {
           // A second comment of the same element is dropped.
@@ -287,32 +334,34 @@ void TManager::ParseScript() {
           if (body()->SetComment(TagName(line), FLines.get(), content, pos))
             IncludeStatus(FStatus, stHasComment);
         }
-        lastElement = LineKind(line);
+        lastElement = kind;
       }
-      i = closing + 1;
       break;
     }
     case oPoint:
     case oHeaderPoint:
     case oKeyPoint:
-      i += 2;
+      if (!lines.AtEnd()) {
+        lines.Next();
+        ++i;
+      }
       break;
     default:
-      if (line.contains(QLatin1StringView("</Header"))) {
+      if (HoldsTag(line, QLatin1StringView("</Header"))) {
         header = nullptr;
         fileHeader.clear();
       }
-      if (line.contains(QLatin1StringView("</Section"))) {
+      if (HoldsTag(line, QLatin1StringView("</Section"))) {
         header = nullptr;
         sectionOpen = false;
         if (lastElement == oKey || lastElement == oHeader)
           ReportProgress(FOnProgress, i, 100, [] { return QStringLiteral("Wait, Please!"); });
       }
-      ++i;
       break;
     }
   }
-  if (sectionOpen && !FReadStop.isShort()) stopShort(last);
+  if (FStopped) return; // nothing of the file's end was seen: no read stop to tell
+  if (sectionOpen && !FReadStop.isShort()) stopShort(count() - 1);
   if (FOnProgress) DoProgress(FOnProgress, n, 100, QStringLiteral("Wait, Please!"));
 }
 
@@ -383,11 +432,11 @@ QStringList ScriptHeaders(const QStringList& aLines, const QString& aSection) {
 }
 
 void TManager::Save() {
-  if (FBusy) {
+  if (FWorking) {
     IncludeStatus(FStatus, stFileSaveFail);
     return;
   }
-  TBusy busy(*this);
+  TAtWork working(*this);
   FScript.clear();
   // Nothing to write, or a file that exists but could not be read (writing would lose it).
   if (!FMySections || FMySections->CountSections() == 0 || FFileName.isEmpty() ||
@@ -395,29 +444,37 @@ void TManager::Save() {
     IncludeStatus(FStatus, stFileSaveFail);
     return;
   }
+  IncludeStatus(FStatus, WriteFileAtomic(FFileName, Render()) ? stFileSaved : stFileSaveFail);
+}
+
+QByteArray TManager::Rendered() {
+  if (FWorking || !FMySections || FMySections->CountSections() == 0) return {};
+  TAtWork working(*this);
+  return Render();
+}
+
+QByteArray TManager::Render() const {
   const TMySections& doc = *FMySections;
-  if (doc.SectionExists(NoticeSectionName) < 0) FScript = NoticeLines();
+  // Windows-1252 when every character fits; otherwise UTF-8 with a byte-order mark, which the
+  // reader recognises, so no character is lost (TScriptOut).
+  TScriptOut out;
+  if (doc.SectionExists(NoticeSectionName) < 0)
+    for (const QString& line : NoticeLines())
+      out.Line(line);
   const int last = doc.CountSections() - 1;
   for (int i = 0; i <= last; ++i) {
     TSectionIndex& section = *doc.Section(i);
     ReportProgress(FOnProgress, i, last,
                    [&] { return QStringLiteral("Seção --> ") + section.ID(); });
-    section.MountScript(FScript, FFileName);
+    section.MountScript(out);
   }
-  FScript.append(TrailerLine);
-
-  QString text = FScript.join(QStringLiteral("\r\n"));
-  text += QStringLiteral("\r\n");
-  // Windows-1252 when every character fits; otherwise UTF-8 with a byte-order mark, which the
-  // reader recognises, so no character is lost.
-  QByteArray bytes;
-  if (!EncodeCp1252(text, bytes)) bytes = EncodeText(text, TTextEncoding::Utf8Bom);
-  IncludeStatus(FStatus, WriteFileAtomic(FFileName, bytes) ? stFileSaved : stFileSaveFail);
+  out.Line(TrailerLine);
+  return out.TakeBytes();
 }
 
 void TManager::Clear() {
-  if (FBusy) return;
-  TBusy busy(*this);
+  if (FWorking) return;
+  TAtWork working(*this);
   IncludeStatus(FStatus, stCleaned);
   FMySections.reset();
   FLines->Clear();
@@ -515,8 +572,8 @@ int TManager::MultPosition(const TTarget& aTarget, TInsPos aRPos) const {
 
 QVariant TManager::ReadKey(TKeyType aType, const QString& aSection, const QString& aKey,
                            const QVariant& aDefault, const QString& aHeader, TInsPos aRPos) {
-  if (FBusy) return aDefault;
-  TBusy busy(*this);
+  if (FWorking) return aDefault;
+  TAtWork working(*this);
   TTarget target;
   if (!Resolve(aSection, aHeader, aRPos, target)) return aDefault;
   const QString key = OneLine(aKey);
@@ -538,8 +595,8 @@ QVariant TManager::ReadKey(TKeyType aType, const QString& aSection, const QStrin
 bool TManager::WriteKey(TKeyType aType, const QString& aSection, const QString& aKey,
                         const QVariant& aValue, TInsPos aRPos, const QString& aHeader,
                         QVariant* aStored) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   // A text value ends at its first "|" when it is read back.
   if (!PlaceHolds(aSection, aHeader) || !NameHolds(QStringLiteral("Key"), oKey, OneLine(aKey)) ||
       (aType == kStr && aValue.toString().contains(u'|')))
@@ -608,8 +665,8 @@ bool TManager::WriteReal(const QString& aSection, const QString& aKey, double aV
 bool TManager::ReadMult(QStringList& aContent, const QString& aMult, const QString& aSection,
                         const QString& aHeader, TInsPos aRPos, bool Encripted,
                         const QString& aAddKey) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   TTarget target;
   if (!Resolve(aSection, aHeader, aRPos, target)) return false;
   const QString name = OneLine(aMult);
@@ -637,8 +694,8 @@ bool TManager::ReadMult(QStringList& aContent, const QString& aMult, const QStri
 bool TManager::WriteMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
                          const QString& aHeader, TInsPos aRPos, bool Encripted,
                          const QString& aAddKey) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   QStringList lines = ContentLines(aContent);
   if (Encripted)
     for (QString& line : lines)
@@ -659,8 +716,8 @@ bool TManager::WriteMult(const QStringList& aContent, const QString& aMult, cons
 
 bool TManager::AddInMult(const QStringList& aContent, const QString& aMult, const QString& aSection,
                          const QString& aHeader, TMultSite aSite) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   if (!LinesHold(ContentLines(aContent), MultCloser)) return Refuse(FStatus, stMultUpdateFail);
   TTarget target;
   if (!Find(aSection, aHeader, target)) return false;
@@ -672,8 +729,8 @@ bool TManager::AddInMult(const QStringList& aContent, const QString& aMult, cons
 
 bool TManager::CommentOf(QStringList& aContent, const QString& aMult, const QString& aSection,
                          const QString& aHeader, bool aGive) {
-  if (FBusy) return false;
-  TBusy busy(*this);
+  if (FWorking) return false;
+  TAtWork working(*this);
   if (!aGive && (!PlaceHolds(aSection, aHeader) ||
                  !NameHolds(QStringLiteral("Comment"), oComment, OneLine(aMult)) ||
                  !LinesHold(ContentLines(aContent), CommentCloser)))
@@ -730,16 +787,16 @@ QStringList TManager::GetHeaders(const QString& aSection) const {
 }
 
 bool TManager::RemoveHeader(const QString& aSection, const QString& aHeader) {
-  if (FBusy) return true;
-  TBusy busy(*this);
+  if (FWorking) return true;
+  TAtWork working(*this);
   TTarget target;
   if (aHeader != NoneText && Find(aSection, aHeader, target)) target.FHeader->RemoveHeader();
   return true;
 }
 
 bool TManager::RemoveSection(const QString& aSection) {
-  if (FBusy || !FMySections) return false;
-  TBusy busy(*this);
+  if (FWorking || !FMySections) return false;
+  TAtWork working(*this);
   return FMySections->DeleteSection(FMySections->SectionExists(OneLine(aSection)));
 }
 

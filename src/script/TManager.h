@@ -9,10 +9,11 @@
 // Failures are status flags (Status()) and False results, never exceptions. A write of what the
 // format cannot read back as written (a name holding "=" or a tag's pattern, a text value
 // holding "|", a block line holding the block's closing pattern) changes nothing, returns False
-// and records stInvalid. Line breaks in names and values become spaces. Everything runs on
-// the UI thread; progress reports let the user interface process pending events (Progress.h),
-// and an operation called again from such an event finds the manager busy and does nothing
-// (reads give their default, writes False). Do not destroy a manager while isBusy().
+// and records stInvalid. Line breaks in names and values become spaces. A manager is used by
+// one thread at a time: a reader thread may load it and hand it over. Long operations report
+// their progress to a handler when one is attached (Progress.h); an operation called again from
+// the handler finds the manager at work and does nothing (reads give their default, writes
+// False). Do not destroy a manager while isWorking().
 
 #include "common/TextUtils.h"
 #include "script/LineImage.h"
@@ -21,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -64,6 +66,9 @@ public:
   // every section in document order, the trailer line. The file is replaced atomically; a
   // document without sections writes nothing and records stFileSaveFail.
   void Save();
+  // The bytes Save would write now, made without writing them: empty for a document without
+  // sections, and while the manager is busy.
+  QByteArray Rendered();
   // Reads aFileName ("Self": the current file) into a new document. Another file than the
   // current one saves the current one first. With aLines, the lines become the raw text and no
   // document is built from them.
@@ -131,18 +136,29 @@ public:
   void SetOnProgress(const TProgressEvent& aHandler) { FOnProgress = aHandler; }
   TStatusSet Status() const { return FStatus; }
   QStringList Sections() const { return GetSections(); }
-  // The lines of the last Save; a Load with aLines, those lines. A Load from a file keeps no
-  // copy of its text: the document holds it.
+  // The lines of a Load with aLines. A Load from a file keeps no copy of its text (the document
+  // holds it), and a Save none of what it wrote.
   const QStringList& Script() const { return FScript; }
-  bool isBusy() const { return FBusy > 0; }
+  bool isWorking() const { return FWorking > 0; }
   // The keys of the last Load from a file that were left out because their value did not
   // convert, in file order.
   const std::vector<TUnreadKey>& UnreadKeys() const { return FUnreadKeys; }
   // Where the last Load from a file stopped short of the file's end, if it did.
   const TReadStop& ReadStop() const { return FReadStop; }
+  // Lets another thread stop a Load from a file (an opening abandoned while its project is
+  // read): once *aStop is set, the Load stops where it is (isStopped). It is looked at once the
+  // file's bytes are in and once they are decoded (at most 64 MB for a project,
+  // MaxProjectFileSize: read and decoded whole), then every kStopCheckLines lines as they are
+  // split and again as lines or elements go into the document. None (the default): a Load reads
+  // to the file's end. The flag must outlive the Loads.
+  void SetStopFlag(const std::atomic_bool* aStop) { FStop = aStop; }
+  static constexpr int kStopCheckLines = 4096;
+  // The last Load stopped on the flag: the document holds only the file's first part, for the
+  // caller to throw away.
+  bool isStopped() const { return FStopped; }
 
 private:
-  class TBusy;
+  class TAtWork;
   struct TTarget {
     TCommon* FBody = nullptr;
     TSectionIndex* FSection = nullptr;
@@ -163,21 +179,24 @@ private:
                 QVariant* aStored = nullptr);
   bool CommentOf(QStringList& aContent, const QString& aMult, const QString& aSection,
                  const QString& aHeader, bool aGive);
-  void ParseScript();
+  // The document of the script aText, of aCount lines (-1: not counted yet).
+  void ParseScript(QStringView aText, int aCount);
+  QByteArray Render() const;
   void Report(int aProgress, int aMax, const char* aPrefix, int aNumber);
 
   bool FSaveOnFree = true;
   QString FFileName;
   std::unique_ptr<TLineImage> FLines;
   QStringList FScript;
-  QStringList FScripts;
   std::unique_ptr<TMySections> FMySections;
   TProgressEvent FOnProgress;
   TStatusSet FStatus;
-  int FBusy = 0;
+  int FWorking = 0;
   QString FUnreadable; // a file that exists but could not be read: never saved over
   std::vector<TUnreadKey> FUnreadKeys;
   TReadStop FReadStop;
+  const std::atomic_bool* FStop = nullptr;
+  bool FStopped = false;
 };
 
 // The headers of the section named exactly aSection (letter case included) in a script's

@@ -1,11 +1,14 @@
 #include "update/UpdateApplier.h"
 
+#include "common/TextFile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -105,19 +108,45 @@ bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile) {
   return hash.result() == aFile.Sha256;
 }
 
-bool IsPackaged(const QString& aPath, const QString& aQuery) {
-  if (aQuery.isEmpty()) return false;
-  QStringList paths{QDir::cleanPath(aPath)};
-  const QString canonical = QFileInfo(aPath).canonicalFilePath();
-  if (!canonical.isEmpty() && canonical != paths.first()) paths << canonical;
-  for (const QString& path : paths) {
-    QProcess query;
-    query.start(aQuery, {QStringLiteral("-S"), path});
-    if (query.waitForFinished(10000) && query.exitStatus() == QProcess::NormalExit &&
-        query.exitCode() == 0)
-      return true;
+QString PackagedFile(const QStringList& aPaths, const QString& aQuery) {
+  if (aQuery.isEmpty()) return {};
+  // Each path as named and with its links followed, in aPaths' order.
+  QList<QPair<QString, QString>> asked; // what is asked, and the path of aPaths it stands for
+  for (const QString& path : aPaths) {
+    const QString named = QDir::cleanPath(path);
+    asked.append({named, path});
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical != named) asked.append({canonical, path});
   }
-  return false;
+  // So many at a time that a command line never grows past what the system takes (2 MB).
+  constexpr qsizetype kPerQuery = 1000;
+  for (qsizetype first = 0; first < asked.size(); first += kPerQuery) {
+    const QList<QPair<QString, QString>> part = asked.mid(first, kPerQuery);
+    QStringList arguments{QStringLiteral("-S")};
+    for (const auto& pair : part)
+      arguments << pair.first;
+    QProcess query;
+    query.start(aQuery, arguments);
+    if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit) {
+      query.kill();
+      query.waitForFinished(1000);
+      return {};
+    }
+    // 0: every path has a package; 1: some have none, and those that have are on the output,
+    // one a line ("package[, package]: PATH", or "diversion by package from: PATH"); anything
+    // else is a failure to ask.
+    if (query.exitCode() == 0) return part.first().second;
+    if (query.exitCode() != 1) return {};
+    QSet<QString> owned;
+    for (const QString& line :
+         QString::fromLocal8Bit(query.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+      const qsizetype colon = line.indexOf(QStringLiteral(": "));
+      if (colon >= 0) owned.insert(line.mid(colon + 2));
+    }
+    for (const auto& [named, path] : part)
+      if (owned.contains(named)) return path;
+  }
+  return {};
 }
 
 namespace {
@@ -158,25 +187,78 @@ bool Exists(const QString& aPath) {
 }
 
 // Undoes, newest first, each change the journal of aStaging announced and that took place:
-// a new file goes back into the staging folder, an old one comes back, a folder made goes.
-// True when no old file is left aside.
+// an old file comes back over the new one in a single rename, a file that the update added
+// goes back into the staging folder, a folder made goes. True when no old file is left aside.
 bool RollBack(const QString& aPrefix, const QString& aStaging, const QList<TJournalLine>& aLines) {
   bool back = true;
   for (auto it = aLines.crbegin(); it != aLines.crend(); ++it) {
     const QString target = aPrefix + u'/' + it->Path;
+    const QString aside = aStaging + QStringLiteral("/old/") + QString::number(it->Index);
     if (it->Kind == QLatin1String("place")) {
+      // A file that had an old one is put back by its "aside" line.
       const QString fresh = aStaging + QStringLiteral("/new/") + QString::number(it->Index);
-      if (!Exists(fresh) && Exists(target))
+      if (!Exists(aside) && !Exists(fresh) && Exists(target))
         ::rename(Native(target).constData(), Native(fresh).constData());
     } else if (it->Kind == QLatin1String("aside")) {
-      const QString aside = aStaging + QStringLiteral("/old/") + QString::number(it->Index);
-      if (Exists(aside) && ::rename(Native(aside).constData(), Native(target).constData()) != 0)
+      if (!Exists(aside)) continue;
+      if (::rename(Native(aside).constData(), Native(target).constData()) != 0) {
         back = false;
+        continue;
+      }
+      // Still there after the rename: it was a link to the file in place, which is the old
+      // one (the new file never took its place), and rename leaves two links alone.
+      if (Exists(aside)) ::unlink(Native(aside).constData());
     } else if (it->Kind == QLatin1String("folder")) {
       ::rmdir(Native(target).constData());
     }
   }
   return back;
+}
+
+// Keeps the entry at aPath (a file or a link) at aAside too, with aPath left as it is: a
+// second link to it where the file system allows one, otherwise a copy, which takes aAside's
+// name only once it is whole on the disk. False, with errno set, when neither can be made.
+bool KeepAside(const QString& aPath, const QString& aAside) {
+  const QByteArray path = Native(aPath);
+  const QByteArray aside = Native(aAside);
+  if (::link(path.constData(), aside.constData()) == 0) return true;
+  if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  struct stat st;
+  if (::lstat(path.constData(), &st) != 0) return false;
+  const QByteArray part = aside + ".part";
+  ::unlink(part.constData());
+  bool made = false;
+  if (S_ISLNK(st.st_mode)) {
+    QByteArray to(st.st_size + 1, '\0');
+    const ssize_t n = ::readlink(path.constData(), to.data(), size_t(to.size()));
+    made = n >= 0 && n < to.size() && ::symlink(to.left(n).constData(), part.constData()) == 0;
+  } else if (S_ISREG(st.st_mode)) {
+    const int from = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int to = from < 0 ? -1
+                            : ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                     st.st_mode & 07777);
+    made = to >= 0;
+    char buffer[64 * 1024];
+    while (made) {
+      const ssize_t n = ::read(from, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        made = n == 0;
+        break;
+      }
+      made = WriteAll(to, QByteArray::fromRawData(buffer, n));
+    }
+    made = made && ::fchmod(to, st.st_mode & 07777) == 0 && ::fsync(to) == 0;
+    if (to >= 0 && ::close(to) != 0) made = false;
+    if (from >= 0) ::close(from);
+  } else {
+    errno = EPERM; // a device or a pipe is no file of a program's
+  }
+  if (made && ::rename(part.constData(), aside.constData()) == 0) return true;
+  const int error = errno;
+  ::unlink(part.constData());
+  errno = error;
+  return false;
 }
 } // namespace
 
@@ -228,8 +310,9 @@ bool ApplyUpdate(const QString& aPrefix, const TUpdateStaging& aStaging,
         errno = EISDIR;
         return abort(target, TApplyFailure::TObstacle::Folder);
       }
-      if (!announce(QStringLiteral("aside ") + number) ||
-          ::rename(Native(target).constData(), Native(aStaging.OldFile(i)).constData()) != 0)
+      // The old file stays in place until the new one replaces it in a single rename: a kill
+      // at any moment leaves the program there to start, and to roll the update back.
+      if (!announce(QStringLiteral("aside ") + number) || !KeepAside(target, aStaging.OldFile(i)))
         return abort(target);
     }
     if (!announce(QStringLiteral("place ") + number) ||

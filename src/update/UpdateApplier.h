@@ -1,14 +1,18 @@
 #pragma once
 // Putting a downloaded update in place. The files are downloaded into a staging folder inside
 // the install prefix, so that every move into place is a rename on one file system. Each old
-// file is moved aside before its new one takes its place, and the old ones are removed only
-// once every new one is in place; a failure on the way puts everything back.
+// file is kept aside in the staging folder (a second link to it, or a copy where the system
+// allows no link) and stays in its place until the new one replaces it in a single rename, so
+// that every installed file, the program above all, is there whole, old or new, at every
+// moment. The old ones are removed only once every new one is in place; a failure on the way
+// puts everything back.
 //
 // The staging folder keeps a journal of the apply: "begin", then before each change of the
 // prefix a line that says what is about to change ("folder PATH", "aside N PATH", "place N
 // PATH"), then "end". Each line reaches the disk before the change it announces. An apply cut
 // short (the program killed, the power gone) is therefore rolled back from its journal at the
-// program's next start, or before its next update, by RecoverUpdates; a staging folder whose
+// next start of the program found in place, old or new, or before its next update, by
+// RecoverUpdates; a staging folder whose
 // apply ended, or never began (a download cut short), is removed. The program holding a
 // staging folder holds a lock on its journal, so that another one never recovers it meanwhile.
 
@@ -51,9 +55,10 @@ private:
 // True when the file at aPath has the size and SHA-256 that aFile names.
 bool VerifyUpdateFile(const QString& aPath, const TUpdateFile& aFile);
 
-// True when aQuery ("dpkg-query") says that a package owns the file at aPath (as named, or with
-// its links followed). False when it does not, or cannot be asked.
-bool IsPackaged(const QString& aPath, const QString& aQuery);
+// The first of aPaths that aQuery ("dpkg-query") says a package owns (as named, or with its
+// links followed), asked of a thousand at a time. Empty when it owns none, or cannot be asked
+// within 10 s a call.
+QString PackagedFile(const QStringList& aPaths, const QString& aQuery);
 
 // Why an apply failed.
 struct TApplyFailure {

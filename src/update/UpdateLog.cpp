@@ -1,7 +1,7 @@
 #include "update/UpdateLog.h"
 
-#include "common/AppPath.h"
 #include "common/Log.h"
+#include "common/Settings.h"
 
 #include <QDateTime>
 
@@ -16,7 +16,7 @@ namespace {
 thread_local const QString* tFile = nullptr;
 
 void UpdateLogSink(QtMsgType, const QString& aText) {
-  const QString file = tFile ? *tFile : StateFolder() + QStringLiteral("WUPDATE.LOG");
+  const QString file = tFile ? *tFile : TSettings::Path(TStoredFile::sfUpdateLog);
   if (file.isEmpty()) return;
   QString line = aText;
   line.replace(u'\n', u' ').replace(u'\r', u' ');

@@ -1,6 +1,7 @@
 #include "update/UpdateSettings.h"
 
 #include "common/AppPath.h"
+#include "common/Settings.h"
 #include "common/VersionInfo.h"
 #include "update/UpdateDeployment.h"
 
@@ -50,7 +51,7 @@ TUpdateSettings DeployedUpdateSettings() {
     version = GetVersionValue(QStringLiteral("FileVersion"), own);
   }
   settings.RunningVersion = version;
-  settings.LogFile = StateFolder() + QStringLiteral("WUPDATE.LOG");
+  settings.LogFile = TSettings::Path(TStoredFile::sfUpdateLog);
   return settings;
 }
 

@@ -33,13 +33,17 @@ struct TUpdateSettings {
   QString RunningVersion;
   // The program started after an update, relative to InstallPrefix.
   QString Program = QStringLiteral("bin/ovrimo-dezire");
-  // Asked ("-S PATH") whether the system's package manager owns the program: its files are then
-  // the package manager's to change. Empty: nothing is asked.
+  // Asked ("-S PATH...") whether the system's package manager owns the program or any file the
+  // update would replace: the install is then the package manager's to change. Empty: nothing
+  // is asked.
   QString PackageQuery = QStringLiteral("dpkg-query");
   QString LogFile; // WUPDATE.LOG
   // Seconds: how long a connection may take, and how long a transfer may stall.
   int ConnectTimeout = 20;
   int StallTimeout = 30;
+  // Seconds: how long the whole check (the control file and its signature) may take, however
+  // slowly the server goes on sending.
+  int CheckTimeLimit = 60;
 };
 
 // The settings this build was made with: its deployment values, the running program's version

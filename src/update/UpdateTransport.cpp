@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <curl/curl.h>
@@ -127,6 +128,9 @@ bool TUpdateTransport::Transfer(const QString& aName, TSink& aSink, TTransferFai
   aSink.Cancelled = &FCancelled;
   if (FCancelled.load())
     return Failed(aFailure, TTransferError::Cancelled, QStringLiteral("cancelled"));
+  const auto now = std::chrono::steady_clock::now();
+  if (FDeadline && now >= *FDeadline)
+    return Failed(aFailure, TTransferError::OutOfTime, QStringLiteral("no time left"));
   QString why;
   const TCurl* lib = Curl(&why);
   if (!lib) return Failed(aFailure, TTransferError::Other, why);
@@ -155,6 +159,10 @@ bool TUpdateTransport::Transfer(const QString& aName, TSink& aSink, TTransferFai
   lib->EasySetopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(FSettings.StallTimeout));
   lib->EasySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   lib->EasySetopt(curl, CURLOPT_LOW_SPEED_TIME, long(FSettings.StallTimeout));
+  if (FDeadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*FDeadline - now);
+    lib->EasySetopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, left.count())));
+  }
   lib->EasySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
   lib->EasySetopt(curl, CURLOPT_WRITEFUNCTION, WriteData);
   lib->EasySetopt(curl, CURLOPT_WRITEDATA, &aSink);
@@ -178,7 +186,13 @@ bool TUpdateTransport::Transfer(const QString& aName, TSink& aSink, TTransferFai
   text += QStringLiteral(" (libcurl %1").arg(int(code));
   if (response > 0) text += QStringLiteral(", response %1").arg(response);
   text += u')';
-  return Failed(aFailure, KindOf(code, response), text);
+  // The stall limit and the time limit end a transfer alike: the clock tells which. libcurl
+  // counts whole milliseconds, and may end a moment before the deadline.
+  const bool outOfTime =
+      code == CURLE_OPERATION_TIMEDOUT && FDeadline &&
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(50) >= *FDeadline;
+  const TTransferError kind = outOfTime ? TTransferError::OutOfTime : KindOf(code, response);
+  return Failed(aFailure, kind, text);
 }
 
 bool TUpdateTransport::Fetch(const QString& aName, QByteArray& aOut, qint64 aMaxSize,

@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace od {
 
@@ -22,6 +24,7 @@ enum class TTransferError {
   TooLarge,     // the file is larger than it may be
   LocalWrite,   // the local copy could not be written
   TimedOut,     // the server stopped answering
+  OutOfTime,    // the transfers ran past the time they were given (SetTimeLimit)
   Tls,          // no secure connection could be made
   Other,
 };
@@ -50,6 +53,12 @@ public:
   bool FetchToFile(const QString& aName, const QString& aPath, qint64 aMaxSize,
                    const std::function<void(qint64)>& aProgress, TTransferFailure* aFailure);
 
+  // From now on, every transfer ends (OutOfTime) once aSeconds have passed from this call. The
+  // calling thread, before the transfers.
+  void SetTimeLimit(int aSeconds) {
+    FDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(aSeconds);
+  }
+
   // Stops the transfer under way, and any later one, at once. Any thread.
   void Cancel() { FCancelled.store(true); }
   bool Cancelled() const { return FCancelled.load(); }
@@ -61,6 +70,7 @@ private:
 
   TUpdateSettings FSettings;
   std::atomic<bool> FCancelled{false};
+  std::optional<std::chrono::steady_clock::time_point> FDeadline;
 };
 
 } // namespace od

@@ -3,11 +3,13 @@
 #include "common/AppPath.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
+#include "common/Termination.h"
 #include "common/TextFile.h"
 #include "update/UpdateApplier.h"
 #include "update/UpdateLog.h"
 #include "update/UpdateTransport.h"
 #include "windows/PlainText.h"
+#include "windows/TTextView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -44,6 +46,9 @@ TRestartHandler& RestartHandler() {
 bool DefaultRestart(const QString& aProgram, QString* aError) {
   QProcess process;
   process.setProgram(aProgram);
+  // The new program is to start as this one did, from the user's session: what this one set
+  // for itself only would pass for the user's choice there.
+  process.setProcessEnvironment(UserEnvironment());
   if (!process.startDetached()) {
     if (aError) *aError = process.errorString();
     return false;
@@ -238,7 +243,10 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   setWizardStyle(QWizard::ClassicStyle);
   setPixmap(QWizard::WatermarkPixmap, Billboard());
   QFont wizardFont(QStringLiteral("Verdana"));
-  wizardFont.setPixelSize(12);
+  // In points (9 pt is the design's 12 pixels at 96 dpi): QWizard draws a page's title in the
+  // wizard's point size plus 4, and a font given in pixels has no point size (-1 + 4: a title
+  // 4 pixels high).
+  wizardFont.setPointSize(9);
   wizardFont.setBold(true);
   setFont(wizardFont);
   RefreshButtons();
@@ -258,7 +266,7 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   FNewVersion->setObjectName(QStringLiteral("lblNewVersion"));
   FWhatsNewCaption = new QLabel(found);
   FWhatsNewCaption->setObjectName(QStringLiteral("lblWhatsNew"));
-  FWhatsNew = new QPlainTextEdit(found);
+  FWhatsNew = new TTextView(found);
   FWhatsNew->setObjectName(QStringLiteral("mmoWhatsNew"));
   FWhatsNew->setReadOnly(true);
   // The caption names the text for a screen reader.
@@ -279,7 +287,7 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
   };
 
   auto* license = new TUpdatePage;
-  FLicense = new QPlainTextEdit(license);
+  FLicense = new TTextView(license);
   FLicense->setObjectName(QStringLiteral("mmoLicense"));
   FLicense->setReadOnly(true);
   FLicenseInEditor = new QAction(FLicense);
@@ -364,14 +372,20 @@ TUpdateWizard::TUpdateWizard(const TUpdateSettings& aSettings, QWidget* aParent)
     });
   }
   connect(FWhatsNewInEditor, &QAction::triggered, this,
-          [this] { ShowInEditor(FWhatsNew->toPlainText(), QStringLiteral("novidades.txt")); });
+          [this] { ShowInEditor(FWhatsNew->FullText(), QStringLiteral("novidades.txt")); });
   connect(FLicenseInEditor, &QAction::triggered, this,
-          [this] { ShowInEditor(FLicense->toPlainText(), QStringLiteral("licenca.txt")); });
+          [this] { ShowInEditor(FLicense->FullText(), QStringLiteral("licenca.txt")); });
   // Versions, file names and error texts come from the server: every text shows as it is.
   setTitleFormat(Qt::PlainText);
   setSubTitleFormat(Qt::PlainText);
   MakeLabelsPlain(this);
   RetranslateUi();
+  // The program is ending: the wizard ends now, or once the files that have begun to move are
+  // all in (or all back), never waiting for "Reiniciar".
+  OnTerminationSignal(this, [this] {
+    FEndOwed = true;
+    if (isVisible()) reject();
+  });
 }
 
 TUpdateWizard::~TUpdateWizard() {
@@ -527,17 +541,28 @@ void TUpdateWizard::StartCheck() {
       });
     };
     log->Write(QStringLiteral("Verificando %1").arg(transport->UrlFor(settings.ControlFile)));
+    transport->SetTimeLimit(settings.CheckTimeLimit);
+    // What the check says when the server sends, however slowly, for longer than it may.
+    const auto outOfTime = [&] {
+      log->Write(QStringLiteral("Verificação interrompida: não terminou em %1 segundos")
+                     .arg(settings.CheckTimeLimit));
+      return done(TState::NoConnection, {},
+                  tr("A verificação de atualização não terminou em %1 segundos.")
+                      .arg(settings.CheckTimeLimit));
+    };
     QByteArray bytes, signature;
     TTransferFailure failure;
     if (!transport->Fetch(settings.ControlFile, bytes, MaxControlFileSize, &failure)) {
       log->Write(QStringLiteral("Sem conexão ou sem arquivo de controle: %1").arg(failure.Text));
       if (failure.Kind == TTransferError::Cancelled) return done(TState::Idle, {}, {});
+      if (failure.Kind == TTransferError::OutOfTime) return outOfTime();
       return done(TState::NoConnection, {}, FailureText(failure, settings.ControlFile));
     }
     const QString signatureName = settings.ControlFile + QStringLiteral(".sig");
     if (!transport->Fetch(signatureName, signature, 1024, &failure)) {
       if (failure.Kind == TTransferError::Cancelled) return done(TState::Idle, {}, {});
       log->Write(QStringLiteral("Assinatura não encontrada: %1").arg(failure.Text));
+      if (failure.Kind == TTransferError::OutOfTime) return outOfTime();
       return done(TState::Refused, {}, QStringLiteral("signature"));
     }
     QString error;
@@ -567,8 +592,9 @@ void TUpdateWizard::CheckDone(TState aState, const TUpdateControl& aControl,
   FJob.reset(); // its thread has nothing left to do
   FControl = aControl;
   FDetail = aDetail;
-  FWhatsNew->setPlainText(FControl.WhatsNew);
-  FLicense->setPlainText(FControl.License);
+  // Cut where they are long (windows/TTextView.h); the text editor gets them whole.
+  FWhatsNew->SetText(FControl.WhatsNew);
+  FLicense->SetText(FControl.License);
   SetState(aState);
 }
 
@@ -596,10 +622,17 @@ void TUpdateWizard::StartDownload() {
       TUpdateStaging staging;
       [&] {
         Recover(settings, *log);
-        if (!settings.InstallPrefix.isEmpty() &&
-            IsPackaged(settings.InstallPrefix + u'/' + settings.Program, settings.PackageQuery)) {
+        // The program and every file the update would replace: one of them a package's is
+        // the package manager's to change, and so is the whole install.
+        QStringList targets{settings.InstallPrefix + u'/' + settings.Program};
+        for (const TUpdateFile& file : control.Files)
+          targets << settings.InstallPrefix + u'/' + file.Path;
+        if (const QString packaged = settings.InstallPrefix.isEmpty()
+                                         ? QString()
+                                         : PackagedFile(targets, settings.PackageQuery);
+            !packaged.isEmpty()) {
           log->Write(QStringLiteral("%1 pertence a um pacote do sistema e não é atualizado aqui")
-                         .arg(settings.InstallPrefix + u'/' + settings.Program));
+                         .arg(packaged));
           return done(TState::ReadOnly, {});
         }
         if (settings.InstallPrefix.isEmpty() || !staging.Create(settings.InstallPrefix)) {
@@ -697,6 +730,11 @@ void TUpdateWizard::DownloadDone(TState aState, const QString& aDetail) {
     FTotalProgress->setValue(1000);
   }
   SetState(aState);
+  if (FEndOwed) {
+    FLog->Write(QStringLiteral("O programa foi encerrado durante a atualização"));
+    reject();
+    return;
+  }
   if (aState == TState::Applied) next();
 }
 
@@ -724,6 +762,7 @@ QString TUpdateWizard::FailureText(const TTransferFailure& aFailure, const QStri
   case TTransferError::LocalWrite:
     return tr("Não foi possível gravar o arquivo %1 no disco.").arg(aName);
   case TTransferError::TimedOut:
+  case TTransferError::OutOfTime:
     return tr("O servidor de atualização deixou de responder.");
   case TTransferError::Tls:
     return tr("Não foi possível estabelecer uma conexão segura com o servidor de atualização.");
@@ -793,9 +832,11 @@ void RecoverInterruptedUpdate() {
   Recover(settings, TUpdateLog(settings.LogFile));
 }
 
-void RunUpdateWizard(QWidget* aParent) {
-  TUpdateWizard wizard(DeployedUpdateSettings(), aParent);
-  wizard.exec();
+QDialog* OpenUpdateWizard(QWidget* aParent) {
+  auto* wizard = new TUpdateWizard(DeployedUpdateSettings(), aParent);
+  QObject::connect(wizard, &QDialog::finished, wizard, &QObject::deleteLater);
+  wizard->open();
+  return wizard;
 }
 
 } // namespace od

@@ -11,7 +11,6 @@
 #include <memory>
 
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QRadioButton;
 class QTreeWidget;
@@ -19,6 +18,7 @@ class QWidget;
 
 namespace od {
 
+class TTextView;
 class TUpdateJob;
 class TUpdateLog;
 struct TApplyFailure;
@@ -33,8 +33,10 @@ bool UpdatesConfigured(QString* aWhyNot = nullptr);
 // in WUPDATE.LOG. Nothing when the program runs from no install prefix.
 void RecoverInterruptedUpdate();
 
-// Runs the wizard modally, centred on aParent.
-void RunUpdateWizard(QWidget* aParent);
+// Shows the wizard modally over aParent, centred on it, without an event loop of its own, and
+// returns it; it deletes itself once it has finished. A close asked for once its files have
+// begun to move waits for them all to be in (or all back).
+QDialog* OpenUpdateWizard(QWidget* aParent);
 
 // The wizard's checks and downloads run on threads of their own, which a wizard never waits
 // for: one it lets go of (a cancel, its end) has its transfer cancelled and ends by itself.
@@ -81,7 +83,8 @@ public:
 
   void accept() override;
   // Cancels the wizard, unless the update's files are moving into place: the wizard then stays
-  // (Esc, the window's close, "Cancelar" alike) until they are all in, or all back.
+  // (Esc, the window's close, "Cancelar" alike) until they are all in, or all back. A
+  // termination signal (common/Termination.h) ends it then, at once, without "Reiniciar".
   void reject() override;
 
 signals:
@@ -120,6 +123,8 @@ private:
   TUpdateControl FControl;
   QString FDetail;
   qint64 FTotalSize = 0;
+  // A termination signal came while the files moved: the wizard ends once they are whole.
+  bool FEndOwed = false;
 
   // The pages' controls, each with an object name of its own.
   QLabel* FWelcome = nullptr;
@@ -128,9 +133,9 @@ private:
   QLabel* FCurrentVersion = nullptr;
   QLabel* FNewVersion = nullptr;
   QLabel* FWhatsNewCaption = nullptr;
-  QPlainTextEdit* FWhatsNew = nullptr;
+  TTextView* FWhatsNew = nullptr;
   QAction* FWhatsNewInEditor = nullptr;
-  QPlainTextEdit* FLicense = nullptr;
+  TTextView* FLicense = nullptr;
   QAction* FLicenseInEditor = nullptr;
   QRadioButton* FAcceptLicense = nullptr;
   QRadioButton* FRefuseLicense = nullptr;

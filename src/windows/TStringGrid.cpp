@@ -1,9 +1,11 @@
 #include "windows/TStringGrid.h"
 
 #include "windows/DesignScale.h"
+#include "windows/PlainText.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,8 +48,10 @@ public:
   }
   QVariant data(const QModelIndex& aIndex, int aRole) const override {
     if (!aIndex.isValid()) return QVariant();
-    if (aRole == Qt::DisplayRole || aRole == Qt::EditRole)
-      return Text(aIndex.row(), aIndex.column());
+    // What a cell shows is cut (a name of a megabyte would be laid out whole); the whole text
+    // is the cell's EditRole, which copying takes.
+    if (aRole == Qt::DisplayRole) return ShownName(Text(aIndex.row(), aIndex.column()));
+    if (aRole == Qt::EditRole) return Text(aIndex.row(), aIndex.column());
     return FStyle ? FStyle(aIndex.row() + 1, aIndex.column(), aRole) : QVariant();
   }
   void SetStyle(std::function<QVariant(int, int, int)> aStyle) { FStyle = std::move(aStyle); }
@@ -159,8 +163,15 @@ protected:
     if (aEvent->button() == Qt::LeftButton) emit FGrid->DblClick();
   }
 
-  // Enter on the current row does what a double click does, for the keyboard.
+  // Enter on the current row does what a double click does, for the keyboard. Copying takes
+  // the current cell's whole text, not the part shown.
   void keyPressEvent(QKeyEvent* aEvent) override {
+    if (aEvent == QKeySequence::Copy) {
+      aEvent->accept();
+      if (currentIndex().isValid())
+        QGuiApplication::clipboard()->setText(currentIndex().data(Qt::EditRole).toString());
+      return;
+    }
     if ((aEvent->key() == Qt::Key_Return || aEvent->key() == Qt::Key_Enter) &&
         aEvent->modifiers() == Qt::NoModifier) {
       aEvent->accept();

@@ -4,8 +4,9 @@
 #include "common/TextFile.h"
 #include "common/TextUtils.h"
 #include "windows/DesignScale.h"
+#include "windows/PlainText.h"
 #include "windows/TStringGrid.h"
-#include "windows/WindowPosition.h"
+#include "windows/TTextView.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -82,8 +83,8 @@ QLabel* MakeNameLabel(QWidget* aPanel, const char* aName) {
 // The text of a mark or a note: dark teal on the inactive-border grey (5.6:1, readable where the
 // design's lighter teal was not), in a typewriter face (the design's OCR face is seldom
 // installed; a monospaced face of the system stands in).
-QPlainTextEdit* MakeTextMemo(QWidget* aParent, const char* aName) {
-  auto* memo = new QPlainTextEdit(aParent);
+TTextView* MakeTextMemo(QWidget* aParent, const char* aName) {
+  auto* memo = new TTextView(aParent);
   memo->setObjectName(QString::fromLatin1(aName));
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont font(QStringLiteral("OCR A Std"));
@@ -111,17 +112,10 @@ QIcon SeenIcon() {
   return QIcon(pixmap);
 }
 
-void SetLines(QPlainTextEdit* aMemo, const QString& aText) {
-  aMemo->clear();
-  const QStringList lines = SplitLines(aText);
-  for (const QString& line : lines)
-    aMemo->appendPlainText(line);
-  aMemo->moveCursor(QTextCursor::Start);
-  aMemo->ensureCursorVisible();
-}
 } // namespace
 
-TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::Window) {
+TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent)
+    : TPlacedWindow(TSavedWindow::swPanel, aParent) {
   setObjectName(QStringLiteral("frmAcompanhamento"));
 
   FContent = new QWidget(this);
@@ -202,7 +196,6 @@ TfrmAcompanhamento::TfrmAcompanhamento(QWidget* aParent) : QWidget(aParent, Qt::
   // Without a position file the panel sits at the screen's top left corner (its owner may lay
   // it out otherwise).
   move(0, 0);
-  FIniName = ConfigFilePath(QStringLiteral("AcompanhaPos.ini"));
   ReadPosition();
 }
 
@@ -269,6 +262,16 @@ void TfrmAcompanhamento::ShowSeenRows() {
 }
 
 void TfrmAcompanhamento::ShowMark(const QString& aName, const QString& aText) {
+  ShowMarkName(aName);
+  FMarkText->SetText(aText);
+}
+
+void TfrmAcompanhamento::ShowMark(const QString& aName, const QStringList& aLines) {
+  ShowMarkName(aName);
+  FMarkText->SetLines(aLines);
+}
+
+void TfrmAcompanhamento::ShowMarkName(const QString& aName) {
   FPages->setCurrentIndex(0);
   for (int row = 1; row < FMarkList->RowCount(); ++row) {
     if (FMarkList->Cells(0, row) == aName) {
@@ -276,8 +279,7 @@ void TfrmAcompanhamento::ShowMark(const QString& aName, const QString& aText) {
       break;
     }
   }
-  FMarkName->setText(aName);
-  SetLines(FMarkText, aText);
+  FMarkName->setText(ShownName(aName));
 }
 
 void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
@@ -289,8 +291,14 @@ void TfrmAcompanhamento::SetCurrentEntry(int aIndex) {
 
 void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QString& aText) {
   FPages->setCurrentIndex(1);
-  FNoteName->setText(aName);
-  SetLines(FNoteText, aText);
+  FNoteName->setText(ShownName(aName));
+  FNoteText->SetText(aText);
+}
+
+void TfrmAcompanhamento::ShowPointNote(const QString& aName, const QStringList& aLines) {
+  FPages->setCurrentIndex(1);
+  FNoteName->setText(ShownName(aName));
+  FNoteText->SetLines(aLines);
 }
 
 void TfrmAcompanhamento::SetLinks(const QList<TLinkRow>& aLinks) {
@@ -330,19 +338,11 @@ QString TfrmAcompanhamento::PointNoteText() const {
   return FNoteText->toPlainText();
 }
 
-void TfrmAcompanhamento::ReadPosition() {
-  FPlaceSaved = ReadWindowPosition(this, FIniName);
-}
-
-bool TfrmAcompanhamento::SavePlace() {
-  return SaveWindowPosition(this, FIniName);
-}
-
 void TfrmAcompanhamento::closeEvent(QCloseEvent* aEvent) {
   // A panel that cannot write its place still closes: a read-only configuration folder must
   // not keep the user from ending the presentation.
   if (!SavePlace())
-    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(FIniName));
+    ShowMessage(this, TMessageKind::Error, tr("Unable to write to %1").arg(IniName()));
   aEvent->accept();
   emit CloseRequested();
 }

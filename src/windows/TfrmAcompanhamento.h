@@ -9,6 +9,8 @@
 // user's close (it writes the position and emits CloseRequested): an owner that ends the
 // presentation itself hides or releases the panel instead.
 
+#include "windows/WindowPosition.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -16,14 +18,14 @@
 #include <QWidget>
 
 class QLabel;
-class QPlainTextEdit;
 class QTabWidget;
 
 namespace od {
 
 class TStringGrid;
+class TTextView;
 
-class TfrmAcompanhamento : public QWidget {
+class TfrmAcompanhamento : public TPlacedWindow {
   Q_OBJECT
 public:
   // A top-level window, placed where AcompanhaPos.ini says (else the screen's top left; its
@@ -49,14 +51,18 @@ public:
 
   // Brings the "Marcas" page to the front, scrolls the first row whose name equals aName
   // exactly to the top of the list (the selection does not move; no such row, no scrolling),
-  // and shows the name and the lines of aText.
+  // and shows the name and the lines of aText (both cut as windows/PlainText.h says).
   void ShowMark(const QString& aName, const QString& aText);
+  // The same for a text given as its lines (a mark's own), not joined past what is shown.
+  void ShowMark(const QString& aName, const QStringList& aLines);
   // Highlights play-list entry aIndex (0-based; its row is aIndex + 1) as the one played and
   // scrolls it into view.
   void SetCurrentEntry(int aIndex);
 
-  // Brings the "Notas" page to the front and shows the note's name and the lines of aText.
+  // Brings the "Notas" page to the front and shows the note's name and the lines of aText (cut
+  // as above).
   void ShowPointNote(const QString& aName, const QString& aText);
+  void ShowPointNote(const QString& aName, const QStringList& aLines);
 
   struct TLinkRow {
     bool autoOpen;
@@ -66,7 +72,7 @@ public:
   // opens by itself, column 1 its display name; one empty row follows the last link.
   void SetLinks(const QList<TLinkRow>& aLinks);
 
-  // Read access for the owner and for tests.
+  // Read access for the owner and for tests: what the panel shows.
   const TStringGrid& MarkGrid() const;
   const TStringGrid& LinkGrid() const;
   int PageIndex() const;
@@ -77,13 +83,6 @@ public:
 
   // The designed size.
   QSize sizeHint() const override;
-
-  // Full path of the position file.
-  QString IniName() const { return FIniName; }
-  // Whether the position file gave the panel its place (else its owner lays it out).
-  bool isPlaceSaved() const { return FPlaceSaved; }
-  // Writes the panel's place and size to AcompanhaPos.ini; false when it cannot be written.
-  bool SavePlace();
 
 signals:
   // A double click (or Enter) on mark row aRow (from 1) that holds a name.
@@ -101,14 +100,12 @@ protected:
 
 private:
   void RetranslateUi();
-  void ReadPosition();
+  // What ShowMark does but for the text.
+  void ShowMarkName(const QString& aName);
   void MarkDoubleClick();
   // Shows the rows of the mark list as FSeenMarks says.
   void ShowSeenRows();
   void LinkDoubleClick();
-
-  QString FIniName;
-  bool FPlaceSaved = false;
 
   QWidget* FContent;  // holds the pages
   QTabWidget* FPages; // "Marcas" and "Notas"
@@ -116,11 +113,11 @@ private:
   TStringGrid* FMarkList;  // the play list
   QWidget* FMarkNamePanel; // holds the name of the mark being played
   QLabel* FMarkName;
-  QPlainTextEdit* FMarkText;
+  TTextView* FMarkText;
   QWidget* FNotesPage;
   QWidget* FNoteNamePanel; // holds the name of the last point note reached
   QLabel* FNoteName;
-  QPlainTextEdit* FNoteText;
+  TTextView* FNoteText;
   TStringGrid* FLinkList; // that note's links
   // The names of the marks seen, and the check mark their rows show.
   QStringList FSeenMarks;

@@ -2,7 +2,9 @@
 
 #include "common/TextUtils.h"
 #include "windows/DesignScale.h"
+#include "windows/PlainText.h"
 #include "windows/TStringGrid.h"
+#include "windows/TTextView.h"
 
 #include <QDir>
 #include <QEvent>
@@ -118,7 +120,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   FProjectName->setPalette(namePalette);
   FNameCaption->setBuddy(FProjectName);
 
-  FProjectText = new QPlainTextEdit(FProjectPanel);
+  FProjectText = new TTextView(FProjectPanel);
   FProjectText->setObjectName(QStringLiteral("mmoProjectText"));
   FProjectText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FProjectText->setMinimumSize(ScaledX(300, this), ScaledY(120, this));
@@ -316,10 +318,8 @@ void TfrmAuxProject::ShowProject(const QString& aFullName, const QStringList& aT
   FProjectName->setCursorPosition(0);
   FProjectFolder->setText(aFullName.isEmpty() ? QString()
                                               : QDir::toNativeSeparators(file.absolutePath()));
-  FProjectText->clear();
-  for (const QString& line : aText)
-    FProjectText->appendPlainText(line);
-  FMediaExt->setText(aMediaExt);
+  FProjectText->SetLines(aText);
+  FMediaExt->setText(ShownName(aMediaExt));
 }
 
 // The row whose column aCol holds aKey, else the trailing empty row, with another one added

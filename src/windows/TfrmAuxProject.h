@@ -16,7 +16,6 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -25,6 +24,7 @@ class QWidget;
 namespace od {
 
 class TStringGrid;
+class TTextView;
 
 class TfrmAuxProject : public QDialog {
   Q_OBJECT
@@ -162,7 +162,7 @@ private:
   QLabel* FNameCaption;        // "Nome do projeto"
   QLabel* FDescriptionCaption; // "Descrição"
   QLineEdit* FProjectName;
-  QPlainTextEdit* FProjectText; // the project's description
+  TTextView* FProjectText; // the project's description
   QLabel* FMediaExt;
   QToolButton* FPlayButton;
 

@@ -1,6 +1,7 @@
 // ovrimo-dezire run as a separate process on Qt's offscreen platform (libvlc's dummy outputs).
 
 #include "../support/Demo.h"
+#include "../support/EnvironmentDump.h"
 #include "../support/ProgramUnderTest.h"
 #include "../support/ProjectBuilder.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -175,6 +177,7 @@ QStringList FilesIn(const QString& aFolder) {
 struct TLink {
   const char* FKind;
   QString FTarget;
+  QString FMark = {}; // a mark link's
 };
 QString LessonProject(const QString& aFolder, int aMarks, int aTextChars,
                       const QList<TLink>& aLinks = {}) {
@@ -186,15 +189,15 @@ QString LessonProject(const QString& aFolder, int aMarks, int aTextChars,
   if (!aLinks.isEmpty()) {
     TNoteSpec note{"N", 300, 900};
     for (const TLink& link : aLinks)
-      note.links << TLinkSpec{
-          QString("L%1").arg(note.links.size()), link.FTarget, {}, link.FKind, true};
+      note.links << TLinkSpec{QString("L%1").arg(note.links.size()), link.FTarget, link.FMark,
+                              link.FKind, true};
     spec.notes << note;
   }
   return WriteProject(aFolder + "/Aula@Teste.mmrk", spec);
 }
 
-// A termination signal while a large project is being read: the reading finishes, then the
-// program ends as a close does; nothing is left beside the project.
+// A termination signal while a large project is being read: the program ends as a close does;
+// nothing is left beside the project.
 TEST(Program, EndsCleanlyWhenTerminatedWhileOpeningALargeProject) {
   QTemporaryDir folder;
   const QString project = LessonProject(folder.path(), 12000, 2000);
@@ -210,6 +213,53 @@ TEST(Program, EndsCleanlyWhenTerminatedWhileOpeningALargeProject) {
   EXPECT_EQ(run.Terminate(), 0) << run.Log().toStdString();
   EXPECT_FALSE(run.Log().contains("show entry")) << "the signal came after the opening";
   EXPECT_EQ(FilesIn(folder.path()), before);
+}
+
+// Each termination signal while a large project (tens of MB) is being read, for the lesson or by
+// a mark link over it: the reading is abandoned, not finished (the project is never shown), the
+// program ends with exit status 0, and nothing is left beside either project.
+TEST(Program, EndsCleanlyWhenTerminatedWhileAProjectIsRead) {
+  struct TCase {
+    const char* FName;
+    int FSignal;
+    bool FByLink;
+  };
+  const TCase cases[] = {
+      {"SIGTERM, the lesson", SIGTERM, false},
+      {"SIGINT, the lesson", SIGINT, false},
+      {"SIGHUP, a mark link", SIGHUP, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(OD_SOURCE_DIR "/demo/Aula 1.mp4", folder.filePath("Grande.mp4")));
+    const QString large = WriteProject(folder.filePath("Grande@Aula.mmrk"), LargeProject(40));
+    const QString project =
+        c.FByLink ? LessonProject(folder.path(), 1, 10, {{"MARK", "Grande@Aula.mmrk", "M0"}})
+                  : large;
+    const QStringList before = FilesIn(folder.path());
+    TProgramUnderTest run;
+    const TLogMark started = run.Mark();
+    run.Start({project}, PlaybackTraceOn());
+    ASSERT_TRUE(run.WaitFor("od.playback: open project=\"Grande@Aula.mmrk\"", started, 30000))
+        << run.Log().toStdString();
+    // Its working copy is there: the reading is under way.
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(large + ".jv001") && clock.elapsed() < 20000)
+      QThread::msleep(5);
+    ASSERT_TRUE(QFile::exists(large + ".jv001"));
+    const TLogMark signalled = run.Mark();
+    run.Signal(c.FSignal);
+    ASSERT_TRUE(run.WaitForExit(30000)) << run.Log().toStdString();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log().toStdString();
+    const QString after = run.Since(signalled);
+    EXPECT_TRUE(after.contains("od.playback: open abandoned project=\"Grande@Aula.mmrk\""))
+        << run.Log().toStdString();
+    EXPECT_FALSE(run.Log().contains("show entry=1")) << run.Log().toStdString();
+    EXPECT_EQ(run.Log().contains("show entry=0"), c.FByLink) << run.Log().toStdString();
+    EXPECT_EQ(FilesIn(folder.path()), before);
+  }
 }
 
 // A termination signal while a box or the slide viewer is up over the viewer.
@@ -260,6 +310,53 @@ TEST(Program, EndsCleanlyWhenTerminatedWithAMediaBoxOpen) {
   ASSERT_TRUE(run.WaitFor("od.playback: show entry=0", started)) << run.Log().toStdString();
   EXPECT_EQ(run.Terminate(), 0) << run.Log().toStdString();
   EXPECT_EQ(FilesIn(folder.path()), before);
+}
+
+// ---- What the programs it opens get ----------------------------------------------------------
+
+// The file a lesson's link opens goes to the desktop's opener with the user's environment: the
+// Qt platform the user chose, in the environment or on the command line (which is the
+// program's alone), and nothing the program set for itself (as root, the web view's sandbox
+// switched off).
+TEST(Program, ProgramsALessonOpensGetTheUsersEnvironment) {
+  struct TCase {
+    const char* FName;
+    QStringList FArgs;
+    const char* FPlatform; // the user's QT_QPA_PLATFORM, nullptr for none
+  };
+  const TCase cases[] = {
+      {"platform in the environment", {}, "offscreen"},
+      {"platform on the command line", {"-platform", "offscreen"}, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("bin"));
+    const QString dump = folder.filePath("opener.env");
+    ASSERT_TRUE(WriteEnvironmentDumper(folder.filePath("bin/xdg-open"), dump));
+    QFile script(folder.filePath("Roteiro.txt"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("Leia o capítulo 2.\n");
+    script.close();
+    const QString project = LessonProject(folder.path(), 1, 10, {{"FILE", "Roteiro.txt"}});
+    QProcessEnvironment env = PlaybackTraceOn();
+    env.insert("PATH", folder.filePath("bin") + ':' + env.value("PATH"));
+    env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    env.remove("QT_QPA_PLATFORM");
+    if (c.FPlatform) env.insert("QT_QPA_PLATFORM", c.FPlatform);
+    TProgramUnderTest run;
+    const TLogMark started = run.Mark();
+    run.Start(c.FArgs + QStringList{project}, env);
+    ASSERT_TRUE(run.WaitFor("link kind=file result=followed", started)) << run.Log().toStdString();
+    const std::optional<TEnvironment> opener = ReadEnvironmentDump(dump);
+    ASSERT_TRUE(opener);
+    EXPECT_EQ(ValueOf(*opener, "QT_QPA_PLATFORM"),
+              c.FPlatform ? std::optional<QByteArray>(c.FPlatform) : std::nullopt);
+    EXPECT_EQ(ValueOf(*opener, "QTWEBENGINE_DISABLE_SANDBOX"), std::nullopt);
+    EXPECT_EQ(ValueOf(*opener, "QT_LOGGING_RULES"), env.value("QT_LOGGING_RULES").toUtf8());
+    EXPECT_EQ(ValueOf(*opener, "PATH"), env.value("PATH").toUtf8());
+    EXPECT_EQ(run.Terminate(), 0) << run.Log().toStdString();
+  }
 }
 
 } // namespace

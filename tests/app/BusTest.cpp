@@ -15,6 +15,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -22,9 +23,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace od {
 
@@ -448,6 +451,92 @@ TEST_F(SessionBus, TwoStartsAtOnceLeaveOneProgram) {
   EXPECT_GE(ownAt, 0) << log.toStdString();
   EXPECT_GT(log.indexOf(shown), ownAt) << log.toStdString();
   EXPECT_EQ(stays.Terminate(), 0) << stays.Log().toStdString();
+}
+
+// A running program that does not answer: started without a project, then frozen. It holds the
+// application's name, and a second start waits for it in vain.
+void StartFrozen(TProgramUnderTest& aProgram, const QProcessEnvironment& aEnv) {
+  const TLogMark start;
+  aProgram.Start({}, aEnv);
+  ASSERT_TRUE(aProgram.WaitFor("od.bus: owner name=", start)) << aProgram.Log().toStdString();
+  ASSERT_TRUE(aProgram.WaitFor("od.startup: shown", start)) << aProgram.Log().toStdString();
+  aProgram.Signal(SIGSTOP);
+}
+
+QStringList FilesIn(const QString& aFolder) {
+  return QDir(aFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A termination signal at any moment of a start, SIGTERM, SIGINT and SIGHUP alike, ends the
+// program as a close does: exit status 0, nothing left beside the project. "At once" is the
+// first moment the program catches the signal: before it the system is still loading the
+// program's libraries (10 to 30 ms here), and no program takes a signal then. The other times
+// count from the start, but never come before that moment. The hand-over wait is a second
+// start's, to a running program that does not answer.
+TEST_F(SessionBus, ATerminationSignalAtAnyMomentOfAStartEndsItCleanly) {
+  constexpr int kAtOnce = -1;
+  constexpr int kDuringHandOver = -2;
+  const struct {
+    const char* FName;
+    int FSignal;
+  } terminations[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  const QStringList before = FilesIn(FFolder.path());
+  TProgramUnderTest frozen; // started for the hand-over cases, which come last
+  const struct {
+    const char* FName;
+    int FMs;
+  } moments[] = {{"at once", kAtOnce},
+                 {"at 20 ms", 20},
+                 {"at 40 ms", 40},
+                 {"during the hand-over wait", kDuringHandOver}};
+  for (const auto& moment : moments) {
+    const int when = moment.FMs;
+    if (when == kDuringHandOver) {
+      ASSERT_NO_FATAL_FAILURE(StartFrozen(frozen, Environment()));
+    }
+    for (const auto& signal : terminations) {
+      SCOPED_TRACE(std::string(signal.FName) + " " + moment.FName);
+      TProgramUnderTest program;
+      const TLogMark start;
+      program.Start({Project(kDemo)}, Environment());
+      QElapsedTimer clock;
+      clock.start();
+      if (when == kDuringHandOver) {
+        ASSERT_TRUE(program.WaitFor("od.bus: asking the running program", start))
+            << program.Log().toStdString();
+      } else {
+        ASSERT_TRUE(program.WaitUntilCatching(signal.FSignal)) << program.Log().toStdString();
+        while (clock.elapsed() < when)
+          QThread::usleep(200);
+      }
+      program.Signal(signal.FSignal);
+      ASSERT_TRUE(program.WaitForExit()) << program.Log().toStdString();
+      EXPECT_EQ(program.ExitCode(), 0) << program.Log().toStdString();
+      EXPECT_EQ(FilesIn(FFolder.path()), before);
+    }
+  }
+}
+
+// A second start waits at most 2 s for a running program that does not answer, and then runs
+// alone. (The limit is 2 s; the margin is for a busy machine, well below the 10 s it once was.)
+TEST_F(SessionBus, ASecondStartWaitsForAProgramThatDoesNotAnswerAtMostTwoSeconds) {
+  TProgramUnderTest frozen;
+  ASSERT_NO_FATAL_FAILURE(StartFrozen(frozen, Environment()));
+  const QStringList before = FilesIn(FFolder.path());
+  TProgramUnderTest second;
+  const TLogMark start;
+  second.Start({Project(kDemo)}, Environment());
+  ASSERT_TRUE(second.WaitFor("od.bus: asking the running program", start))
+      << second.Log().toStdString();
+  const TLogMark asked = second.Mark();
+  QElapsedTimer waited;
+  waited.start();
+  ASSERT_TRUE(second.WaitFor("this one runs alone", asked)) << second.Log().toStdString();
+  EXPECT_LT(waited.elapsed(), 6000);
+  EXPECT_TRUE(second.WaitFor("od.playback: show entry=0 play=1", asked))
+      << second.Log().toStdString();
+  EXPECT_EQ(second.Terminate(), 0) << second.Log().toStdString();
+  EXPECT_EQ(FilesIn(FFolder.path()), before);
 }
 
 // Without a session bus, or with one that cannot be reached, every program runs by itself, as

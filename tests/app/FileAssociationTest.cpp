@@ -2,6 +2,7 @@
 // desktop-file-validate, gio) against user folders in a temporary folder.
 #include "app/FileAssociation.h"
 
+#include "../support/EnvironmentDump.h"
 #include "DesktopTestSupport.h"
 #include "common/ErrorLog.h"
 
@@ -180,6 +181,42 @@ TEST_F(FileAssociation, InTheBackgroundTheToolsFinishWhileTheEventLoopRuns) {
       },
       30000));
   EXPECT_EQ(Log(), QString());
+}
+
+// The desktop's tools, waited for or run in the background, get the user's environment: the
+// variables the program sets for itself only as the session gave them to it (the web view's
+// sandbox, switched off as root by the test's main as by the program's; a platform of the
+// program's own), the rest as the program has it (the user's folders, which the tools update).
+TEST_F(FileAssociation, TheToolsGetTheUsersEnvironment) {
+  const QString bin = FFolder.filePath("bin");
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const QStringList tools{"update-mime-database", "update-desktop-database", "xdg-mime"};
+  for (const QString& tool : tools)
+    ASSERT_TRUE(WriteEnvironmentDumper(bin + '/' + tool, FFolder.filePath(tool + ".env")));
+  FEnv.Set("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+  FEnv.Set("QT_QPA_PLATFORM", "xcb");
+  FEnv.Set("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  const TEnvironment session = StartEnvironment();
+  ASSERT_FALSE(session.empty());
+  for (const TToolRun run : {TToolRun::trWait, TToolRun::trBackground}) {
+    SCOPED_TRACE(run == TToolRun::trWait ? "waited for" : "in the background");
+    for (const QString& tool : tools)
+      QFile::remove(FFolder.filePath(tool + ".env"));
+    EXPECT_EQ(RegisterFileTypeFor(FProgram, run).FTools, tools);
+    for (const QString& tool : tools) {
+      SCOPED_TRACE(tool.toStdString());
+      std::optional<TEnvironment> got;
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return (got = ReadEnvironmentDump(FFolder.filePath(tool + ".env"))).has_value(); },
+          30000));
+      if (!got) continue;
+      EXPECT_EQ(ValueOf(*got, "QT_QPA_PLATFORM"), ValueOf(session, "QT_QPA_PLATFORM"));
+      EXPECT_EQ(ValueOf(*got, "QTWEBENGINE_DISABLE_SANDBOX"),
+                ValueOf(session, "QTWEBENGINE_DISABLE_SANDBOX"));
+      EXPECT_EQ(ValueOf(*got, "XDG_DATA_HOME"), QFile::encodeName(FData));
+      EXPECT_EQ(ValueOf(*got, "PATH"), qgetenv("PATH"));
+    }
+  }
 }
 
 TEST_F(FileAssociation, AnUnwritableDataFolderIsLoggedNotThrown) {

@@ -1,11 +1,16 @@
 // `cmake --install` into a temporary prefix: what lands where, the installed programs run and
 // find their language files, and the desktop's validators accept the installed metadata.
 #include "DesktopTestSupport.h"
+#include "common/Settings.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -35,6 +40,7 @@ protected:
 };
 
 const QString kAppId = QStringLiteral(OD_APP_ID);
+const int kIconSizes[] = {48, 64, 128, 256};
 
 TEST_F(Install, PutsEveryFileWhereAFreedesktopSystemLooks) {
   const QString files[] = {
@@ -47,11 +53,21 @@ TEST_F(Install, PutsEveryFileWhereAFreedesktopSystemLooks) {
       "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
       "share/metainfo/" + kAppId + ".metainfo.xml",
       "share/bash-completion/completions/mmrk",
-      "share/doc/ovrimo-dezire/copyright",
-      "share/doc/ovrimo-dezire/changelog.gz",
   };
   for (const QString& file : files)
     EXPECT_TRUE(QFileInfo(Path(file)).isFile()) << file.toStdString();
+  // Unless debhelper installs them (debian/rules).
+  if (OD_PACKAGE_DOCS) {
+    for (const char* file :
+         {"share/doc/ovrimo-dezire/copyright", "share/doc/ovrimo-dezire/changelog.gz",
+          "share/lintian/overrides/ovrimo-dezire"})
+      EXPECT_TRUE(QFileInfo(Path(file)).isFile()) << file;
+  }
+  for (const int size : kIconSizes) {
+    const QString icon =
+        QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId);
+    EXPECT_TRUE(QFileInfo(Path(icon)).isFile()) << icon.toStdString();
+  }
   for (const char* program : {"bin/ovrimo-dezire", "bin/mmrk"})
     EXPECT_TRUE(QFileInfo(Path(program)).isExecutable()) << program;
 }
@@ -120,14 +136,133 @@ TEST_F(Install, TheValidatorsAcceptTheDesktopEntryAndTheMetainfo) {
     EXPECT_EQ(entry.FExit, 0) << entry.FOut.toStdString() << entry.FErr.toStdString();
     EXPECT_EQ(entry.FOut, QString());
   }
+  // --strict fails on every finding but the pedantic ones; the one pedantic finding, the capital
+  // letters of the application's id, stays: the id names the installed files and the windows.
   if (HasTool("appstreamcli")) {
     const TToolOutput metainfo =
-        RunTool("appstreamcli",
-                {"validate", "--no-net", Path("share/metainfo/" + kAppId + ".metainfo.xml")});
+        RunTool("appstreamcli", {"validate", "--pedantic", "--strict", "--no-net",
+                                 Path("share/metainfo/" + kAppId + ".metainfo.xml")});
     EXPECT_EQ(metainfo.FExit, 0) << metainfo.FOut.toStdString() << metainfo.FErr.toStdString();
+    QStringList findings = metainfo.FOut.split('\n').filter(QRegularExpression("^[EWIP]: "));
+    findings.removeIf([](const QString& aLine) {
+      return aLine.contains(QLatin1String(" cid-contains-uppercase-letter "));
+    });
+    EXPECT_EQ(findings, QStringList()) << metainfo.FOut.toStdString();
   }
   if (!HasTool("desktop-file-validate") || !HasTool("appstreamcli"))
     GTEST_SKIP() << "desktop-file-utils or appstream";
+}
+
+// The manual's FILES section lists every file the program keeps for the user, by the names and
+// in the folders the program uses (help2man takes them from its --help), and the language files.
+TEST_F(Install, TheManualListsEveryFileTheProgramKeeps) {
+  const QString page = Path("share/man/man1/ovrimo-dezire.1.gz");
+  if (!QFileInfo::exists(page)) GTEST_SKIP() << "help2man was not found: no manual pages";
+  const TToolOutput text = RunTool("gzip", {"-dc", page});
+  ASSERT_EQ(text.FExit, 0) << text.FErr.toStdString();
+  const QStringList lines = text.FOut.split(u'\n');
+  qsizetype at = lines.indexOf(".SH FILES");
+  ASSERT_GE(at, 0) << text.FOut.toStdString();
+  // Each entry is the line after a ".TP", in roman or italics, with roff's "\-" for a "-".
+  QStringList listed;
+  for (++at; at + 1 < lines.size() && !lines[at].startsWith(".SH"); ++at) {
+    if (lines[at] != ".TP") continue;
+    QString entry = lines[at + 1];
+    if (entry.startsWith(".I ")) entry.remove(0, 3);
+    listed.append(entry.replace("\\-", "-"));
+  }
+  QStringList expected;
+  for (const TStoredFileNote& note : TSettings::Files())
+    expected.append(note.shownPath);
+  expected.append("/usr/share/ovrimo-dezire/Langs/");
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(expected.size(), 9);
+}
+
+// The icon drawn as pictures for software centres: each of its size, with a transparent corner
+// and the icon's own colours in the middle.
+TEST_F(Install, TheIconPicturesAreTheIconAtEachSize) {
+  for (const int size : kIconSizes) {
+    SCOPED_TRACE(size);
+    const QImage icon(
+        Path(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(size, size));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    const QRgb middle = icon.pixel(size / 2, size / 4);
+    EXPECT_EQ(qAlpha(middle), 255);
+    EXPECT_LT(qRed(middle), qBlue(middle)) << std::hex << middle;
+  }
+}
+
+// What a software centre shows beside the name: the home page, where to report a problem and
+// the help, pictures with a caption in each language (the Portuguese pictures marked as such),
+// and every release in debian/changelog, newest first.
+TEST_F(Install, TheMetainfoGivesAddressesScreenshotsAndReleases) {
+  QFile file(Path("share/metainfo/" + kAppId + ".metainfo.xml"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QDomDocument metainfo;
+  ASSERT_TRUE(metainfo.setContent(&file));
+  const QDomElement component = metainfo.documentElement();
+
+  QStringList urls;
+  for (QDomElement url = component.firstChildElement("url"); !url.isNull();
+       url = url.nextSiblingElement("url")) {
+    urls << url.attribute("type");
+    const QUrl address(url.text());
+    EXPECT_TRUE(address.isValid() && address.scheme() == "https") << url.text().toStdString();
+  }
+  EXPECT_EQ(urls, QStringList({"homepage", "bugtracker", "help"}));
+
+  int shots = 0;
+  int defaults = 0;
+  const QDomElement screenshots = component.firstChildElement("screenshots");
+  for (QDomElement shot = screenshots.firstChildElement("screenshot"); !shot.isNull();
+       shot = shot.nextSiblingElement("screenshot"), ++shots) {
+    SCOPED_TRACE(shots);
+    defaults += shot.attribute("type") == "default";
+    for (const char* tag : {"caption", "image"}) {
+      QStringList languages;
+      for (QDomElement e = shot.firstChildElement(tag); !e.isNull();
+           e = e.nextSiblingElement(tag)) {
+        languages << e.attribute("xml:lang");
+        EXPECT_FALSE(e.text().trimmed().isEmpty()) << tag;
+      }
+      EXPECT_EQ(languages, QStringList({"", "pt-BR"})) << tag;
+    }
+    const QString english = shot.firstChildElement("image").text();
+    EXPECT_TRUE(QRegularExpression("^https://.+/[^/]*en-us/[^/]+\\.png$").match(english).hasMatch())
+        << english.toStdString();
+    QString portuguese = english;
+    portuguese.replace("en-us/", "pt-br/");
+    EXPECT_EQ(shot.lastChildElement("image").text(), portuguese);
+  }
+  EXPECT_GE(shots, 2);
+  EXPECT_EQ(defaults, 1);
+
+  QFile changelog(OD_SOURCE_DIR "/debian/changelog");
+  ASSERT_TRUE(changelog.open(QIODevice::ReadOnly));
+  QStringList entries;
+  for (const auto& m :
+       QRegularExpression("^ovrimo-dezire \\(([^)]+)\\) ", QRegularExpression::MultilineOption)
+           .globalMatch(QString::fromUtf8(changelog.readAll())))
+    entries << m.captured(1);
+  ASSERT_FALSE(entries.isEmpty());
+  EXPECT_EQ(entries.first(), OD_PROJECT_VERSION);
+  QStringList releases;
+  const QDomElement releaseList = component.firstChildElement("releases");
+  for (QDomElement release = releaseList.firstChildElement("release"); !release.isNull();
+       release = release.nextSiblingElement("release")) {
+    releases << release.attribute("version");
+    EXPECT_TRUE(
+        QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(release.attribute("date")).hasMatch());
+    EXPECT_FALSE(release.firstChildElement("description")
+                     .firstChildElement("ul")
+                     .firstChildElement("li")
+                     .text()
+                     .isEmpty());
+  }
+  EXPECT_EQ(releases, entries);
 }
 
 // The installed MIME package makes *.mmrk files application/x-mmrk once the system's MIME

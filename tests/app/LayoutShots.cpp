@@ -46,7 +46,7 @@ void Save(const QString& aFolder, const QString& aName) {
 using namespace od;
 
 int main(int argc, char** argv) {
-  PrepareVideoPlatform(argc, argv);
+  PrepareVideoPlatform();
   PrepareWebEngine();
   SetWebViewPluginFolder(OD_WEB_VIEW_DIR);
   QApplication app(argc, argv);

@@ -6,6 +6,7 @@
 // minimise the main window on it. No position file exists at the start of any case.
 
 #include "../support/ConfigFolder.h"
+#include "../support/Demo.h"
 #include "app/TfrmOvrimoReader.h"
 #include "common/Messages.h"
 #include "playback/TMediaTrackBar.h"
@@ -37,15 +38,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
-#include <ostream>
 #include <utility>
-
-inline void PrintTo(const QRect& aRect, std::ostream* aOut) {
-  *aOut << aRect.x() << ',' << aRect.y() << ' ' << aRect.width() << 'x' << aRect.height();
-}
-inline void PrintTo(const QSize& aSize, std::ostream* aOut) {
-  *aOut << aSize.width() << 'x' << aSize.height();
-}
 
 namespace od {
 
@@ -110,16 +103,8 @@ protected:
     FOldMessages =
         SetMessageHandler([this](const TMessage& aMessage) { FMessages << aMessage.text; });
     TLanguages::SetFolder(OD_LANGS_DIR);
-    const QDir demo(OD_SOURCE_DIR "/demo");
-    for (const QString& name : demo.entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(demo.filePath(name), FDir.filePath(name)));
-    // A folder of slides.
-    ASSERT_TRUE(QDir(FDir.path()).mkdir("Slides"));
-    for (const char* name : {"1.png", "2.png"}) {
-      QImage picture(64, 48, QImage::Format_RGB32);
-      picture.fill(Qt::darkCyan);
-      ASSERT_TRUE(picture.save(FDir.filePath(QString("Slides/") + name)));
-    }
+    // The demo, with its folder of slides.
+    ASSERT_TRUE(CopyDemo(FDir.path()));
   }
   void TearDown() override {
     FWindow.reset();

@@ -3,6 +3,7 @@
 // Xvfb). Not a test: nothing is compared.
 //
 //   mainwin_shots FOLDER LANGUAGE-INDEX
+#include "../support/Demo.h"
 #include "app/TPublicityView.h"
 #include "app/TfrmOvrimoReader.h"
 #include "common/Messages.h"
@@ -49,9 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "message: %s\n", qPrintable(aMessage.text));
   });
   QTemporaryDir folder;
-  const QDir demo(OD_SOURCE_DIR "/demo");
-  for (const QString& name : demo.entryList(QDir::Files))
-    QFile::copy(demo.filePath(name), folder.filePath(name));
+  CopyDemo(folder.path());
 
   TfrmOvrimoReader window(folder.filePath("Aula 1@Resumo.mmrk"));
   window.findChild<QCheckBox*>("chkProjectAutoPlay")->setChecked(false);

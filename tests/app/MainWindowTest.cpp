@@ -5,8 +5,12 @@
 #include "../support/AccessibleNames.h"
 #include "../support/Children.h"
 #include "../support/ConfigFolder.h"
+#include "../support/Demo.h"
 #include "../support/Environment.h"
+#include "../support/Openings.h"
 #include "../support/OwnFiles.h"
+#include "../support/PlaybackTrace.h"
+#include "../support/ProjectBuilder.h"
 #include "../support/VisibleTexts.h"
 #include "../support/Waits.h"
 #include "app/CommandLine.h"
@@ -17,10 +21,13 @@
 #include "common/Shell.h"
 #include "common/VersionInfo.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TVideoSurface.h"
 #include "playback/TfrmViewer.h"
 #include "presentation/TfrmManager.h"
 #include "update/UpdateWizard.h"
+#include "windows/PlainText.h"
 #include "windows/TLanguages.h"
+#include "windows/TTextView.h"
 #include "windows/TfrmAuxProject.h"
 
 #include <QApplication>
@@ -46,9 +53,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -71,13 +78,13 @@ protected:
         [this](const TShellRequest& aRequest) { FShell << aRequest.arguments.join(' '); });
     TLanguages::SetFolder(OD_LANGS_DIR);
     // The demo: a project with its video, and a second one beside it.
-    const QDir demo(OD_SOURCE_DIR "/demo");
-    for (const QString& name : demo.entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(demo.filePath(name), FDir.filePath(name)));
+    ASSERT_TRUE(CopyDemo(FDir.path()));
   }
   void TearDown() override {
     FWindow.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // An opening the test left under way is done with the folder before it goes.
+    EXPECT_TRUE(ReadersDone());
     TLanguages::Select(0);
     TLanguages::SetFolder(QString());
     SetShellHandler(FOldShell);
@@ -253,6 +260,25 @@ TEST_F(MainWindow, APathArgumentOpensAndPlaysTheProjectInTheFirstManager) {
   EXPECT_FALSE(Manager()->AuxProject()->isVisible());
 }
 
+// A description without a space, longer than the box shows, is shown cut where stated and
+// says so, and copying the whole box copies it whole.
+TEST_F(MainWindow, ALongDescriptionIsShownCut) {
+  TProjectSpec spec;
+  spec.marks = {{"A", 0, 1000}};
+  spec.groups = {PlayList({"A"})};
+  spec.text = QString(2 * kShownTextLimit, u'd');
+  const QString project = WriteProject(FDir.filePath("Aula 1@Longo.mmrk"), spec);
+  Start(project);
+  ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
+  auto* memo = Child<TTextView>("mmoProjectText");
+  EXPECT_TRUE(memo->toPlainText() ==
+              spec.text.left(kShownTextLimit) + QChar(0x2026) + "\n" +
+                  QStringLiteral("[O texto continua: %L1 caracteres a mais não são mostrados.]")
+                      .arg(kShownTextLimit))
+      << memo->toPlainText().right(80).toStdString();
+  EXPECT_TRUE(memo->FullText() == spec.text);
+}
+
 TEST_F(MainWindow, ARelativePathArgumentIsTakenFromTheWorkingFolder) {
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(FDir.path()));
@@ -408,7 +434,9 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   // Dropped on a page: the drop reaches the page control.
   ASSERT_TRUE(Drop(Child("tsConfig"), {QUrl("https://example.org/Aula 1@Resumo.mmrk"),
                                        QUrl::fromLocalFile(Anexo()), QUrl::fromLocalFile(Demo())}));
-  EXPECT_EQ(first, nullptr); // replaced
+  // Replaced once the project has been read.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kWait))
+      << FMessages.join(u'|').toStdString();
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   EXPECT_EQ(Manager()->iProjectCount(), 1);
@@ -423,7 +451,7 @@ TEST_F(MainWindow, OfThreeDroppedFilesTheFirstLocalOneOpensInANewManager) {
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   // A second drop replaces the manager: its project and windows go, the new one plays.
   ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Demo())}));
-  EXPECT_EQ(second, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, kWait));
   EXPECT_FALSE(QFile::exists(Anexo() + ".jv001"));
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
@@ -438,7 +466,7 @@ TEST_F(MainWindow, AProjectDroppedOnTheViewerOpensAndMediaDroppedAnywhereIsAnswe
   const QPointer<TfrmManager> first = Manager();
   const QPointer<TfrmViewer> viewer = Manager()->Viewer();
   // Over the video: the drop goes to the viewer, which its parts leave it to.
-  QWidget* video = viewer->Player()->findChild<QWidget*>();
+  QWidget* video = viewer->VideoSurface();
   ASSERT_NE(video, nullptr);
 
   const QString media = FDir.filePath("Aula 1.mp4");
@@ -491,8 +519,10 @@ TEST_F(MainWindow, ADropAsksForACopyOrALinkAndOpensTheProjectWithAnyOfThem) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(int(c.offered));
     Qt::DropAction chosen = Qt::IgnoreAction;
+    const QPointer<TfrmManager> before = Manager();
     ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Demo())}, c.offered, &chosen));
     EXPECT_EQ(int(chosen), int(c.chosen));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, kWait));
     ASSERT_TRUE(WaitPlaying());
     EXPECT_TRUE(QFile::exists(Demo()));
   }
@@ -518,7 +548,9 @@ TEST_F(MainWindow, APlayButtonClickDoesNothingWhileTheViewerIsOpenAndReopensTheL
   EXPECT_TRUE(WorkingCopies().isEmpty());
 
   QTest::mouseClick(Child<QToolButton>("jvImgProjectPlay"), Qt::LeftButton);
-  EXPECT_EQ(first, nullptr); // a new manager
+  // A new manager, once the project has been read.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kWait))
+      << FMessages.join(u'|').toStdString();
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Manager()->iProjectCount(), 1);
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
@@ -540,16 +572,17 @@ TEST_F(MainWindow, APlayButtonClickWithNoProjectEverNamedAsksForOne) {
 TEST_F(MainWindow, TheOpenDialogOpensTheChosenProject) {
   TfrmOvrimoReader* w = Start();
   ShowPage("tsProjeto");
-  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
-            [&](QWidget* aModal) {
-              auto* dialog = qobject_cast<QFileDialog*>(aModal);
-              ASSERT_NE(dialog, nullptr);
-              // As a user does: the name typed into the dialog's name field, then "Open".
-              auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-              ASSERT_NE(name, nullptr);
-              name->setText(Demo());
-              static_cast<QDialog*>(dialog)->accept();
-            });
+  ASSERT_NO_FATAL_FAILURE(
+      WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
+                [&](QWidget* aModal) {
+                  auto* dialog = qobject_cast<QFileDialog*>(aModal);
+                  ASSERT_NE(dialog, nullptr);
+                  // As a user does: the name typed into the dialog's name field, then "Open".
+                  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                  ASSERT_NE(name, nullptr);
+                  name->setText(Demo());
+                  static_cast<QDialog*>(dialog)->accept();
+                }));
   EXPECT_EQ(w->iFMMRKName(), Demo());
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
@@ -566,7 +599,9 @@ TEST_F(MainWindow, TheRecentProjectsMenuOffersTheLastOpenedAndOpensOne) {
     emit menu->aboutToShow();
     QStringList out;
     for (const QAction* action : menu->actions())
-      out << (action->isEnabled() ? action->toolTip() : QStringLiteral("(none)"));
+      // The path as the tooltip shows it: a file name is never taken for rich text.
+      out << (action->isEnabled() ? QTextDocumentFragment::fromHtml(action->toolTip()).toPlainText()
+                                  : QStringLiteral("(none)"));
     return out;
   };
   EXPECT_EQ(offered(), QStringList{"(none)"});
@@ -582,6 +617,16 @@ TEST_F(MainWindow, TheRecentProjectsMenuOffersTheLastOpenedAndOpensOne) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return Manager() && Manager()->iMarkProject()->iFullName() == Demo(); }, kWait));
   EXPECT_EQ(offered(), QStringList({Demo(), Anexo()}));
+
+  // A folder whose name looks like markup is named as it stands.
+  const QString marked = FDir.filePath("<i>aula</i>");
+  ASSERT_TRUE(QDir().mkpath(marked));
+  CopyDemo(marked);
+  const QString project = marked + "/Aula 1@Resumo.mmrk";
+  w->OpenHandedProject(project);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Manager() && Manager()->iMarkProject()->iFullName() == project; }, kWait));
+  EXPECT_EQ(offered(), QStringList({project, Demo(), Anexo()}));
 }
 
 // Opening afresh again and again keeps one presentation's worth: the manager before goes, with
@@ -604,11 +649,11 @@ TEST_F(MainWindow, OpeningAfreshAgainAndAgainKeepsOnlyThePresentationShown) {
     EXPECT_TRUE(before.isNull());
     before = Manager();
     const QWidgetList all = QApplication::allWidgets();
-    EXPECT_EQ(std::count_if(all.cbegin(), all.cend(),
-                            [](const QWidget* aWidget) {
-                              return qobject_cast<const TPasLibVlcPlayer*>(aWidget) != nullptr;
-                            }),
-              1);
+    // The player is no widget: it lives in its viewer.
+    qsizetype players = 0;
+    for (const QWidget* widget : all)
+      players += widget->findChildren<TPasLibVlcPlayer*>(Qt::FindDirectChildrenOnly).size();
+    EXPECT_EQ(players, 1);
     // From the second on: the first one made what stays (the details window's dialogs, menus).
     if (i == 1) widgets = all.size();
     if (i > 1) {
@@ -652,18 +697,194 @@ TEST_F(MainWindow, AProjectHandedOverWhileTheOpenDialogIsUpOpensWhenItCloses) {
   TfrmOvrimoReader* w = Start();
   ShowPage("tsProjeto");
   QPointer<TfrmManager> first = Manager();
-  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
-            [&](QWidget* aModal) {
-              ASSERT_NE(qobject_cast<QFileDialog*>(aModal), nullptr);
-              w->OpenHandedProject(Anexo());
-              EXPECT_TRUE(RunQueued());
-              EXPECT_EQ(Manager(), first.data());
-              EXPECT_EQ(Manager()->iProjectCount(), 0);
-              static_cast<QDialog*>(aModal)->reject();
-            });
+  ASSERT_NO_FATAL_FAILURE(
+      WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
+                [&](QWidget* aModal) {
+                  ASSERT_NE(qobject_cast<QFileDialog*>(aModal), nullptr);
+                  w->OpenHandedProject(Anexo());
+                  EXPECT_TRUE(RunQueued());
+                  EXPECT_EQ(Manager(), first.data());
+                  EXPECT_EQ(Manager()->iProjectCount(), 0);
+                  static_cast<QDialog*>(aModal)->reject();
+                }));
   ASSERT_TRUE(WaitPlaying()) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(w->iFMMRKName(), Anexo());
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Anexo());
+}
+
+// ---- Openings that overlap -----------------------------------------------------------------
+
+// The user's own openings: the newest wins, and the one before it, still being read, is
+// abandoned (never shown, its copies gone); so is a project handed over that is being read. The
+// play image opens nothing while a project opens.
+TEST_F(MainWindow, OfTwoOpeningsAskedForTogetherTheNewestWins) {
+  struct TCase {
+    const char* FName;
+    // Brings the window to where the case starts: a presentation shown and closed, say.
+    std::function<void(TfrmOvrimoReader&)> FBefore;
+    // Asks for the openings; the trace tells when one has begun.
+    std::function<void(TfrmOvrimoReader&, const TPlaybackTrace&)> FAsk;
+    QString FShown; // file name
+    int FOpenings;  // the openings begun
+  };
+  const TCase cases[] = {
+      {"two drops",
+       {},
+       [&](TfrmOvrimoReader&, const TPlaybackTrace& aTrace) {
+         // Under way until the second comes.
+         const TOpeningHeld held(Anexo());
+         ASSERT_TRUE(held.isHeld());
+         Drop(Pages(), {QUrl::fromLocalFile(Anexo())});
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !aTrace.Lines("open").isEmpty(); }, kWait));
+         Drop(Pages(), {QUrl::fromLocalFile(Demo())});
+       },
+       "Aula 1@Resumo.mmrk",
+       2},
+      {"a project handed over, then a drop",
+       {},
+       [&](TfrmOvrimoReader& aWindow, const TPlaybackTrace& aTrace) {
+         const TOpeningHeld held(Demo());
+         ASSERT_TRUE(held.isHeld());
+         aWindow.OpenHandedProject(Demo());
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !aTrace.Lines("open").isEmpty(); }, kWait));
+         Drop(Pages(), {QUrl::fromLocalFile(Anexo())});
+       },
+       "Anexo@Extra.mmrk",
+       2},
+      {"the play image twice",
+       [&](TfrmOvrimoReader&) {
+         Drop(Pages(), {QUrl::fromLocalFile(Demo())});
+         ASSERT_TRUE(WaitPlaying());
+         const QPointer<TfrmViewer> viewer = Manager()->Viewer();
+         viewer->close();
+         ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.isNull(); }, kWait));
+       },
+       [&](TfrmOvrimoReader&, const TPlaybackTrace& aTrace) {
+         const TOpeningHeld held(Demo());
+         ASSERT_TRUE(held.isHeld());
+         QTest::mouseClick(Child<QToolButton>("jvImgProjectPlay"), Qt::LeftButton);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !aTrace.Lines("open").isEmpty(); }, kWait));
+         QTest::mouseClick(Child<QToolButton>("jvImgProjectPlay"), Qt::LeftButton);
+       },
+       "Aula 1@Resumo.mmrk", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    TfrmOvrimoReader* w = Start();
+    if (c.FBefore) c.FBefore(*w);
+    TPlaybackTrace trace;
+    QStringList shown;
+    QObject::connect(w, &TfrmOvrimoReader::PresentationShown, [&](TfrmManager* aManager) {
+      shown << QFileInfo(aManager->iMarkProject()->iFullName()).fileName();
+    });
+    c.FAsk(*w, trace);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, kWait))
+        << FMessages.join(u'|').toStdString();
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_TRUE(RunQueued());
+    EXPECT_EQ(shown, QStringList{c.FShown});
+    EXPECT_FALSE(w->isOpening());
+    EXPECT_EQ(trace.Lines("open").filter("open project=").size(), c.FOpenings) << trace.Text();
+    EXPECT_EQ(trace.Lines("open abandoned").size(), c.FOpenings - 1) << trace.Text();
+    EXPECT_EQ(Manager()->iProjectCount(), 1);
+    EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), FDir.filePath(c.FShown));
+    ASSERT_TRUE(ReadersDone());
+    EXPECT_EQ(WorkingCopies(), QStringList{c.FShown + ".jv001"});
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(u'|').toStdString();
+    FWindow.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Closing the main window while a large project is read closes it at once: the reading is
+// abandoned, nothing is shown, and nothing is left beside the project.
+TEST_F(MainWindow, ClosingTheWindowWhileAProjectIsReadClosesAtOnce) {
+  const QString large = WriteProject(FDir.filePath("Grande@Aula.mmrk"), LargeProject(30));
+  ASSERT_TRUE(QFile::copy(FDir.filePath("Aula 1.mp4"), FDir.filePath("Grande.mp4")));
+  TfrmOvrimoReader* w = Start(Demo());
+  ASSERT_TRUE(WaitPlaying());
+  const QPointer<TfrmManager> lesson = Manager();
+  QSignalSpy closed(w, &TfrmOvrimoReader::Closed);
+  QSignalSpy shown(w, &TfrmOvrimoReader::PresentationShown);
+  // The close comes from the event loop once the reading is under way (its working copy is
+  // there), as the user's click on the title bar's close button would.
+  bool asked = false;
+  bool accepted = false;
+  qsizetype closedAtOnce = -1;
+  bool managerGone = false;
+  QTimer poll;
+  poll.setInterval(2);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (asked || !QFileInfo::exists(large + ".jv001")) return;
+    asked = true;
+    accepted = w->close();
+    closedAtOnce = closed.size();
+    managerGone = w->frmManager() == nullptr && lesson.isNull();
+  });
+  poll.start();
+  Drop(Pages(), {QUrl::fromLocalFile(large)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, kWait));
+  poll.stop();
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(closedAtOnce, 1);
+  EXPECT_TRUE(managerGone);
+  ASSERT_TRUE(ReadersDone());
+  ASSERT_TRUE(RunQueued());
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_EQ(shown.size(), 0);
+  EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
+}
+
+// A project handed over never cuts an opening short: it waits, also for one that fails, and
+// then opens; of several handed over meanwhile, the last one.
+TEST_F(MainWindow, ProjectsHandedOverDuringAnOpeningWaitForItAndTheLastOpens) {
+  const QString damaged = FDir.filePath("Cortado@Aula.mmrk");
+  const QByteArray whole = ReadBytes(Demo());
+  WriteBytes(damaged, whole.left(whole.size() / 2));
+  TfrmOvrimoReader* w = Start();
+  QStringList shown;
+  QObject::connect(w, &TfrmOvrimoReader::PresentationShown, [&](TfrmManager* aManager) {
+    shown << QFileInfo(aManager->iMarkProject()->iFullName()).fileName();
+  });
+  struct TCase {
+    const char* FName;
+    QString FFirst;
+    QStringList FShown;
+    int FMessages;
+  };
+  const TCase cases[] = {
+      {"after one that opens", Anexo(), {"Anexo@Extra.mmrk", "Aula 1@Resumo.mmrk"}, 0},
+      {"after one that fails", damaged, {"Aula 1@Resumo.mmrk"}, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    shown.clear();
+    FMessages.clear();
+    {
+      // Under way while the projects are handed over and their calls run.
+      const TOpeningHeld held(c.FFirst);
+      ASSERT_TRUE(held.isHeld());
+      Drop(Pages(), {QUrl::fromLocalFile(c.FFirst)});
+      ASSERT_TRUE(w->isOpening());
+      for (const QString& handed : {Anexo(), Demo(), Anexo(), Demo()})
+        w->OpenHandedProject(handed);
+      ASSERT_TRUE(RunQueued());
+      EXPECT_TRUE(w->isOpening());
+      EXPECT_TRUE(shown.isEmpty());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == c.FShown.size(); }, kWait))
+        << shown.join(u'|').toStdString() << FMessages.join(u'|').toStdString();
+    ASSERT_TRUE(WaitPlaying());
+    ASSERT_TRUE(RunQueued());
+    EXPECT_FALSE(w->isOpening());
+    EXPECT_EQ(shown, c.FShown);
+    EXPECT_EQ(FMessages.size(), c.FMessages) << FMessages.join(u'|').toStdString();
+    EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), Demo());
+    ASSERT_TRUE(ReadersDone());
+    // The lesson's copy alone (the one before it had the first number).
+    ASSERT_EQ(WorkingCopies().size(), 1) << WorkingCopies().join(' ').toStdString();
+    EXPECT_TRUE(WorkingCopies()[0].startsWith("Aula 1@Resumo.mmrk.jv"));
+  }
 }
 
 TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) {
@@ -679,6 +900,9 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
     SCOPED_TRACE(failure.toStdString());
     FMessages.clear();
     Drop(Pages(), {QUrl::fromLocalFile(failure)});
+    // Told once the project has been read (or found missing).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait));
+    ASSERT_TRUE(RunQueued());
     EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
     // The lesson under way goes on as it was.
     EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), shown);
@@ -689,7 +913,9 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
         << WorkingCopies().join(' ').toStdString();
   }
   // Usable: the next opening works, and replaces the lesson.
-  Drop(Pages(), {QUrl::fromLocalFile(Demo())});
+  const QPointer<TfrmManager> before = Manager();
+  ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Demo())}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, kWait));
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(viewer.isNull() || viewer != Manager()->Viewer());
 }
@@ -698,6 +924,8 @@ TEST_F(MainWindow, AFailedOpeningKeepsTheLessonPlayingAndLeavesTheWindowUsable) 
 TEST_F(MainWindow, AFailedFirstOpeningShowsNothingOfTheProject) {
   Start();
   Drop(Pages(), {QUrl::fromLocalFile(FDir.filePath("Nada@Nenhum.mmrk"))});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait));
+  ASSERT_TRUE(RunQueued());
   EXPECT_EQ(FMessages.size(), 1) << FMessages.join(u'|').toStdString();
   EXPECT_EQ(Child<QLineEdit>("edtProjectName")->text(), "");
   EXPECT_EQ(Child<QPlainTextEdit>("mmoProjectText")->toPlainText(), "");
@@ -780,9 +1008,12 @@ TEST_F(MainWindow, SwitchingToEnglishRetranslatesThisWindowAndThePresentationAtO
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
   EXPECT_EQ(viewer->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
   EXPECT_EQ(Child<QLabel>("jvLblElogio")->text(), "Excellent");
-  // A new opening keeps the language.
-  Drop(Pages(), {QUrl::fromLocalFile(Anexo())});
+  // A new opening keeps the language: the new manager's, not the one the drop replaced.
+  const QPointer<TfrmManager> first = Manager();
+  ASSERT_TRUE(Drop(Pages(), {QUrl::fromLocalFile(Anexo())}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kWait));
   ASSERT_TRUE(WaitPlaying());
+  EXPECT_EQ(Manager()->iMarkProject()->iFullName(), Anexo());
   EXPECT_EQ(Manager()->iLanguageIndex(), 1);
   EXPECT_EQ(Manager()->Viewer()->findChild<QToolButton*>("jvImgPlay")->toolTip(), "Play (Space)");
   ChooseLanguage(0);
@@ -811,15 +1042,16 @@ TEST_F(MainWindow, TheOpenDialogSpeaksTheLanguageFromTheFirstStart) {
     ShowPage("tsProjeto");
     QStringList filters;
     QString cancel;
-    WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
-              [&](QWidget* aModal) {
-                auto* dialog = qobject_cast<QFileDialog*>(aModal);
-                ASSERT_NE(dialog, nullptr);
-                filters = dialog->nameFilters();
-                auto* buttons = dialog->findChild<QDialogButtonBox*>();
-                ASSERT_NE(buttons, nullptr);
-                cancel = buttons->button(QDialogButtonBox::Cancel)->text();
-              });
+    ASSERT_NO_FATAL_FAILURE(
+        WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnOpenProject"), Qt::LeftButton); },
+                  [&](QWidget* aModal) {
+                    auto* dialog = qobject_cast<QFileDialog*>(aModal);
+                    ASSERT_NE(dialog, nullptr);
+                    filters = dialog->nameFilters();
+                    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                    ASSERT_NE(buttons, nullptr);
+                    cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+                  }));
     EXPECT_EQ(filters, QStringList{c.filter});
     EXPECT_EQ(cancel, c.cancel);
   }

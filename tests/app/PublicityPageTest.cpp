@@ -61,7 +61,41 @@ TEST(PublicityNavigation, EachRouteOutOfThePageIsJudgedByItsKindFrameAndHost) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.url) + " kind " + std::to_string(int(c.kind)) +
                  (c.mainFrame ? " main" : " frame") + " site " + c.site.toStdString());
-    EXPECT_EQ(JudgePublicityNavigation(QUrl(c.url), c.kind, c.mainFrame, c.site), c.expected);
+    EXPECT_EQ(JudgePublicityNavigation(QUrl(c.url), c.kind, c.mainFrame, c.site, true), c.expected);
+    // Only a followed link and a new window wait on the user's press.
+    if (c.kind != K::LinkClicked && c.kind != K::NewWindow) {
+      EXPECT_EQ(JudgePublicityNavigation(QUrl(c.url), c.kind, c.mainFrame, c.site, false),
+                c.expected);
+    }
+  }
+}
+
+// The engine reports a script's change of address as a followed link: without the user's press
+// just before, a link is the page's own doing, and a new window opens nowhere.
+TEST(PublicityNavigation, WithoutTheUsersPressALinkIsThePagesOwnDoing) {
+  const QString site = "maker.example";
+  struct TCase {
+    const char* url;
+    K kind;
+    bool mainFrame;
+    V expected;
+  };
+  const TCase cases[] = {
+      {"https://other.example/", K::LinkClicked, true, V::Refuse},
+      {"mailto:a@b.c", K::LinkClicked, true, V::Refuse},
+      {"mailto:a@b.c", K::LinkClicked, false, V::Refuse},
+      {"x-evil://run", K::LinkClicked, false, V::Refuse},
+      {"https://other.example/new", K::NewWindow, true, V::Refuse},
+      {"https://maker.example/new", K::NewWindow, true, V::Refuse},
+      // Within the site, and in a frame, the page may still go where a script may.
+      {"https://maker.example/two", K::LinkClicked, true, V::Load},
+      {"https://ads.example/next", K::LinkClicked, false, V::Load},
+      {"about:blank", K::LinkClicked, false, V::Load},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + " kind " + std::to_string(int(c.kind)) +
+                 (c.mainFrame ? " main" : " frame"));
+    EXPECT_EQ(JudgePublicityNavigation(QUrl(c.url), c.kind, c.mainFrame, site, false), c.expected);
   }
 }
 

@@ -6,10 +6,14 @@
 #include "common/Shell.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
+#include <QPointingDevice>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -43,7 +47,8 @@ public:
   QUrl Url(const QString& aHost, const QString& aPath) const {
     return QUrl(QStringLiteral("http://%1:%2%3").arg(aHost).arg(Port()).arg(aPath));
   }
-  QStringList FPaths; // the paths asked for, in order
+  QStringList FPaths;                   // the paths asked for, in order
+  QHash<QByteArray, QByteArray> FPages; // pages of the test's own, by path without the query
 
 private:
   void Answer(QTcpSocket* aSocket, const QByteArray& aPath) {
@@ -51,10 +56,15 @@ private:
     const QByteArray other = Url("localhost", "/elsewhere").toEncoded();
     QByteArray body;
     QByteArray status = "200 OK";
-    if (aPath == "/") {
+    if (const auto own = FPages.constFind(aPath.split('?').value(0)); own != FPages.cend()) {
+      body = *own;
+    } else if (aPath == "/") {
       body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
              "<title>P\xc3\xa1gina do fabricante</title>"
-             "<style>body{margin:0}a{display:block;height:40px}</style></head><body>"
+             "<style>body{margin:0}a{display:block;height:40px}</style></head>"
+             // Asks for /shown once it has been drawn, so that a click can find its links.
+             "<body onload=\"requestAnimationFrame(function(){requestAnimationFrame("
+             "function(){new Image().src='/shown'})})\">"
              "<a id=\"same\" href=\"/two\">two</a>"
              "<a id=\"out\" href=\"" +
              other +
@@ -123,14 +133,31 @@ private:
   QStringList FSchemes;
 };
 
+// Waits until aDone holds, for at most aMs, in an event loop of its own. The web engine runs
+// its side of the program on this thread in many short steps, each posted by the one before:
+// QTest::qWaitFor sleeps 10 ms between its turns of the loop, which makes a page load take
+// seconds; here every step runs as it comes, and aDone is looked at every few milliseconds.
+template <typename TDone> bool Until(TDone aDone, int aMs = 20000) {
+  if (aDone()) return true;
+  QEventLoop loop;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (aDone()) loop.quit();
+  });
+  look.start(5);
+  QTimer::singleShot(aMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return aDone();
+}
+
 // The plug-in's view, once the view has made it.
 QWebEngineView* Web(const TPublicityView& aView) {
-  if (!QTest::qWaitFor([&] { return aView.WebView() != nullptr; }, 10000)) return nullptr;
+  if (!Until([&] { return aView.WebView() != nullptr; }, 10000)) return nullptr;
   return qobject_cast<QWebEngineView*>(aView.WebView());
 }
 
 bool WaitForTitle(QWebEngineView* aView, const QString& aTitle) {
-  return QTest::qWaitFor([&] { return aView->title() == aTitle; }, 20000);
+  return Until([&] { return aView->title() == aTitle; }, 20000);
 }
 
 QString PlainText(QWebEngineView* aView) {
@@ -140,7 +167,7 @@ QString PlainText(QWebEngineView* aView) {
     text = aText;
     done = true;
   });
-  (void)QTest::qWaitFor([&] { return done; }, 10000);
+  (void)Until([&] { return done; }, 10000);
   return text;
 }
 
@@ -182,12 +209,13 @@ TEST(PublicityView, LinksThatLeaveTheSiteGoToTheBrowser) {
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(WaitForTitle(web, QString::fromUtf8("Página do fabricante")));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(Until([&] { return server.FPaths.contains("/shown"); }));
 
   const QUrl other = server.Url("localhost", "/elsewhere");
   ClickAt(web, QPoint(20, 60)); // "out"
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() == 1; }, 10000));
+  EXPECT_TRUE(Until([&] { return shell.FRequests.size() == 1; }, 10000));
   ClickAt(web, QPoint(20, 100)); // "new window"
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() == 2; }, 10000));
+  EXPECT_TRUE(Until([&] { return shell.FRequests.size() == 2; }, 10000));
   EXPECT_EQ(shell.Targets(), QStringList({other.toString(), other.toString() + "?new"}));
   if (!shell.FRequests.isEmpty()) {
     EXPECT_EQ(shell.FRequests.first().program, DesktopOpener);
@@ -218,7 +246,7 @@ TEST(PublicityView, OnlyWebAndMailAddressesLeaveThePage) {
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(WaitForTitle(web, "Rotas"));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.FPaths.contains("/ad-shown"); }, 10000));
+  ASSERT_TRUE(Until([&] { return server.FPaths.contains("/ad-shown"); }, 10000));
 
   // Each route, then the page's own mail link as a marker: once the marker has arrived, what the
   // route sent (if anything) has arrived before it.
@@ -242,7 +270,7 @@ TEST(PublicityView, OnlyWebAndMailAddressesLeaveThePage) {
     if (!route.expected.isEmpty()) expected << route.expected;
     ClickAt(web, QPoint(20, 20));
     expected << marker;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.FRequests.size() >= expected.size(); }, 10000));
+    EXPECT_TRUE(Until([&] { return shell.FRequests.size() >= expected.size(); }, 10000));
     EXPECT_EQ(shell.Targets(), expected);
   }
   EXPECT_EQ(desktop.FUrls, QStringList());
@@ -262,7 +290,7 @@ TEST(PublicityView, APageThatCannotBeLoadedShowsAShortText) {
   view.resize(640, 360);
   view.show();
   ASSERT_NE(Web(view), nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return view.isLoadFailed(); }, 20000));
+  EXPECT_TRUE(Until([&] { return view.isLoadFailed(); }, 20000));
   auto* text = view.findChild<QLabel*>("lblLoadFailed");
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(text->isVisible());
@@ -275,6 +303,261 @@ TEST(PublicityView, APageThatCannotBeLoadedShowsAShortText) {
   EXPECT_TRUE(WaitForTitle(Web(view), "Segunda"));
   EXPECT_FALSE(view.isLoadFailed());
   EXPECT_FALSE(text->isVisible());
+}
+
+// A page of hostile scripts that would send the user's browser to another host (@OFF@) on its
+// own, or many times for one press. Each page ends, after what it tried, by going to its own
+// /done ("Fim") or by being taken to the other host's page ("Fora") in the view, so that a test
+// can wait until every navigation it made has been judged. Every block is 40 pixels high, the
+// first at the top; /shown is asked for once the page has been drawn.
+QByteArray HostilePage(const QByteArray& aHead, const QByteArray& aBody) {
+  return "<!DOCTYPE html><html><head><title>Hostil</title><style>body{margin:0}"
+         "a,button{display:block;height:40px;width:300px;margin:0;padding:0;border:0}"
+         "iframe{display:block;border:0;width:300px;height:80px}</style><script>"
+         "var OFF='@OFF@';"
+         "function done(){location='/done'}"
+         // 30 changes of address 20 ms apart, then /done.
+         "function burst(tag){var n=0,t=setInterval(function(){location=OFF+'?'+tag+n;"
+         "if(++n==30){clearInterval(t);setTimeout(done,200)}},20)}"
+         "function drawn(){requestAnimationFrame(function(){requestAnimationFrame(function(){"
+         "new Image().src='/shown'})})}"
+         "</script>" +
+         aHead + "</head><body onload=\"drawn()\">" + aBody + "</body></html>";
+}
+
+enum class TGesture { None, Click, Key, Tap };
+
+struct THostileCase {
+  const char* name;
+  QByteArray head;
+  QByteArray body;
+  TGesture gesture;   // what the user does once the page is drawn, at the top of the page
+  QStringList opened; // the queries of @OFF@ that reach the desktop's opener, in order
+};
+
+// Loads the case's page in a view of its own, gives the gesture, and returns what reached the
+// desktop's opener once the page has ended.
+QStringList Openings(const THostileCase& aCase) {
+  TLoopbackServer server;
+  EXPECT_TRUE(server.isListening());
+  const QByteArray off = server.Url("localhost", "/elsewhere").toEncoded();
+  const auto fill = [&](QByteArray aText) { return aText.replace("@OFF@", off); };
+  server.FPages["/case"] = fill(HostilePage(aCase.head, aCase.body));
+  server.FPages["/frame-top"] = fill("<script>top.location='@OFF@?top'</script>");
+  server.FPages["/frame-self"] = fill("<script>location='@OFF@?frame'</script>");
+  server.FPages["/frame-top-later"] =
+      fill("<script>setTimeout(function(){top.location='@OFF@?top-later'},100)</script>");
+  server.FPages["/frame-self-later"] =
+      fill("<script>setTimeout(function(){location='@OFF@?frame-later'},100)</script>");
+  server.FPages["/done"] = "<!DOCTYPE html><title>Fim</title>fim";
+  server.FPages["/elsewhere"] = "<!DOCTYPE html><title>Fora</title>fora";
+  TShellRecorder shell;
+  TDesktopRecorder desktop({"x-evil", "mailto", "http", "https", "file"});
+  TPublicityView view;
+  view.SetAddress(server.Url("127.0.0.1", "/case"));
+  view.resize(640, 360);
+  view.show();
+  QWebEngineView* web = Web(view);
+  EXPECT_NE(web, nullptr);
+  if (!web) return {"no web view"};
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QWidget* input = web->focusProxy() ? web->focusProxy() : web;
+  const QPoint top(20, 20);
+  if (aCase.gesture != TGesture::None) {
+    EXPECT_TRUE(Until([&] { return server.FPaths.contains("/shown"); }, 20000));
+  }
+  switch (aCase.gesture) {
+  case TGesture::None:
+    break;
+  case TGesture::Click:
+    ClickAt(web, top);
+    break;
+  case TGesture::Key:
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_Return);
+    break;
+  case TGesture::Tap: {
+    static QPointingDevice* screen = QTest::createTouchDevice();
+    QTest::touchEvent(input, screen).press(0, top, input);
+    QTest::touchEvent(input, screen).release(0, top, input);
+    break;
+  }
+  }
+  EXPECT_TRUE(Until([&] { return web->title() == "Fim" || web->title() == "Fora"; }, 20000))
+      << web->title().toStdString();
+  EXPECT_EQ(desktop.FUrls, QStringList());
+  QStringList opened;
+  for (const QString& target : shell.Targets())
+    opened << (target.startsWith(QString::fromLatin1(off) + "?") ? target.mid(off.size() + 1)
+                                                                 : target);
+  return opened;
+}
+
+// The engine reports a script's change of address as a followed link: a page that asked for
+// another host on its own opened the user's browser, 30 times for a timer's 30 changes.
+TEST(PublicityView, WithoutTheUsersPressAPageOpensNothing) {
+  using G = TGesture;
+  const THostileCase cases[] = {
+      {"a script sets the address as the page loads",
+       "",
+       "<script>location=OFF+'?load';setTimeout(done,300)</script>",
+       G::None,
+       {}},
+      {"a timer sets the address again and again",
+       "",
+       "<script>burst('timer')</script>",
+       G::None,
+       {}},
+      {"a loop sets the address 30 times",
+       "",
+       "<script>for(var i=0;i<30;i++)location=OFF+'?loop'+i;setTimeout(done,300)</script>",
+       G::None,
+       {}},
+      {"a meta refresh",
+       "<meta http-equiv=\"refresh\" content=\"0;url=@OFF@?refresh\">",
+       "<script>onload=function(){setTimeout(done,1000)}</script>",
+       G::None,
+       {}},
+      {"a frame of the site sends the page elsewhere",
+       "",
+       "<iframe src=\"/frame-top\"></iframe><script>onload=function(){setTimeout(done,300)}"
+       "</script>",
+       G::None,
+       {}},
+      {"a frame of another host sends the page elsewhere",
+       "",
+       "<iframe src=\"@OFF@/../frame-top\"></iframe><script>onload=function(){"
+       "setTimeout(done,300)}</script>",
+       G::None,
+       {}},
+      {"a frame sends itself elsewhere",
+       "",
+       "<iframe src=\"/frame-self\"></iframe><script>onload=function(){setTimeout(done,300)}"
+       "</script>",
+       G::None,
+       {}},
+      {"a frame of the site sends the page elsewhere from a timer",
+       "",
+       "<iframe src=\"/frame-top-later\"></iframe><script>onload=function(){"
+       "setTimeout(done,300)}</script>",
+       G::None,
+       {}},
+      {"a frame sends itself elsewhere from a timer",
+       "",
+       "<iframe src=\"/frame-self-later\"></iframe><script>onload=function(){"
+       "setTimeout(done,300)}</script>",
+       G::None,
+       {}},
+      {"a script's pop-ups",
+       "",
+       "<script>for(var i=0;i<5;i++)window.open(OFF+'?popup'+i);setTimeout(done,300)</script>",
+       G::None,
+       {}},
+      {"a script sends a form",
+       "",
+       "<form action=\"@OFF@\"><input name=\"form\"></form>"
+       "<script>document.forms[0].submit();setTimeout(done,300)</script>",
+       G::None,
+       {}},
+  };
+  for (const THostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Openings(c), c.opened);
+  }
+}
+
+// The user's press in the view lets the page go to the browser once, however many times the
+// page asks; a timer the press started finds it gone.
+TEST(PublicityView, EachPressOfTheUserOpensTheBrowserAtMostOnce) {
+  using G = TGesture;
+  const THostileCase cases[] = {
+      {"a click on a link to another host",
+       "",
+       "<a href=\"@OFF@?link\" onclick=\"setTimeout(done,300)\">out</a>",
+       G::Click,
+       {"link"}},
+      {"Enter on a link to another host",
+       "",
+       "<a id=\"out\" href=\"@OFF@?key\" onclick=\"setTimeout(done,300)\">out</a>"
+       "<script>document.getElementById('out').focus()</script>",
+       G::Key,
+       {"key"}},
+      {"a tap on a link to another host",
+       "",
+       "<a href=\"@OFF@?tap\" onclick=\"setTimeout(done,300)\">out</a>",
+       G::Tap,
+       {"tap"}},
+      {"a click on a link that opens a new window",
+       "",
+       "<a href=\"@OFF@?blank\" target=\"_blank\" onclick=\"setTimeout(done,300)\">new</a>",
+       G::Click,
+       {"blank"}},
+      {"a click on a link whose page then sets the address again and again",
+       "",
+       "<a href=\"@OFF@?link\" onclick=\"burst('burst')\">out</a>",
+       G::Click,
+       {"link"}},
+      {"a click on a button whose page then sets the address again and again",
+       "",
+       "<button onclick=\"burst('burst')\">go</button>",
+       G::Click,
+       {"burst0"}},
+      {"a press that sets the address before the click follows a link",
+       "",
+       "<a href=\"@OFF@?link\" onmousedown=\"location=OFF+'?down'\" "
+       "onclick=\"setTimeout(done,300)\">out</a>",
+       G::Click,
+       {"down"}},
+      {"a click on a button whose pop-ups open in a loop",
+       "",
+       "<button onclick=\"for(var i=0;i<5;i++)window.open(OFF+'?popup'+i);"
+       "setTimeout(done,300)\">go</button>",
+       G::Click,
+       {"popup0"}},
+      {"a click whose timer sets the address well after it",
+       "",
+       "<button onclick=\"setTimeout(function(){burst('late')},1500)\">go</button>",
+       G::Click,
+       {}},
+      {"a click whose timer opens a pop-up well after it",
+       "",
+       "<button onclick=\"setTimeout(function(){window.open(OFF+'?late');setTimeout(done,300)},"
+       "1500)\">go</button>",
+       G::Click,
+       {}},
+  };
+  for (const THostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Openings(c), c.opened);
+  }
+}
+
+// The engine gives a page of another site a process of its own, and the view a new widget for
+// the user's input: a press there is the user's as well.
+TEST(PublicityView, APressCountsInThePageOfANewAddress) {
+  TLoopbackServer server;
+  ASSERT_TRUE(server.isListening());
+  const QByteArray off = server.Url("127.0.0.1", "/elsewhere").toEncoded();
+  server.FPages["/case"] =
+      HostilePage("", "<a href=\"" + off + "?link\" onclick=\"setTimeout(done,300)\">out</a>");
+  server.FPages["/done"] = "<!DOCTYPE html><title>Fim</title>fim";
+  TShellRecorder shell;
+  TPublicityView view;
+  view.SetAddress(server.Url("127.0.0.1", "/two"));
+  view.resize(640, 360);
+  view.show();
+  QWebEngineView* web = Web(view);
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(WaitForTitle(web, "Segunda"));
+  const QPointer<QWidget> first = web->focusProxy();
+
+  view.SetAddress(server.Url("localhost", "/case"));
+  ASSERT_TRUE(Until([&] { return server.FPaths.contains("/shown"); }));
+  // Where the engine kept its widget, the press below would tell nothing new.
+  ASSERT_TRUE(first.isNull() || first != web->focusProxy());
+  ClickAt(web, QPoint(20, 20));
+  ASSERT_TRUE(WaitForTitle(web, "Fim"));
+  EXPECT_EQ(shell.Targets(), QStringList({off + "?link"}));
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST_F(RecentList, MergesIntoWhatOtherProgramsWrote) {
   const QString project = Project("Aula@Teste.mmrk");
   QByteArray others = kOthers;
   others.replace("PROJECT_URI", "file://" + QUrl::toPercentEncoding(project, "/"));
-  WriteList(others);
+  ASSERT_NO_FATAL_FAILURE(WriteList(others));
   QDomDocument before;
   ASSERT_TRUE(before.setContent(others));
   const QString gedit = Written(Bookmark(before, "/home/ana/notas.txt"));
@@ -181,7 +181,7 @@ TEST_F(RecentList, AListThatCannotBeReadIsLeftAlone) {
   };
   for (const QByteArray& bytes : cases) {
     SCOPED_TRACE(bytes.left(40).toStdString());
-    WriteList(bytes);
+    ASSERT_NO_FATAL_FAILURE(WriteList(bytes));
     QString error;
     EXPECT_FALSE(AddRecentProject(project, &error));
     EXPECT_TRUE(error.contains("left alone")) << error.toStdString();

@@ -1,10 +1,15 @@
 #include "common/Shell.h"
 
+#include "../support/EnvironmentDump.h"
 #include "../support/Recorders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace od {
 
@@ -89,10 +94,62 @@ TEST(Shell, TheStartedProgramsExitStatusIsToldLater) {
     EXPECT_EQ(told, 0);
     QElapsedTimer clock;
     clock.start();
-    while (told == 0 && clock.elapsed() < 4000)
+    // Bounded far beyond what a start takes on an idle machine: xdg-open is a shell script
+    // that may start more programs, which a loaded machine slows down.
+    while (told == 0 && clock.elapsed() < 15000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(ok, c.ok);
+  }
+}
+
+// What the opener gets is the user's environment: a variable the player sets for itself only
+// (its Qt platform, the web view's sandbox as root) reaches it as the user's session gave it to
+// the player, set or not, whatever the player set it to; everything else, the player's own
+// environment byte for byte.
+TEST(Shell, TheOpenerGetsTheUsersEnvironmentNotThePlayersOwnSettings) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(QDir(folder.path()).mkdir("bin"));
+  const QString dump = folder.filePath("opener.env");
+  ASSERT_TRUE(WriteEnvironmentDumper(folder.filePath("bin/xdg-open"), dump));
+  struct TCase {
+    const char* label;
+    std::optional<QByteArray> platform; // QT_QPA_PLATFORM as the user's session has it
+    std::optional<QByteArray> sandbox;  // QTWEBENGINE_DISABLE_SANDBOX
+  };
+  const TCase cases[] = {
+      {"none of the user's", std::nullopt, std::nullopt},
+      {"the user's own", QByteArray("wayland"), QByteArray("1")},
+      {"set and empty", QByteArray(""), QByteArray("")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    QFile::remove(dump);
+    QProcessEnvironment session = QProcessEnvironment::systemEnvironment();
+    session.insert("PATH", folder.filePath("bin") + ':' + session.value("PATH"));
+    session.insert("QT_LOGGING_RULES", "od.*.debug=true");
+    session.insert("DISPLAY", ":7");
+    session.remove("QT_QPA_PLATFORM");
+    session.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    if (c.platform) session.insert("QT_QPA_PLATFORM", QString::fromLatin1(*c.platform));
+    if (c.sandbox) session.insert("QTWEBENGINE_DISABLE_SANDBOX", QString::fromLatin1(*c.sandbox));
+    // A value that is no text in any encoding, which only the shell can put in an environment.
+    QProcess player;
+    player.setProcessEnvironment(session);
+    player.start("/bin/sh",
+                 {"-c", "export OD_BYTES=\"$(printf '\\377\\001=x')\"; exec \"$0\" \"$1\"",
+                  OD_SHELL_PROBE, folder.filePath("lesson.pdf")});
+    ASSERT_TRUE(player.waitForFinished(30000));
+    EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
+    const std::optional<TEnvironment> opener = ReadEnvironmentDump(dump);
+    ASSERT_TRUE(opener);
+    EXPECT_EQ(ValueOf(*opener, "QT_QPA_PLATFORM"), c.platform);
+    EXPECT_EQ(ValueOf(*opener, "QTWEBENGINE_DISABLE_SANDBOX"), c.sandbox);
+    EXPECT_EQ(ValueOf(*opener, "QT_LOGGING_RULES"), QByteArray("od.*.debug=true"));
+    EXPECT_EQ(ValueOf(*opener, "DISPLAY"), QByteArray(":7"));
+    EXPECT_EQ(ValueOf(*opener, "PATH"), session.value("PATH").toLocal8Bit());
+    EXPECT_EQ(ValueOf(*opener, "OD_BYTES"), QByteArray("\xff\x01=x"));
   }
 }
 

@@ -2,6 +2,7 @@
 // handlers, and how relative targets are taken.
 
 #include "../support/Recorders.h"
+#include "../support/RunnableFiles.h"
 #include "Support.h"
 #include "common/Shell.h"
 #include "marks/MarkItems.h"
@@ -92,11 +93,11 @@ TEST(PointNoteLink, FilesOpenWithTheDesktopUnlessTheyWouldRun) {
     file.close();
     if (aExecutable) file.setPermissions(file.permissions() | QFile::ExeOwner);
   };
-  make("Roteiro.txt", false);
-  make("sub/notas.txt", false);
-  make("run.sh", true);
-  make("app.desktop", false);
-  make("APP.Desktop", false);
+  ASSERT_NO_FATAL_FAILURE(make("Roteiro.txt", false));
+  ASSERT_NO_FATAL_FAILURE(make("sub/notas.txt", false));
+  ASSERT_NO_FATAL_FAILURE(make("run.sh", true));
+  ASSERT_NO_FATAL_FAILURE(make("app.desktop", false));
+  ASSERT_NO_FATAL_FAILURE(make("APP.Desktop", false));
 
   struct Case {
     QString link;
@@ -142,18 +143,8 @@ TEST(PointNoteLink, MarkAndFolderLinksGoToTheirHandlers) {
   auto mark = Link("MARK", "Anexo@Extra.mmrk", aulas.FDir.path());
   mark->SetiMarkName("Detalhe");
   EXPECT_EQ(mark->Jump().iOutcome(), TJumpOutcome::joNothing); // no handler yet
-  mark->SetiOnDelegaMarca([&](const QString& l, const QString& m) {
-    calls << l + "|" + m;
-    return TJumpResult(TJumpOutcome::joFollowed);
-  });
+  mark->SetiOnDelegaMarca([&](const QString& l, const QString& m) { calls << l + "|" + m; });
   EXPECT_EQ(mark->Jump().iOutcome(), TJumpOutcome::joFollowed);
-  // What the handler came to is what the link came to: the project may be refused.
-  mark->SetiOnDelegaMarca([&](const QString&, const QString&) {
-    return TJumpResult(TJumpOutcome::joRefused, "aberto já");
-  });
-  const TJumpResult refused = mark->Jump();
-  EXPECT_EQ(refused.iOutcome(), TJumpOutcome::joRefused);
-  EXPECT_EQ(refused.iMessage(), "aberto já");
 
   auto folder = Link("FOLDER", "/slides/aula");
   EXPECT_EQ(folder->Jump().iOutcome(), TJumpOutcome::joNothing);
@@ -161,10 +152,7 @@ TEST(PointNoteLink, MarkAndFolderLinksGoToTheirHandlers) {
   folder->Jump();
 
   auto none = Link("", "https://example.org/");
-  none->SetiOnDelegaMarca([&](const QString&, const QString&) {
-    calls << "none";
-    return TJumpResult(TJumpOutcome::joFollowed);
-  });
+  none->SetiOnDelegaMarca([&](const QString&, const QString&) { calls << "none"; });
   EXPECT_EQ(none->Jump().iOutcome(), TJumpOutcome::joNothing);
 
   EXPECT_EQ(calls, QStringList({aulas.Path("Anexo@Extra.mmrk") + "|Detalhe", "/slides/aula"}));
@@ -236,19 +224,20 @@ TEST(PointNoteLink, DesktopEntriesProgramsAndSpecialFilesAreRefusedHoweverTheyAr
     file.write(aContent);
   };
   const QByteArray entry = "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n";
-  make("app.desktop", entry);
-  make("app.desktop.", entry);
-  make("app.desktop ", entry);
-  make("entry.txt", entry);
-  make("entry", "# a comment\n\n  [Desktop Entry]\nExec=x\n");
-  make("bom.txt", "\xEF\xBB\xBF[Desktop Entry]\nExec=x\n");
+  ASSERT_NO_FATAL_FAILURE(make("app.desktop", entry));
+  ASSERT_NO_FATAL_FAILURE(make("app.desktop.", entry));
+  ASSERT_NO_FATAL_FAILURE(make("app.desktop ", entry));
+  ASSERT_NO_FATAL_FAILURE(make("entry.txt", entry));
+  ASSERT_NO_FATAL_FAILURE(make("entry", "# a comment\n\n  [Desktop Entry]\nExec=x\n"));
+  ASSERT_NO_FATAL_FAILURE(make("bom.txt", "\xEF\xBB\xBF[Desktop Entry]\nExec=x\n"));
   // Mentioned further in, a group name is only text.
-  make("notes.txt", "These notes explain how a menu starts a program: its file begins\n"
-                    "with a line [Desktop Entry] and names the program on Exec=.\n");
+  ASSERT_NO_FATAL_FAILURE(make("notes.txt",
+                               "These notes explain how a menu starts a program: its file begins\n"
+                               "with a line [Desktop Entry] and names the program on Exec=.\n"));
   ASSERT_TRUE(QFile::link(folder.Path("app.desktop"), folder.Path("innocent.txt")));
   ASSERT_TRUE(QFile::link("/dev/zero", folder.Path("zero.txt")));
   ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path("fifo.txt")).constData(), 0600), 0);
-  make("script", "#!/bin/sh\n");
+  ASSERT_NO_FATAL_FAILURE(make("script", "#!/bin/sh\n"));
   QFile::setPermissions(folder.Path("script"), QFile::ReadOwner | QFile::ExeGroup);
   ASSERT_TRUE(QFile::link(folder.Path("script"), folder.Path("script.pdf")));
 
@@ -287,6 +276,46 @@ TEST(PointNoteLink, DesktopEntriesProgramsAndSpecialFilesAreRefusedHoweverTheyAr
             QStringList({QFileInfo(folder.Path("notes.txt")).canonicalFilePath()}));
 }
 
+// A file the desktop would run rather than show is refused like a program, with no execute bit:
+// by any type its name gives, and by the type its first bytes show (a script's first line only
+// when the name says nothing).
+TEST(PointNoteLink, FilesTheDesktopWouldRunAreRefusedByTheirTypes) {
+  TTestFolder folder;
+  ASSERT_TRUE(WriteRunnableFiles(folder.FDir));
+  for (const TRunnableFile& file : RunnableFiles) {
+    SCOPED_TRACE(file.name);
+    TShellRecorder opener;
+    const TJumpResult result = Link("FILE", file.name, folder.FDir.path())->Jump();
+    switch (file.verdict) {
+    case TFileVerdict::fvOpens:
+      EXPECT_EQ(result.iOutcome(), TJumpOutcome::joFollowed) << result.iMessage().toStdString();
+      ASSERT_EQ(opener.requests.size(), 1);
+      EXPECT_EQ(opener.requests[0].arguments,
+                QStringList({QFileInfo(folder.Path(file.name)).canonicalFilePath()}));
+      break;
+    case TFileVerdict::fvProgram:
+    case TFileVerdict::fvShortcut:
+      EXPECT_TRUE(result.isRefused());
+      EXPECT_TRUE(opener.requests.isEmpty());
+      EXPECT_EQ(result.iMessage(), LinkRefusal(pnltFile, folder.Path(file.name)));
+      EXPECT_TRUE(result.iMessage().contains(file.verdict == TFileVerdict::fvProgram
+                                                 ? "é um programa e não será executado"
+                                                 : "é um atalho de aplicativo"))
+          << result.iMessage().toStdString();
+      break;
+    }
+  }
+  // A link is judged by the file it leads to and by its own name too.
+  ASSERT_TRUE(QFile::link(folder.Path("setup.exe"), folder.Path("leia.txt")));
+  ASSERT_TRUE(QFile::link(folder.Path("Roteiro.txt"), folder.Path("roteiro.jar")));
+  for (const char* name : {"leia.txt", "roteiro.jar"}) {
+    SCOPED_TRACE(name);
+    TShellRecorder opener;
+    EXPECT_TRUE(Link("FILE", name, folder.FDir.path())->Jump().isRefused());
+    EXPECT_TRUE(opener.requests.isEmpty());
+  }
+}
+
 TEST(PointNoteLink, MarkLinksLeadOnlyToProjectFilesWithinTheLimit) {
   TTestFolder folder;
   auto make = [&](const QString& aName, qint64 aSize) {
@@ -294,11 +323,11 @@ TEST(PointNoteLink, MarkLinksLeadOnlyToProjectFilesWithinTheLimit) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(aSize));
   };
-  make("Aula@Extra.mmrk", 10);
-  make("AULA@X.MMRK", 10);
-  make("video.mp4", 10);
-  make("Grande.mmrk", MaxProjectFileSize + 1);
-  make("Limite.mmrk", MaxProjectFileSize);
+  ASSERT_NO_FATAL_FAILURE(make("Aula@Extra.mmrk", 10));
+  ASSERT_NO_FATAL_FAILURE(make("AULA@X.MMRK", 10));
+  ASSERT_NO_FATAL_FAILURE(make("video.mp4", 10));
+  ASSERT_NO_FATAL_FAILURE(make("Grande.mmrk", MaxProjectFileSize + 1));
+  ASSERT_NO_FATAL_FAILURE(make("Limite.mmrk", MaxProjectFileSize));
   ASSERT_TRUE(QFile::link(folder.Path("video.mp4"), folder.Path("Disfarce.mmrk")));
   ASSERT_TRUE(QFile::link("/dev/zero", folder.Path("Zero.mmrk")));
   ASSERT_TRUE(QFile::link("/proc/self/pagemap", folder.Path("Mapa.mmrk")));
@@ -318,10 +347,7 @@ TEST(PointNoteLink, MarkLinksLeadOnlyToProjectFilesWithinTheLimit) {
     SCOPED_TRACE(c.link);
     int calls = 0;
     auto link = Link("MARK", c.link, folder.FDir.path());
-    link->SetiOnDelegaMarca([&](const QString&, const QString&) {
-      ++calls;
-      return TJumpResult(TJumpOutcome::joFollowed);
-    });
+    link->SetiOnDelegaMarca([&](const QString&, const QString&) { ++calls; });
     const TJumpResult result = link->Jump();
     if (!c.refusal) {
       EXPECT_EQ(result.iOutcome(), TJumpOutcome::joFollowed) << result.iMessage().toStdString();

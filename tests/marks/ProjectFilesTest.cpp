@@ -47,6 +47,33 @@ TEST(ProjectFiles, MediaLiesBesideTheProject) {
   EXPECT_EQ(MediaFullNameFor("/aulas/Aula 1.mmrk", "mp4"), "/aulas/Aula 1.mp4");
 }
 
+// An extension is the end of one file name: with a "/" it would lead out of the project's
+// folder, with a NUL the system would open a shorter name than the one given. No media name is
+// made of such an extension.
+TEST(ProjectFiles, TheMediaExtensionNamesAFileBesideTheProject) {
+  struct Case {
+    QString ext;
+    bool ok;
+  } cases[] = {
+      {"mp4", true},
+      {"", true},
+      {"tar.gz", true},
+      {"..", true},
+      {"mp4..x", true},
+      {QString("mp4") + QChar(0x1B), true},
+      {"mp4/../../fora/privado.mp4", false},
+      {"/etc/passwd", false},
+      {"mp4/", false},
+      {QString("mp4") + QChar(0) + "x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString(c.ext).replace(QChar(0), "\\0").toStdString());
+    EXPECT_EQ(MediaExtOk(c.ext), c.ok);
+    const QString media = MediaFullNameFor("/aulas/Aula 1@Resumo.mmrk", c.ext);
+    EXPECT_EQ(media, c.ok ? "/aulas/Aula 1." + c.ext : QString());
+  }
+}
+
 } // namespace
 
 } // namespace od

@@ -118,6 +118,23 @@ TEST(MmrkExport, NamesAreEscapedAsEachFormatWants) {
   EXPECT_TRUE(xspf.Out().contains("Aula,%201.mp4")) << xspf.Out().toStdString();
 }
 
+// A name ending in "\\" is written with a space after it, and said: ffmpeg would read the
+// line end after an escaped "\\" as joining the next line (the chapter after it is lost).
+TEST(MmrkExport, FfmetadataNeverEndsATitleWithABackslash) {
+  QTemporaryDir dir;
+  TProjectSpec spec;
+  spec.marks = {{"C:\\pasta\\", 0, 1000}, {"Meio \\ barra", 1000, 2000}, {" fim ", 2000, 3000}};
+  spec.groups = {PlayList({spec.marks[0].name, spec.marks[1].name, spec.marks[2].name})};
+  const QString project = ProjectWithMedia(dir.path(), "Aula", "X", spec);
+  const TMmrkRun ff = RunTool({"export", project, "--to", "ffmetadata"});
+  ASSERT_EQ(ff.code, meOk);
+  EXPECT_TRUE(ff.Out().contains("\ntitle=C:\\\\pasta\\\\ \n[CHAPTER]\n")) << ff.Out().toStdString();
+  EXPECT_TRUE(ff.Out().contains("\ntitle=Meio \\\\ barra\n")) << ff.Out().toStdString();
+  EXPECT_TRUE(ff.Out().endsWith("\ntitle= fim \n")) << ff.Out().toStdString();
+  EXPECT_EQ(ff.Err(), "mmrk: mark \"C:\\pasta\\\" ends in \"\\\", which ffmpeg cannot read at the "
+                      "end of a value: its title is written with a space after it\n");
+}
+
 // The play list is the player's: the first default group (one that is not default before it
 // does not count), each entry the mark of its name in any ASCII letter case; what the player
 // cannot play is left out, and said.

@@ -3,10 +3,13 @@
 // Then round trips: export, new from the export, export again, and the two exports agree.
 
 #include "MmrkRun.h"
+#include "NewProject.h"
+#include "common/TextFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace od {
@@ -251,6 +254,14 @@ TEST(MmrkNew, NamesTheProjectSoThePlayerFindsItsMedia) {
        "Inconsistencia"},
       {{}, meUsage, "--from FILE"},
       {{"--from", chapters, "--frmo", "x"}, meUsage, "unknown option \"--frmo\""},
+      // "Aula 1@" and ".mmrk" around 300 letters: a name no file system holds; the bytes
+      // count, not the letters (125 of two bytes each).
+      {{"--from", chapters, "--name", QString(300, u'N')},
+       meNotWritten,
+       "the project's file name would be 312 bytes long, and a file name holds at most 255"},
+      {{"--from", chapters, "-o", folder.dir.filePath("Aula 1@" + QString(125, u'É') + ".mmrk")},
+       meNotWritten,
+       "would be 262 bytes long"},
       {{"--from", folder.dir.filePath("nada.txt")}, meUnreadable, "no such file"},
   };
   for (const TCase& c : cases) {
@@ -267,6 +278,200 @@ TEST(MmrkNew, NamesTheProjectSoThePlayerFindsItsMedia) {
   EXPECT_FALSE(QFileInfo::exists(folder.dir.filePath("Aula.1@chapters.mmrk")));
   EXPECT_EQ(RunTool({"new", folder.dir.filePath("Nada.mp4"), "--from", chapters}).code,
             meUnreadable);
+}
+
+// A name taken many times is numbered in order, skipping the numbers a name already holds,
+// whatever the name itself holds ("%2" included).
+TEST(MmrkNew, NamesTakenManyTimesAreNumberedInOrder) {
+  TMediaFolder folder;
+  QByteArray vtt = "WEBVTT\n";
+  QStringList names;
+  auto cue = [&](int aMs, const QString& aName) {
+    const QByteArray time = QString("00:00:%1.%2")
+                                .arg(aMs / 1000, 2, 10, QChar(u'0'))
+                                .arg(aMs % 1000, 3, 10, QChar(u'0'))
+                                .toUtf8();
+    vtt += "\n" + time + " --> " + time + "\n" + aName.toUtf8() + "\n";
+  };
+  cue(0, "Intro (5)");
+  cue(1, "50%2 off");
+  cue(2, "50%2 off");
+  for (int i = 0; i < 600; ++i)
+    cue(10 + i, i % 2 ? "intro" : "Intro");
+  const QString chapters = folder.Chapters(vtt);
+  const TMmrkRun run = RunTool({"new", folder.media, "--from", chapters});
+  ASSERT_EQ(run.code, meOk) << run.Err().toStdString();
+  QStringList expected{"Intro (5)", "50%2 off", "50%2 off (2)", "Intro"};
+  for (int i = 1, n = 2; i < 600; ++i, ++n) {
+    if (n == 5) ++n;
+    expected << QString("%1 (%2)").arg(i % 2 ? "intro" : "Intro").arg(n);
+  }
+  EXPECT_EQ(ReadBack(folder.dir.filePath("Aula 1@chapters.mmrk")).playList, expected);
+  EXPECT_TRUE(run.Err().contains("line 9: the name \"50%2 off\" is taken (line 6): the mark is "
+                                 "named \"50%2 off (2)\""))
+      << run.Err().left(400).toStdString();
+  EXPECT_EQ(run.Err().count("is taken"), 600);
+}
+
+// The fewest bytes a project takes is never more than what the store writes for it, and not far
+// below it: names short and long, accented, beyond Windows-1252 (a UTF-8 file), taken twice,
+// past one hour, and many of them.
+TEST(MmrkNew, TheLeastSizeOfAProjectIsNoMoreThanItsFile) {
+  struct TCase {
+    const char* what;
+    QByteArray input;
+    const char* media;
+  };
+  QByteArray many = "WEBVTT\n";
+  for (int i = 0; i < 2000; ++i)
+    many += QString("\n00:00:%1.%2 --> 00:00:%1.%2\nNome %3\n")
+                .arg(i / 1000, 2, 10, QChar(u'0'))
+                .arg(i % 1000, 3, 10, QChar(u'0'))
+                .arg(i)
+                .toUtf8();
+  const TCase cases[] = {
+      {"short", "0:00 A\n0:05 B\n", "clip10.mp4"},
+      {"accents and a long name", "0:00 Introdução\n0:05 " + QByteArray(5000, 'x') + "\n",
+       "clip10.mp4"},
+      {"beyond Windows-1252", "0:00 Ωμέγα\n0:05 日本語 ✓\n", "clip10.mp4"},
+      {"taken twice", "0:00 Um\n0:01 Um\n0:02 Um\n", "clip10.mp4"},
+      {"past one hour", "0:00:00 Início\n1:00:00 Depois da hora\n1:01:00 Fim\n", "hour.mp4"},
+      {"many", many, "clip10.mp4"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMediaFolder folder(QStringLiteral("Aula 1"), QString::fromUtf8(c.media));
+    const TMmrkRun run = RunTool({"new", folder.media, "--from", folder.Chapters(c.input)});
+    ASSERT_EQ(run.code, meOk) << run.Err().toStdString();
+    const QString project = folder.dir.filePath("Aula 1@chapters.mmrk");
+    QStringList names;
+    for (const TMarkRead& mark : ReadBack(project).marks)
+      names << mark.name;
+    const qint64 least = LeastProjectBytes(names);
+    const qint64 size = QFileInfo(project).size();
+    EXPECT_LE(least, size);
+    // What it leaves out: the notice, the project section and the group, numbers longer than
+    // one digit, and the bytes a character takes beyond one in UTF-8.
+    const bool utf8 = ReadBytes(project).startsWith("\xEF\xBB\xBF");
+    EXPECT_LT(size - least, 1000 + 25 * names.size() + (utf8 ? 2 * least : 0))
+        << size << " " << least;
+  }
+}
+
+// A project past the size limit on project files is refused before anything is written, saying
+// so: the store never makes it (for a million chapters that took minutes and gigabytes, and
+// then failed for another reason).
+TEST(MmrkNew, AProjectPastTheSizeLimitIsRefusedBeforeItIsMade) {
+  TMediaFolder folder;
+  // 400 chapters of 60,000 characters: each name stands three times in the project.
+  QByteArray vtt = "WEBVTT\n";
+  for (int i = 0; i < 400; ++i)
+    vtt +=
+        QString("\n00:00:00.%1 --> 00:00:00.%1\n%2 ").arg(i, 3, 10, QChar(u'0')).arg(i).toUtf8() +
+        QByteArray(60000, 'n') + "\n";
+  ASSERT_LT(vtt.size(), MaxProjectFileSize);
+  const QString chapters = folder.Chapters(vtt, "grande.vtt");
+  const TMmrkRun run = RunTool({"new", folder.media, "--from", chapters});
+  EXPECT_EQ(run.code, meNotWritten);
+  const QRegularExpressionMatch said =
+      QRegularExpression("^mmrk: nothing written: the project would be at least ([0-9]+) bytes, "
+                         "past the limit of 64 MB \\(67108864 bytes\\) on a project file: the "
+                         "player would not open it\n$")
+          .match(run.Err());
+  ASSERT_TRUE(said.hasMatch()) << run.Err().toStdString();
+  // Three times the names' 24 million characters, and a little more.
+  EXPECT_GT(said.captured(1).toLongLong(), 72000000);
+  EXPECT_LT(said.captured(1).toLongLong(), 72300000);
+  EXPECT_TRUE(run.out.isEmpty());
+  EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
+            QStringList({"Aula 1.mp4", "grande.vtt"}));
+}
+
+// Blanks around a name are the author's where the format carries them: WebVTT (a line break
+// inside a cue becomes one space, with the blanks beside it), ffmetadata (as ffmpeg keeps
+// them) and Matroska chapters (less the layout of an indented file); timestamp lines cannot
+// tell them from the blanks that part a time from its name.
+TEST(MmrkNew, BlanksAroundNamesAreKeptWhereTheFormatCarriesThem) {
+  const QStringList names{" Intro ", "\tCom tab", "Fim  "};
+  TProjectSpec spec;
+  spec.marks = {
+      {names[0], 0, 2000}, {names[1], 2000, 4000}, {names[2], 4000, 6000}, {"Meio", 6000, 7000}};
+  spec.groups = {PlayList({names[0], names[1], names[2], "Meio"})};
+  const QStringList trimmed{"Intro", "Com tab", "Fim", "Meio"};
+  struct TCase {
+    const char* format;
+    QStringList names;
+  } cases[] = {
+      {"webvtt-chapters", {names[0], names[1], names[2], "Meio"}},
+      {"ffmetadata", {names[0], names[1], names[2], "Meio"}},
+      {"timestamps", trimmed},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.format);
+    QTemporaryDir first;
+    TMediaFolder second(QStringLiteral("Aula"));
+    QFile::copy(TestMedia("clip10.mp4"), first.filePath("Aula.mp4"));
+    const QString original = WriteProject(first.filePath("Aula@Aula.mmrk"), spec);
+    const TMmrkRun exported = RunTool({"export", original, "--to", c.format});
+    ASSERT_EQ(exported.code, meOk) << exported.Err().toStdString();
+    const TMmrkRun made = RunTool({"new", second.media, "--from", second.Chapters(exported.out)});
+    ASSERT_EQ(made.code, meOk) << made.Err().toStdString();
+    EXPECT_EQ(ReadBack(second.dir.filePath("Aula@chapters.mmrk")).playList, c.names)
+        << exported.out.toStdString();
+  }
+  struct TInput {
+    QByteArray input;
+    QStringList names;
+  } inputs[] = {
+      {"WEBVTT\n\n00:00.000 --> 00:01.000\n  Duas  \n  linhas  \n\n"
+       "00:01.000 --> 00:02.000\n&#32;Ref&#x20;\n",
+       {"  Duas linhas  ", " Ref "}},
+      {";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=  A \\\n\n", {"  A  "}},
+      {"<Chapters><EditionEntry>"
+       "<ChapterAtom><ChapterTimeStart>00:00:00</ChapterTimeStart><ChapterTimeEnd>00:00:01"
+       "</ChapterTimeEnd><ChapterDisplay><ChapterString> Um </ChapterString></ChapterDisplay>"
+       "</ChapterAtom>\n"
+       "<ChapterAtom><ChapterTimeStart>00:00:01</ChapterTimeStart><ChapterTimeEnd>00:00:02"
+       "</ChapterTimeEnd><ChapterDisplay><ChapterString>\n        Indentado\n      "
+       "</ChapterString></ChapterDisplay></ChapterAtom>\n"
+       "</EditionEntry></Chapters>\n",
+       {" Um ", "Indentado"}},
+  };
+  for (const TInput& in : inputs) {
+    SCOPED_TRACE(in.input.toStdString());
+    TMediaFolder folder;
+    const TMmrkRun run = RunTool({"new", folder.media, "--from", folder.Chapters(in.input)});
+    ASSERT_EQ(run.code, meOk) << run.Err().toStdString();
+    EXPECT_EQ(ReadBack(folder.dir.filePath("Aula 1@chapters.mmrk")).playList, in.names);
+  }
+}
+
+// A character reference is read in a cue however many "&" and digits the cue holds around it.
+TEST(MmrkNew, WebVttReferencesAreReadInAnyNumber) {
+  struct TCase {
+    QByteArray cue;
+    QString name;
+  } cases[] = {
+      {"&amp;&lt;&gt;", "&<>"},
+      {"&#38;&#x26;&#X26;", "&&&"},
+      {"&#0000065;&#x00000042;", "AB"},
+      {"&;&amp", "&;&amp"},
+      {"a & b &amp; c", "a & b & c"},
+      {"&&&&amp;", "&&&&"},
+      {"&#1114112;&#x110000;&#xD800;&#0;&#x;&#12a;", "&#1114112;&#x110000;&#xD800;&#0;&#x;&#12a;"},
+      {"&#x1F600;", "\U0001F600"},
+      {QByteArray(100000, '&') + "fim", QString(100000, u'&') + "fim"},
+      {"&" + QByteArray(100000, '#') + ";", "&" + QString(100000, u'#') + ";"},
+      {"&#" + QByteArray(100000, '0') + "65;", "A"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.cue.left(80).toStdString());
+    TMediaFolder folder;
+    const QString chapters = folder.Chapters("WEBVTT\n\n00:00.000 --> 00:01.000\n" + c.cue + "\n");
+    const TMmrkRun run = RunTool({"new", folder.media, "--from", chapters});
+    ASSERT_EQ(run.code, meOk) << run.Err().left(300).toStdString();
+    EXPECT_EQ(ReadBack(folder.dir.filePath("Aula 1@chapters.mmrk")).playList, QStringList{c.name});
+  }
 }
 
 // A project of any name, in UTF-8 with its byte-order mark when Windows-1252 cannot hold a name

@@ -149,6 +149,65 @@ TEST(MmrkPlayers, FfmpegTakesTheChaptersOfFfmetadata) {
   }
 }
 
+// ffmpeg reads a "\\" at the end of a line, even an escaped one, as joining the next line to
+// it: a name ending in "\\" lost the chapter after it. Every chapter reaches ffmpeg, its title
+// as near to the name as ffmpeg can read it (a space after a last "\\"), blanks kept.
+TEST(MmrkPlayers, FfmpegTakesEveryChapterWhateverItsNameEndsWith) {
+  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+  const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
+  if (ffmpeg.isEmpty() || ffprobe.isEmpty())
+    GTEST_SKIP() << "ffmpeg is not installed (scripts/deps.sh installs it)";
+  struct TCase {
+    QString name, title;
+  } cases[] = {
+      {"C:\\pasta\\", "C:\\pasta\\ "},
+      {"Dois \\\\", "Dois \\\\ "},
+      {" brancos ", " brancos "},
+      {"\\", "\\ "},
+      {"x;#z\\n", "x;#z\\n"},
+      {"Fim \\", "Fim \\ "},
+      {"Último", "Último"},
+  };
+  QTemporaryDir dir;
+  TProjectSpec spec;
+  QStringList list;
+  for (int k = 0; k < int(std::size(cases)); ++k) {
+    spec.marks.append({cases[k].name, k * 1000, k * 1000 + 1000});
+    list << cases[k].name;
+  }
+  spec.groups = {PlayList(list)};
+  const QString project = ProjectWithMedia(dir.path(), "Aula", "X", spec);
+  const TMmrkRun exported = RunTool({"export", project, "--to", "ffmetadata"});
+  ASSERT_EQ(exported.code, meOk) << exported.Err().toStdString();
+  EXPECT_EQ(exported.Err().count("ends in \"\\\""), 4) << exported.Err().toStdString();
+  const QString chapters = dir.filePath("capitulos.txt");
+  WriteBytes(chapters, exported.out);
+  const QString merged = dir.filePath("Aula.mkv");
+  const TProgramRun merge =
+      RunProgram(ffmpeg, {"-v", "error", "-y", "-i", dir.filePath("Aula.mp4"), "-i", chapters,
+                          "-map_metadata", "1", "-codec", "copy", merged});
+  ASSERT_EQ(merge.code, 0) << merge.err.toStdString();
+  const TProgramRun probe =
+      RunProgram(ffprobe, {"-v", "error", "-show_chapters", "-of", "json", merged});
+  ASSERT_EQ(probe.code, 0) << probe.err.toStdString();
+  const QJsonArray read = QJsonDocument::fromJson(probe.out).object()["chapters"].toArray();
+  ASSERT_EQ(read.size(), qsizetype(std::size(cases))) << exported.out.toStdString();
+  for (int k = 0; k < read.size(); ++k) {
+    const QJsonObject chapter = read[k].toObject();
+    EXPECT_EQ(chapter["tags"]["title"].toString(), cases[k].title) << k;
+    EXPECT_NEAR(chapter["start_time"].toString().toDouble(), k, 0.001) << k;
+    EXPECT_NEAR(chapter["end_time"].toString().toDouble(), k + 1, 0.001) << k;
+  }
+  // mmrk reads its own file as ffmpeg does.
+  TMmrkRun made = RunTool({"new", dir.filePath("Aula.mp4"), "--from", chapters, "--name", "Volta"});
+  ASSERT_EQ(made.code, meOk) << made.Err().toStdString();
+  const QJsonObject back =
+      QJsonDocument::fromJson(RunTool({"show", "--json", dir.filePath("Aula@Volta.mmrk")}).out)
+          .object();
+  for (int k = 0; k < int(std::size(cases)); ++k)
+    EXPECT_EQ(back["marks"][k]["name"].toString(), cases[k].title) << k;
+}
+
 // Chapters that went into a Matroska file come back out of it through mkvextract's XML as the
 // same marks.
 TEST(MmrkPlayers, MkvextractChaptersComeBackAsMarks) {

@@ -4,7 +4,9 @@
 #include "Mmrk.h"
 
 #include "../support/Files.h"
+#include "../support/RunnableFiles.h"
 #include "common/TextFile.h"
+#include "marks/ProjectFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,6 +224,126 @@ TEST(Mmrk, CheckReportsWhatWouldNotPlay) {
     EXPECT_TRUE(out[qsizetype(i)].contains(QString::fromUtf8(expected[i])))
         << out[qsizetype(i)].toStdString() << " / " << expected[i];
   EXPECT_EQ(out.last(), "10 finding(s)");
+}
+
+// A file link to what the desktop would run is a finding, as the player refuses it; one to what
+// it shows is none.
+TEST(Mmrk, CheckFindsFileLinksTheDesktopWouldRun) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteRunnableFiles(dir));
+  QStringList lines{"<Section=Project@Aula>", "<Key=MediaFileExt>", "S|mp4", "</Key>", "</Section>",
+                    "<Section=PointNote@N>"};
+  for (size_t i = 0; i < std::size(RunnableFiles); ++i)
+    lines += QStringList{"<Header=Link@L" + QString::number(i) + ">",
+                         "<Key=Nome>",
+                         "S|L" + QString::number(i),
+                         "</Key>",
+                         "<Key=Link>",
+                         "S|" + QString::fromUtf8(RunnableFiles[i].name),
+                         "</Key>",
+                         "<Key=Tipo>",
+                         "S|FILE",
+                         "</Key>",
+                         "</Header>"};
+  lines += "</Section>";
+  const QString file = dir.filePath("Aula@X.mmrk");
+  WriteScriptLines(file, lines);
+
+  const TRun run = Mmrk({"check", file});
+  const QStringList links = run.Out().split('\n', Qt::SkipEmptyParts).filter("link \"L");
+  int refused = 0;
+  for (size_t i = 0; i < std::size(RunnableFiles); ++i) {
+    const TRunnableFile& c = RunnableFiles[i];
+    SCOPED_TRACE(c.name);
+    const QStringList found = links.filter("link \"L" + QString::number(i) + "\": ");
+    if (c.verdict == TFileVerdict::fvOpens) {
+      EXPECT_EQ(found, QStringList());
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(found.size(), 1);
+    if (found.size() != 1) continue;
+    EXPECT_TRUE(found[0].contains(c.verdict == TFileVerdict::fvProgram
+                                      ? "é um programa e não será executado"
+                                      : "é um atalho de aplicativo"))
+        << found[0].toStdString();
+  }
+  EXPECT_EQ(links.size(), refused) << run.Out().toStdString();
+}
+
+// The media is a file beside the project: an extension that would make its name lead out of the
+// project's folder (a "/"), or cut it short (a NUL), is reported by check, as the player refuses
+// such a project, and no play list names the file it leads to. Dots and control characters
+// alone still name a file in the folder: only its absence is reported. The folders "Aula.mp4"
+// and "Aula." beside the project are what a hostile author ships to let "Aula.mp4/../" lead
+// elsewhere.
+TEST(Mmrk, CheckAndExportRefuseAMediaExtensionThatLeavesTheFolder) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("fora");
+  WriteBytes(dir.filePath("fora/privado.mp4"), "media");
+  QDir(dir.path()).mkpath("Aula.mp4");
+  QDir(dir.path()).mkpath("Aula.");
+  struct TCase {
+    QString ext;
+    bool refused;
+  } cases[] = {
+      {"mp4/../fora/privado.mp4", true},
+      {"mp4/../../" + QFileInfo(dir.path()).fileName() + "/fora/privado.mp4", true},
+      {"/../fora/privado.mp4", true},
+      {QString("mp4") + QChar(0) + "/x", true},
+      {QString("mp4") + QChar(0), true},
+      {"mp4..", false},
+      {"..", false},
+      {QString("mp4") + QChar(1), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QString(c.ext).replace(QChar(0), "\\0").toStdString());
+    const QString project = dir.filePath("Aula@X.mmrk");
+    WriteScriptLines(project, {"<Section=Project@Aula>",
+                               "<Key=MediaFileExt>",
+                               "S|" + c.ext,
+                               "</Key>",
+                               "</Section>",
+                               "<Section=Mark@Minhas Marcas>",
+                               "<Header=Mark@A>",
+                               "<Key=PointIni>",
+                               "I|0",
+                               "</Key>",
+                               "<Key=PointFim>",
+                               "I|1000",
+                               "</Key>",
+                               "</Header>",
+                               "<Header=Grupo@G>",
+                               "<Key=Default>",
+                               "B|1",
+                               "</Key>",
+                               "<Mult=Texto>",
+                               "A",
+                               "</Mult>",
+                               "</Header>",
+                               "</Section>"});
+    const TRun check = Mmrk({"check", project});
+    EXPECT_EQ(check.code, meFindings) << check.Out().toStdString();
+    EXPECT_EQ(check.Out().contains("names no file beside the project"), c.refused)
+        << check.Out().toStdString();
+    EXPECT_EQ(check.Out().contains(MediaExtMessage()), c.refused);
+    EXPECT_EQ(check.Out().contains("is not beside the project"), !c.refused);
+    for (const char* format : {"mpv-edl", "xspf"}) {
+      SCOPED_TRACE(format);
+      const TRun list = Mmrk({"export", project, "--to", format});
+      if (c.refused) {
+        EXPECT_EQ(list.code, meNotWritten);
+        EXPECT_TRUE(list.out.isEmpty()) << list.Out().toStdString();
+        EXPECT_TRUE(list.Err().contains("names no file beside the project"))
+            << list.Err().toStdString();
+      } else {
+        EXPECT_EQ(list.code, meOk) << list.Err().toStdString();
+      }
+      EXPECT_FALSE(list.out.contains("privado")) << list.Out().toStdString();
+    }
+    // The chapter lists name no media, and stay as they were.
+    EXPECT_EQ(Mmrk({"export", project, "--to", "webvtt-chapters"}).code, meOk);
+  }
 }
 
 // A project that many links point into is read once: every spelling of its path gives the

@@ -12,7 +12,9 @@ fi
 source "$loader"
 # shellcheck disable=SC1090
 source "$completion"
-cd "$(mktemp -d)" || exit 1
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
 touch 'Aula 1@Resumo.mmrk' 'Aula 1.mp4' chapters.txt
 
 failures=0

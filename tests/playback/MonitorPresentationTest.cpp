@@ -2,6 +2,7 @@
 // through real libvlc (dummy outputs), its play list walked to the end.
 
 #include "../support/ConfigFolder.h"
+#include "../support/Openings.h"
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
@@ -85,7 +86,7 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     TfrmManager manager(0);
     bool closed = false;
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-    ASSERT_TRUE(manager.ProjectInc(path));
+    ASSERT_TRUE(Opened(manager, path));
     manager.ProjectShow(0, true);
     ASSERT_TRUE(manager.Viewer());
     TPasLibVlcPlayer* player = manager.Viewer()->Player();
@@ -118,7 +119,7 @@ TEST(MonitorPresentation, WalksAPlayListOutOfTimeOrderWithANoteToTheEnd) {
     EXPECT_EQ(trace.Lines("pause").size(), 1);
 
     // Resumed inside the note's window, it plays on through A and B to the end.
-    ClickButton(manager.Viewer(), "jvImgPlay");
+    ASSERT_NO_FATAL_FAILURE(ClickButton(manager.Viewer(), "jvImgPlay"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000)) << trace.Text();
     EXPECT_EQ(opened.size(), 1);
   }
@@ -246,7 +247,7 @@ const TWalkCase kWalkCases[] = {
      false,
      {},
      {},
-     {"mark index=0", "pause note=0", "mark index=0", "link kind=mark result=followed",
+     {"mark index=0", "pause note=0", "link kind=mark result=followed", "mark index=0",
       "end end=20000", "pop id=1", "mark index=0", "end end=3000", "pop id=0", "closed"}},
     {"RepeatOfAMarkEndingAtTheMediaEnd",
      Lesson({{"Z", 18500, 20000}}, {"Z"}),
@@ -310,17 +311,20 @@ TEST_P(MonitorWalk, WalksThePlayListAndShowsTheRightPictureAtEachBoundary) {
     TfrmManager manager(0);
     bool closed = false;
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-    ASSERT_TRUE(manager.ProjectInc(path));
+    ASSERT_TRUE(Opened(manager, path));
     manager.ProjectShow(0, false);
     TfrmViewer* viewer = manager.Viewer();
     ASSERT_TRUE(viewer);
-    viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
+    QObject::connect(viewer->Player(), &TPasLibVlcPlayer::OnPicturePresented, viewer,
+                     [viewer] { gShown = FrameNumberOf(viewer->Player()->PresentedPicture()); });
     gShown = -1;
-    if (c.FRepeat) ClickButton(viewer, "btnRepeat");
+    if (c.FRepeat) {
+      ASSERT_NO_FATAL_FAILURE(ClickButton(viewer, "btnRepeat"));
+    }
     if (c.FByPlayClick) {
       // Nothing plays until Play is pressed.
       EXPECT_FALSE(viewer->Player()->HasMedia());
-      ClickButton(viewer, "jvImgPlay");
+      ASSERT_NO_FATAL_FAILURE(ClickButton(viewer, "jvImgPlay"));
     } else {
       manager.PlayNextTrecho(0);
     }
@@ -462,20 +466,22 @@ TEST_P(MonitorEnds, ASeekPastTheLessonWaitsAtItsEndAndSaysSo) {
   bool closed = false;
   TfrmManager manager(0);
   QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-  ASSERT_TRUE(manager.ProjectInc(path));
-  // The viewer is made first, so that the pictures reach the tap from the media's start.
+  ASSERT_TRUE(Opened(manager, path));
+  // The viewer is made first, so that every picture presented is counted from the media's start.
   manager.ProjectShow(0, false);
   // Gone with the presentation once the walk ends it.
   const QPointer<TfrmViewer> viewer = manager.Viewer();
   ASSERT_TRUE(viewer);
   const QPointer<TPasLibVlcPlayer> player = viewer->Player();
-  player->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
+  QObject::connect(player.data(), &TPasLibVlcPlayer::OnPicturePresented, viewer.data(),
+                   [shown = player.data()] { gShown = FrameNumberOf(shown->PresentedPicture()); });
   gShown = -1;
   const bool byLink = !c.FAction;
   if (byLink) {
     manager.ProjectList().Entry(0)->iMarkInfo()->SetiPlaying(false);
-    manager.StartAt({}, 999999999);
-    manager.ProjectShow(0, true);
+    TMomentLink far;
+    far.startMs = 999999999;
+    manager.ProjectShow(0, true, far);
   } else {
     manager.StartPlayList();
   }
@@ -577,13 +583,14 @@ TEST(MonitorPresentation, AtTwiceTheSpeedJumpsAndNotePausesComeWithinOnePicture)
     TfrmManager manager(0);
     bool closed = false;
     QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
-    ASSERT_TRUE(manager.ProjectInc(path));
+    ASSERT_TRUE(Opened(manager, path));
     manager.ProjectShow(0, false);
     TfrmViewer* viewer = manager.Viewer();
     ASSERT_TRUE(viewer);
     viewer->SetSpeed(2.0);
     ASSERT_EQ(viewer->Player()->Rate(), 2.0);
-    viewer->Player()->SetFrameTap([](const QImage& aFrame) { gShown = FrameNumberOf(aFrame); });
+    QObject::connect(viewer->Player(), &TPasLibVlcPlayer::OnPicturePresented, viewer,
+                     [viewer] { gShown = FrameNumberOf(viewer->Player()->PresentedPicture()); });
     gShown = -1;
     manager.PlayNextTrecho(0);
     int seen = 0;
@@ -654,9 +661,11 @@ TEST_P(MonitorMoment, StartsWhereTheLinkSays) {
 
   TPlaybackTrace trace;
   TfrmManager manager(0);
-  ASSERT_TRUE(manager.ProjectInc(path));
-  manager.StartAt(QString::fromUtf8(c.FMark), c.FMs < 0 ? std::nullopt : std::optional(c.FMs));
-  manager.ProjectShow(0, true);
+  ASSERT_TRUE(Opened(manager, path));
+  TMomentLink start;
+  start.mark = QString::fromUtf8(c.FMark);
+  if (c.FMs >= 0) start.startMs = c.FMs;
+  manager.ProjectShow(0, true, start);
   ASSERT_TRUE(manager.Viewer());
   TPasLibVlcPlayer* player = manager.Viewer()->Player();
   ASSERT_TRUE(QTest::qWaitFor(

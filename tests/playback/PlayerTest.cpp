@@ -1,10 +1,12 @@
-// The media player control with the real libvlc (dummy outputs), on Qt's offscreen platform.
+// The media player control with the real libvlc (its memory video output, the dummy audio
+// output), on Qt's offscreen platform.
 // Waits are bounded and generous: the machine running the tests may be loaded.
 
 #include "../support/Waits.h"
 #include "FrameBars.h"
 #include "MediaClock.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TVideoSurface.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,15 +37,16 @@ qint64 TimeAt(const QSignalSpy& aSpy, qsizetype aIndex) {
 
 class PlayerTest : public testing::Test {
 protected:
-  // Declared before the player, which stops libvlc's video thread (the tap's caller) when it
-  // is destroyed.
-  std::atomic<int> FShownFrame{-1};
   TPasLibVlcPlayer player;
+  // The number of the picture presented last, -1 before the first.
+  int FShownFrame = -1;
 
   void TapFrames() {
-    player.SetFrameTap([this](const QImage& aFrame) { FShownFrame = FrameNumberOf(aFrame); });
+    QObject::connect(&player, &TPasLibVlcPlayer::OnPicturePresented, &player,
+                     [this] { FShownFrame = FrameNumberOf(player.PresentedPicture()); });
   }
-  // Plays aName and waits until it plays and its time has been reported once.
+  // Plays aName and waits until it plays and its time has been reported once; the caller
+  // stops on a failure through ASSERT_NO_FATAL_FAILURE.
   void PlayAndWait(const char* aName) {
     QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
     player.Play(Media(aName));
@@ -133,7 +136,7 @@ TEST_F(PlayerTest, PauseAndResumeActOnlyInTheirStatesAndIsPlayFollows) {
 }
 
 TEST_F(PlayerTest, StopReturnsStoppedAndTheStoppedReportFollowsOnce) {
-  PlayAndWait("clip10.mp4");
+  ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
   QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
   player.Stop();
@@ -159,14 +162,14 @@ TEST_F(PlayerTest, StopInAnyStateLeavesNothingOfTheMediaBehind) {
       {"playing", [this] { PlayAndWait("clip10.mp4"); }},
       {"paused",
        [this] {
-         PlayAndWait("clip10.mp4");
+         ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
          player.Pause();
          ASSERT_EQ(player.State(), TState::Paused);
        }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    c.reach();
+    ASSERT_NO_FATAL_FAILURE(c.reach());
     QString order; // S: stopped, L<seconds>: a length, T: a time
     const QList<QMetaObject::Connection> recorders{
         QObject::connect(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped, [&] { order += 'S'; }),
@@ -188,9 +191,9 @@ TEST_F(PlayerTest, StopInAnyStateLeavesNothingOfTheMediaBehind) {
     EXPECT_EQ(order.count('S'), 1) << order.toStdString();
     EXPECT_FALSE(order.contains("L10")) << order.toStdString();
     EXPECT_TRUE(order.contains("L20")) << order.toStdString();
-    player.Stop();
     QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
-    ASSERT_TRUE(stopped.wait(kWait));
+    player.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
   }
 }
 
@@ -212,7 +215,7 @@ TEST_F(PlayerTest, MediaPlayedToItsEndReportsTheEndThenStoppedOnce) {
 }
 
 TEST_F(PlayerTest, SeekWhenNotPlayingReportsTheNewTimeInsideTheCall) {
-  PlayAndWait("clip10.mp4");
+  ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
   player.SetVideoPosInMs(2000); // playing: reported later by libvlc
   EXPECT_EQ(times.size(), 0);
@@ -253,7 +256,7 @@ TEST_F(PlayerTest, SeekRightAfterPlayTakesEffect) {
 }
 
 TEST_F(PlayerTest, PlayOfAnotherFileWhilePlayingStopsTheFirstAndStartsTheSecond) {
-  PlayAndWait("clip10.mp4");
+  ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
   QSignalSpy lengths(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged);
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
   QString order; // S: stopped, T: time, L: length
@@ -317,7 +320,7 @@ TEST_P(PlayFailure, IsReportedOnceAndThePlayerGoesOn) {
       << errors.at(0).at(0).toString().toStdString();
   EXPECT_FALSE(player.IsPlay());
   EXPECT_EQ(player.GetVideoPosInMs(), 0);
-  PlayAndWait("clip10.mp4");
+  ASSERT_NO_FATAL_FAILURE(PlayAndWait("clip10.mp4"));
   ASSERT_TRUE(RunQueued());
   EXPECT_EQ(errors.size(), 1);
 }
@@ -343,9 +346,11 @@ void PrintTo(const TDestroyCase& aCase, std::ostream* aOut) {
 class DestroyPlayer : public testing::TestWithParam<TDestroyCase> {};
 
 TEST_P(DestroyPlayer, WhilePlayingLeavesNoReportBehind) {
+  TVideoSurface surface;
   auto* player = new TPasLibVlcPlayer;
-  std::atomic<int> frames{0};
-  player->SetFrameTap([&](const QImage&) { ++frames; });
+  player->SetVideoSurface(&surface);
+  int frames = 0;
+  QObject::connect(player, &TPasLibVlcPlayer::OnPicturePresented, [&] { ++frames; });
   int reports = 0;
   QObject::connect(player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged, [&] { ++reports; });
   player->Play(Media("clip10.mp4"));
@@ -353,10 +358,12 @@ TEST_P(DestroyPlayer, WhilePlayingLeavesNoReportBehind) {
   if (GetParam().FPaused) player->Pause();
   delete player;
   const int framesAtDeath = frames;
+  EXPECT_TRUE(surface.Picture().isNull());
   // Reports posted before the player went must not reach it; nothing is drawn any more (libvlc's
   // video thread has ended with the player).
   ASSERT_TRUE(RunQueued());
   EXPECT_EQ(frames, framesAtDeath);
+  EXPECT_TRUE(surface.Picture().isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, DestroyPlayer,
@@ -366,18 +373,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, DestroyPlayer,
                          [](const testing::TestParamInfo<TDestroyCase>& aInfo) {
                            return aInfo.param.FLabel;
                          });
-
-TEST_F(PlayerTest, ClickOnTheVideoSurfaceIsReported) {
-  QSignalSpy clicks(&player, &TPasLibVlcPlayer::OnClick);
-  player.resize(320, 240);
-  player.show();
-  auto* surface = player.findChild<QWidget*>();
-  ASSERT_NE(surface, nullptr);
-  QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 100));
-  EXPECT_EQ(clicks.size(), 1);
-  QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(100, 100));
-  EXPECT_EQ(clicks.size(), 1);
-}
 
 // Whatever the player was doing, Play starts the new media from its beginning and plays it: the
 // media before is reported stopped once and never taken for a failure, and a pause or a seek
@@ -403,7 +398,7 @@ bool StartPlaying(TPasLibVlcPlayer& aPlayer, const char* aName) {
 class Replay : public PlayerTest, public testing::WithParamInterface<TReplayCase> {};
 
 TEST_P(Replay, TheNewMediaPlaysFromItsBeginning) {
-  GetParam().FBefore(player);
+  ASSERT_NO_FATAL_FAILURE(GetParam().FBefore(player));
   QSignalSpy times(&player, &TPasLibVlcPlayer::OnMediaPlayerTimeChanged);
   QSignalSpy lengths(&player, &TPasLibVlcPlayer::OnMediaPlayerLengthChanged);
   QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
@@ -452,6 +447,132 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     0}),
     [](const testing::TestParamInfo<TReplayCase>& aInfo) { return aInfo.param.FLabel; });
+
+// The pictures presented while the media plays are the media's own, each a new one, in the
+// order of the media, each with the time libvlc asked for it; the surface draws the one
+// presented last. Stopping takes the picture away.
+TEST_F(PlayerTest, PresentsTheMediasPicturesInOrderToItsSurface) {
+  TVideoSurface surface;
+  player.SetVideoSurface(&surface);
+  struct TShown {
+    int FFrame;
+    quint64 FSerial;
+    qint64 FDisplayNs;
+  };
+  std::vector<TShown> shown;
+  bool drawn = true;
+  QObject::connect(&player, &TPasLibVlcPlayer::OnPicturePresented, &player, [&] {
+    const TVideoPicture& picture = player.PresentedPicture();
+    shown.push_back({FrameNumberOf(picture), picture.Serial(), picture.DisplayNs()});
+    drawn = drawn && surface.Picture().Is(picture);
+  });
+  player.Play(Media("frames.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 20; }, kWait)) << shown.size();
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(surface.Shape(), QSize(192, 32));
+  for (size_t i = 1; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(shown[i].FFrame, shown[i - 1].FFrame);
+    EXPECT_GT(shown[i].FSerial, shown[i - 1].FSerial);
+    EXPECT_GT(shown[i].FDisplayNs, shown[i - 1].FDisplayNs);
+  }
+  // From the first pictures of the media on.
+  EXPECT_LT(shown.front().FFrame, 25);
+
+  player.Stop();
+  EXPECT_TRUE(player.PresentedPicture().isNull());
+  EXPECT_TRUE(surface.Picture().isNull());
+  const size_t atStop = shown.size();
+  ASSERT_TRUE(RunQueued());
+  EXPECT_EQ(shown.size(), atStop);
+  QTemporaryDir dir;
+  EXPECT_FALSE(player.TakeSnapshot(dir.filePath("after-stop.png")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("after-stop.png")));
+}
+
+// Paused, the picture held stays presented, and libvlc showing it again and again (every 80 ms
+// or so) presents nothing new; a snapshot writes that very picture, and asks nothing of libvlc.
+TEST_F(PlayerTest, PausedTheHeldPictureStaysAndIsWhatASnapshotSaves) {
+  TapFrames();
+  int presented = 0;
+  QObject::connect(&player, &TPasLibVlcPlayer::OnPicturePresented, &player, [&] { ++presented; });
+  player.Play(Media("frames.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FShownFrame >= 25; }, kWait));
+  player.Pause();
+  // The pause reaches libvlc's pictures a picture or two later; then nothing comes any more.
+  TMediaClock clock;
+  ASSERT_TRUE(clock.Wait(500));
+  const int settled = presented;
+  const int held = FShownFrame;
+  ASSERT_TRUE(clock.Wait(1000));
+  EXPECT_EQ(presented, settled);
+  EXPECT_EQ(FShownFrame, held);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("held.png");
+  ASSERT_TRUE(player.TakeSnapshot(path));
+  const QImage saved(path, "PNG");
+  EXPECT_EQ(saved.size(), QSize(192, 32));
+  EXPECT_EQ(FrameNumberOf(saved), held);
+}
+
+// The picture's shape is the video's with its pixels' aspect applied and turned as the media
+// says, as libvlc's own output showed it; snapshots are saved in that shape. Media without video
+// presents no picture.
+struct TShapeCase {
+  const char* FLabel;
+  const char* FMedia;
+  QSize FShape;
+  // Where the white half of the picture lies in the snapshot ("left", "bottom").
+  const char* FWhite;
+};
+void PrintTo(const TShapeCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FLabel;
+}
+
+class PictureShape : public PlayerTest, public testing::WithParamInterface<TShapeCase> {};
+
+TEST_P(PictureShape, FollowsTheVideoTrack) {
+  const TShapeCase& c = GetParam();
+  TVideoSurface surface;
+  player.SetVideoSurface(&surface);
+  QSignalSpy stopped(&player, &TPasLibVlcPlayer::OnMediaPlayerStopped);
+  QSignalSpy presented(&player, &TPasLibVlcPlayer::OnPicturePresented);
+  player.Play(Media(c.FMedia));
+  if (c.FShape.isEmpty()) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWait));
+    EXPECT_EQ(presented.size(), 0);
+    EXPECT_TRUE(player.VideoShape().isEmpty());
+    return;
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return presented.size() >= 3; }, kWait));
+  EXPECT_EQ(player.VideoShape(), c.FShape);
+  EXPECT_EQ(surface.Shape(), c.FShape);
+  // libvlc turns the pictures itself.
+  const QSize size = player.PresentedPicture().Size();
+  EXPECT_EQ(size.width() > size.height(), c.FShape.width() > c.FShape.height())
+      << size.width() << "x" << size.height();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("shape.png");
+  ASSERT_TRUE(player.TakeSnapshot(path));
+  const QImage saved(path, "PNG");
+  ASSERT_EQ(saved.size(), c.FShape);
+  if (!c.FWhite) return;
+  const QString white = QString::fromLatin1(c.FWhite);
+  const QPoint near = white == "left" ? QPoint(saved.width() / 8, saved.height() / 2)
+                                      : QPoint(saved.width() / 2, saved.height() * 7 / 8);
+  const QPoint far = QPoint(saved.width() - 1 - near.x(), saved.height() - 1 - near.y());
+  EXPECT_GT(qGray(saved.pixel(near)), 200);
+  EXPECT_LT(qGray(saved.pixel(far)), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, PictureShape,
+    testing::Values(TShapeCase{"Square", "clip10.mp4", QSize(128, 96), nullptr},
+                    TShapeCase{"Anamorphic", "anamorphic.mp4", QSize(128, 48), "left"},
+                    TShapeCase{"Turned", "turned.mp4", QSize(32, 64), "bottom"},
+                    TShapeCase{"NoVideo", "audio.mp3", QSize(), nullptr}),
+    [](const testing::TestParamInfo<TShapeCase>& aInfo) { return aInfo.param.FLabel; });
 
 } // namespace
 

@@ -30,6 +30,13 @@ TEST(SnapshotName, IsTheProjectTheMarkAndTheTimeMadeSafeForAFileName) {
       // No "/" (a folder) nor control characters, C0, DEL, C1, or line separators.
       {"a/b/", "c\td\x1b[2Ke\x7f", 1000, "ab - cd[2Ke - 00h00m01s"},
       {"P", QString("x\u0085y\u2028z\n"), 0, "P - xyz - 00h00m00s"},
+      // No bidirectional controls: a right-to-left override in a mark name would show
+      // "Resumo\u202Egnp.exe - ..." as "Resumo...exe.png" in a file manager.
+      {"A\u061CB\u200E\u200FC", "\u202Agnp\u202B\u202C\u202D\u202Eexe", 0,
+       "ABC - gnpexe - 00h00m00s"},
+      {"\u2066P\u2067\u2068\u2069", "\u202EM", 0, "P - M - 00h00m00s"},
+      // Other format characters stay: the zero-width joiner is part of words and emoji.
+      {"a\u200Db", "M", 0, "a\u200Db - M - 00h00m00s"},
       // Not a hidden file; a mark left empty is left out.
       {"..oculto", "/", 0, "oculto - 00h00m00s"},
       {" . x", "M", 0, "x - M - 00h00m00s"},

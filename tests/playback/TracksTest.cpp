@@ -4,6 +4,7 @@
 #include "../support/CategoryLog.h"
 #include "../support/Environment.h"
 #include "../support/OwnFiles.h"
+#include "MediaClock.h"
 #include "TrackMedia.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
@@ -60,6 +61,16 @@ protected:
                                 kWait));
   }
 
+  // How far the player's media gets while aMs of another media play at the normal speed:
+  // about aMs times the speed libvlc plays at (the speed the player keeps says nothing of it).
+  qint64 Progress(int aMs) {
+    TMediaClock clock;
+    if (!clock.Wait(0)) return -1;
+    const qint64 from = player.GetVideoPosInMs();
+    if (!clock.Wait(aMs)) return -1;
+    return player.GetVideoPosInMs() - from;
+  }
+
   static inline QTemporaryDir* FFolder = nullptr;
   static inline QString FMedia;
   TPasLibVlcPlayer player;
@@ -67,7 +78,7 @@ protected:
 
 TEST_F(TrackMediaTest, TheMediasTracksAreListedAndChosen) {
   QSignalSpy changes(&player, &TPasLibVlcPlayer::OnMediaPlayerTracksChanged);
-  PlayAndWaitForTracks(FMedia);
+  ASSERT_NO_FATAL_FAILURE(PlayAndWaitForTracks(FMedia));
   EXPECT_FALSE(changes.isEmpty());
   const auto audio = player.AudioTracks();
   ASSERT_EQ(audio.size(), 2);
@@ -116,7 +127,7 @@ TEST_F(TrackMediaTest, SubtitleFilesBesideTheMediaAreListed) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(texts[i]);
     file.close();
-    PlayAndWaitForTracks(media);
+    ASSERT_NO_FATAL_FAILURE(PlayAndWaitForTracks(media));
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.SubtitleTracks().size() == 2; }, kWait))
         << Names(player.SubtitleTracks()).join('|').toStdString();
     player.Stop();
@@ -134,7 +145,7 @@ TEST_F(TrackMediaTest, ASubtitleFileIsAddedToTheMediaAndPutInUse) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("1\n00:00:00,500 --> 00:00:11,000\nMinhas\n");
   file.close();
-  PlayAndWaitForTracks(media);
+  ASSERT_NO_FATAL_FAILURE(PlayAndWaitForTracks(media));
   ASSERT_EQ(player.SubtitleTracks().size(), 1);
   ASSERT_TRUE(player.AddSubtitleFile(other, true));
   ASSERT_TRUE(QTest::qWaitFor([&] { return player.SubtitleTracks().size() == 2; }, kWait));
@@ -161,15 +172,20 @@ TEST_F(TrackMediaTest, TheSpeedHoldsForEveryMediaAndTheSoundKeepsItsPitch) {
   EXPECT_EQ(rates.at(0).at(0).toDouble(), 1.5);
   player.SetRate(1.5); // no change, no report
   EXPECT_EQ(rates.size(), 1);
-  PlayAndWaitForTracks(FMedia);
+  ASSERT_NO_FATAL_FAILURE(PlayAndWaitForTracks(FMedia));
   const auto scaletempo = [&] {
     QMutexLocker lock(&mutex);
     return vlcLines.filter(QStringLiteral("using audio filter module \"scaletempo\"")).size();
   };
   EXPECT_TRUE(QTest::qWaitFor([&] { return scaletempo() > 0; }, kWait));
+  // libvlc plays at the speed set before the player was made: 1.5 s of media in a second,
+  // nearer that than the 1 s of the normal speed.
+  EXPECT_GE(Progress(2000), 2000 * 5 / 4);
   player.SetRate(2.0);
-  PlayAndWaitForTracks(FMedia);
+  ASSERT_NO_FATAL_FAILURE(PlayAndWaitForTracks(FMedia));
   EXPECT_EQ(player.Rate(), 2.0);
+  // And the next media at the speed set since.
+  EXPECT_GE(Progress(2000), 2000 * 3 / 2);
   qInstallMessageHandler(previous);
   QLoggingCategory::setFilterRules(QString());
   // Out of range: the nearer end.

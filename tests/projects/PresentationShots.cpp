@@ -6,8 +6,11 @@
 //
 // presentation_shots FOLDER [LANGUAGE]: LANGUAGE 0 (Portuguese, default) or 1 (English).
 #include "../support/Demo.h"
+#include "../support/Openings.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TVideoSurface.h"
+#include "playback/TfrmViewer.h"
 #include "playback/VideoPlatform.h"
 #include "presentation/TfrmManager.h"
 #include "projects/LessonMemory.h"
@@ -62,7 +65,7 @@ void SaveScreen(const QString& aFolder, const QString& aName, const QRect& aArea
 using namespace od;
 
 int main(int argc, char** argv) {
-  PrepareVideoPlatform(argc, argv);
+  PrepareVideoPlatform();
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   const int language = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
   CopyDemo(folder.path());
 
   TfrmManager manager(language);
-  manager.ProjectInc(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
+  Opened(manager, folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
   manager.ProjectShow(0, true);
   TfrmViewer* viewer = manager.Viewer();
   QWidget* panel = manager.Acompanhamento();
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
   Save(viewer, out, QStringLiteral("viewer-feedback-snapshot"));
 
   // The context menu, as a right click on the video opens it.
-  QWidget* video = player->findChild<QWidget*>();
+  QWidget* video = viewer->VideoSurface();
   const QPoint at = video->rect().center() - QPoint(video->width() / 4, video->height() / 4);
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, video->mapToGlobal(at));
   QApplication::sendEvent(video, &menuEvent);
@@ -158,7 +161,7 @@ int main(int argc, char** argv) {
   // The next opening of the lesson, left in its second entry with its first mark seen: the offer
   // to go on above the video, the seen mark in the panel and on the track bar.
   TfrmManager again(language);
-  again.ProjectInc(folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
+  Opened(again, folder.filePath(QStringLiteral("Aula 1@Resumo.mmrk")));
   TLessonMemory().Store(TLessonMemory::KeyOf(*again.iMarkProject()),
                         {1, 14000, {QStringLiteral("Abertura")}});
   again.ProjectShow(0, true);

@@ -5,9 +5,11 @@
 #include "../playback/TrackMedia.h"
 #include "../support/Children.h"
 #include "../support/ConfigFolder.h"
+#include "../support/Demo.h"
 #include "../support/Environment.h"
 #include "../support/Files.h"
 #include "../support/GridClicks.h"
+#include "../support/Openings.h"
 #include "../support/OwnFiles.h"
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
@@ -25,8 +27,10 @@
 #include "playback/TFullScreenOverlay.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TPasLibVlcPlayer.h"
+#include "playback/TVideoSurface.h"
 #include "playback/TfrmViewer.h"
 #include "presentation/TfrmManager.h"
+#include "windows/PlainText.h"
 #include "windows/TLanguages.h"
 #include "windows/TStringGrid.h"
 #include "windows/TfrmAcompanhamento.h"
@@ -109,6 +113,8 @@ protected:
   void TearDown() override {
     manager.FormClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // An opening the test left under way is done with the folder before it goes.
+    EXPECT_TRUE(ReadersDone());
   }
 
   // Writes project aName@Set.mmrk and its media (a copy of aMedia named for the project)
@@ -160,13 +166,11 @@ protected:
 // ---- The demo, end to end -----------------------------------------------------------------
 
 TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
-  const QDir demo(OD_SOURCE_DIR "/demo");
-  for (const QString& name : demo.entryList(QDir::Files))
-    QFile::copy(demo.filePath(name), FDir.filePath(name));
+  ASSERT_TRUE(CopyDemo(FDir.path()));
   const QStringList before = Snapshot(FDir.path());
   QSignalSpy closed(&manager, &TfrmManager::Closed);
 
-  ASSERT_TRUE(manager.ProjectInc(FDir.filePath("Aula 1@Resumo.mmrk")));
+  ASSERT_TRUE(Opened(manager, FDir.filePath("Aula 1@Resumo.mmrk")));
   manager.ProjectShow(0, true);
 
   // The panel lists the play list in its order, and the first mark is announced.
@@ -182,7 +186,7 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   EXPECT_TRUE(manager.Viewer()->isVisible());
   EXPECT_EQ(manager.Viewer()->windowTitle(), "Dezire - Visualizador");
   ASSERT_TRUE(WaitPlaying());
-  EXPECT_FALSE(Player()->isHidden());
+  EXPECT_TRUE(Player()->Visible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoLenInMs() > 0; }, kWait));
   EXPECT_EQ(Child<QLabel>(manager.Viewer(), "lblTrackFinalTime")->text(), "00:00:24");
   const auto* track = Child<TMediaTrackBar>(manager.Viewer(), "advTrckBrMediaTrack");
@@ -220,7 +224,7 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
 TEST_F(Presentation, TheMediaBesideTheProjectPlaysNotTheRecordedFolder) {
   TProjectSpec spec = ThreeMarks();
   spec.mediaPath = "C:\\Aulas\\";
-  ASSERT_TRUE(manager.ProjectInc(Project("Aula", spec)));
+  ASSERT_TRUE(Opened(manager, Project("Aula", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
@@ -248,10 +252,10 @@ TEST_F(Presentation, ThePictureOrTheStandInIsChosenByTheMediaItself) {
     SCOPED_TRACE(c.name);
     TProjectSpec spec = ThreeMarks();
     spec.ext = c.ext;
-    ASSERT_TRUE(manager.ProjectInc(Project(c.name, spec, c.media)));
+    ASSERT_TRUE(Opened(manager, Project(c.name, spec, c.media)));
     manager.ProjectShow(index++, true);
     // The player hidden uncovers the stand-in animation beneath it.
-    EXPECT_EQ(!Player()->isHidden(), c.picture);
+    EXPECT_EQ(Player()->Visible(), c.picture);
   }
 }
 
@@ -276,7 +280,7 @@ TEST_F(Presentation, MediaThatIsNoRegularFileIsNamedForWhatItIs) {
     SCOPED_TRACE(c.name);
     const QString media = FDir.filePath(QString(c.name) + ".mp4");
     ASSERT_TRUE(c.make(media));
-    ASSERT_TRUE(manager.ProjectInc(Project(c.name, ThreeMarks())));
+    ASSERT_TRUE(Opened(manager, Project(c.name, ThreeMarks())));
     FMessages.clear();
     manager.ProjectShow(index++, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait));
@@ -340,7 +344,7 @@ TEST_F(Presentation, AFailedOpeningIsShownByTheManagerWithNothingLeftBehind) {
       shown << aMessage;
       filesAtShow = Snapshot(FDir.path());
     });
-    const bool opened = c.mark ? manager.ProjectInc(c.path, c.mark) : manager.ProjectInc(c.path);
+    const bool opened = bool(c.mark ? Opened(manager, c.path, c.mark) : Opened(manager, c.path));
     SetMessageHandler(previous);
     EXPECT_FALSE(opened);
     ASSERT_EQ(shown.size(), 1);
@@ -360,7 +364,7 @@ TEST_F(Presentation, AProjectCutShortOpensWithAWarning) {
   QList<TMessage> shown;
   const TMessageHandler previous =
       SetMessageHandler([&](const TMessage& aMessage) { shown << aMessage; });
-  const bool opened = manager.ProjectInc(path);
+  const bool opened = bool(Opened(manager, path));
   SetMessageHandler(previous);
   ASSERT_TRUE(opened);
   ASSERT_EQ(shown.size(), 1);
@@ -397,7 +401,7 @@ TEST_F(Presentation, WaitingForAnotherOpeningKeepsTheWindowsAnswering) {
     bool copyAtClick = true;
     QObject::connect(&other, &QPushButton::clicked, [&] {
       ++clicks;
-      busyAtClick = opening.isBusy();
+      busyAtClick = opening.isOpening();
       copyAtClick = QFileInfo::exists(path + ".jv001");
       if (c.releaseOnClick) {
         close(holder);
@@ -405,7 +409,7 @@ TEST_F(Presentation, WaitingForAnotherOpeningKeepsTheWindowsAnswering) {
       }
     });
     QTimer::singleShot(0, &other, [&other] { QTest::mouseClick(&other, Qt::LeftButton); });
-    ASSERT_TRUE(opening.ProjectInc(path));
+    ASSERT_TRUE(Opened(opening, path));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(busyAtClick); // inside the opening
     EXPECT_FALSE(copyAtClick);
@@ -446,7 +450,7 @@ TEST_P(ShowCases, Run) {
   if (!GetParam().FExt.isEmpty()) spec.ext = GetParam().FExt;
   const char* media =
       spec.ext.compare("mp3", Qt::CaseInsensitive) == 0 ? "audio.mp3" : "clip10.mp4";
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec, media)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec, media)));
   GetParam().FRun(*this, manager);
 }
 
@@ -463,7 +467,7 @@ const TShowCase kShowCases[] = {
      }},
     {"IndexAboveTheLastShowsTheLastEntry", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
-       ASSERT_TRUE(m.ProjectInc(Cases(t).Project("Q", ThreeMarks())));
+       ASSERT_TRUE(Opened(m, Cases(t).Project("Q", ThreeMarks())));
        m.ProjectShow(99, false);
        EXPECT_EQ(m.iProjectIndex(), 1);
        EXPECT_TRUE(Cases(t).Info(1)->iPlaying());
@@ -494,14 +498,14 @@ const TShowCase kShowCases[] = {
     {"Mp3HidesThePlayer", ThreeMarks, "mp3",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, true);
-       EXPECT_TRUE(Cases(t).Player()->isHidden());
+       EXPECT_FALSE(Cases(t).Player()->Visible());
        EXPECT_FALSE(Child<QLabel>(m.Viewer(), "jvGifAnim1")->isHidden());
        EXPECT_TRUE(m.Viewer()->isAnimationRunning());
      }},
     {"MkvInCapitalsShowsThePlayer", ThreeMarks, "MKV",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
        m.ProjectShow(0, true);
-       EXPECT_FALSE(Cases(t).Player()->isHidden());
+       EXPECT_TRUE(Cases(t).Player()->Visible());
      }},
     {"AThreeMarkPlayListGivesFiveRows", ThreeMarks, "",
      []([[maybe_unused]] Presentation& t, TfrmManager& m) {
@@ -595,11 +599,17 @@ const TShowCase kShowCases[] = {
        ASSERT_TRUE(
            QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() >= 1450; }, kWait));
        Cases(t).Player()->Pause();
+       const qint64 pausedAt = Cases(t).Player()->GetVideoPosInMs();
+       QSignalSpy seeks(Cases(t).Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
        m.PlayNextTrecho(0); // A starts at 1000, before the position
        EXPECT_TRUE(Cases(t).Player()->IsPlay());
        ASSERT_TRUE(
            QTest::qWaitFor([&] { return Cases(t).Player()->GetVideoPosInMs() > 1500; }, kWait));
        EXPECT_LT(Cases(t).Player()->GetVideoPosInMs(), 9000);
+       // In place: nothing was sought back, not even to A's start (the walk's own jump from
+       // A's end into B may have come since).
+       for (const QList<QVariant>& seek : seeks)
+         EXPECT_GE(seek.at(0).toLongLong(), pausedAt);
      }},
 };
 
@@ -619,7 +629,7 @@ TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePau
                  {{"First", "https://example.org/first", "", "URL", false},
                   {"Second", "https://example.org/second", "", "URL", true},
                   {"Third", "notes.txt", "", "FILE", false}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
 
@@ -656,7 +666,7 @@ TEST_F(Presentation, APointNoteWithThreeLinksOpensOnlyTheAutomaticOneAfterThePau
 TEST_F(Presentation, ANoteWithoutLinksClearsTheLinksListAndOutOfRangeNotesDoNothing) {
   TProjectSpec spec = ThreeMarks();
   spec.notes = {{"Bare", 2000, 3000, {}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, false);
   manager.Viewer()->PointNoteShow(5);
   manager.Viewer()->PointNoteShow(-1);
@@ -674,7 +684,7 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   const QString targetPath = Project("Target", ThreeMarks());
   TProjectSpec spec = ThreeMarks();
   spec.notes = {{"Note", 2000, 3000, {{"Jump", "Target@Set.mmrk", "B", "MARK", false}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("Home", spec)));
+  ASSERT_TRUE(Opened(manager, Project("Home", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines("pause").isEmpty(); }, kWait))
       << FTrace.Text();
@@ -683,7 +693,9 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
 
   DoubleClickRow(Panel()->LinkGrid(), 1);
-  ASSERT_EQ(manager.iProjectCount(), 2);
+  // Shown once it has been read.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.iProjectCount() == 2; }, kWait))
+      << FTrace.Text();
   EXPECT_EQ(manager.iProjectIndex(), 1);
   EXPECT_EQ(Info()->iPlayList(), QStringList{"B"});
   EXPECT_EQ(Info()->iPlayerWhat(), pwTrecho);
@@ -716,6 +728,137 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   EXPECT_FALSE(manager.isClosed());
 }
 
+// Mark links followed while a linked project opens wait their turn: each opens in order on top
+// of the one before, and one into a project that has been opened meanwhile is refused when its
+// turn comes. The stack then hands back in order, down to the project the links came from.
+TEST_F(Presentation, MarkLinksFollowedWhileOneOpensOpenInTurn) {
+  Project("Um", ThreeMarks());
+  Project("Dois", ThreeMarks());
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note",
+                 2000,
+                 3000,
+                 {{"Vai1", "Um@Set.mmrk", "B", "MARK", false},
+                  {"Vai2", "Dois@Set.mmrk", "A", "MARK", false},
+                  {"Vai1 de novo", "Um@Set.mmrk", "C", "MARK", false}}}};
+  ASSERT_TRUE(Opened(manager, Project("Home", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines("pause").isEmpty(); }, kWait))
+      << FTrace.Text();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
+
+  // One after another, before the first has been read.
+  for (int row = 1; row <= 3; ++row)
+    DoubleClickRow(Panel()->LinkGrid(), row);
+  EXPECT_EQ(manager.iProjectCount(), 1);
+  EXPECT_TRUE(manager.isOpening());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isOpening(); }, kWait)) << FTrace.Text();
+  ASSERT_EQ(manager.iProjectCount(), 3);
+  EXPECT_EQ(manager.iProjectIndex(), 2);
+  EXPECT_EQ(QFileInfo(manager.iMarkProject()->iFullName()).fileName(), "Dois@Set.mmrk");
+  EXPECT_EQ(Info()->iPlayList(), QStringList{"A"});
+  EXPECT_FALSE(Info(0)->iPlaying());
+  EXPECT_FALSE(Info(1)->iPlaying());
+  EXPECT_TRUE(Info(2)->iPlaying());
+  EXPECT_EQ(LogLines("open"),
+            QStringList({"open project=\"Home@Set.mmrk\"", "open project=\"Um@Set.mmrk\"",
+                         "open project=\"Dois@Set.mmrk\""}));
+  EXPECT_EQ(FMessages,
+            QStringList{"O projeto \"Um@Set.mmrk\" já está aberto: um link não o abre de novo."});
+  // Dois's mark, then Um's, then Home again.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.iProjectCount() == 1; }, 3 * kWait))
+      << FTrace.Text();
+  EXPECT_EQ(LogLines("pop"), QStringList({"pop id=2", "pop id=1"}));
+  EXPECT_TRUE(Info()->iPlaying());
+  EXPECT_FALSE(manager.isClosed());
+}
+
+// A mark link whose project cannot be opened is told, once, and changes nothing else: the project
+// it came from stays current and counts as playing (the link paused it).
+TEST_F(Presentation, AMarkLinkThatCannotBeOpenedChangesNothing) {
+  const QString damaged = FDir.filePath("Cortado@Set.mmrk");
+  const QByteArray whole = ProjectBytes("Cortado", ThreeMarks());
+  WriteBytes(damaged, whole.left(whole.indexOf("S|Cortado")));
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Cortado.mp4"));
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note", 2000, 3000, {{"Vai", "Cortado@Set.mmrk", "B", "MARK", false}}}};
+  ASSERT_TRUE(Opened(manager, Project("Home", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines("pause").isEmpty(); }, kWait))
+      << FTrace.Text();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel()));
+  const QStringList before = Snapshot(FDir.path());
+  FMessages.clear();
+  DoubleClickRow(Panel()->LinkGrid(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FMessages.isEmpty(); }, kWait)) << FTrace.Text();
+  ASSERT_TRUE(RunQueued());
+  EXPECT_EQ(FMessages,
+            QStringList{"O projeto está danificado: a leitura parou na linha 2 de 2.\n" + damaged});
+  EXPECT_FALSE(manager.isOpening());
+  EXPECT_EQ(manager.iProjectCount(), 1);
+  EXPECT_TRUE(Info()->iPlaying());
+  EXPECT_FALSE(Player()->IsPlay());
+  EXPECT_EQ(LogLines("show").size(), 1);
+  EXPECT_EQ(Snapshot(FDir.path()), before);
+}
+
+// Closing while a project is read closes at once, the lesson's own opening as a mark link's:
+// the opening is abandoned and never told, and its reading leaves nothing beside the project.
+TEST_F(Presentation, ClosingWhileAProjectIsReadClosesAtOnceAndLeavesNothing) {
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Grande.mp4"));
+  const QString large = WriteProject(FDir.filePath("Grande@Set.mmrk"), LargeProject(30));
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Note", 2000, 3000, {{"Vai", "Grande@Set.mmrk", "M0", "MARK", true}}}};
+  const QString home = Project("Home", spec);
+  const QStringList before = Snapshot(FDir.path());
+  struct TCase {
+    const char* FName;
+    bool FByLink;
+  };
+  for (const TCase c : {TCase{"the lesson's opening", false}, TCase{"a mark link's", true}}) {
+    SCOPED_TRACE(c.FName);
+    FTrace.Clear();
+    TfrmManager presentation(0);
+    QSignalSpy closed(&presentation, &TfrmManager::Closed);
+    bool told = false;
+    // The close comes from the event loop once the reading is under way (its working copy is
+    // there), as the panel's close button would.
+    bool asked = false;
+    qsizetype closedAtOnce = -1;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (asked || !QFileInfo::exists(large + ".jv001")) return;
+      asked = true;
+      presentation.FormClose();
+      closedAtOnce = closed.size();
+    });
+    poll.start();
+    if (c.FByLink) {
+      ASSERT_TRUE(Opened(presentation, home));
+      // The note's automatic link opens the large project.
+      presentation.ProjectShow(0, true);
+    } else {
+      presentation.ProjectInc(large, [&](const TOpenResult&) { told = true; });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, kWait)) << FTrace.Text();
+    poll.stop();
+    EXPECT_EQ(closedAtOnce, 1);
+    EXPECT_FALSE(presentation.isOpening());
+    EXPECT_EQ(presentation.Viewer(), nullptr);
+    EXPECT_EQ(presentation.iProjectCount(), 0);
+    EXPECT_EQ(LogLines("open abandoned"),
+              QStringList{"open abandoned project=\"Grande@Set.mmrk\""});
+    ASSERT_TRUE(ReadersDone());
+    ASSERT_TRUE(RunQueued());
+    EXPECT_FALSE(told);
+    EXPECT_EQ(LogLines("show").size(), c.FByLink ? 1 : 0);
+    EXPECT_EQ(Snapshot(FDir.path()), before);
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   const QString slides = FDir.filePath("Slides");
   QDir().mkpath(slides);
@@ -726,7 +869,7 @@ TEST_F(Presentation, AFolderJumpShowsTheSlideViewerAfterThePauseAndReleasesIt) {
   }
   TProjectSpec spec = ThreeMarks();
   spec.notes = {{"Note", 2000, 3000, {{"Slides", "Slides", "", "FOLDER", true}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
 
@@ -772,7 +915,7 @@ TEST_F(Presentation, AutomaticLinksOpenInTurnAtMostThreeWithRefusalsInOneMessage
                   {"Bad2", "file:///etc/passwd", "", "URL", true},
                   {"Web", "https://example.org/a", "", "URL", true},
                   {"Web2", "https://example.org/b", "", "URL", true}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   manager.Viewer()->PointNoteShow(0);
@@ -794,7 +937,7 @@ TEST_F(Presentation, AutomaticLinksOpenInTurnAtMostThreeWithRefusalsInOneMessage
 TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   TProjectSpec spec = ThreeMarks();
   spec.notes = {{"<b>Nota</b>", 2000, 3000, {{"Site", "https://example.org/a", "", "URL", false}}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -838,6 +981,38 @@ TEST_F(Presentation, InFullScreenTheNoteAndTheMarkShowOverTheVideo) {
   EXPECT_FALSE(note->isVisible());
 }
 
+// A mark's or a note's text without a space, longer than the panel shows, is shown cut where
+// stated and says so, in the panel and over the video in full screen (a text of a megabyte
+// took over a minute to lay out, and the program answered nothing meanwhile).
+TEST_F(Presentation, ALongTextWithoutASpaceShowsCutInThePanelAndOverTheVideo) {
+  const QString word(2 * kShownTextLimit, u'w');
+  const QString name(3 * kShownNameLimit, u'n');
+  const auto cut = [](const QString& aText, qsizetype aLimit) {
+    return aText.left(aLimit) + QChar(0x2026) + "\n" +
+           QStringLiteral("[O texto continua: %L1 caracteres a mais não são mostrados.]")
+               .arg(aText.size() - aLimit);
+  };
+  TProjectSpec spec = ThreeMarks();
+  spec.marks[0].text = word;
+  spec.notes = {{name, 2000, 3000, {}, word}};
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
+  manager.ProjectShow(0, true);
+  ASSERT_TRUE(WaitPlaying());
+  TfrmViewer* viewer = manager.Viewer();
+  viewer->MarkShow(0);
+  EXPECT_TRUE(Panel()->MarkText() == cut(word, kShownTextLimit))
+      << Panel()->MarkText().right(80).toStdString();
+
+  viewer->ToggleFullScreen();
+  ASSERT_TRUE(viewer->isFullScreen());
+  viewer->PointNoteShow(0);
+  TFullScreenOverlay* note = viewer->NoteOverlay();
+  ASSERT_TRUE(note->isVisible());
+  EXPECT_TRUE(note->Name() == name.left(kShownNameLimit) + QChar(0x2026));
+  EXPECT_TRUE(note->Text() == cut(word, kShownPageLimit)) << note->Text().right(80).toStdString();
+  viewer->ToggleFullScreen();
+}
+
 // ---- Feedback over the video -------------------------------------------------------------
 
 std::string RectText(const QRect& aRect) {
@@ -851,7 +1026,7 @@ std::string RectText(const QRect& aRect) {
 
 // The area the video is drawn in, in global coordinates: what the feedback must lie within.
 QRect VideoArea(const TfrmViewer* aViewer) {
-  const QWidget* video = aViewer->Player()->parentWidget();
+  const QWidget* video = aViewer->VideoSurface()->parentWidget();
   return QRect(video->mapToGlobal(QPoint(0, 0)), video->size());
 }
 
@@ -863,7 +1038,7 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
   TProjectSpec spec;
   spec.marks = {{"A", 0, 9500}};
   spec.groups = {{"G", true, {"A"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = ActiveViewer();
@@ -890,11 +1065,14 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
       {Qt::Key_L, "Repetir a marca: ligado", ""},
       {Qt::Key_L, "Repetir a marca: desligado", ""},
   };
+  QSignalSpy seeks(Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
   for (const bool full : {false, true}) {
     if (full) viewer->ToggleFullScreen();
     ASSERT_EQ(viewer->isFullScreen(), full);
     for (const auto& key : keys) {
       SCOPED_TRACE(QString("%1 %2").arg(full).arg(key.FStarts).toStdString());
+      const qsizetype sought = seeks.size();
+      const qint64 from = Player()->GetVideoPosInMs();
       QTest::keyClick(viewer, key.FKey);
       ASSERT_TRUE(feedback->isVisible());
       EXPECT_TRUE(feedback->text().startsWith(key.FStarts)) << feedback->text().toStdString();
@@ -902,18 +1080,27 @@ TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
       EXPECT_TRUE(VideoArea(viewer).contains(feedback->geometry()))
           << RectText(feedback->geometry()) << " in " << RectText(VideoArea(viewer));
       EXPECT_EQ(QApplication::activeWindow(), viewer);
+      // The arrows sought 5 s on or back from where the player was, to the time they say.
+      const bool arrow = key.FKey == Qt::Key_Right || key.FKey == Qt::Key_Left;
+      ASSERT_EQ(seeks.size(), sought + (arrow ? 1 : 0));
+      if (arrow) {
+        const qint64 to = seeks.last().at(0).toLongLong();
+        EXPECT_NEAR(to, qMax<qint64>(0, from + (key.FKey == Qt::Key_Right ? 5000 : -5000)), 500);
+        EXPECT_EQ(feedback->text().mid(2, 8), FormatTime(to, "hh:mm:ss"));
+      }
     }
   }
-  // The seeks went where they say: back where the first one started, or near it.
   EXPECT_FALSE(Player()->Mute());
   EXPECT_EQ(Player()->Volume(), 100);
 
-  // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early).
+  // It stays its while, then goes by itself (a coarse timer may fire up to 5 % early). The
+  // clock starts before the label's timer does, so that it never measures less than the
+  // timer waited; a millisecond is given for the rounding of both.
   QElapsedTimer shown;
   shown.start();
   viewer->ShowFeedback("x");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !feedback->isVisible(); }, kWait));
-  EXPECT_GE(shown.elapsed(), TfrmViewer::kFeedbackMs * 95 / 100);
+  EXPECT_GE(shown.elapsed(), TfrmViewer::kFeedbackMs * 95 / 100 - 1);
 
   // With the viewer: hidden with it, and nothing while it is hidden.
   viewer->ShowFeedback("y");
@@ -940,13 +1127,13 @@ TEST_F(Presentation, TheWheelSetsTheVolumeOverThePictureAndSeeksOverTheBar) {
   TProjectSpec spec;
   spec.marks = {{"A", 0, 9500}};
   spec.groups = {{"G", true, {"A"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
   auto* volume = Child<QSlider>(viewer, "trkVolume");
   auto* feedback = Child<QLabel>(viewer, "lblFeedback");
-  QWidget* video = Player()->findChild<QWidget*>();
+  QWidget* video = manager.Viewer()->VideoSurface();
   ASSERT_NE(video, nullptr);
   QWidget* standIn = Child<QLabel>(viewer, "jvGifAnim1");
   for (QWidget* picture : {video, standIn}) {
@@ -1001,7 +1188,7 @@ TEST_F(Presentation, ARightClickOnThePictureOpensTheCommandsWithTheirKeys) {
   TProjectSpec spec;
   spec.marks = {{"A", 0, 9500}};
   spec.groups = {{"G", true, {"A"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -1011,7 +1198,7 @@ TEST_F(Presentation, ARightClickOnThePictureOpensTheCommandsWithTheirKeys) {
   EXPECT_FALSE(menu->isVisible());
 
   // Through the window system, as a mouse does it: the press on the video makes the menu event.
-  QWidget* video = Player()->findChild<QWidget*>();
+  QWidget* video = manager.Viewer()->VideoSurface();
   ASSERT_NE(video, nullptr);
   const QPoint at = video->mapTo(viewer, video->rect().center());
   QTest::mouseClick(viewer->windowHandle(), Qt::RightButton, {}, at);
@@ -1067,7 +1254,7 @@ TEST_F(Presentation, ARightClickOnThePictureOpensTheCommandsWithTheirKeys) {
 // each says the speed over the video, the label beside the volume shows it while it is not 1,
 // and the next viewer comes back with it. The menu has the three with their keys.
 TEST_F(Presentation, TheSpeedStepsStaysAtTheEndsAndIsRemembered) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = ActiveViewer();
@@ -1127,7 +1314,7 @@ TEST_F(Presentation, TheSpeedStepsStaysAtTheEndsAndIsRemembered) {
   manager.FormClose();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   TfrmManager again;
-  ASSERT_TRUE(again.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(again, Project("P", ThreeMarks())));
   again.ProjectShow(0, false);
   EXPECT_EQ(again.Viewer()->Speed(), 0.75);
   EXPECT_EQ(again.Viewer()->Player()->Rate(), 0.75);
@@ -1148,7 +1335,7 @@ TEST_F(Presentation, TheWindowsSettingsFilesAreReadAndWrittenOnlyWhereTheyAreFil
   ASSERT_TRUE(QFile::link(notes, viewerIni));
   ASSERT_EQ(mkfifo(QFile::encodeName(panelIni).constData(), 0600), 0);
   const TPipeRescue rescue(panelIni, std::chrono::seconds(10));
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = ActiveViewer();
@@ -1183,7 +1370,7 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   spec.marks = {{"A", 0, 29000}};
   spec.groups = {{"G", true, {"A"}}};
   const QString project = Project("T", spec);
-  ASSERT_TRUE(manager.ProjectInc(project));
+  ASSERT_TRUE(Opened(manager, project));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   // The media's track and the file beside it.
@@ -1274,9 +1461,10 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   // The next opening: the second audio track and the file, added again and in use.
   manager.FormClose();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FTrace.Clear(); // the waits below look at this opening's lines only
   {
     TfrmManager again;
-    ASSERT_TRUE(again.ProjectInc(project));
+    ASSERT_TRUE(Opened(again, project));
     again.ProjectShow(0, true);
     TPasLibVlcPlayer* player = again.Viewer()->Player();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FTrace.Lines("tracks restored").isEmpty(); }, kWait))
@@ -1297,7 +1485,7 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   // And the one after: no subtitles, the file no longer added.
   FTrace.Clear();
   TfrmManager third;
-  ASSERT_TRUE(third.ProjectInc(project));
+  ASSERT_TRUE(Opened(third, project));
   third.ProjectShow(0, true);
   TPasLibVlcPlayer* player = third.Viewer()->Player();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !FTrace.Lines("tracks restored").isEmpty(); }, kWait))
@@ -1321,7 +1509,7 @@ TEST_F(Presentation, SSavesThePictureShownIntoThePicturesFolder) {
   TProjectSpec spec;
   spec.marks = {{"A", 1000, 2000}, {"B", 3000, 9500}};
   spec.groups = {{"G", true, {"A", "B"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -1370,7 +1558,7 @@ TEST_F(Presentation, APictureThatCannotBeSavedIsSaidSoAndLeavesNothing) {
   spec.ext = "mp3";
   spec.marks = {{"A", 0, 2500}};
   spec.groups = {{"G", true, {"A"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("Som", spec, "audio.mp3")));
+  ASSERT_TRUE(Opened(manager, Project("Som", spec, "audio.mp3")));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -1423,7 +1611,7 @@ TEST_F(Presentation, MarkLinksNeverReopenAProjectOnTheStackAndStackAtMostEight) 
   other.notes = {{"Volta", 3100, 3500, {{"Vai", "Home@Set.mmrk", "A", "MARK", true}}}};
   const QString homePath = Project("Home", home);
   Project("Other", other);
-  ASSERT_TRUE(manager.ProjectInc(homePath));
+  ASSERT_TRUE(Opened(manager, homePath));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   // Home's note opens Other; Other's note would open Home again: refused, and said.
@@ -1435,7 +1623,7 @@ TEST_F(Presentation, MarkLinksNeverReopenAProjectOnTheStackAndStackAtMostEight) 
   // Eight projects at most, the first one included.
   FMessages.clear();
   for (int i = manager.iProjectCount(); i < TfrmManager::MaxLinkedProjects + 1; ++i)
-    manager.ProjectInc(Project(QString("P%1").arg(i), ThreeMarks()), "A");
+    Opened(manager, Project(QString("P%1").arg(i), ThreeMarks()), "A");
   EXPECT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
   EXPECT_EQ(FMessages.size(), 1);
 }
@@ -1456,20 +1644,25 @@ TEST_F(Presentation, AMarkLinkRefusedOrFailedIsTracedSoWithTheReason) {
                   {"Nono", "P8@Set.mmrk", "A", "MARK", false}}}};
   const QString homePath = Project("Home", home);
   const QString ninth = Project("P8", ThreeMarks());
-  ASSERT_TRUE(manager.ProjectInc(homePath));
+  ASSERT_TRUE(Opened(manager, homePath));
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();
   viewer->PointNoteShow(0);
   ASSERT_EQ(Panel()->LinkGrid().RowCount(), 5);
 
+  // Each link's outcome comes from the event loop, the one after the one before.
+  const auto follow = [&](const char* aName, qsizetype aTraced) {
+    viewer->OpenListedLink(aName);
+    return QTest::qWaitFor([&] { return LogLines("link").size() >= aTraced; }, kWait);
+  };
   const QString open = "O projeto \"Home@Set.mmrk\" já está aberto: um link não o abre de novo.";
-  viewer->OpenListedLink("Volta");
-  viewer->OpenListedLink("Quebrado");
+  ASSERT_TRUE(follow("Volta", 1)) << FTrace.Text();
+  ASSERT_TRUE(follow("Quebrado", 2)) << FTrace.Text();
   ASSERT_EQ(manager.iProjectCount(), 1);
   for (int i = 1; i < TfrmManager::MaxLinkedProjects; ++i)
-    ASSERT_TRUE(manager.ProjectInc(Project(QString("P%1").arg(i), ThreeMarks()), "A"));
+    ASSERT_TRUE(Opened(manager, Project(QString("P%1").arg(i), ThreeMarks()), "A"));
   ASSERT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
-  viewer->OpenListedLink("Nono");
+  ASSERT_TRUE(follow("Nono", 3)) << FTrace.Text();
   EXPECT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
 
   const QString limit = "Já há 8 projetos abertos por links: feche algum para abrir outro.";
@@ -1492,7 +1685,7 @@ TEST_F(Presentation, AMarkLinkRefusedOrFailedIsTracedSoWithTheReason) {
 TEST_F(Presentation, AnEntryNamingNoMarkIsPassedOver) {
   TProjectSpec spec = ThreeMarks();
   spec.groups = {{"G", true, {"Abertur", "B", "C"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Panel()->MarkName(), "B");
@@ -1504,7 +1697,7 @@ TEST_F(Presentation, AnEntryNamingNoMarkIsPassedOver) {
 // ---- The panel's double click, Page Up / Page Down ------------------------------------------
 
 TEST_F(Presentation, PlayingAnEntryMakesItCurrentAndSeeksToIt) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(Panel()->MarkGrid().Row(), 1);
@@ -1535,7 +1728,7 @@ TEST_F(Presentation, PlayingAnEntryMakesItCurrentAndSeeksToIt) {
 
 // After an automatic jump, Page Down goes on from the mark the walk jumped to.
 TEST_F(Presentation, PageDownAfterAnAutomaticJumpGoesToTheNextMark) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iPlayingIndex() == 1; }, kWait));
@@ -1551,12 +1744,12 @@ TEST_F(Presentation, PageDownAfterAnAutomaticJumpGoesToTheNextMark) {
 // ---- Navigation between the open projects -------------------------------------------------
 
 TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
-  ASSERT_TRUE(manager.ProjectInc(Project("One", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("One", ThreeMarks())));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   // Pushed on top as a mark jump pushes: the entry below no longer counts as playing.
   Info(0)->SetiPlaying(false);
-  ASSERT_TRUE(manager.ProjectInc(Project("Two", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("Two", ThreeMarks())));
   manager.ProjectShow(1, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info(1)->iLastPoint() > 0; }, kWait));
   TfrmViewer* viewer = manager.Viewer();
@@ -1593,7 +1786,7 @@ TEST_F(Presentation, TheNavigationButtonsMoveBetweenTwoEntries) {
 // ---- Reports, play and pause ----------------------------------------------------------------
 
 TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   const QString copy = manager.iMarkProject()->iNameOpened();
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, true);
@@ -1604,9 +1797,19 @@ TEST_F(Presentation, TheEndOfTheWalkOfTheOnlyEntryClosesThePresentation) {
   ASSERT_TRUE(stopped.wait(kWait));
   ASSERT_TRUE(RunQueued()); // what the stop report set going
   EXPECT_EQ(closed.size(), 0);
-  // With no media under way, Play starts the play list again from its first mark.
+  // With no media under way, Play starts the play list again from its first mark: sought at
+  // once (not reached by playing the media from its start), and announced anew (the panel
+  // still shows A from before the stop).
+  const qsizetype marks = LogLines("mark").size();
+  QSignalSpy seeks(Player(), &TPasLibVlcPlayer::OnMediaPlayerSeeked);
   Click(manager.Viewer(), "jvImgPlay");
+  ASSERT_FALSE(seeks.isEmpty());
+  EXPECT_GE(seeks.first().at(0).toLongLong(), 1000);
+  EXPECT_LT(seeks.first().at(0).toLongLong(), 2000);
   ASSERT_TRUE(WaitPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogLines("mark").size() > marks; }, kWait))
+      << FTrace.Text();
+  EXPECT_TRUE(LogLines("mark").value(marks).startsWith("mark index=0 ")) << FTrace.Text();
   EXPECT_EQ(Panel()->MarkName(), "A");
   EXPECT_EQ(Info()->iPlayingIndex(), 0);
   // The video covers the stand-in: its animation stays still.
@@ -1629,7 +1832,7 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
   TProjectSpec spec;
   spec.marks = {{"A", 1000, 9500}};
   spec.groups = {{"G", true, {"A"}}};
-  ASSERT_TRUE(manager.ProjectInc(Project("P", spec)));
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = manager.Viewer();
@@ -1650,7 +1853,7 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
   viewer->SetPlayerVisible(true);
   EXPECT_FALSE(viewer->isAnimationRunning());
 
-  QWidget* video = Player()->findChild<QWidget*>();
+  QWidget* video = manager.Viewer()->VideoSurface();
   ASSERT_NE(video, nullptr);
   QLabel* standIn = Child<QLabel>(viewer, "jvGifAnim1");
   const struct {
@@ -1671,7 +1874,7 @@ TEST_F(Presentation, ThePlayAndPauseTable) {
 // ---- Closing the viewer ---------------------------------------------------------------------
 
 TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverything) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   const QString copy = manager.iMarkProject()->iNameOpened();
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, true);
@@ -1698,7 +1901,7 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
 
   // The next viewer comes back with the sound as it was left.
   TfrmManager again;
-  ASSERT_TRUE(again.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(again, Project("P", ThreeMarks())));
   again.ProjectShow(0, false);
   EXPECT_EQ(Child<QSlider>(again.Viewer(), "trkVolume")->value(), 40);
   EXPECT_TRUE(Child<QToolButton>(again.Viewer(), "btnMute")->isChecked());
@@ -1707,7 +1910,7 @@ TEST_F(Presentation, ClosingTheViewerWhilePlayingWritesItsPlaceAndClosesEverythi
 }
 
 TEST_F(Presentation, AViewerWhosePlaceCannotBeWrittenSaysSoOnceAndClosesAnyway) {
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, false);
   // A folder where the file should be: no write can replace it, whoever runs the test.
@@ -1742,7 +1945,7 @@ TEST_F(Presentation, EveryEndingWritesBothPlacesAndBringsTheMainWindowBack) {
     SCOPED_TRACE(ending.how);
     TfrmManager presentation;
     presentation.SetMainWindow(&main);
-    ASSERT_TRUE(presentation.ProjectInc(project));
+    ASSERT_TRUE(Opened(presentation, project));
     QSignalSpy closed(&presentation, &TfrmManager::Closed);
     presentation.ProjectShow(0, true);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -1774,7 +1977,7 @@ TEST_F(Presentation, EveryEndingWritesBothPlacesAndBringsTheMainWindowBack) {
 // be written goes to the error log, and the presentation ends all the same.
 TEST_F(Presentation, AViewersPlaceTheEndCannotWriteGoesToTheErrorLog) {
   const TRestore<QString> log(LogFileName, FConfig.filePath("errors.log"));
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   QSignalSpy closed(&manager, &TfrmManager::Closed);
   manager.ProjectShow(0, false);
   const QString ini = manager.Viewer()->IniName();
@@ -1792,7 +1995,7 @@ TEST_F(Presentation, AViewersPlaceTheEndCannotWriteGoesToTheErrorLog) {
 
 TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
   TLanguages::SetFolder(OD_LANGS_DIR);
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();
   EXPECT_EQ(Child(viewer, "jvImgPlay")->toolTip(), "Reproduzir (Espaço)");
@@ -1821,7 +2024,7 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
 // No text of the viewer, its tooltips and its menu's commands included, stays in Portuguese.
 TEST_F(Presentation, TheViewerIsCompleteInEnglish) {
   TLanguages::SetFolder(OD_LANGS_DIR);
-  ASSERT_TRUE(manager.ProjectInc(Project("P", ThreeMarks())));
+  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
   manager.ProjectShow(0, false);
   TfrmViewer* viewer = manager.Viewer();
   const QMap<QString, QString> portuguese = VisibleTexts(viewer);
@@ -1844,7 +2047,7 @@ TEST_F(Presentation, TheDetailsWindowPlaysAGroupOrAMarkAndShowsWhatASelectionHol
   spec.groups << TGroupSpec{"Curto", false, {"C", "A"}};
   spec.notes = {{"Nota", 2000, 3000, {{"Site", "https://example.org/", "", "URL", false}}}};
   const QString path = Project("P", spec);
-  ASSERT_TRUE(manager.ProjectInc(path));
+  ASSERT_TRUE(Opened(manager, path));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmAuxProject* aux = manager.AuxProject();
@@ -2112,6 +2315,39 @@ TEST(TrackBar, TheTooltipShowsTheTimeUnderTheMouseBesideTheNames) {
   fresh.resize(400, 24);
   fresh.setToolTip("Ajuda");
   EXPECT_EQ(fresh.TipAt(200), "Ajuda");
+}
+
+// A name of a megabyte, or many marks over one place, give a tooltip cut to a line's worth of
+// characters and a screen's worth of lines, saying so with "…".
+TEST(TrackBar, TheTooltipOfLongOrManyNamesIsCut) {
+  const QString longName(1000000, u'n');
+  QList<TMediaTrackBar::TSpan> many;
+  QStringList names;
+  for (int i = 0; i < 100; ++i) {
+    names << QStringLiteral("Marca %1").arg(i);
+    many.append({0, 10000, names.last()});
+  }
+  const struct {
+    const char* what;
+    QList<TMediaTrackBar::TSpan> spans;
+    QString displayed;
+  } cases[] = {
+      {"a long name", {{0, 10000, longName}}, longName.left(kShownLineLimit) + QChar(0x2026)},
+      {"many names", many, QStringList(names.mid(0, kShownTipLines)).join(u'\n') + QChar(0x2026)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMediaTrackBar track;
+    track.resize(400, 24);
+    track.setMaximum(10000);
+    track.SetMarks(c.spans, {});
+    track.show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(200, 12), track.mapToGlobal(QPoint(200, 12)));
+    QApplication::sendEvent(&track, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(DisplayedTip() == c.displayed) << DisplayedTip().right(80).toStdString();
+    QToolTip::hideText();
+  }
 }
 
 TEST(StandIn, TheAnimationIsAnAnimatedPicture) {

@@ -1,7 +1,9 @@
 #include "projects/ProjectStack.h"
 
+#include "../support/Openings.h"
 #include "../support/Recorders.h"
 #include "../support/SmallDisk.h"
+#include "../support/Waits.h"
 #include "ProjectFixture.h"
 #include "common/AppPath.h"
 #include "common/Messages.h"
@@ -10,6 +12,7 @@
 #include "marks/ProjectFiles.h"
 
 #include <QProcess>
+#include <QTest>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -89,7 +92,7 @@ TEST_F(ProjectsTest, OldBackupStaysAndTheCopyShowsTheFileAsItIsNow) {
   const QStringList before = Snapshot(dir.path());
   {
     TProjectStack list;
-    ASSERT_TRUE(list.ProjectInc(p));
+    ASSERT_TRUE(Opened(list, p));
     TProjectEntry* entry = list.iMarkProject();
     EXPECT_EQ(entry->iListToDel(), QStringList({p + ".jv001"}));
     EXPECT_EQ(entry->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
@@ -159,7 +162,7 @@ TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
   const QString p = Make("Aula 1@Resumo.mmrk", lesson, true, "Aula 1.avi");
   const QStringList before = Snapshot(dir.path());
   TProjectStack list;
-  const TOpenResult result = list.ProjectInc(p);
+  const TOpenResult result = Opened(list, p);
   EXPECT_FALSE(result.isOk());
   EXPECT_EQ(result.iKind(), TMessageKind::Warning);
   // Says which file it looked for, and where.
@@ -168,6 +171,29 @@ TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
   EXPECT_EQ(list.iProjectCount(), 0);
   EXPECT_EQ(list.iMarkProject(), nullptr);
   EXPECT_FALSE(list.FHasPlayList());
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// A project whose media extension leads out of its folder is refused with the reason, even with
+// a file where the extension leads and a folder "Aula 1.mp4" to lead through: the player plays
+// only a file beside the project.
+TEST_F(ProjectsTest, AMediaExtensionLeadingOutOfTheFolderIsRefused) {
+  QDir(dir.path()).mkpath("fora");
+  WriteBytes(dir.filePath("fora/privado.mp4"), "media");
+  QDir(dir.path()).mkpath("Aula 1.mp4");
+  TProjectSpec spec = WithMarksOfGroups(lesson);
+  spec.ext = "mp4/../fora/privado.mp4";
+  const QString p = WriteProject(dir.filePath("Aula 1@Resumo.mmrk"), spec);
+  const QStringList before = Snapshot(dir.path());
+  {
+    TProjectStack list;
+    const TOpenResult result = Opened(list, p);
+    EXPECT_FALSE(result.isOk());
+    EXPECT_EQ(result.iKind(), TMessageKind::Warning);
+    EXPECT_EQ(result.iMessage(), MediaExtMessage() + "\n" + QDir::toNativeSeparators(p));
+    EXPECT_EQ(list.iProjectCount(), 0);
+    EXPECT_EQ(list.iMarkProject(), nullptr);
+  }
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
@@ -211,7 +237,7 @@ TEST_F(ProjectsTest, ReadOnlyFolderOpensFromTheCacheFolder) {
   if (!readOnly.ok) GTEST_SKIP() << "this file system cannot make a folder read-only";
   {
     TProjectStack list;
-    EXPECT_TRUE(list.ProjectInc(p));
+    EXPECT_TRUE(Opened(list, p));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     ASSERT_EQ(list.iProjectCount(), 1);
     EXPECT_TRUE(list.iMarkProject()->iNameOpened().startsWith(CacheFolder()));
@@ -225,21 +251,21 @@ TEST_F(ProjectsTest, PlayListFromTheFirstDefaultGroupOrFromAMark) {
   const QString withDefault = Make("Aula 1@Resumo.mmrk", lesson);
   const QString without = Make("Aula 1@Nada.mmrk", {{"Todas", false, {"A"}}});
   TProjectStack list;
-  ASSERT_TRUE(list.ProjectInc(without));
+  ASSERT_TRUE(Opened(list, without));
   EXPECT_TRUE(list.iMarkProject()->iMarkInfo()->iPlayList().isEmpty());
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayerWhat(), pwTrecho);
   EXPECT_FALSE(list.FHasPlayList());
 
-  ASSERT_TRUE(list.ProjectInc(withDefault));
+  ASSERT_TRUE(Opened(list, withDefault));
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayerWhat(), pwGrupo);
   EXPECT_TRUE(list.FHasPlayList());
 
-  ASSERT_TRUE(list.ProjectInc(without)); // a second entry on the same file: copy 002
-  EXPECT_TRUE(list.FHasPlayList());      // never cleared
+  ASSERT_TRUE(Opened(list, without)); // a second entry on the same file: copy 002
+  EXPECT_TRUE(list.FHasPlayList());   // never cleared
   EXPECT_EQ(list.iMarkProject()->iNameOpened(), without + ".jv002");
 
-  ASSERT_TRUE(list.ProjectInc(withDefault, "B"));
+  ASSERT_TRUE(Opened(list, withDefault, "B"));
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"B"}));
   EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayerWhat(), pwTrecho);
   EXPECT_EQ(list.iProjectCount(), 4);
@@ -259,8 +285,8 @@ TEST_F(ProjectsTest, LinkStackPushAndPop) {
     ++closes;
     list.FormClose();
   });
-  ASSERT_TRUE(list.ProjectInc(a));
-  ASSERT_TRUE(list.ProjectInc(b, "A"));
+  ASSERT_TRUE(Opened(list, a));
+  ASSERT_TRUE(Opened(list, b, "A"));
   TProjectEntry* top = list.iMarkProject();
 
   // Only the top entry, and only while it is not playing.
@@ -295,7 +321,7 @@ TEST_F(ProjectsTest, ClosingFreesEveryEntry) {
   const QStringList before = Snapshot(dir.path());
   TProjectStack list;
   for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(list.ProjectInc(p));
+    ASSERT_TRUE(Opened(list, p));
   EXPECT_EQ(Snapshot(dir.path()).size(), before.size() + 4); // backup, 001, 002, 003
   list.ProjectDec(0);                                        // no close handler: closes by itself
   EXPECT_EQ(list.iProjectCount(), 3) << "only the top entry can be popped";
@@ -377,7 +403,7 @@ TEST_F(ProjectsTest, OnlyRegularFilesWithinTheLimitAreOpened) {
   const QStringList before = Snapshot(dir.path());
   for (const auto& c : cases) {
     TProjectStack list;
-    EXPECT_EQ(list.ProjectInc(c.path).iMessage(), c.message);
+    EXPECT_EQ(Opened(list, c.path).iMessage(), c.message);
     EXPECT_EQ(Snapshot(dir.path()), before) << c.path.toStdString();
   }
   EXPECT_TRUE(MsgProjectTooLarge().contains(QString::number(MaxProjectFileMB) + " MB"));
@@ -414,8 +440,8 @@ TEST_F(ProjectsTest, OpeningsOfOneProjectNeverShareACopy) {
   ASSERT_GE(held->fd, 0);
   {
     TProjectStack list;
-    ASSERT_TRUE(list.ProjectInc(p));
-    ASSERT_TRUE(list.ProjectInc(p, "A")); // the same project again in the link stack
+    ASSERT_TRUE(Opened(list, p));
+    ASSERT_TRUE(Opened(list, p, "A")); // the same project again in the link stack
     const QString first = list.Entry(0)->iNameOpened();
     const QString second = list.Entry(1)->iNameOpened();
     EXPECT_EQ(first, p + ".jv101");
@@ -460,6 +486,79 @@ TEST_F(ProjectsTest, SimultaneousStartsTakeDistinctCopies) {
   }
 }
 
+// ---- Openings under way ---------------------------------------------------------------------
+
+// One opening at a time: a second one asked for while the first is read abandons it. The first
+// is never told, is not on the list, and its copies go; the second opens as if alone.
+TEST_F(ProjectsTest, ASecondOpeningAbandonsTheFirstAndOnlyTheSecondIsTold) {
+  const QString first = Make("Aula 1@Resumo.mmrk", lesson);
+  const QString second = Make("Outra/Aula 2@Resumo.mmrk", lesson, true, "Aula 2.mp4");
+  const QStringList before = Snapshot(dir.path());
+  TProjectStack list;
+  bool firstTold = false;
+  list.ProjectInc(first, [&](const TOpenResult&) { firstTold = true; });
+  EXPECT_TRUE(list.isOpening());
+  const TOpenResult result = Opened(list, second);
+  ASSERT_TRUE(result) << result.iMessage().toStdString();
+  ASSERT_TRUE(RunQueued());
+  EXPECT_FALSE(firstTold);
+  EXPECT_FALSE(list.isOpening());
+  ASSERT_EQ(list.iProjectCount(), 1);
+  EXPECT_EQ(list.iMarkProject()->iFullName(), second);
+  EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
+  ASSERT_TRUE(ReadersDone());
+  EXPECT_EQ(Snapshot(dir.path()), before);
+  list.FormClose();
+  EXPECT_EQ(QDir(QFileInfo(second).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"Aula 2.mp4", "Aula 2@Resumo.mmrk"}));
+}
+
+// An opening abandoned at any point of its reading leaves nothing beside the project and is
+// never told: before its reader starts, while it waits for another opening of the same file
+// (which holds the project's lock: a copy is never made), and while it reads a large project.
+TEST_F(ProjectsTest, AnAbandonedOpeningLeavesNothingBehind) {
+  struct TCase {
+    const char* FName;
+    int FMegabytes;
+    bool FLockHeld;
+    bool FCopyFirst; // abandoned once its working copy is there: the reading is under way
+  };
+  const TCase cases[] = {
+      {"at once", 0, false, false},
+      {"waiting for another opening", 0, true, false},
+      {"reading a large project", 30, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    QTemporaryDir folder;
+    const QString p =
+        c.FMegabytes > 0
+            ? WriteProject(folder.filePath("Grande@Aula.mmrk"), LargeProject(c.FMegabytes))
+            : WriteProject(folder.filePath("Grande@Aula.mmrk"), WithMarksOfGroups(lesson));
+    WriteBytes(folder.filePath("Grande.mp4"), "media");
+    const QStringList before = Snapshot(folder.path());
+    std::unique_ptr<THeld> lock;
+    if (c.FLockHeld) {
+      lock = std::make_unique<THeld>(p);
+      ASSERT_GE(lock->fd, 0);
+    }
+    bool told = false;
+    {
+      TProjectStack list;
+      list.ProjectInc(p, [&](const TOpenResult&) { told = true; });
+      if (c.FCopyFirst) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(p + ".jv001"); }, 30000));
+      }
+      // Gone with the list.
+    }
+    ASSERT_TRUE(ReadersDone());
+    ASSERT_TRUE(RunQueued());
+    EXPECT_FALSE(told);
+    EXPECT_EQ(Snapshot(folder.path()), before);
+    lock.reset();
+  }
+}
+
 TEST_F(ProjectsTest, ANameTooLongForItsCopiesOpensFromTheCacheFolder) {
   // 250 bytes with ".mmrk": ".jv001" takes it past the limit of a name.
   const QString name = QString(245, u'a');
@@ -493,7 +592,7 @@ TEST_F(ProjectsTest, AReadOnlyDiscOpensFromTheCacheFolder) {
   const QStringList before = Snapshot(QFileInfo(p).absolutePath());
   {
     TProjectStack list;
-    ASSERT_TRUE(list.ProjectInc(p)) << messages.join("|").toStdString();
+    ASSERT_TRUE(Opened(list, p)) << messages.join("|").toStdString();
     EXPECT_TRUE(list.iMarkProject()->iNameOpened().startsWith(CacheFolder()));
     EXPECT_EQ(list.iMarkProject()->iMarkInfo()->iPlayList(), QStringList({"C", "A"}));
   }

@@ -8,6 +8,7 @@
 #include "../support/ConfigFolder.h"
 #include "../support/Environment.h"
 #include "../support/Files.h"
+#include "../support/Openings.h"
 #include "../support/PlaybackTrace.h"
 #include "../support/ProjectBuilder.h"
 #include "../support/Recorders.h"
@@ -53,7 +54,7 @@ TProjectSpec Lesson() {
   return spec;
 }
 
-// The pictures the player has shown, in order (the player's thread adds them).
+// The pictures the player has presented, in order.
 class TPictures {
 public:
   void Add(int aFrame) {
@@ -96,12 +97,12 @@ protected:
   // aPlay its play list starts ("Reprodução automática").
   void Open(bool aPlay = true) {
     FManager = std::make_unique<TfrmManager>(0);
-    ASSERT_TRUE(FManager->ProjectInc(FPath));
+    ASSERT_TRUE(Opened(*FManager, FPath));
     FManager->ProjectShow(0, false);
     ASSERT_TRUE(FManager->Viewer());
     FPictures = std::make_shared<TPictures>();
-    Player()->SetFrameTap(
-        [pictures = FPictures](const QImage& aFrame) { pictures->Add(FrameNumberOf(aFrame)); });
+    QObject::connect(Player(), &TPasLibVlcPlayer::OnPicturePresented, Player(),
+                     [this] { FPictures->Add(FrameNumberOf(Player()->PresentedPicture())); });
     if (aPlay) FManager->PlayNextTrecho(0);
   }
   void Close() {
@@ -133,13 +134,15 @@ protected:
     QTest::keyClick(Viewer(), aKey);
   }
   // Waits until the player has landed on aAt after an answer given when aFrom pictures had been
-  // shown, and checks that the first picture of the new place is aAt's, within two pictures.
-  void ExpectLandedAt(int aFrom, qint64 aAt) {
+  // shown and aMarks lines had announced the second entry, and checks that the first picture of
+  // the new place is aAt's, within two pictures, and that the second entry is announced again
+  // (the lesson may have reached it before the answer).
+  void ExpectLandedAt(int aFrom, qint64 aAt, qsizetype aMarks) {
     // Every picture before the answer lies in the lesson's first seconds, far before aAt.
     const int least = int(aAt / kFrameMs) - 50;
     ASSERT_TRUE(WaitFor([&] { return FPictures->FirstFrom(aFrom, least) >= 0; })) << FTrace.Text();
     EXPECT_NEAR(FPictures->FirstFrom(aFrom, least) * kFrameMs, aAt, 2 * kFrameMs);
-    ASSERT_TRUE(WaitFor([&] { return !Lines("mark index=1").isEmpty(); })) << FTrace.Text();
+    ASSERT_TRUE(WaitFor([&] { return Lines("mark index=1").size() > aMarks; })) << FTrace.Text();
     EXPECT_EQ(Info()->iPlayingIndex(), 1);
     EXPECT_EQ(Panel()->MarkGrid().Row(), 2);
   }
@@ -159,7 +162,7 @@ protected:
 // Play into the second entry, close, open again: the bar offers that entry and time, the seen
 // mark shows, and going on lands there.
 TEST_F(Resume, TheNextOpeningOffersWhereTheLessonWasLeftAndGoesOnFromThere) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(WaitFor([&] {
     return !Lines("mark index=1").isEmpty() && Info()->iLastPoint() > 9000;
   })) << FTrace.Text();
@@ -176,7 +179,7 @@ TEST_F(Resume, TheNextOpeningOffersWhereTheLessonWasLeftAndGoesOnFromThere) {
   EXPECT_EQ(stored.seen, QStringList{"A"});
 
   FTrace.Clear();
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(Lines("resume"), QStringList{QString("resume offered entry=1 at=%1").arg(left)});
   ASSERT_TRUE(Bar()->isVisible());
   EXPECT_EQ(Bar()->ContinueButton()->text(), "Continuar de " + FormatTime(left, "hh:mm:ss"));
@@ -198,16 +201,17 @@ TEST_F(Resume, TheNextOpeningOffersWhereTheLessonWasLeftAndGoesOnFromThere) {
   // The offer holds nothing up: the lesson plays from its start, and Space pauses it.
   ASSERT_TRUE(WaitFor([&] { return Player()->IsPlay() && Player()->GetVideoPosInMs() > 0; }));
   EXPECT_LT(Player()->GetVideoPosInMs(), 5000);
-  PressKey(Qt::Key_Space);
+  ASSERT_NO_FATAL_FAILURE(PressKey(Qt::Key_Space));
   ASSERT_TRUE(WaitFor([&] { return !Player()->IsPlay(); }));
   EXPECT_TRUE(Bar()->isVisible());
 
   const int before = FPictures->Count();
+  const qsizetype marks = Lines("mark index=1").size();
   QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
   EXPECT_EQ(Lines("resume").value(1), QString("resume accepted entry=1 at=%1").arg(left));
   EXPECT_FALSE(Bar()->isVisible());
   ASSERT_TRUE(WaitFor([&] { return Player()->IsPlay(); }));
-  ExpectLandedAt(before, left);
+  ASSERT_NO_FATAL_FAILURE(ExpectLandedAt(before, left, marks));
 }
 
 // Each answer, by button or key, and the bar left to go by itself; none blocks the other keys,
@@ -233,7 +237,7 @@ TEST_F(Resume, EachAnswerDoesWhatItSaysAndTheBarGoes) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(TLessonMemory().Store(Key(), {1, 9000, {"A"}}));
     FTrace.Clear();
-    Open(c.playing);
+    ASSERT_NO_FATAL_FAILURE(Open(c.playing));
     ASSERT_TRUE(Bar()->isVisible());
     EXPECT_TRUE(FManager->isResumeOffered());
     if (c.playing) {
@@ -242,18 +246,20 @@ TEST_F(Resume, EachAnswerDoesWhatItSaysAndTheBarGoes) {
       EXPECT_FALSE(Player()->HasMedia());
     }
     const int before = FPictures->Count();
+    const qsizetype marks = Lines("mark index=1").size();
+    const qsizetype firstMarks = Lines("mark index=0").size();
     switch (c.answer) {
     case aContinueButton:
       QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
       break;
     case aKeyC:
-      PressKey(Qt::Key_C);
+      ASSERT_NO_FATAL_FAILURE(PressKey(Qt::Key_C));
       break;
     case aRestartButton:
       QTest::mouseClick(Bar()->RestartButton(), Qt::LeftButton);
       break;
     case aKeyHome:
-      PressKey(Qt::Key_Home);
+      ASSERT_NO_FATAL_FAILURE(PressKey(Qt::Key_Home));
       break;
     case aPlayOn:
       Bar()->SetExpireMs(600);
@@ -265,17 +271,19 @@ TEST_F(Resume, EachAnswerDoesWhatItSaysAndTheBarGoes) {
     EXPECT_FALSE(FManager->isResumeOffered());
     ASSERT_TRUE(WaitFor([&] { return Player()->IsPlay(); }));
     if (c.answer == aContinueButton || c.answer == aKeyC) {
-      ExpectLandedAt(before, 9000);
+      ASSERT_NO_FATAL_FAILURE(ExpectLandedAt(before, 9000, marks));
     } else {
-      // From the start: the first mark is played, nothing is sought.
-      ASSERT_TRUE(WaitFor([&] { return !Lines("mark index=0").isEmpty(); })) << FTrace.Text();
+      // From the start: the first mark is played (announced after the answer when nothing
+      // played before it; else the opening announced it), nothing is sought.
+      const qsizetype wanted = c.playing ? 1 : firstMarks + 1;
+      ASSERT_TRUE(WaitFor([&] { return Lines("mark index=0").size() >= wanted; })) << FTrace.Text();
       EXPECT_LT(Player()->GetVideoPosInMs(), 5000);
       EXPECT_TRUE(Lines("mark index=1").isEmpty());
     }
     // Answered: the keys do nothing more (half a second of media played to let a key's click
     // come through).
-    PressKey(Qt::Key_C);
-    PressKey(Qt::Key_Home);
+    ASSERT_NO_FATAL_FAILURE(PressKey(Qt::Key_C));
+    ASSERT_NO_FATAL_FAILURE(PressKey(Qt::Key_Home));
     const qint64 now = Player()->GetVideoPosInMs();
     ASSERT_TRUE(WaitFor([&] { return Player()->GetVideoPosInMs() > now + 500; }));
     EXPECT_EQ(Lines("resume").size(), 2) << FTrace.Text();
@@ -292,7 +300,7 @@ TEST_F(Resume, AnEditedProjectStartsAfresh) {
   TProjectSpec edited = Lesson();
   edited.text = "Uma descrição nova.";
   WriteProject(FPath, edited);
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_TRUE(Lines("resume").isEmpty());
   EXPECT_FALSE(Bar()->isVisible());
   EXPECT_TRUE(FManager->SeenMarks().isEmpty());
@@ -312,7 +320,7 @@ TEST_F(Resume, ALessonPlayedToItsEndOffersNothingAndKeepsItsSeenMarks) {
   WriteProject(FPath, spec);
   // Left in B last time.
   ASSERT_TRUE(TLessonMemory().Store(Key(), {1, 6300, {}}));
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(Lines("resume"), QStringList{"resume offered entry=1 at=6300"});
   QSignalSpy closed(FManager.get(), &TfrmManager::Closed);
   QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
@@ -324,7 +332,7 @@ TEST_F(Resume, ALessonPlayedToItsEndOffersNothingAndKeepsItsSeenMarks) {
   EXPECT_FALSE(stored.HasResume());
   EXPECT_EQ(stored.seen, QStringList{"B"});
   FTrace.Clear();
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_TRUE(Lines("resume").isEmpty());
   EXPECT_FALSE(Bar()->isVisible());
   EXPECT_TRUE(Panel()->isRowSeen(2));
@@ -334,7 +342,7 @@ TEST_F(Resume, ALessonPlayedToItsEndOffersNothingAndKeepsItsSeenMarks) {
 // the file; what plays afterwards is remembered again.
 TEST_F(Resume, TheCommandForgetsTheSeenMarksAndTheResumePoint) {
   ASSERT_TRUE(TLessonMemory().Store(Key(), {1, 9000, {"A", "C"}}));
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(Bar()->isVisible());
   EXPECT_TRUE(Panel()->isRowSeen(1));
   EXPECT_TRUE(Panel()->isRowSeen(3));
@@ -366,7 +374,7 @@ TEST_F(Resume, AProjectOpenedByALinkIsNotRemembered) {
   TProjectSpec spec = Lesson();
   spec.notes = {{"Veja", 1200, 1400, {{"Anexo", linkedPath, "X", "MARK", true}}}};
   WriteProject(FPath, spec);
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   // The linked project plays its mark to its end and hands back.
   ASSERT_TRUE(WaitFor([&] { return !Lines("pop").isEmpty(); })) << FTrace.Text();
   EXPECT_TRUE(Lines("seen").isEmpty()) << FTrace.Text();
@@ -383,7 +391,7 @@ TEST_F(Resume, AProjectOpenedByALinkIsNotRemembered) {
 TEST_F(Resume, AStateFileThatIsDamagedOrCannotBeWrittenStopsNothing) {
   const QString file = TLessonMemory::DefaultFile();
   WriteBytes(file, "{ \"version\": 1, \"projects\": [ {\"path\":");
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_TRUE(Lines("resume").isEmpty());
   ASSERT_TRUE(WaitFor([&] {
     return !Lines("mark index=1").isEmpty() && Info()->iLastPoint() > 8500;
@@ -397,7 +405,7 @@ TEST_F(Resume, AStateFileThatIsDamagedOrCannotBeWrittenStopsNothing) {
   WriteBytes(blocked.filePath("state"), "not a folder");
   FEnv.Set("XDG_STATE_HOME", blocked.filePath("state").toUtf8());
   FTrace.Clear();
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_TRUE(Lines("resume").isEmpty());
   ASSERT_TRUE(WaitFor([&] { return !Lines("mark index=1").isEmpty(); })) << FTrace.Text();
   Close();

@@ -52,6 +52,36 @@ TEST(LineImage, AgreesWithAPlainListUnderRandomEdits) {
   }
 }
 
+// Lines mostly go in near the end of the image (a file being read, a project being written),
+// where a full last chunk is split and a new last chunk added: positions must agree with a
+// plain list across many such chunks, with now and then a line in the middle.
+TEST(LineImage, AgreesWithAPlainListWhenLinesGoInNearTheEnd) {
+  TLineImage image;
+  QStringList model;
+  // Anchor k is on the line that went in at step k, whose text is k.
+  std::vector<std::unique_ptr<TLineAnchor>> anchors;
+  QRandomGenerator random(11);
+  int tag = 0;
+  auto agree = [&] {
+    ASSERT_EQ(image.ToStringList(), model);
+    for (size_t k = 0; k < anchors.size(); ++k) {
+      const int at = image.PositionOf(*anchors[k]);
+      ASSERT_GE(at, 0) << k;
+      ASSERT_EQ(image.Strings(at), QString::number(k)) << k;
+    }
+  };
+  for (int step = 0; step < 40 * TLineImage::ChunkMax; ++step) {
+    const int count = image.Count();
+    const int pos = random.bounded(50) == 0 ? int(random.bounded(count + 1))
+                                            : std::max(0, count - int(random.bounded(4)));
+    anchors.push_back(std::make_unique<TLineAnchor>(&tag));
+    ASSERT_TRUE(image.Insert(pos, QString::number(step), anchors.back().get()));
+    model.insert(pos, QString::number(step));
+    if (step % 997 == 0) agree();
+  }
+  agree();
+}
+
 // Deleting a range at once (a section, a block's old content) leaves what as many single
 // deletions would: ranges inside one chunk, across several, at the ends, clipped, and the
 // whole image.

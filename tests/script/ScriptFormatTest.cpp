@@ -204,6 +204,46 @@ TEST(LoadSave, TextBeyondWindows1252IsWrittenAsUtf8) {
   manager.SetiSaveOnFree(false);
 }
 
+// The store encodes its lines one by one as it writes them; the file must be what encoding the
+// whole text at once gives: Windows-1252 while every character fits, else all of it UTF-8 after
+// a byte-order mark, also when the first character that does not fit comes late (the lines
+// before it are encoded again), and a lone surrogate (only a write can make one: reading
+// replaces them) as QString::toUtf8 writes it.
+TEST(LoadSave, LinesEncodedOneByOneMakeTheFileOfTheWholeText) {
+  const QString lone(QChar(0xD83D));
+  const QStringList tails[] = {
+      {},           L({"Ação, € e “aspas”"}),
+      L({"Ωμέγα"}), QStringList{QStringLiteral("antes ") + lone + QStringLiteral(" depois"), lone},
+      L({"😀"}),
+  };
+  QTemporaryDir dir;
+  QStringList head = L({"<Section=Primeira>", "<Key=Nome>", "S|Não é ASCII: ç", "</Key>",
+                        "</Section>", "<Section=Segunda>", "<Mult=Texto>"});
+  for (int i = 0; i < 2000; ++i)
+    head << QStringLiteral("linha %1 é longa o bastante").arg(i);
+  head << QStringLiteral("</Mult>");
+  for (const QStringList& tail : tails) {
+    SCOPED_TRACE(tail.join(u'|').toStdString());
+    const QString path = dir.filePath(QStringLiteral("e.mmrk"));
+    WriteBytes(path, CrLf(head + QStringList{QStringLiteral("</Section>")}));
+    TManager manager(path);
+    manager.SetiSaveOnFree(false);
+    ASSERT_TRUE(manager.WriteMult(tail, QStringLiteral("Fim"), QStringLiteral("Segunda")));
+    // The whole text, as it would be encoded at once.
+    const QStringList lines = Framed(head + QStringList{QStringLiteral("<Mult=Fim>")} + tail +
+                                     L({"</Mult>", "</Section>"}));
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QByteArray whole;
+    if (!EncodeCp1252(text, whole)) whole = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    EXPECT_EQ(manager.Rendered(), whole);
+    // Rendering wrote nothing; a save writes the same bytes.
+    EXPECT_EQ(ReadBytes(path), CrLf(head + QStringList{QStringLiteral("</Section>")}));
+    manager.Save();
+    EXPECT_TRUE(manager.Status().Has(stFileSaved));
+    EXPECT_EQ(ReadBytes(path), whole);
+  }
+}
+
 TEST(ScriptFormat, LineKindsAndNames) {
   EXPECT_EQ(LineKind(QStringLiteral("<Key=<Section=x>")), oKey);
   EXPECT_EQ(LineKind(QStringLiteral("<Mult=<Header=x>")), oMult);

@@ -133,7 +133,8 @@ TEST(ScriptIndex, RemovedHeaderIsFoundButNotRendered) {
   EXPECT_EQ(s.Header(0)->Status(), TStatusSet{stRemoved});
   EXPECT_EQ(s.HeaderExists(QStringLiteral("GONE")), 0);
   QStringList out;
-  s.MountScript(out, QString());
+  TScriptOut lines(&out);
+  s.MountScript(lines);
   EXPECT_EQ(out, L({"<Section=S>", "<Header=Kept>", "</Header>", "</Section>"}));
 }
 

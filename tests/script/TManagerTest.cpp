@@ -3,15 +3,13 @@
 #include "script/TManager.h"
 
 #include "ScriptTestSupport.h"
-#include "script/Progress.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <chrono>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <thread>
 
 namespace od {
 
@@ -288,25 +286,58 @@ TEST_F(Manager, ProgressReportsAndReentry) {
   manager.Save();
   EXPECT_EQ(reports.first(), QStringLiteral("0/0 Seção --> S"));
   EXPECT_EQ(manager.ReadStr(S, QStringLiteral("K"), QString()), QStringLiteral("v"));
+}
 
-  // The events hook runs at most every ~20 ms, however many lines are reported.
-  int pumps = 0;
-  SetProcessEventsHook([&] { ++pumps; });
-  for (int i = 0; i < 100000; ++i)
-    ProcessPendingEvents();
-  EXPECT_LE(pumps, 5);
-  EXPECT_GE(pumps, 1);
-  // It runs on the thread that installed it only: a store working on another thread pumps
-  // nobody's events.
-  const int before = pumps;
-  std::thread([] {
-    for (int i = 0; i < 3; ++i) {
-      ProcessPendingEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+// Another thread may stop a load (an opening abandoned while its project is read): the flag is
+// looked at before the first line and then every kStopCheckLines, and a load that sees it set
+// stops there. The flag is set here from the progress handler, which runs as the lines are read.
+TEST_F(Manager, ALoadStopsWhereItSeesItsStopFlagSet) {
+  constexpr int kSections = 4000; // 5 lines each: a few looks at the flag
+  QStringList lines;
+  for (int i = 0; i < kSections; ++i)
+    lines << QStringLiteral("<Section=S%1>").arg(i) << QStringLiteral("<Key=K>")
+          << QStringLiteral("S|v") << QStringLiteral("</Key>") << QStringLiteral("</Section>");
+  Write(lines);
+  struct TCase {
+    const char* FName;
+    int FStopAt;     // the line read when the flag is set; -1: set before the load
+    int FReadAtMost; // lines: up to the next look (a line or an element, of two lines at most)
+  };
+  const TCase cases[] = {
+      {"set before", -1, 0},
+      {"set halfway", 5 * kSections / 2, 5 * kSections / 2 + 2 * TManager::kStopCheckLines},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    std::atomic_bool stop(c.FStopAt < 0);
+    TManager manager(Path(), false);
+    manager.SetiSaveOnFree(false);
+    // The lines as they go into the document (the reports before count the file's lines).
+    manager.SetOnProgress([&](int aLine, int, const QString& aID) {
+      if (aLine == c.FStopAt && aID.startsWith(QStringLiteral("->"))) stop = true;
+    });
+    manager.SetStopFlag(&stop);
+    manager.Load(Path());
+    EXPECT_TRUE(manager.isStopped());
+    // Each section read is one of the file's, in order; what came after the stop is not there.
+    const int read = int(manager.GetSections().size());
+    EXPECT_LE(read * 5, c.FReadAtMost);
+    if (c.FStopAt > 0) {
+      EXPECT_GE(read * 5, c.FStopAt - 5);
     }
-  }).join();
-  EXPECT_EQ(pumps, before);
-  SetProcessEventsHook({});
+    // A stop is no sign of a file cut short.
+    EXPECT_FALSE(manager.ReadStop().isShort());
+  }
+  // Without the flag set, the same file is read whole, and says it was not stopped.
+  std::atomic_bool never(false);
+  TManager whole(Path(), false);
+  whole.SetiSaveOnFree(false);
+  whole.SetStopFlag(&never);
+  whole.Load(Path());
+  EXPECT_FALSE(whole.isStopped());
+  EXPECT_EQ(whole.GetSections().size(), kSections);
+  // Nothing was written back: the file is as it was.
+  EXPECT_EQ(SavedLines(Path()), lines);
 }
 
 TEST_F(Manager, EncipheredBlocks) {

@@ -15,10 +15,13 @@
 // program's output without one. The includer defines OD_PROGRAM, the program's path.
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QtCore/qtestsupport_core.h>
 #include <algorithm>
 #include <csignal>
@@ -103,6 +106,27 @@ public:
     return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
   }
   qint64 ProcessId() const { return FProcess.processId(); }
+  // Sends aSignal to the program while it runs.
+  void Signal(int aSignal) {
+    if (FProcess.state() == QProcess::Running) ::kill(pid_t(FProcess.processId()), aSignal);
+  }
+  // Waits until the program catches aSignal (its handler is installed); false when it ends
+  // first, or after 10 s. Polled, so that the signal can follow the very moment it is caught.
+  bool WaitUntilCatching(int aSignal) {
+    QElapsedTimer clock;
+    clock.start();
+    while (FProcess.state() == QProcess::Running && clock.elapsed() < 10000) {
+      QFile status(QStringLiteral("/proc/%1/status").arg(FProcess.processId()));
+      if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+          if (!line.startsWith("SigCgt:")) continue;
+          if ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (aSignal - 1)) & 1) return true;
+        }
+      }
+      QThread::usleep(200);
+    }
+    return false;
+  }
 
 private:
   // The log takes whole lines only, so that a mark stands between two lines and a wait sees a

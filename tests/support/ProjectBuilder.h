@@ -75,6 +75,18 @@ inline TProjectSpec WithMarksOfGroups(const QList<TGroupSpec>& aGroups) {
   return spec;
 }
 
+// A project of about aMegabytes MB (a reading that takes a while): marks of 2000 characters of
+// text each, the first one in a default group.
+inline TProjectSpec LargeProject(int aMegabytes) {
+  TProjectSpec spec;
+  const QString text(2000, u'x');
+  const int marks = aMegabytes * 1024 * 1024 / 2200;
+  for (int i = 0; i < marks; ++i)
+    spec.marks << TMarkSpec{QStringLiteral("M%1").arg(i), i * 10, i * 10 + 5000, text};
+  spec.groups << TGroupSpec{QStringLiteral("Aula"), true, {QStringLiteral("M0")}};
+  return spec;
+}
+
 namespace project_builder {
 
 inline QStringList Key(const QString& aName, const QString& aValue) {

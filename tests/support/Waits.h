@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace od {
@@ -17,6 +18,17 @@ inline bool RunQueued(int aMs = 10000) {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
   return QTest::qWaitFor([&] { return *ran; }, aMs);
+}
+
+// Waits until aValue() equals aWanted, for what the window system or another thread answers
+// through the event loop. Fails within aMs with what aValue() then gave, so that a wait that
+// times out says how far it got. (Qt's QTRY_COMPARE reports to QTest, which GoogleTest never
+// hears: under GoogleTest it asserts nothing.)
+template <class TGet, class TValue>
+testing::AssertionResult Becomes(const TGet& aValue, const TValue& aWanted, int aMs = 5000) {
+  if (QTest::qWaitFor([&] { return aValue() == aWanted; }, aMs)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "still " << testing::PrintToString(aValue()) << " after "
+                                     << aMs << " ms, not " << testing::PrintToString(aWanted);
 }
 
 } // namespace od

@@ -3,10 +3,10 @@
 //
 //   update_apply_probe PREFIX TREE STEP
 //
-// TREE holds the new files (every regular file under it, at its path under the prefix). STEP is
-// the step of the apply to die at (1, 2, ...); 0 dies once the files are downloaded, before the
-// apply; -1 dies after the apply, before the staging folder is removed; a step the apply never
-// reaches lets it end. Prints the number of steps the apply had.
+// TREE holds the new files (every regular file under it, at its path under the prefix, with its
+// permissions). STEP is the step of the apply to die at (1, 2, ...); 0 dies once the files are
+// downloaded, before the apply; -1 dies after the apply, before the staging folder is removed; a
+// step the apply never reaches lets it end. Prints the number of steps the apply had.
 #include "update/UpdateApplier.h"
 
 #include <QDir>
@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 using namespace od;
 
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
   QList<TUpdateFile> files;
   for (const QString& path : paths) {
     if (!QFile::copy(tree.filePath(path), staging.NewFile(int(files.size())))) return 4;
-    files << TUpdateFile{path, QFileInfo(tree.filePath(path)).size(), {}, 0644};
+    struct stat st {};
+    if (::stat(QFile::encodeName(tree.filePath(path)).constData(), &st) != 0) return 4;
+    files << TUpdateFile{path, qint64(st.st_size), {}, int(st.st_mode & 07777)};
   }
   if (dieAt == 0) std::raise(SIGKILL);
   int steps = 0;

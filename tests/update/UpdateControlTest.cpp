@@ -168,17 +168,31 @@ TEST(UpdateApplying, StagingLiesInThePrefixAndLeavesNothingBehind) {
   EXPECT_FALSE(none.Create(prefix.path() + "/missing"));
 }
 
-// dpkg owns its own program on every Debian system; a file in a temporary folder is nobody's.
+// dpkg owns its own program on every Debian system; a file in a temporary folder is nobody's,
+// unless it is a link to a package's file. One owned among others is found wherever it is.
 TEST(UpdateApplying, AskTheSystemsPackageManagerWhoOwnsAFile) {
   QTemporaryDir dir;
   const QString loose = dir.filePath("ovrimo-dezire");
   QFile file(loose);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  EXPECT_TRUE(IsPackaged("/usr/bin/dpkg", "dpkg-query"));
-  EXPECT_FALSE(IsPackaged(loose, "dpkg-query"));
-  EXPECT_FALSE(IsPackaged("/usr/bin/dpkg", dir.filePath("no-such-query")));
-  EXPECT_FALSE(IsPackaged("/usr/bin/dpkg", QString()));
+  const QString other = dir.filePath("outro");
+  ASSERT_TRUE(QFile::copy(loose, other));
+  const QString link = dir.filePath("link");
+  ASSERT_TRUE(QFile::link("/usr/bin/dpkg", link));
+  EXPECT_EQ(PackagedFile({"/usr/bin/dpkg"}, "dpkg-query"), "/usr/bin/dpkg");
+  EXPECT_EQ(PackagedFile({loose}, "dpkg-query"), QString());
+  EXPECT_EQ(PackagedFile({loose, other}, "dpkg-query"), QString());
+  EXPECT_EQ(PackagedFile({loose, "/usr/bin/dpkg", other}, "dpkg-query"), "/usr/bin/dpkg");
+  EXPECT_EQ(PackagedFile({loose, other, link}, "dpkg-query"), link);
+  // More than one call asks: the owned one comes last.
+  QStringList many;
+  for (int i = 0; i < 1500; ++i)
+    many << dir.filePath(QString::number(i));
+  EXPECT_EQ(PackagedFile(many, "dpkg-query"), QString());
+  EXPECT_EQ(PackagedFile(many + QStringList{"/usr/bin/dpkg"}, "dpkg-query"), "/usr/bin/dpkg");
+  EXPECT_EQ(PackagedFile({"/usr/bin/dpkg"}, dir.filePath("no-such-query")), QString());
+  EXPECT_EQ(PackagedFile({"/usr/bin/dpkg"}, QString()), QString());
 }
 
 } // namespace od

@@ -5,14 +5,19 @@
 
 #include "../support/AccessibleNames.h"
 #include "../support/Children.h"
+#include "../support/Environment.h"
+#include "../support/EnvironmentDump.h"
 #include "../support/Waits.h"
 #include "UpdateTestSupport.h"
 #include "common/Messages.h"
 #include "common/Shell.h"
+#include "common/Termination.h"
 #include "update/UpdateApplier.h"
+#include "windows/PlainText.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -118,7 +123,7 @@ public:
     // Texts shown in the editor go to the cache folder: this test's own.
     FOldCache = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(FRoot.path() + "/cache"));
-    NewCase();
+    ASSERT_NO_FATAL_FAILURE(NewCase());
   }
   void TearDown() override {
     qputenv("XDG_CACHE_HOME", FOldCache);
@@ -140,14 +145,21 @@ public:
     Prefix = Root + "/prefix";
     ServerRoot = Root + "/server";
     UpdateFolder = ServerRoot + "/pub/32";
-    WriteFile(Prefix + "/bin/ovrimo-dezire", "#!/bin/sh\necho velho 1.0\n", 0755);
-    WriteFile(Prefix + "/share/ovrimo-dezire/notes.txt", "notas antigas\n");
-    WriteFile(Prefix + "/share/ovrimo-dezire/keep.txt", "fica como está\n");
-    WriteFile(Root + "/tree/bin/ovrimo-dezire", "#!/bin/sh\necho novo 2.0 com mais bytes\n", 0755);
-    WriteFile(Root + "/tree/share/ovrimo-dezire/notes.txt", "notas novas\n");
-    WriteFile(Root + "/tree/share/ovrimo-dezire/novo.txt", "um arquivo novo\n");
-    WriteFile(Root + "/whatsnew.txt", "Novidades da 2.0\nCaminho C:\\pasta\\arquivo\n");
-    WriteFile(Root + "/license.txt", "Licença de uso\nSem garantias.\n");
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Prefix + "/bin/ovrimo-dezire", "#!/bin/sh\necho velho 1.0\n", 0755));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Prefix + "/share/ovrimo-dezire/notes.txt", "notas antigas\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Prefix + "/share/ovrimo-dezire/keep.txt", "fica como está\n"));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(Root + "/tree/bin/ovrimo-dezire",
+                                      "#!/bin/sh\necho novo 2.0 com mais bytes\n", 0755));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Root + "/tree/share/ovrimo-dezire/notes.txt", "notas novas\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Root + "/tree/share/ovrimo-dezire/novo.txt", "um arquivo novo\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(Root + "/whatsnew.txt", "Novidades da 2.0\nCaminho C:\\pasta\\arquivo\n"));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(Root + "/license.txt", "Licença de uso\nSem garantias.\n"));
     QByteArray publicHex;
     ASSERT_EQ(RunTool(OD_MAKE_UPDATE, {"keygen", Root + "/key"}, &publicHex), 0);
     Settings.Host = "127.0.0.1";
@@ -175,8 +187,8 @@ public:
     Settings.Scheme = aScheme;
     const QString kind = aKind.isEmpty() ? aScheme : aKind;
     FServer = std::make_unique<TLoopbackServer>(
-        kind == "http" ? QStringList{kind, ServerRoot}
-                       : QStringList{kind, ServerRoot, User, Password});
+        kind == "http" || kind == "trickle" ? QStringList{kind, ServerRoot}
+                                            : QStringList{kind, ServerRoot, User, Password});
     ASSERT_GT(FServer->Port, 0);
     Settings.Port = FServer->Port;
   }
@@ -186,7 +198,7 @@ public:
     aWizard.show();
     ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageWelcome);
     EXPECT_EQ(aWizard.button(QWizard::NextButton)->text(), "Iniciar");
-    Press(aWizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return aWizard.State() != TUpdateWizard::TState::Checking; }, 20000));
   }
@@ -195,13 +207,13 @@ public:
   void Download(TUpdateWizard& aWizard) {
     ASSERT_EQ(aWizard.State(), TUpdateWizard::TState::NewVersion)
         << aWizard.Outcome().toStdString();
-    Press(aWizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
     if (aWizard.currentId() == TUpdateWizard::PageLicense) {
-      Choose(aWizard, "rbAccept");
-      Press(aWizard, QWizard::NextButton);
+      ASSERT_NO_FATAL_FAILURE(Choose(aWizard, "rbAccept"));
+      ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
     }
     ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageComponents);
-    Press(aWizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
     ASSERT_EQ(aWizard.currentId(), TUpdateWizard::PageDownload);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return aWizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
@@ -226,13 +238,13 @@ public:
 TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
   for (const QString scheme : {"ftp", "http"}) {
     SCOPED_TRACE(scheme.toStdString());
-    NewCase();
-    MakeUpdate("1.0.10");
-    Serve(scheme);
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(MakeUpdate("1.0.10"));
+    ASSERT_NO_FATAL_FAILURE(Serve(scheme));
     TUpdateWizard wizard(Settings);
     EXPECT_EQ(wizard.windowTitle(), "Atualização");
     EXPECT_EQ(wizard.button(QWizard::CancelButton)->text(), "Cancelar");
-    Check(wizard);
+    ASSERT_NO_FATAL_FAILURE(Check(wizard));
     ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
     EXPECT_EQ(wizard.currentPage()->title(), "Nova versão encontrada");
     // Each page's controls have a name a screen reader says.
@@ -246,7 +258,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Próximo");
     EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
     EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isVisible());
-    Press(wizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
     EXPECT_EQ(wizard.currentPage()->title(), "Contrato de licença");
     EXPECT_EQ(Child<QPlainTextEdit>(&wizard, "mmoLicense")->toPlainText(),
@@ -254,8 +266,8 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     EXPECT_EQ(Child<QRadioButton>(&wizard, "rbAccept")->text(), "Aceito");
     EXPECT_TRUE(Child<QRadioButton>(&wizard, "rbNotAccept")->isChecked());
     EXPECT_EQ(UnnamedControls(&wizard), QStringList());
-    Choose(wizard, "rbAccept");
-    Press(wizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Choose(wizard, "rbAccept"));
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
     EXPECT_EQ(wizard.currentPage()->title(), "Componentes da aplicação disponíveis");
     EXPECT_EQ(wizard.button(QWizard::NextButton)->text(), "Obter atualização");
@@ -264,7 +276,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
     ASSERT_EQ(files->topLevelItemCount(), 3);
     EXPECT_EQ(files->topLevelItem(0)->text(0), "bin/ovrimo-dezire");
     EXPECT_EQ(UnnamedControls(&wizard), QStringList());
-    Press(wizard, QWizard::NextButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
     EXPECT_EQ(wizard.currentPage()->title(), "Fazendo o download dos arquivos");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return wizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
@@ -284,7 +296,7 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
         Snapshot(Prefix).value("share/ovrimo-dezire/keep.txt");
     EXPECT_EQ(Snapshot(Prefix), expected);
     EXPECT_TRUE(Restarted.isEmpty());
-    Press(wizard, QWizard::FinishButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
     EXPECT_EQ(Restarted, QStringList{Prefix + "/bin/ovrimo-dezire"});
     EXPECT_FALSE(wizard.isVisible());
 
@@ -296,12 +308,12 @@ TEST_F(UpdateWizard, NewerVersionIsAppliedAndTheProgramRestarted) {
 }
 
 TEST_F(UpdateWizard, WhatsNewAndLicenseOpenInTheTextEditor) {
-  MakeUpdate("2.0");
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion);
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   const struct {
     QAction* action;
     QString text;
@@ -323,20 +335,20 @@ TEST_F(UpdateWizard, WhatsNewAndLicenseOpenInTheTextEditor) {
 }
 
 TEST_F(UpdateWizard, NotAcceptingTheLicenseEndsTheWizard) {
-  MakeUpdate("2.0");
-  Serve("ftp");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
+  ASSERT_NO_FATAL_FAILURE(Serve("ftp"));
   const auto before = Snapshot(Prefix);
   TUpdateWizard wizard(Settings);
-  Check(wizard);
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
   EXPECT_EQ(Child<QRadioButton>(&wizard, "rbNotAccept")->text(), "Não aceito");
   EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
   EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
-  Choose(wizard, "rbAccept");
+  ASSERT_NO_FATAL_FAILURE(Choose(wizard, "rbAccept"));
   EXPECT_TRUE(wizard.button(QWizard::NextButton)->isVisible());
-  Choose(wizard, "rbNotAccept");
-  Press(wizard, QWizard::FinishButton);
+  ASSERT_NO_FATAL_FAILURE(Choose(wizard, "rbNotAccept"));
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_TRUE(Restarted.isEmpty());
   EXPECT_EQ(Snapshot(Prefix), before);
@@ -348,7 +360,7 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
   const auto flipLastByte = [](const QString& aPath) {
     QByteArray bytes = ReadAll(aPath);
     bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x01);
-    WriteFile(aPath, bytes);
+    ASSERT_NO_FATAL_FAILURE(WriteFile(aPath, bytes));
   };
   // The update made again, signed with the same key, for something else than this program.
   const auto madeFor = [](UpdateWizard& t, const QStringList& aOptions) {
@@ -373,6 +385,8 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     QString text;
     // The sentence that says why, when it names the file or path ("{prefix}": the prefix).
     QString detail = {};
+    // What the log says, when it names the file or path.
+    QString log = {};
   };
   const Case cases[] = {
       {"another channel's control file", "2.0",
@@ -391,16 +405,45 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
        },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
       // The package manager says the program is one of its files ("true" answers yes).
-      {"a system package's program", "2.0",
-       [](UpdateWizard& t) { t.Settings.PackageQuery = "true"; }, TUpdateWizard::TState::ReadOnly,
-       "A pasta de instalação"},
+      {"a system package's program",
+       "2.0",
+       [](UpdateWizard& t) { t.Settings.PackageQuery = "true"; },
+       TUpdateWizard::TState::ReadOnly,
+       "A pasta de instalação",
+       {},
+       "{prefix}/bin/ovrimo-dezire pertence a um pacote do sistema"},
+      // A package holds one file of the install that the update would replace, not the program.
+      {"a system package's file among the update's",
+       "2.0",
+       [](UpdateWizard& t) {
+         WriteFile(t.Root + "/dpkg-query",
+                   "#!/bin/sh\n"
+                   "# A package holds notes.txt, as dpkg-query -S answers for it.\n"
+                   "shift\n"
+                   "status=0\n"
+                   "for path; do\n"
+                   "  case \"$path\" in\n"
+                   "    */share/ovrimo-dezire/notes.txt) echo \"ovrimo-notas: $path\" ;;\n"
+                   "    *) echo \"dpkg-query: no path found matching pattern $path\" >&2; "
+                   "status=1 ;;\n"
+                   "  esac\n"
+                   "done\n"
+                   "exit $status\n",
+                   0755);
+         t.Settings.PackageQuery = t.Root + "/dpkg-query";
+       },
+       TUpdateWizard::TState::ReadOnly,
+       "A pasta de instalação",
+       {},
+       "{prefix}/share/ovrimo-dezire/notes.txt pertence a um pacote do sistema"},
       {"bad signature", "2.0",
        [&](UpdateWizard& t) { flipLastByte(t.UpdateFolder + "/ovrimoreader32.INF.sig"); },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
       {"control file changed after signing", "2.0",
        [](UpdateWizard& t) {
          const QString ini = t.UpdateFolder + "/ovrimoreader32.INF";
-         WriteFile(ini, ReadAll(ini).replace("Version=2.0", "Version=9.0"));
+         ASSERT_NO_FATAL_FAILURE(
+             WriteFile(ini, ReadAll(ini).replace("Version=2.0", "Version=9.0")));
        },
        TUpdateWizard::TState::Refused, "Nenhuma atualização encontrada no servidor..."},
       {"signed with another key", "2.0",
@@ -419,13 +462,13 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
       {"truncated file", "2.0",
        [](UpdateWizard& t) {
          const QString path = t.UpdateFolder + "/share/ovrimo-dezire/novo.txt";
-         WriteFile(path, ReadAll(path).left(5));
+         ASSERT_NO_FATAL_FAILURE(WriteFile(path, ReadAll(path).left(5)));
        },
        TUpdateWizard::TState::Failed, "Falha no download da atualização"},
       {"longer file", "2.0",
        [](UpdateWizard& t) {
          const QString path = t.UpdateFolder + "/bin/ovrimo-dezire";
-         WriteFile(path, ReadAll(path) + "rm -rf ~\n", 0755);
+         ASSERT_NO_FATAL_FAILURE(WriteFile(path, ReadAll(path) + "rm -rf ~\n", 0755));
        },
        TUpdateWizard::TState::Failed, "Falha no download da atualização",
        "O arquivo bin/ovrimo-dezire é maior do que o esperado."},
@@ -455,7 +498,7 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
       {"a file where a folder goes", "2.0",
        [](UpdateWizard& t) {
          ASSERT_TRUE(QDir(t.Prefix + "/share/ovrimo-dezire").removeRecursively());
-         WriteFile(t.Prefix + "/share/ovrimo-dezire", "x");
+         ASSERT_NO_FATAL_FAILURE(WriteFile(t.Prefix + "/share/ovrimo-dezire", "x"));
        },
        TUpdateWizard::TState::Failed, "Falha no download da atualização",
        "A instalação tem um arquivo em {prefix}/share/ovrimo-dezire, onde deveria haver uma "
@@ -463,14 +506,16 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
-    MakeUpdate(c.version);
-    c.spoil(*this);
-    Serve("ftp");
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(MakeUpdate(c.version));
+    ASSERT_NO_FATAL_FAILURE(c.spoil(*this));
+    ASSERT_NO_FATAL_FAILURE(Serve("ftp"));
     const auto before = Snapshot(Prefix);
     TUpdateWizard wizard(Settings);
-    Check(wizard);
-    if (wizard.State() == TUpdateWizard::TState::NewVersion) Download(wizard);
+    ASSERT_NO_FATAL_FAILURE(Check(wizard));
+    if (wizard.State() == TUpdateWizard::TState::NewVersion) {
+      ASSERT_NO_FATAL_FAILURE(Download(wizard));
+    }
     EXPECT_EQ(wizard.State(), c.state) << wizard.Outcome().toStdString();
     EXPECT_TRUE(wizard.Outcome().startsWith(c.text)) << wizard.Outcome().toStdString();
     if (!c.detail.isEmpty()) {
@@ -481,6 +526,10 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
       EXPECT_FALSE(wizard.Outcome().contains(QString::fromLocal8Bit(std::strerror(code))))
           << wizard.Outcome().toStdString();
     EXPECT_FALSE(wizard.Outcome().contains("libcurl")) << wizard.Outcome().toStdString();
+    if (!c.log.isEmpty()) {
+      EXPECT_TRUE(Log().contains(QString(c.log).replace("{prefix}", Prefix)))
+          << Log().toStdString();
+    }
     if (c.detail.startsWith("A instalação")) {
       EXPECT_TRUE(Log().contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))) ||
                   Log().contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
@@ -488,7 +537,7 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
     }
     EXPECT_FALSE(wizard.button(QWizard::NextButton)->isVisible());
     EXPECT_EQ(wizard.button(QWizard::FinishButton)->text(), "Sair");
-    Press(wizard, QWizard::FinishButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
     EXPECT_TRUE(Restarted.isEmpty());
     EXPECT_EQ(Snapshot(Prefix), before);
   }
@@ -497,11 +546,11 @@ TEST_F(UpdateWizard, UntrustedOrOldUpdatesAreRefusedAndNothingChanges) {
 // Versions, file names and error texts come from the server: every label of every page, and
 // the pages' titles, show their text as plain text, never as rich text.
 TEST_F(UpdateWizard, EveryTextOnThePagesIsShownAsPlainText) {
-  NewCase();
-  MakeUpdate("1.0.10");
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(NewCase());
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("1.0.10"));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
   EXPECT_EQ(wizard.titleFormat(), Qt::PlainText);
   EXPECT_EQ(wizard.subTitleFormat(), Qt::PlainText);
@@ -526,7 +575,7 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
   const Case cases[] = {
       {"login refused",
        [](UpdateWizard& t) {
-         t.Serve("ftp");
+         ASSERT_NO_FATAL_FAILURE(t.Serve("ftp"));
          t.Settings.Password = "errada";
          // The server waits 3 s before it refuses a login.
          t.Settings.ConnectTimeout = t.Settings.StallTimeout = 10;
@@ -534,28 +583,37 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
        "O servidor de atualização recusou o acesso."},
       {"no answer", [](UpdateWizard& t) { t.Serve("ftp", "silent"); },
        "O servidor de atualização deixou de responder."},
+      // Never silent for as long as a stall may last: the check's own limit ends it.
+      {"a control file sent at 2 bytes a second",
+       [](UpdateWizard& t) {
+         t.Serve("http", "trickle");
+         t.Settings.StallTimeout = 10;
+         t.Settings.CheckTimeLimit = 3;
+       },
+       "A verificação de atualização não terminou em 3 segundos."},
       {"nothing listening",
        [](UpdateWizard& t) {
-         t.Serve("http");
+         ASSERT_NO_FATAL_FAILURE(t.Serve("http"));
          t.FServer.reset();
        },
        "O servidor de atualização não foi encontrado ou não aceitou a conexão."},
       {"no control file",
        [](UpdateWizard& t) {
-         t.Serve("http");
+         ASSERT_NO_FATAL_FAILURE(t.Serve("http"));
          t.Settings.Folder = "/pub/64";
        },
        "O arquivo ovrimoreader32.INF não foi encontrado no servidor."},
       {"no update folder on the FTP server",
        [](UpdateWizard& t) {
-         t.Serve("ftp");
+         ASSERT_NO_FATAL_FAILURE(t.Serve("ftp"));
          t.Settings.Folder = "/pub/64";
        },
        "O arquivo ovrimoreader32.INF não foi encontrado no servidor."},
       {"a control file over 1 MiB",
        [](UpdateWizard& t) {
-         WriteFile(t.UpdateFolder + "/ovrimoreader32.INF", QByteArray(1100 * 1024, 'n'));
-         t.Serve("http");
+         ASSERT_NO_FATAL_FAILURE(
+             WriteFile(t.UpdateFolder + "/ovrimoreader32.INF", QByteArray(1100 * 1024, 'n')));
+         ASSERT_NO_FATAL_FAILURE(t.Serve("http"));
        },
        "O arquivo ovrimoreader32.INF é maior do que o esperado."},
       // Servers that do not speak TLS, asked for it.
@@ -566,12 +624,12 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
-    MakeUpdate("2.0");
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
     const auto before = Snapshot(Prefix);
-    c.setUp(*this);
+    ASSERT_NO_FATAL_FAILURE(c.setUp(*this));
     TUpdateWizard wizard(Settings);
-    Check(wizard);
+    ASSERT_NO_FATAL_FAILURE(Check(wizard));
     EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
     EXPECT_EQ(Text(wizard, "lblCheckResult"),
               "Não foi possível conectar ao servidor de atualização ou");
@@ -590,16 +648,16 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
 TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
   // A file that takes the slow server many seconds to send.
   QByteArray big(2 * 1024 * 1024, 'x');
-  WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", big);
-  MakeUpdate("2.0", false);
-  Serve("ftp", "slowftp");
+  ASSERT_NO_FATAL_FAILURE(WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", big));
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("ftp", "slowftp"));
   const auto before = Snapshot(Prefix);
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return Text(wizard, "lblCurrentFile").endsWith("zbig.bin") &&
@@ -607,7 +665,7 @@ TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
       },
       20000));
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
-  Press(wizard, QWizard::CancelButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::CancelButton));
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_NE(wizard.State(), TUpdateWizard::TState::Applied);
   // The worker ends by itself, its staging folder with it.
@@ -622,12 +680,13 @@ TEST_F(UpdateWizard, CancelInTheMiddleOfADownloadChangesNothing) {
 // The local copy of a file cannot be written (here: larger than this process may write): the
 // wizard says so, not the transfer library, and nothing changes.
 TEST_F(UpdateWizard, ALocalCopyThatCannotBeWrittenIsReported) {
-  WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(512 * 1024, 'x'));
-  MakeUpdate("2.0", false);
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(
+      WriteFile(Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(512 * 1024, 'x')));
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   const auto before = Snapshot(Prefix);
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -638,7 +697,7 @@ TEST_F(UpdateWizard, ALocalCopyThatCannotBeWrittenIsReported) {
   struct rlimit small = old;
   small.rlim_cur = 128 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  Download(wizard);
+  ASSERT_NO_FATAL_FAILURE(Download(wizard));
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Failed) << wizard.Outcome().toStdString();
   EXPECT_EQ(Text(wizard, "lblDownloadResult"), "Falha no download da atualização");
   EXPECT_EQ(Text(wizard, "lblDownloadDetail"),
@@ -665,21 +724,21 @@ TEST_F(UpdateWizard, ARestartThatCannotStartTheNewProgramKeepsThisOneRunning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
-    MakeUpdate("2.0", false);
-    Serve("http");
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+    ASSERT_NO_FATAL_FAILURE(Serve("http"));
     Settings.Program = c.program;
     QWidget other;
     other.show();
     TUpdateWizard wizard(Settings);
-    Check(wizard);
-    Download(wizard);
+    ASSERT_NO_FATAL_FAILURE(Check(wizard));
+    ASSERT_NO_FATAL_FAILURE(Download(wizard));
     ASSERT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
     ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
-    c.spoil(*this);
+    ASSERT_NO_FATAL_FAILURE(c.spoil(*this));
     SetRestartHandler({}); // the program's own
     QSignalSpy accepted(&wizard, &QDialog::accepted);
-    Press(wizard, QWizard::FinishButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0].kind, TMessageKind::Error);
     EXPECT_EQ(Messages[0].text, "Não foi possível iniciar a nova versão: " + Prefix + "/" +
@@ -692,55 +751,102 @@ TEST_F(UpdateWizard, ARestartThatCannotStartTheNewProgramKeepsThisOneRunning) {
     EXPECT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
     EXPECT_TRUE(Log().contains("Não foi possível iniciar " + Prefix + "/" + c.program))
         << Log().toStdString();
-    Press(wizard, QWizard::CancelButton);
+    ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::CancelButton));
     EXPECT_FALSE(wizard.isVisible());
   }
 }
 
-// Once the files begin to move, neither Esc, nor the window's close, nor a cancel ends the
-// wizard: it stays until every file is in, then shows the result. Esc is pressed while the
-// worker is held at the apply's first step, before the wizard has even heard that it began.
-TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
-  MakeUpdate("2.0", false);
-  Serve("http");
-  struct TGate {
+// "Reiniciar" with the real restart starts the updated program with the user's environment, not
+// with what this one set for itself only (its Qt platform, the web view's sandbox as root):
+// the new one would take those for the user's choice and pass them on in turn.
+TEST_F(UpdateWizard, TheRestartedProgramGetsTheUsersEnvironment) {
+  const QString dump = Root + "/restarted.env";
+  ASSERT_TRUE(WriteEnvironmentDumper(Root + "/tree/bin/ovrimo-dezire", dump));
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
+  TUpdateWizard wizard(Settings);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
+  ASSERT_NO_FATAL_FAILURE(Download(wizard));
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
+  TScopedEnvironment own;
+  own.Set("QT_QPA_PLATFORM", "xcb");
+  own.Set("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  own.Set("OD_SESSION_VALUE", "kept");
+  SetRestartHandler({}); // the program's own
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::FinishButton));
+  EXPECT_TRUE(Messages.isEmpty());
+  std::optional<TEnvironment> restarted;
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return (restarted = ReadEnvironmentDump(dump)).has_value(); }, 20000));
+  ASSERT_TRUE(restarted);
+  const TEnvironment session = StartEnvironment();
+  EXPECT_EQ(ValueOf(*restarted, "QT_QPA_PLATFORM"), ValueOf(session, "QT_QPA_PLATFORM"));
+  EXPECT_EQ(ValueOf(*restarted, "QTWEBENGINE_DISABLE_SANDBOX"),
+            ValueOf(session, "QTWEBENGINE_DISABLE_SANDBOX"));
+  EXPECT_EQ(ValueOf(*restarted, "OD_SESSION_VALUE"), QByteArray("kept"));
+}
+
+// Holds the update workers at the apply's first step, before any file moves, until Open (or
+// 20 s). Whatever happens to the test, the worker goes on and the hook goes once it has ended.
+class TApplyGate {
+public:
+  TApplyGate() {
+    FOldHook = SetApplyStepHook([state = FState](int aStep) {
+      if (aStep != 1) return;
+      std::unique_lock lock(state->Mutex);
+      state->Reached = true;
+      state->Changed.notify_all();
+      if (!state->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return state->Open; }))
+        state->TimedOut = true;
+    });
+  }
+  ~TApplyGate() {
+    Open();
+    EXPECT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
+    SetApplyStepHook(FOldHook);
+  }
+  // Waits for a worker to reach the gate; false after 20 s.
+  bool Reached() {
+    std::unique_lock lock(FState->Mutex);
+    return FState->Changed.wait_for(lock, std::chrono::seconds(20),
+                                    [&] { return FState->Reached; });
+  }
+  void Open() {
+    const std::lock_guard lock(FState->Mutex);
+    FState->Open = true;
+    FState->Changed.notify_all();
+  }
+  bool TimedOut() {
+    const std::lock_guard lock(FState->Mutex);
+    return FState->TimedOut;
+  }
+
+private:
+  struct TState {
     std::mutex Mutex;
     std::condition_variable Changed;
     bool Reached = false;
     bool Open = false;
     bool TimedOut = false;
   };
-  const auto gate = std::make_shared<TGate>();
-  const auto openGate = [gate] {
-    const std::lock_guard lock(gate->Mutex);
-    gate->Open = true;
-    gate->Changed.notify_all();
-  };
-  TApplyStepHook oldHook = SetApplyStepHook([gate](int aStep) {
-    if (aStep != 1) return;
-    std::unique_lock lock(gate->Mutex);
-    gate->Reached = true;
-    gate->Changed.notify_all();
-    if (!gate->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->Open; }))
-      gate->TimedOut = true;
-  });
-  // Whatever happens to the test, the worker goes on and the hook goes once it has ended.
-  const std::shared_ptr<void> restore(nullptr, [&](void*) {
-    openGate();
-    EXPECT_TRUE(QTest::qWaitFor([] { return UpdateWorkersRunning() == 0; }, 20000));
-    SetApplyStepHook(oldHook);
-  });
+  std::shared_ptr<TState> FState = std::make_shared<TState>();
+  TApplyStepHook FOldHook;
+};
+
+// Once the files begin to move, neither Esc, nor the window's close, nor a cancel ends the
+// wizard: it stays until every file is in, then shows the result. Esc is pressed while the
+// worker is held at the apply's first step, before the wizard has even heard that it began.
+TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
+  TApplyGate gate;
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
-  Press(wizard, QWizard::NextButton);
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
   ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageComponents);
-  Press(wizard, QWizard::NextButton);
-  {
-    std::unique_lock lock(gate->Mutex);
-    ASSERT_TRUE(
-        gate->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->Reached; }));
-  }
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
+  ASSERT_TRUE(gate.Reached());
   QSignalSpy rejected(&wizard, &QDialog::rejected);
   QTest::keyClick(&wizard, Qt::Key_Escape);
   EXPECT_TRUE(wizard.isVisible());
@@ -751,10 +857,10 @@ TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
   EXPECT_TRUE(wizard.isVisible());
   EXPECT_EQ(rejected.size(), 0);
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
-  openGate();
+  gate.Open();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return wizard.State() != TUpdateWizard::TState::Downloading; }, 20000));
-  EXPECT_FALSE(gate->TimedOut);
+  EXPECT_FALSE(gate.TimedOut());
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
   EXPECT_EQ(wizard.currentId(), TUpdateWizard::PageComplete);
   EXPECT_TRUE(wizard.isVisible());
@@ -763,6 +869,48 @@ TEST_F(UpdateWizard, TheWizardStaysOpenWhileTheFilesMove) {
   EXPECT_TRUE(Log().contains("Versão 2.0 instalada")) << Log().toStdString();
   EXPECT_FALSE(Log().contains("Cancelado")) << Log().toStdString();
   EXPECT_EQ(rejected.size(), 0);
+}
+
+// A termination signal while the files move: the apply goes on to its end, and the wizard then
+// ends at once, without "Reiniciar", so that the program ends with it. The signal is taken as
+// the program takes it: its main window, busy with the wizard, closes the dialog on top.
+TEST_F(UpdateWizard, ATerminationSignalDuringTheApplyEndsTheWizardOnceTheFilesAreIn) {
+  static int taken = 0;
+  [[maybe_unused]] static const bool installed = [] {
+    QuitOnTerminationSignals([] {
+      ++taken;
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    return true;
+  }();
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0", false));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
+  TApplyGate gate;
+  TUpdateWizard wizard(Settings);
+  wizard.setModal(true);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
+  ASSERT_NO_FATAL_FAILURE(Press(wizard, QWizard::NextButton));
+  ASSERT_TRUE(gate.Reached());
+  QSignalSpy rejected(&wizard, &QDialog::rejected);
+  const int before = taken;
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return taken > before; }, 10000));
+  ASSERT_TRUE(RunQueued());
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Downloading);
+  gate.Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.isVisible(); }, 20000))
+      << wizard.Outcome().toStdString();
+  EXPECT_FALSE(gate.TimedOut());
+  EXPECT_EQ(wizard.State(), TUpdateWizard::TState::Applied) << wizard.Outcome().toStdString();
+  EXPECT_EQ(rejected.size(), 1);
+  EXPECT_TRUE(Restarted.isEmpty());
+  QMap<QString, QString> expected = Snapshot(Root + "/tree");
+  expected["share/ovrimo-dezire/keep.txt"] = Snapshot(Prefix).value("share/ovrimo-dezire/keep.txt");
+  EXPECT_EQ(Snapshot(Prefix), expected);
+  EXPECT_TRUE(Log().contains("Versão 2.0 instalada")) << Log().toStdString();
 }
 
 // Holds the update workers in their next line for the log once armed: a worker is then sure to
@@ -821,21 +969,22 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
       {"check on a server that never answers", [](UpdateWizard& t) { t.Serve("ftp", "silent"); },
        [](UpdateWizard& t, TUpdateWizard& aWizard) {
          aWizard.show();
-         Press(aWizard, QWizard::NextButton);
+         ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
          ASSERT_TRUE(QTest::qWaitFor([&] { return t.Log().contains("Verificando"); }, 20000));
        },
        "Sem conexão"},
       {"download from a slow server",
        [](UpdateWizard& t) {
-         WriteFile(t.Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(2 << 20, 'x'));
-         t.MakeUpdate("2.0", false);
-         t.Serve("ftp", "slowftp");
+         ASSERT_NO_FATAL_FAILURE(
+             WriteFile(t.Root + "/tree/share/ovrimo-dezire/zbig.bin", QByteArray(2 << 20, 'x')));
+         ASSERT_NO_FATAL_FAILURE(t.MakeUpdate("2.0", false));
+         ASSERT_NO_FATAL_FAILURE(t.Serve("ftp", "slowftp"));
        },
        [](UpdateWizard& t, TUpdateWizard& aWizard) {
-         t.Check(aWizard);
+         ASSERT_NO_FATAL_FAILURE(t.Check(aWizard));
          ASSERT_EQ(aWizard.State(), TUpdateWizard::TState::NewVersion);
-         Press(aWizard, QWizard::NextButton);
-         Press(aWizard, QWizard::NextButton);
+         ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
+         ASSERT_NO_FATAL_FAILURE(Press(aWizard, QWizard::NextButton));
          ASSERT_TRUE(QTest::qWaitFor(
              [&] { return Child<QProgressBar>(&aWizard, "pbFile")->value() > 0; }, 20000));
        },
@@ -843,9 +992,9 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
+    ASSERT_NO_FATAL_FAILURE(NewCase());
     Settings.StallTimeout = 60; // the transfer stays stuck until it is cancelled
-    c.serve(*this);
+    ASSERT_NO_FATAL_FAILURE(c.serve(*this));
     const auto before = Snapshot(Prefix);
     QPushButton other("Outro");
     other.show();
@@ -857,11 +1006,11 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
     });
     TWorkerHold hold;
     auto wizard = std::make_unique<TUpdateWizard>(Settings);
-    c.stall(*this, *wizard);
+    ASSERT_NO_FATAL_FAILURE(c.stall(*this, *wizard));
     ASSERT_EQ(UpdateWorkersRunning(), 1);
     TWorkerHold::Arm();
     QSignalSpy rejected(wizard.get(), &QDialog::rejected);
-    Press(*wizard, QWizard::CancelButton);
+    ASSERT_NO_FATAL_FAILURE(Press(*wizard, QWizard::CancelButton));
     EXPECT_EQ(rejected.size(), 1);
     wizard.reset();
     QTest::mouseClick(&other, Qt::LeftButton);
@@ -879,21 +1028,23 @@ TEST_F(UpdateWizard, ClosingNeverWaitsForAStalledWorker) {
 
 // A prefix the user cannot write (a system package): the wizard says so and changes nothing.
 TEST_F(UpdateWizard, ReadOnlyPrefixIsLeftToThePackageManager) {
-  MakeUpdate("2.0");
-  Serve("http");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
+  ASSERT_NO_FATAL_FAILURE(Serve("http"));
   const auto before = Snapshot(Prefix);
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion);
   ASSERT_EQ(::chmod(QFile::encodeName(Prefix).constData(), 0555), 0);
   // The superuser writes anywhere; the download then runs as an ordinary user.
   const bool asRoot = ::geteuid() == 0;
   if (asRoot && ::seteuid(65534) != 0) GTEST_SKIP() << "cannot take another user's identity";
-  Download(wizard);
+  ASSERT_NO_FATAL_FAILURE(Download(wizard));
   if (asRoot) {
     ASSERT_EQ(::seteuid(0), 0);
   }
   ::chmod(QFile::encodeName(Prefix).constData(), 0755);
+  // A failure of the download stops the case once the identity and the folder are back.
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::ReadOnly) << wizard.Outcome().toStdString();
   EXPECT_TRUE(wizard.Outcome().contains("gerenciador de pacotes"))
       << wizard.Outcome().toStdString();
@@ -915,11 +1066,11 @@ TEST(UpdatesConfigured, ABuildWithoutServerExplainsWhy) {
 // A password that is also a word of the address (the folder "pub"): the log shows the address as
 // it is, so nothing in it points at the password.
 TEST_F(UpdateWizard, APasswordThatIsAlsoAFolderNameLeavesTheAddressAlone) {
-  MakeUpdate("2.0");
-  Serve("ftp");
+  ASSERT_NO_FATAL_FAILURE(MakeUpdate("2.0"));
+  ASSERT_NO_FATAL_FAILURE(Serve("ftp"));
   Settings.Password = "pub"; // refused by the server
   TUpdateWizard wizard(Settings);
-  Check(wizard);
+  ASSERT_NO_FATAL_FAILURE(Check(wizard));
   EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
   const QString log = Log();
   EXPECT_TRUE(
@@ -961,8 +1112,8 @@ TEST_F(UpdateWizard, MakeUpdateRefusesWhatTheProgramWouldRefuse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewCase();
-    c.setUp(*this);
+    ASSERT_NO_FATAL_FAILURE(NewCase());
+    ASSERT_NO_FATAL_FAILURE(c.setUp(*this));
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("UPDATE_SIGN", OD_UPDATE_SIGN);
@@ -977,6 +1128,52 @@ TEST_F(UpdateWizard, MakeUpdateRefusesWhatTheProgramWouldRefuse) {
   }
   for (const QByteArray& path : made)
     ::unlink(path.constData());
+}
+
+// What is new in an update is shown cut where it is long, saying so (a text without a space
+// of a megabyte took minutes to lay out); the text editor gets it whole.
+TEST_F(UpdateWizard, ALongWhatsNewIsShownCutAndWholeInTheEditor) {
+  QByteArray whatsNew = "Novidades\n";
+  while (whatsNew.size() < 100000)
+    whatsNew += "palavra" + QByteArray::number(whatsNew.size()) + ' ';
+  WriteFile(Root + "/whatsnew.txt", whatsNew);
+  MakeUpdate("2.0");
+  Serve("http");
+  TUpdateWizard wizard(Settings);
+  Check(wizard);
+  ASSERT_EQ(wizard.State(), TUpdateWizard::TState::NewVersion) << wizard.Outcome().toStdString();
+  const QString whole = QString::fromUtf8(whatsNew);
+  const QString shown = Child<QPlainTextEdit>(&wizard, "mmoWhatsNew")->toPlainText();
+  const QString note =
+      QStringLiteral("[O texto continua: %L1 caracteres a mais não são mostrados.]")
+          .arg(whole.size() - kShownTextLimit);
+  EXPECT_TRUE(shown == whole.left(kShownTextLimit) + QChar(0x2026) + "\n" + note)
+      << shown.right(100).toStdString();
+  Child<QAction>(&wizard, "actWhatsNewInEditor")->trigger();
+  ASSERT_EQ(Opened.size(), 1);
+  ASSERT_EQ(Opened[0].arguments.size(), 1);
+  EXPECT_TRUE(QString::fromUtf8(ReadAll(Opened[0].arguments[0])) == whole);
+}
+
+// A page's title stands above its page in letters larger than the page's own: the wizard's
+// font is given in points, the size Qt adds the title's points to (a font in pixels has no
+// point size, and the title came out at 3 points, 4 pixels high).
+TEST_F(UpdateWizard, APageTitleIsLargerThanThePageText) {
+  TUpdateWizard wizard(Settings);
+  wizard.setStartId(TUpdateWizard::PageLicense);
+  wizard.show();
+  ASSERT_EQ(wizard.currentId(), TUpdateWizard::PageLicense);
+  const QString title = wizard.currentPage()->title();
+  ASSERT_FALSE(title.isEmpty());
+  const QLabel* shown = nullptr;
+  for (const QLabel* label : wizard.findChildren<QLabel*>())
+    if (label->isVisible() && label->text() == title) shown = label;
+  ASSERT_NE(shown, nullptr);
+  const int body = QFontInfo(Child<QRadioButton>(&wizard, "rbAccept")->font()).pixelSize();
+  EXPECT_GE(body, 10);
+  EXPECT_GT(QFontInfo(shown->font()).pixelSize(), body);
+  EXPECT_GT(shown->height(),
+            QFontMetrics(Child<QRadioButton>(&wizard, "rbAccept")->font()).height());
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "windows/MessageBoxes.h"
 
 #include "common/Messages.h"
+#include "windows/PlainText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -63,6 +64,70 @@ TEST_F(MessageBoxes, ABoxGoesWithItsWindow) {
   EXPECT_EQ(box->windowModality(), Qt::WindowModal);
   delete window;
   EXPECT_TRUE(box.isNull());
+}
+
+// A burst of failures gives one box, not a box each: the messages of one kind over one window
+// that come while its box is up join that box, which lists up to 10 of them (a text once) and
+// counts the rest, once the event loop has turned. Other kinds and other windows have boxes of
+// their own; once the box is dismissed the next message brings a new one.
+TEST_F(MessageBoxes, MessagesThatComeWhileABoxIsUpJoinIt) {
+  QStringList missing;
+  for (int i = 1; i <= 300; ++i) {
+    missing << QStringLiteral("O arquivo /aulas/falta %1.mmrk não foi encontrado.").arg(i);
+    ShowMessage(nullptr, TMessageKind::Error, missing.last());
+    // The same failure again adds nothing.
+    if (i == 5) ShowMessage(nullptr, TMessageKind::Error, missing.last());
+  }
+  QCoreApplication::sendPostedEvents();
+  QList<QMessageBox*> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_EQ(boxes[0]->icon(), QMessageBox::Critical);
+  EXPECT_EQ(boxes[0]->text(),
+            QStringList(missing.mid(0, 10)).join("\n\n") + "\n\nMensagens não listadas aqui: 290");
+
+  // Another kind, and another window: boxes of their own, which gather in turn.
+  ShowMessage(nullptr, TMessageKind::Information, "Aviso 1");
+  ShowMessage(nullptr, TMessageKind::Information, "Aviso 2");
+  QWidget window;
+  window.show();
+  ShowMessage(&window, TMessageKind::Error, "Na janela");
+  QCoreApplication::sendPostedEvents();
+  boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 3);
+  QStringList texts;
+  for (const QMessageBox* box : boxes)
+    texts << box->text();
+  EXPECT_TRUE(texts.contains("Aviso 1\n\nAviso 2")) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts.contains("Na janela")) << texts.join(" | ").toStdString();
+
+  // Dismissed, the next failure has a box of its own.
+  for (QMessageBox* box : boxes)
+    if (box->icon() == QMessageBox::Critical && !box->parentWidget()) box->accept();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ShowMessage(nullptr, TMessageKind::Error, "Depois");
+  boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 3);
+  texts.clear();
+  for (const QMessageBox* box : boxes)
+    texts << box->text();
+  EXPECT_TRUE(texts.contains("Depois")) << texts.join(" | ").toStdString();
+}
+
+// A box shows no more than 4,000 characters of its messages, each cut at 2,000 and saying so:
+// a message naming a path of a megabyte is up at once. The messages listed are the first ones.
+TEST_F(MessageBoxes, ABoxShowsLongMessagesCut) {
+  const QString path = "/" + QString(1000000, u'p');
+  ShowMessage(nullptr, TMessageKind::Warning, "O arquivo " + path + " não foi encontrado.");
+  ShowMessage(nullptr, TMessageKind::Warning, "Segundo " + path);
+  ShowMessage(nullptr, TMessageKind::Warning, "Terceiro " + path);
+  ShowMessage(nullptr, TMessageKind::Warning, "Curto");
+  QCoreApplication::sendPostedEvents();
+  const QList<QMessageBox*> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1);
+  const QString cut = ("O arquivo " + path).left(kShownLineLimit) + QChar(0x2026);
+  const QString expected = cut + "\n\nMensagens não listadas aqui: 3";
+  EXPECT_EQ(boxes[0]->text().size(), expected.size());
+  EXPECT_TRUE(boxes[0]->text() == expected) << boxes[0]->text().right(80).toStdString();
 }
 
 } // namespace

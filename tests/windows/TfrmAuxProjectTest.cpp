@@ -65,12 +65,12 @@ void Fill(TfrmAuxProject& aForm, const char* aName, int aRows) {
 void FillAll(TfrmAuxProject& aForm) {
   aForm.ShowProject("/aulas/Aula 1@Resumo.mmrk", {"Descrição", "com duas linhas"}, "mp4");
   aForm.SetGroups({{true, "Padrão", {"Marca 1", "Marca 2"}}, {false, "Extra", {"Marca 3"}}});
-  Fill(aForm, "jvstrngrdMarkGroupItens", 2);
+  ASSERT_NO_FATAL_FAILURE(Fill(aForm, "jvstrngrdMarkGroupItens", 2));
   for (int i = 1; i <= 3; ++i)
     aForm.PutMark(Mark(i));
   for (int i = 1; i <= 3; ++i)
     aForm.PutPointNote(Note(i));
-  Fill(aForm, "jvstrngrdPointNoteLinks", 2);
+  ASSERT_NO_FATAL_FAILURE(Fill(aForm, "jvstrngrdPointNoteLinks", 2));
 }
 
 QTabWidget* Pages(TfrmAuxProject& aForm, const char* aName) {
@@ -189,7 +189,7 @@ TEST(TfrmAuxProject, ClearControlsEmptiesWhatTheKeyNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     TfrmAuxProject form;
-    FillAll(form);
+    ASSERT_NO_FATAL_FAILURE(FillAll(form));
     form.ClearControls(c.key);
     EXPECT_EQ(c.project ? QString() : QString("Descrição\ncom duas linhas"), form.ProjectText());
     EXPECT_EQ(c.project ? QString() : QString("mp4"), form.MediaExt());
@@ -206,7 +206,7 @@ TEST(TfrmAuxProject, ClearControlsEmptiesWhatTheKeyNames) {
 
 TEST(TfrmAuxProject, RefillAfterClearingGivesHeaderRowsAndOneEmptyRow) {
   TfrmAuxProject form;
-  FillAll(form);
+  ASSERT_NO_FATAL_FAILURE(FillAll(form));
   form.ClearControls("MarkAll");
   for (int i = 4; i <= 6; ++i)
     form.PutMark(Mark(i));
@@ -276,7 +276,7 @@ TEST(TfrmAuxProject, ListsShowTheRowsTheyAreGiven) {
 
 TEST(TfrmAuxProject, SaysWhatTheUserAskedFor) {
   TfrmAuxProject form;
-  FillAll(form);
+  ASSERT_NO_FATAL_FAILURE(FillAll(form));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QSignalSpy play(&form, &TfrmAuxProject::PlayRequested);
@@ -303,7 +303,7 @@ TEST(TfrmAuxProject, SaysWhatTheUserAskedFor) {
 
 TEST(TfrmAuxProject, ClosingHidesAndKeepsTheWindow) {
   QPointer<TfrmAuxProject> form = new TfrmAuxProject;
-  FillAll(*form);
+  ASSERT_NO_FATAL_FAILURE(FillAll(*form));
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   Pages(*form, "pgcEdit")->setCurrentIndex(2);
@@ -521,7 +521,7 @@ TEST(TfrmAuxProject, SelectingAGroupOrANoteFillsTheListThatDependsOnIt) {
 // A double click (or Enter) on a group asks for that group, on one of its marks for that mark.
 TEST(TfrmAuxProject, AGroupOrOneOfItsMarksIsAskedForByDoubleClickOrEnter) {
   TfrmAuxProject form;
-  FillAll(form);
+  ASSERT_NO_FATAL_FAILURE(FillAll(form));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QSignalSpy groups(&form, &TfrmAuxProject::GroupActivated);

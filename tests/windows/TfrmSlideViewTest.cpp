@@ -97,9 +97,9 @@ protected:
 
   // The folder of the examples: three pictures, a text file, and what must not be listed.
   void MakeThree() {
-    WritePicture(Path("c.png"), Qt::blue);
-    WritePicture(Path("a.jpg"), Qt::red);
-    WritePicture(Path("b.bmp"), Qt::green);
+    ASSERT_NO_FATAL_FAILURE(WritePicture(Path("c.png"), Qt::blue));
+    ASSERT_NO_FATAL_FAILURE(WritePicture(Path("a.jpg"), Qt::red));
+    ASSERT_NO_FATAL_FAILURE(WritePicture(Path("b.bmp"), Qt::green));
     WriteBytes(Path("notes.txt"), "not a picture");
   }
 
@@ -108,13 +108,13 @@ protected:
     aView.SetiCaption(FDir.path());
     QString error;
     ASSERT_TRUE(aView.SetiFolder(FDir.path(), &error)) << error.toStdString();
-    WaitForPicture(aView);
+    ASSERT_NO_FATAL_FAILURE(WaitForPicture(aView));
   }
 
   void Ticks(TfrmSlideView& aView, int aCount) {
     for (int i = 0; i < aCount; ++i) {
       aView.TimerTick();
-      WaitForPicture(aView);
+      ASSERT_NO_FATAL_FAILURE(WaitForPicture(aView));
     }
   }
 
@@ -143,9 +143,9 @@ TEST_F(SlideView, StartsEmptyWithItsCaptionAndCounter) {
 }
 
 TEST_F(SlideView, ListsPicturesByNameAndShowsTheFirst) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
-  Open(view);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
   ASSERT_EQ(3, view.iCount());
   EXPECT_EQ(QString("a.jpg"), view.iFileName(0));
   EXPECT_EQ(QString("b.bmp"), view.iFileName(1));
@@ -161,10 +161,10 @@ TEST_F(SlideView, ListsPicturesByNameAndShowsTheFirst) {
 TEST_F(SlideView, MatchesExtensionsInAnyLetterCase) {
   for (const char* name :
        {"e.Jpg", "D.PNG", "f.BMP", "g.jpeg", "h.gif", "i.png.txt", ".hidden.png"})
-    WritePicture(Path(name), Qt::gray);
+    ASSERT_NO_FATAL_FAILURE(WritePicture(Path(name), Qt::gray));
   QDir(FDir.path()).mkdir("folder.jpg");
   TfrmSlideView view;
-  Open(view);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
   QStringList names;
   for (int i = 0; i < view.iCount(); ++i)
     names << view.iFileName(i);
@@ -172,17 +172,17 @@ TEST_F(SlideView, MatchesExtensionsInAnyLetterCase) {
 }
 
 TEST_F(SlideView, FolderWithATrailingSlashGivesCleanPaths) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
   ASSERT_TRUE(view.SetiFolder(FDir.path() + "/"));
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_EQ(Path("a.jpg"), view.FileNameText());
 }
 
 TEST_F(SlideView, MovesStopAtTheLimits) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
-  Open(view);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
   struct Step {
     const char* button;
     const char* name;
@@ -201,8 +201,8 @@ TEST_F(SlideView, MovesStopAtTheLimits) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    Click(view, step.button);
-    WaitForPicture(view);
+    ASSERT_NO_FATAL_FAILURE(Click(view, step.button));
+    ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
     EXPECT_EQ(step.index, view.iImgIndex());
     EXPECT_EQ(QString(step.count), view.CountText());
     EXPECT_EQ(QString(step.color), Shown(view));
@@ -214,22 +214,22 @@ TEST_F(SlideView, MovesStopAtTheLimits) {
 TEST_F(SlideView, EmptyFolderShowsNothingAndTheShowStopsAfterOneInterval) {
   WriteBytes(Path("notes.txt"), "only text");
   TfrmSlideView view;
-  Open(view);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
   EXPECT_EQ(0, view.iCount());
   EXPECT_EQ(QString("01 de N"), view.CountText());
   EXPECT_TRUE(view.FileNameText().isEmpty());
   for (const char* button : {First, Last, Next, Prior}) {
-    Click(view, button);
+    ASSERT_NO_FATAL_FAILURE(Click(view, button));
     EXPECT_EQ(QString("01 de N"), view.CountText());
     EXPECT_TRUE(view.Picture().isNull());
   }
-  Click(view, Play);
-  Ticks(view, 4);
+  ASSERT_NO_FATAL_FAILURE(Click(view, Play));
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 4));
   EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
-  Ticks(view, 1);
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1));
   EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
   EXPECT_TRUE(view.isTimerActive());
-  Ticks(view, 1); // the tick after the stop switches the timer off
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1)); // the tick after the stop switches the timer off
   EXPECT_FALSE(view.isTimerActive());
   EXPECT_TRUE(FMessages.isEmpty());
 }
@@ -244,9 +244,9 @@ TEST_F(SlideView, MissingFolderFailsWithAClearError) {
   EXPECT_EQ(missing, view.iFolder());
 
   // The same window serves the next folder.
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   EXPECT_TRUE(view.SetiFolder(FDir.path(), &error));
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_EQ(QString("1 de 3"), view.CountText());
 
   // A file is no folder either; and nothing of the earlier folder stays on view.
@@ -257,27 +257,27 @@ TEST_F(SlideView, MissingFolderFailsWithAClearError) {
 }
 
 TEST_F(SlideView, NextPassesOverABrokenPictureInSilence) {
-  WritePicture(Path("a.png"), Qt::red);
+  ASSERT_NO_FATAL_FAILURE(WritePicture(Path("a.png"), Qt::red));
   WriteBytes(Path("b.jpg"), QByteArray("\xff\xd8\xff\xe0 this is not a picture"));
-  WritePicture(Path("c.png"), Qt::blue);
+  ASSERT_NO_FATAL_FAILURE(WritePicture(Path("c.png"), Qt::blue));
   TfrmSlideView view;
-  Open(view);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
 
-  Click(view, Next);
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(Click(view, Next));
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_TRUE(FMessages.isEmpty());
   EXPECT_EQ(QString("red"), Shown(view)); // the previous picture stays
   EXPECT_EQ(Path("b.jpg"), view.FileNameText());
   EXPECT_EQ(QString("2 de 3"), view.CountText());
 
-  Click(view, Next);
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(Click(view, Next));
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_EQ(QString("blue"), Shown(view));
 }
 
 TEST_F(SlideView, OtherMovesReportABrokenPicture) {
   WriteBytes(Path("a.png"), "PNG? no");
-  WritePicture(Path("b.png"), Qt::green);
+  ASSERT_NO_FATAL_FAILURE(WritePicture(Path("b.png"), Qt::green));
   WriteBytes(Path("c.bmp"), "BM broken");
   struct Case {
     const char* name;
@@ -292,13 +292,13 @@ TEST_F(SlideView, OtherMovesReportABrokenPicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TfrmSlideView view;
-    Open(view); // a.png: passed over in silence as the opening is a Next
+    ASSERT_NO_FATAL_FAILURE(Open(view)); // a.png: passed over in silence as the opening is a Next
     EXPECT_TRUE(FMessages.isEmpty());
-    Click(view, Next); // b.png
-    WaitForPicture(view);
+    ASSERT_NO_FATAL_FAILURE(Click(view, Next)); // b.png
+    ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
     ASSERT_EQ(QString("green"), Shown(view));
-    Click(view, c.button);
-    WaitForPicture(view);
+    ASSERT_NO_FATAL_FAILURE(Click(view, c.button));
+    ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
     ASSERT_EQ(1, FMessages.size());
     EXPECT_TRUE(FMessages[0].contains(Path(c.broken))) << FMessages[0].toStdString();
     EXPECT_EQ(QString("green"), Shown(view));
@@ -308,61 +308,61 @@ TEST_F(SlideView, OtherMovesReportABrokenPicture) {
 }
 
 TEST_F(SlideView, AFileGoneSinceTheListingIsPassedOverInSilence) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
-  Open(view);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
   ASSERT_TRUE(QFile::remove(Path("b.bmp")));
-  Click(view, Next);
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(Click(view, Next));
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_EQ(QString("red"), Shown(view));
   EXPECT_EQ(Path("b.bmp"), view.FileNameText());
   EXPECT_EQ(QString("2 de 3"), view.CountText());
-  Click(view, Next);
-  Click(view, Prior);
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(Click(view, Next));
+  ASSERT_NO_FATAL_FAILURE(Click(view, Prior));
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_EQ(QString("blue"), Shown(view));
   EXPECT_EQ(QString("2 de 3"), view.CountText());
   EXPECT_TRUE(FMessages.isEmpty());
 }
 
 TEST_F(SlideView, TheShowAdvancesEveryIntervalAndStopsAfterTheLast) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
-  Open(view);
-  Click(view, Play);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
+  ASSERT_NO_FATAL_FAILURE(Click(view, Play));
   EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
   EXPECT_TRUE(view.isTimerActive());
-  Ticks(view, 4);
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 4));
   EXPECT_EQ(0, view.iImgIndex());
   EXPECT_EQ(4, view.iTime());
-  Ticks(view, 1); // 5 s
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1)); // 5 s
   EXPECT_EQ(1, view.iImgIndex());
   EXPECT_EQ(0, view.iTime());
   EXPECT_EQ(QString("green"), Shown(view));
-  Ticks(view, 5); // 10 s
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 5)); // 10 s
   EXPECT_EQ(2, view.iImgIndex());
   EXPECT_EQ(QString("3 de 3"), view.CountText());
-  Ticks(view, 4);
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 4));
   EXPECT_EQ(sldPlaying, view.iSlidePlayStatus());
-  Ticks(view, 1); // 15 s: the last picture has had its time
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1)); // 15 s: the last picture has had its time
   EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
   EXPECT_EQ(2, view.iImgIndex());
   EXPECT_EQ(QString("blue"), Shown(view));
-  Ticks(view, 1);
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1));
   EXPECT_FALSE(view.isTimerActive());
   EXPECT_EQ(2, view.iImgIndex());
   // The tick that switched the timer off was counted: Play again stops one second earlier.
   EXPECT_EQ(1, view.iTime());
-  Click(view, Play);
+  ASSERT_NO_FATAL_FAILURE(Click(view, Play));
   EXPECT_TRUE(view.isTimerActive());
-  Ticks(view, 4);
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 4));
   EXPECT_EQ(sldStoped, view.iSlidePlayStatus());
 }
 
 TEST_F(SlideView, ArrowKeysWalkThePictures) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
-  Open(view);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
   view.show();
   view.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
@@ -375,81 +375,82 @@ TEST_F(SlideView, ArrowKeysWalkThePictures) {
     QTest::keyClick(PictureView(view), k.key);
     EXPECT_EQ(k.index, view.iImgIndex()) << k.key;
   }
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
 }
 
 TEST_F(SlideView, PauseKeepsTheCountForTheResume) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
-  Open(view);
-  Click(view, Play);
-  Ticks(view, 3);
-  Click(view, Pause);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
+  ASSERT_NO_FATAL_FAILURE(Click(view, Play));
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 3));
+  ASSERT_NO_FATAL_FAILURE(Click(view, Pause));
   EXPECT_EQ(sldPaused, view.iSlidePlayStatus());
   EXPECT_TRUE(view.isTimerActive()); // the timer runs on; its ticks do nothing
-  Ticks(view, 10);
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 10));
   EXPECT_EQ(0, view.iImgIndex());
   EXPECT_EQ(3, view.iTime());
-  Click(view, Play);
-  Ticks(view, 1);
+  ASSERT_NO_FATAL_FAILURE(Click(view, Play));
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1));
   EXPECT_EQ(0, view.iImgIndex());
-  Ticks(view, 1); // the second tick after Play
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1)); // the second tick after Play
   EXPECT_EQ(1, view.iImgIndex());
 }
 
 TEST_F(SlideView, PauseBeforeAnyPlayAndNoneTicksDoNothing) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
-  Open(view);
-  Ticks(view, 6); // sldNone
+  ASSERT_NO_FATAL_FAILURE(Open(view));
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 6)); // sldNone
   EXPECT_EQ(0, view.iTime());
-  Click(view, Pause);
+  ASSERT_NO_FATAL_FAILURE(Click(view, Pause));
   EXPECT_EQ(sldPaused, view.iSlidePlayStatus());
   EXPECT_FALSE(view.isTimerActive());
 }
 
 TEST_F(SlideView, TheIntervalIsReadAtEveryTick) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
-  Open(view);
-  Click(view, Play);
-  Ticks(view, 3);
-  TypeInterval(view, 60);
-  Ticks(view, 56);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
+  ASSERT_NO_FATAL_FAILURE(Click(view, Play));
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 3));
+  ASSERT_NO_FATAL_FAILURE(TypeInterval(view, 60));
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 56));
   EXPECT_EQ(0, view.iImgIndex());
   EXPECT_EQ(59, view.iTime());
-  Ticks(view, 1);
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1));
   EXPECT_EQ(1, view.iImgIndex());
   // Lowered below the count already reached: the next tick advances.
-  Ticks(view, 7);
-  TypeInterval(view, 5);
-  Ticks(view, 1);
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 7));
+  ASSERT_NO_FATAL_FAILURE(TypeInterval(view, 5));
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1));
   EXPECT_EQ(2, view.iImgIndex());
 }
 
 TEST_F(SlideView, AMoveByHandDoesNotRestartTheCount) {
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   TfrmSlideView view;
-  Open(view);
-  Click(view, Play);
-  Ticks(view, 4);
-  Click(view, Next);
-  WaitForPicture(view);
-  Ticks(view, 1);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
+  ASSERT_NO_FATAL_FAILURE(Click(view, Play));
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 4));
+  ASSERT_NO_FATAL_FAILURE(Click(view, Next));
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
+  ASSERT_NO_FATAL_FAILURE(Ticks(view, 1));
   EXPECT_EQ(2, view.iImgIndex());
 }
 
 TEST_F(SlideView, CounterReadsPlaceOfCount) {
   for (int i = 1; i <= 12; ++i)
-    WritePicture(Path(QString("p%1.png").arg(i, 2, 10, QChar('0'))), Qt::gray);
+    ASSERT_NO_FATAL_FAILURE(
+        WritePicture(Path(QString("p%1.png").arg(i, 2, 10, QChar('0'))), Qt::gray));
   TfrmSlideView view;
-  Open(view);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
   for (int i = 0; i < 8; ++i)
-    Click(view, Next);
-  WaitForPicture(view);
+    ASSERT_NO_FATAL_FAILURE(Click(view, Next));
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_EQ(QString("9 de 12"), view.CountText());
-  Click(view, Last);
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(Click(view, Last));
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_EQ(QString("12 de 12"), view.CountText());
 }
 
@@ -477,9 +478,9 @@ TEST_F(SlideView, PicturesAreScaledToTheViewKeepingProportionsAndCentred) {
 
 TEST_F(SlideView, PictureLargerThanTheScreenIsDecodedAtScreenSize) {
   const QSize screen = QGuiApplication::primaryScreen()->size();
-  WritePicture(Path("wide.png"), Qt::red, QSize(screen.width() * 3, 64));
+  ASSERT_NO_FATAL_FAILURE(WritePicture(Path("wide.png"), Qt::red, QSize(screen.width() * 3, 64)));
   TfrmSlideView view;
-  Open(view);
+  ASSERT_NO_FATAL_FAILURE(Open(view));
   const QImage shown = view.Picture();
   ASSERT_FALSE(shown.isNull());
   EXPECT_LE(shown.width(), std::max(screen.width(), 640) * 2);
@@ -493,20 +494,20 @@ TEST_F(SlideView, ContextMenuOffersOnlyLoadingAPicture) {
   EXPECT_EQ(QString("actLoadPicture"), PictureView(view)->actions()[0]->objectName());
 
   // What the command does once a file is chosen: load it, reporting failures.
-  WritePicture(Path("x.png"), Qt::cyan);
+  ASSERT_NO_FATAL_FAILURE(WritePicture(Path("x.png"), Qt::cyan));
   WriteBytes(Path("y.png"), "broken");
   PictureView(view)->Load(Path("x.png"), true);
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_EQ(QString("cyan"), Shown(view));
   PictureView(view)->Load(Path("y.png"), true);
-  WaitForPicture(view);
+  ASSERT_NO_FATAL_FAILURE(WaitForPicture(view));
   EXPECT_EQ(1, FMessages.size());
   EXPECT_EQ(QString("cyan"), Shown(view));
 }
 
 TEST_F(SlideView, ALaterLoadWinsOverOneStillRunning) {
-  WritePicture(Path("a.png"), Qt::red);
-  WritePicture(Path("b.png"), Qt::blue);
+  ASSERT_NO_FATAL_FAILURE(WritePicture(Path("a.png"), Qt::red));
+  ASSERT_NO_FATAL_FAILURE(WritePicture(Path("b.png"), Qt::blue));
   TPictureView view;
   QSignalSpy finished(&view, &TPictureView::LoadFinished);
   view.Load(Path("a.png"), true);
@@ -524,15 +525,15 @@ TEST_F(SlideView, ClosingTheWindowWhileAPictureLoadsIsSafe) {
   // The last picture cannot be decoded, so a result that reached a live window would report it.
   // A window deleted while it loads drops the result: no report, nothing reaches a window
   // opened afterwards, which shows its own picture.
-  MakeThree();
+  ASSERT_NO_FATAL_FAILURE(MakeThree());
   WriteBytes(Path("z.png"), "broken");
   for (const bool deleteWhileLoading : {false, true}) {
     SCOPED_TRACE(deleteWhileLoading ? "deleted while loading" : "kept open");
     FMessages.clear();
     auto* view = new TfrmSlideView;
     ASSERT_TRUE(view->SetiFolder(FDir.path()));
-    WaitForPicture(*view);
-    Click(*view, Last);
+    ASSERT_NO_FATAL_FAILURE(WaitForPicture(*view));
+    ASSERT_NO_FATAL_FAILURE(Click(*view, Last));
     ASSERT_TRUE(view->isLoading());
     QPointer<TfrmSlideView> alive(view);
     if (deleteWhileLoading) delete view;
@@ -546,7 +547,7 @@ TEST_F(SlideView, ClosingTheWindowWhileAPictureLoadsIsSafe) {
 
   TfrmSlideView next;
   QSignalSpy shown(&next, &TfrmSlideView::PictureShown);
-  Open(next);
+  ASSERT_NO_FATAL_FAILURE(Open(next));
   EXPECT_EQ(QString("red"), Shown(next));
   ASSERT_EQ(1, shown.count());
   EXPECT_EQ(Path("a.jpg"), shown.at(0).at(0).toString());

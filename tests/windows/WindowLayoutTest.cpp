@@ -2,11 +2,6 @@
 
 #include <QRect>
 #include <gtest/gtest.h>
-#include <ostream>
-
-inline void PrintTo(const QRect& aRect, std::ostream* aOut) {
-  *aOut << aRect.x() << ',' << aRect.y() << ' ' << aRect.width() << 'x' << aRect.height();
-}
 
 namespace od {
 

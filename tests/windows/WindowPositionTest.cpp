@@ -1,6 +1,10 @@
 #include "windows/WindowPosition.h"
 
+#include "../support/Environment.h"
 #include "../support/Files.h"
+#include "../support/Waits.h"
+#include "common/AppPath.h"
+#include "windows/WindowLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +16,19 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 namespace od {
 
 namespace {
+// A file of its own for each case: QSettings keeps what it read of a file and reads it again
+// only when its size or time changed, so a file rewritten within the same second with as many
+// bytes would give the case before's values.
+QString FreshFile(const QTemporaryDir& aDir, int aNumber) {
+  return aDir.filePath(QString("pos-%1.ini").arg(aNumber));
+}
+
 // A window of the designed place and size, before the position file is read.
 struct Designed {
   Designed() {
@@ -77,8 +89,9 @@ TEST(WindowPosition, MissingOrGarbageKeysKeepTheDesign) {
       {"[Posicao]\nTop=0\nLeft=0\n", {0, 0}, {300, 200}, true},
   };
   QTemporaryDir dir;
-  const QString ini = dir.filePath("pos.ini");
+  int number = 0;
   for (const Case& c : cases) {
+    const QString ini = FreshFile(dir, number++);
     WriteBytes(ini, c.text);
     Designed read;
     EXPECT_EQ(c.placed, ReadWindowPosition(&read.window, ini)) << c.text;
@@ -113,8 +126,9 @@ TEST(WindowPosition, APlaceOffTheScreenIsBroughtOntoIt) {
       {rightmost, lowest, {rightmost, lowest}}, // just fits: kept
   };
   QTemporaryDir dir;
-  const QString ini = dir.filePath("pos.ini");
+  int number = 0;
   for (const Case& c : cases) {
+    const QString ini = FreshFile(dir, number++);
     WriteBytes(ini, QString("[Posicao]\nTop=%1\nLeft=%2\nWidth=320\nHeight=240\n")
                         .arg(c.top)
                         .arg(c.left)
@@ -125,6 +139,21 @@ TEST(WindowPosition, APlaceOffTheScreenIsBroughtOntoIt) {
     EXPECT_EQ(QSize(320, 240), read.window.size()); // the size is kept all the same
   }
 }
+
+namespace {
+// Where aWindow stands: its frame, as the window manager has it, and its client area.
+std::string Placement(const QWidget& aWindow) {
+  return "the frame " + testing::PrintToString(aWindow.frameGeometry()) + " (client " +
+         testing::PrintToString(aWindow.geometry()) + ")";
+}
+
+// Whether the frame of aWindow lies wholly on aArea.
+testing::AssertionResult FrameLiesOn(const QWidget& aWindow, const QRect& aArea) {
+  if (aArea.contains(aWindow.frameGeometry())) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << Placement(aWindow) << " is not within " << testing::PrintToString(aArea);
+}
+} // namespace
 
 // What a position file asks for is fitted to the screen, and what is written back is what the
 // window then has: a refused size or place never comes back from a save. A real file in a
@@ -153,9 +182,10 @@ TEST(WindowPosition, SizesAndPlacesBeyondTheScreenAreFittedAndNeverWrittenBack) 
   QTemporaryDir config;
   const QByteArray old = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  const QString ini = ConfigFilePath("ViewerPos.ini");
+  int number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const QString ini = ConfigFilePath(QString("ViewerPos-%1.ini").arg(number++));
     WriteBytes(ini, QString("[Posicao]\nTop=%1\nLeft=%2\nWidth=%3\nHeight=%4\n")
                         .arg(c.top)
                         .arg(c.left)
@@ -164,25 +194,36 @@ TEST(WindowPosition, SizesAndPlacesBeyondTheScreenAreFittedAndNeverWrittenBack) 
                         .toUtf8());
     Designed read;
     ReadWindowPosition(&read.window, ini);
+    // Before it is shown the window has no frame to fit.
     EXPECT_EQ(c.fitted, QRect(read.window.pos(), read.window.size()));
     read.window.show();
-    EXPECT_EQ(c.fitted.size(), read.window.size());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&read.window));
+    // Framed, the frame lies on the screen, the size cut no more than the frame needs.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FrameLiesOn(read.window, screen); }))
+        << FrameLiesOn(read.window, screen).message();
+    EXPECT_EQ(c.fitted.size().boundedTo(ClientRoom(screen, FrameMargins(&read.window))),
+              read.window.size());
 
     ASSERT_TRUE(SaveWindowPosition(&read.window, ini));
     QSettings saved(ini, QSettings::IniFormat);
     EXPECT_EQ(saved.value("Posicao/Left").toInt(), read.window.x());
     EXPECT_EQ(saved.value("Posicao/Top").toInt(), read.window.y());
-    EXPECT_EQ(saved.value("Posicao/Width").toInt(), c.fitted.width());
-    EXPECT_EQ(saved.value("Posicao/Height").toInt(), c.fitted.height());
+    EXPECT_EQ(saved.value("Posicao/Width").toInt(), read.window.width());
+    EXPECT_EQ(saved.value("Posicao/Height").toInt(), read.window.height());
     // Read again, the size comes back, and the place stays through another save and read.
     Designed again;
     ReadWindowPosition(&again.window, ini);
     again.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again.window));
+    ASSERT_TRUE(RunQueued());
     EXPECT_EQ(read.window.size(), again.window.size());
+    EXPECT_EQ(read.window.frameGeometry(), again.window.frameGeometry());
     ASSERT_TRUE(SaveWindowPosition(&again.window, ini));
     Designed third;
     ReadWindowPosition(&third.window, ini);
     third.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&third.window));
+    ASSERT_TRUE(RunQueued());
     EXPECT_EQ(again.window.geometry(), third.window.geometry());
   }
   qputenv("XDG_CONFIG_HOME", old);
@@ -246,52 +287,58 @@ TEST(WindowPosition, TheWindowStateComesBack) {
     saved.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&saved));
     saved.setWindowState(c.state);
-    QTRY_COMPARE(saved.windowState(), c.state);
+    EXPECT_TRUE(Becomes([&] { return saved.windowState(); }, Qt::WindowStates(c.state)));
     ASSERT_TRUE(SaveWindowPosition(&saved, ini));
 
     Designed read;
     EXPECT_TRUE(ReadWindowPosition(&read.window, ini));
     read.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&read.window));
-    QTRY_COMPARE(read.window.windowState(), c.state);
+    EXPECT_TRUE(Becomes([&] { return read.window.windowState(); }, Qt::WindowStates(c.state)));
     EXPECT_EQ(normal, read.window.normalGeometry());
     if (c.state != Qt::WindowNoState) {
       read.window.setWindowState(Qt::WindowNoState);
-      QTRY_COMPARE(read.window.geometry(), normal);
+      EXPECT_TRUE(Becomes([&] { return read.window.geometry(); }, normal));
     }
   }
 
-  WriteBytes(ini, "[Posicao]\nTop=30\nLeft=40\nWidth=320\nHeight=240\nGeometry=@ByteArray(xyz)\n");
+  const QString garbage = dir.filePath("garbage.ini");
+  WriteBytes(garbage,
+             "[Posicao]\nTop=30\nLeft=40\nWidth=320\nHeight=240\nGeometry=@ByteArray(xyz)\n");
   Designed read;
-  EXPECT_TRUE(ReadWindowPosition(&read.window, ini));
+  EXPECT_TRUE(ReadWindowPosition(&read.window, garbage));
   EXPECT_EQ(QRect(40, 30, 320, 240), QRect(read.window.pos(), read.window.size()));
 }
 
 // A geometry saved on a larger screen, or at another density, is fitted to this one as the
-// four integers are: the normal place of a maximised window too, so that it comes back on the
-// screen when the user restores it.
+// four integers are, and once the window is framed its frame lies wholly on the screen: the
+// normal place of a maximised window too, so that it comes back on the screen when the user
+// restores it. (Each normal place differs from the maximised one, so that the wait after the
+// restore cannot be met before the window has left the maximised place.)
 TEST(WindowPosition, ASavedGeometryBeyondTheScreenIsFitted) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   struct Case {
     const char* what;
     QRect wished;
     Qt::WindowState state;
-    QRect fitted;
+    bool left; // beyond the left edge, else beyond the right and bottom ones
   };
   const Case cases[] = {
       {"larger than the screen", QRect(10, 20, screen.width() + 900, screen.height() + 700),
-       Qt::WindowNoState, screen},
+       Qt::WindowNoState, true},
       {"beyond the right and bottom edges",
-       QRect(screen.right() + 3000, screen.bottom() + 2000, 320, 240), Qt::WindowNoState,
-       QRect(screen.right() - 319, screen.bottom() - 239, 320, 240)},
-      {"maximised, its normal place larger than the screen",
-       QRect(-500, -400, screen.width() * 2, screen.height() * 2), Qt::WindowMaximized, screen},
+       QRect(screen.right() + 3000, screen.bottom() + 2000, 320, 240), Qt::WindowNoState, false},
+      {"maximised, its normal place wider than the screen and above it",
+       QRect(-500, -400, screen.width() * 2, screen.height() * 3 / 4), Qt::WindowMaximized, true},
+      {"maximised, its normal place beyond the right and bottom edges",
+       QRect(screen.right() + 3000, screen.bottom() + 2000, 320, 240), Qt::WindowMaximized, false},
   };
   QTemporaryDir dir;
-  const QString ini = dir.filePath("pos.ini");
+  int number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // The bytes another screen gave: a window set there before it was shown.
+    const QString ini = FreshFile(dir, number++);
     QWidget elsewhere;
     elsewhere.setGeometry(c.wished);
     elsewhere.setWindowState(c.state);
@@ -304,9 +351,25 @@ TEST(WindowPosition, ASavedGeometryBeyondTheScreenIsFitted) {
     EXPECT_TRUE(ReadWindowPosition(&read.window, ini));
     read.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&read.window));
-    QTRY_COMPARE(read.window.windowState(), c.state);
+    EXPECT_TRUE(Becomes([&] { return read.window.windowState(); }, Qt::WindowStates(c.state)));
+    // The state is the widget's from the start: restored once the window manager has widened
+    // the window (its frame then covers the screen).
+    if (c.state == Qt::WindowMaximized) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return read.window.frameGeometry().contains(screen); }))
+          << Placement(read.window);
+    }
     read.window.setWindowState(Qt::WindowNoState);
-    QTRY_COMPARE(read.window.geometry(), c.fitted);
+    // The frame on the screen, its size the one wished cut to the screen (the margins as the
+    // window manager gives them), against the edge the place was beyond: the left one (where
+    // Qt may have brought the top down itself) or the bottom right corner.
+    const auto fitted = [&] {
+      const QRect frame = read.window.frameGeometry();
+      const QSize outer =
+          c.wished.size().grownBy(FrameMargins(&read.window)).boundedTo(screen.size());
+      return screen.contains(frame) && frame.size() == outer &&
+             (c.left ? frame.left() == screen.left() : frame.bottomRight() == screen.bottomRight());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fitted)) << Placement(read.window);
   }
 }
 
@@ -331,6 +394,56 @@ TEST(WindowPosition, AReadOnlyFolderFailsAndKeepsTheOldFile) {
   EXPECT_FALSE(saved);
   EXPECT_EQ("[Posicao]\nTop=30\nLeft=40\n", ReadBytes(ini));
   EXPECT_EQ(QStringList({"pos.ini"}), QDir(folder).entryList(QDir::Files | QDir::Hidden));
+}
+
+namespace {
+// A window as the viewer and the panel are: placed by its name.
+class TNamedWindow : public TPlacedWindow {
+public:
+  explicit TNamedWindow(TSavedWindow aName) : TPlacedWindow(aName, nullptr) {
+    resize(300, 200);
+    move(10, 20);
+    ReadPosition();
+  }
+};
+} // namespace
+
+// Each placed window reads and writes the file of its own name, its other sections kept; one
+// without a file keeps its design for its owner to lay out; a configuration folder gone by the
+// time the window closes is not made again.
+TEST(WindowPosition, APlacedWindowKeepsItsPlaceInTheFileOfItsName) {
+  QTemporaryDir dir;
+  TScopedEnvironment env;
+  env.Set("XDG_CONFIG_HOME", dir.path().toUtf8());
+  const QString viewerIni = dir.filePath("ovrimo-dezire/ViewerPos.ini");
+  WriteBytes(viewerIni, "[Posicao]\nTop=45\nLeft=35\nWidth=420\nHeight=310\n\n[Som]\nVolume=40\n");
+  {
+    TNamedWindow viewer(TSavedWindow::swViewer);
+    TNamedWindow panel(TSavedWindow::swPanel);
+    EXPECT_EQ(viewer.IniName(), viewerIni);
+    EXPECT_EQ(panel.IniName(), dir.filePath("ovrimo-dezire/AcompanhaPos.ini"));
+    EXPECT_TRUE(viewer.isPlaceSaved());
+    EXPECT_EQ(QRect(viewer.pos(), viewer.size()), QRect(35, 45, 420, 310));
+    EXPECT_FALSE(panel.isPlaceSaved());
+    EXPECT_EQ(QRect(panel.pos(), panel.size()), QRect(10, 20, 300, 200));
+
+    panel.move(70, 80);
+    ASSERT_TRUE(panel.SavePlace());
+    viewer.move(50, 60);
+    ASSERT_TRUE(viewer.SavePlace());
+  }
+  const QSettings viewer(viewerIni, QSettings::IniFormat);
+  EXPECT_EQ(QStringList({"Posicao", "Som"}), viewer.childGroups());
+  EXPECT_EQ(60, viewer.value("Posicao/Top").toInt());
+  EXPECT_EQ(40, viewer.value("Som/Volume").toInt());
+  const TNamedWindow panel(TSavedWindow::swPanel);
+  EXPECT_TRUE(panel.isPlaceSaved());
+  EXPECT_EQ(QPoint(70, 80), panel.pos());
+
+  TNamedWindow closing(TSavedWindow::swPanel);
+  ASSERT_TRUE(QDir(dir.filePath("ovrimo-dezire")).removeRecursively());
+  EXPECT_FALSE(closing.SavePlace());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("ovrimo-dezire")));
 }
 
 TEST(WindowPosition, ConfigFilePathIsInTheUsersConfigFolder) {

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <optional>
+#include <utility>
 
 namespace od {
 
@@ -92,49 +94,78 @@ bool VttTimeValue(const QString& aText, qint64& aMs) {
   return true;
 }
 
-// The text of a cue: its tags left out, its character references read.
+// The character a reference names ("amp", "#38", "#x26"), or none. Numbers are read digit by
+// digit and given up once past the last code point, so that a long run of digits costs no more
+// than reading it.
+std::optional<QString> ReferenceText(QStringView aName) {
+  static const std::pair<QStringView, char16_t> named[] = {{u"amp", u'&'},   {u"lt", u'<'},
+                                                           {u"gt", u'>'},    {u"nbsp", 0x00A0},
+                                                           {u"lrm", 0x200E}, {u"rlm", 0x200F}};
+  for (const auto& [entity, character] : named)
+    if (aName == entity) return QString(QChar(character));
+  if (!aName.startsWith(u'#')) return std::nullopt;
+  const bool hex = aName.size() > 1 && (aName[1] == u'x' || aName[1] == u'X');
+  const QStringView digits = aName.sliced(hex ? 2 : 1);
+  if (digits.isEmpty()) return std::nullopt;
+  char32_t code = 0;
+  for (const QChar c : digits) {
+    const int digit = c >= u'0' && c <= u'9'          ? c.unicode() - u'0'
+                      : hex && c >= u'a' && c <= u'f' ? c.unicode() - u'a' + 10
+                      : hex && c >= u'A' && c <= u'F' ? c.unicode() - u'A' + 10
+                                                      : -1;
+    if (digit < 0) return std::nullopt;
+    code = code * (hex ? 16 : 10) + char32_t(digit);
+    if (code > 0x10FFFF) return std::nullopt;
+  }
+  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  return QString::fromUcs4(&code, 1);
+}
+
+// The text of a cue: its tags left out, its character references read. Linear in the length
+// of the payload whatever it holds: the next ";" is looked for once, not again from every "&".
 QString VttPlainText(const QString& aPayload) {
   QString text;
-  for (qsizetype i = 0; i < aPayload.size(); ++i) {
-    const QChar c = aPayload[i];
+  text.reserve(aPayload.size());
+  const QStringView payload(aPayload);
+  qsizetype semicolon = -1; // the first ";" at or after the current "&", -2: none left
+  for (qsizetype i = 0; i < payload.size(); ++i) {
+    const QChar c = payload[i];
     if (c == u'<') {
-      const qsizetype close = aPayload.indexOf(u'>', i);
+      const qsizetype close = payload.indexOf(u'>', i);
       if (close < 0) break;
       i = close;
       continue;
     }
     if (c == u'&') {
-      const qsizetype end = aPayload.indexOf(u';', i);
-      const QString name = end < 0 ? QString() : aPayload.mid(i + 1, end - i - 1);
-      static const QList<std::pair<QString, QString>> named = {
-          {QStringLiteral("amp"), QStringLiteral("&")},
-          {QStringLiteral("lt"), QStringLiteral("<")},
-          {QStringLiteral("gt"), QStringLiteral(">")},
-          {QStringLiteral("nbsp"), QString(QChar(0xA0))},
-          {QStringLiteral("lrm"), QString(QChar(0x200E))},
-          {QStringLiteral("rlm"), QString(QChar(0x200F))}};
-      QString replacement;
-      for (const auto& [entity, character] : named)
-        if (name == entity) replacement = character;
-      if (replacement.isEmpty() && name.startsWith(u'#')) {
-        bool ok = false;
-        const uint code = name.startsWith(QStringLiteral("#x"), Qt::CaseInsensitive)
-                              ? name.mid(2).toUInt(&ok, 16)
-                              : name.mid(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
-          const char32_t point = code;
-          replacement = QString::fromUcs4(&point, 1);
-        }
+      if (semicolon != -2 && semicolon < i) {
+        semicolon = payload.indexOf(u';', i);
+        if (semicolon < 0) semicolon = -2;
       }
-      if (!replacement.isEmpty()) {
-        text += replacement;
-        i = end;
-        continue;
+      if (semicolon >= 0) {
+        if (const auto character = ReferenceText(payload.sliced(i + 1, semicolon - i - 1))) {
+          text += *character;
+          i = semicolon;
+          continue;
+        }
       }
     }
     text += c;
   }
   return text;
+}
+
+// The number of blanks (QChar::isSpace) at the start and at the end of aText.
+qsizetype LeadingBlanks(QStringView aText) {
+  qsizetype n = 0;
+  while (n < aText.size() && aText[n].isSpace())
+    ++n;
+  return n;
+}
+qsizetype TrailingBlanks(QStringView aText) {
+  qsizetype n = 0;
+  while (n < aText.size() && aText[aText.size() - 1 - n].isSpace())
+    ++n;
+  return n;
 }
 
 bool IsBlockWord(const QString& aLine, const QString& aWord) {
@@ -174,13 +205,22 @@ bool ReadWebVtt(const QStringList& aLines, QList<TChapter>& aChapters, TReadErro
     if (!m.hasMatch() || !VttTimeValue(m.captured(1), ini) || !VttTimeValue(m.captured(2), fim))
       return Fail(aError, line,
                   QStringLiteral("the cue timings are not HH:MM:SS.mmm --> HH:MM:SS.mmm"));
-    QStringList text;
+    // The cue's lines make one name: each line break becomes one space, with the blanks on
+    // either side of it; the blanks around the whole text are the name's own.
+    QString name;
     for (int k = timingAt + 1; k < block.size(); ++k) {
       if (block[k].contains(QStringLiteral("-->")))
         return Fail(aError, first + 1 + k, QStringLiteral("a cue's text holds \"-->\""));
-      text << VttPlainText(block[k]).trimmed();
+      const QString part = VttPlainText(block[k]);
+      if (k == timingAt + 1) {
+        name = part;
+        continue;
+      }
+      name.truncate(name.size() - TrailingBlanks(name));
+      name += u' ';
+      name += QStringView(part).sliced(LeadingBlanks(part));
     }
-    aChapters.append({text.join(u' ').trimmed(), ini, fim, line});
+    aChapters.append({name, ini, fim, line});
   }
   return true;
 }
@@ -278,7 +318,8 @@ bool ReadFfMetadata(const QString& aText, QList<TChapter>& aChapters, TReadError
       return Fail(aError, open.FStartLine, QStringLiteral("START is out of range"));
     if (open.FEnd >= 0 && !TimebaseMs(open.FEnd, open.FNum, open.FDen, fim))
       return Fail(aError, open.FEndLine, QStringLiteral("END is out of range"));
-    aChapters.append({open.FTitle.trimmed(), ini, fim, open.FLine});
+    // ffmpeg keeps the blanks around a value, and so do the chapters.
+    aChapters.append({open.FTitle, ini, fim, open.FLine});
     return true;
   };
   static const QRegularExpression timebase(QStringLiteral("^([0-9]{1,9})/([0-9]{1,10})$"));
@@ -334,6 +375,21 @@ bool MkvTime(const QString& aText, qint64& aMs) {
   aMs =
       ((m.captured(1).toLongLong() * 60 + minutes) * 60 + seconds) * 1000 + (ns + 500000) / 1000000;
   return true;
+}
+
+// A chapter string less the layout around it: the blanks before and after it go when they hold
+// a line break (an element indented by hand, its text on a line of its own); blanks that do
+// not, as mkvextract writes a string that has them, are the name's own.
+QString WithoutLayout(const QString& aText) {
+  const qsizetype lead = LeadingBlanks(aText), trail = TrailingBlanks(aText);
+  if (lead == aText.size()) return QString();
+  auto breaks = [](QStringView aBlanks) {
+    return aBlanks.contains(u'\n') || aBlanks.contains(u'\r');
+  };
+  const QStringView text(aText);
+  const qsizetype from = breaks(text.first(lead)) ? lead : 0;
+  const qsizetype to = breaks(text.last(trail)) ? aText.size() - trail : aText.size();
+  return text.sliced(from, to - from).toString();
 }
 
 class TMkvReader {
@@ -417,7 +473,7 @@ private:
       return Fail(FError, startLine, QStringLiteral("ChapterTimeStart is not HH:MM:SS.nnnnnnnnn"));
     if (!end.isEmpty() && !MkvTime(end, fim))
       return Fail(FError, endLine, QStringLiteral("ChapterTimeEnd is not HH:MM:SS.nnnnnnnnn"));
-    FChapters.append({name.trimmed(), ini, fim, line});
+    FChapters.append({WithoutLayout(name), ini, fim, line});
     return true;
   }
 
@@ -476,11 +532,12 @@ QString EdlValue(const QString& aValue) {
 
 QString FfMetadataEscaped(const QString& aText) {
   QString text;
-  text.reserve(aText.size());
+  text.reserve(aText.size() + 1);
   for (const QChar c : aText) {
     if (c == u'=' || c == u';' || c == u'#' || c == u'\\' || c == u'\n') text += u'\\';
     text += c;
   }
+  if (aText.endsWith(u'\\')) text += u' ';
   return text;
 }
 

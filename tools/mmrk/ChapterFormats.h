@@ -40,6 +40,9 @@ QString VttEscaped(const QString& aText);
 // A value of an mpv EDL line, with the "%N%" length prefix (N: its bytes in UTF-8) when it
 // holds anything the EDL syntax would read otherwise.
 QString EdlValue(const QString& aValue);
+// "=", ";", "#", "\" and line ends with a "\" before them, as ffmpeg reads a value back. A
+// text that ends in "\" gets a space after it: ffmpeg takes a backslash at the end of a line,
+// even one escaped, as joining the next line to it (whose chapter it would swallow).
 QString FfMetadataEscaped(const QString& aText);
 
 // The writers, in the order given.
@@ -66,8 +69,11 @@ bool DecodeChapterFile(const QByteArray& aBytes, QString& aText, TReadError& aEr
 // The format, by the file's first line that is not blank: "WEBVTT", ";FFMETADATA1", an XML
 // tag (Matroska chapters), else timestamp lines.
 TChapterFormat DetectChapterFormat(const QString& aText);
-// The chapters of aText in file order, names trimmed, times as given (nothing is checked
-// against its neighbours here). False, with the line, where the text breaks the format.
+// The chapters of aText in file order, times as given (nothing is checked against its
+// neighbours here). Names keep the blanks around them where the format carries them: WebVTT,
+// ffmetadata, and Matroska (less the layout of an indented file); timestamp lines cannot tell
+// them from the blanks that part a time from its name, and trim them. False, with the line,
+// where the text breaks the format.
 bool ReadChapters(const QString& aText, TChapterFormat aFormat, QList<TChapter>& aChapters,
                   TReadError& aError);
 

@@ -193,6 +193,13 @@ int RunExport(TToolIo& aIo, const QStringList& aArgs) {
     // Chapter lists go in time order, as their readers require (a WebVTT file's cues, ffmpeg's
     // chapters, a video site's list); play lists keep the group's order.
     if (format != MpvEdl && format != Xspf) SortByTime(entries);
+    // A play list names the media: never one that the project puts outside its folder.
+    if ((format == MpvEdl || format == Xspf) && !MediaExtOk(project.iMediaFileExt())) {
+      aIo.Err(QStringLiteral("nothing written: the media extension %1 names no file beside the "
+                             "project (it holds a \"/\" or a NUL), and the player refuses it")
+                  .arg(Quoted(project.iMediaFileExt())));
+      return meNotWritten;
+    }
     if ((format == MpvEdl || format == Xspf) && !entries.isEmpty() && !QFileInfo(media).isFile())
       aIo.Err(QStringLiteral("media file %1 is not beside the project: the play list names it "
                              "all the same")
@@ -212,6 +219,11 @@ int RunExport(TToolIo& aIo, const QStringList& aArgs) {
     } else if (format == MpvEdl) {
       bytes = WriteMpvEdl(entries, EdlMedia(media, out));
     } else if (format == FfMetadata) {
+      for (const TChapter& entry : entries)
+        if (entry.FName.endsWith(u'\\'))
+          aIo.Err(QStringLiteral("mark %1 ends in \"\\\", which ffmpeg cannot read at the end of a "
+                                 "value: its title is written with a space after it")
+                      .arg(Quoted(entry.FName)));
       bytes = WriteFfMetadata(entries);
     } else if (format == Xspf) {
       bytes = WriteXspf(entries, QUrl::fromLocalFile(media), QFileInfo(path).completeBaseName());

@@ -47,8 +47,9 @@ copy. export reads FILE the same way and writes only OUT.
 
 check looks at: a file cut short (where reading stopped), the project's file name (as
 the player checks it when opening), the project section its name calls for, the media
-file beside the project, a folder where no working copy can be made (the player then uses
-the cache folder), group entries
+file beside the project (and a media extension holding "/" or a NUL, which would name a
+file elsewhere: the player refuses it), a folder where no working copy can be made (the
+player then uses the cache folder), group entries
 that name no mark, marks of the default group and point notes that end before they
 start, marks and notes at negative times, numbers that do not fit (the player reads
 them as 0), links the player skips, and link targets (web addresses and files the
@@ -71,10 +72,12 @@ output). FORMAT is one of:
                    ",", ";", "=", "%", "!", "#", a line end or blanks around it gets
                    mpv's "%N%" length prefix. The media is named relative to OUT's folder
                    when it lies there or below, else (and on the standard output) by its
-                   absolute path.
+                   absolute path. A media extension holding "/" or a NUL is refused.
   ffmetadata       ";FFMETADATA1", one [CHAPTER] per mark (TIMEBASE=1/1000, START, END,
                    title=) in time order, as ffmpeg requires; "=", ";", "#", "\" and line
-                   ends escaped with "\".
+                   ends escaped with "\". A name ending in "\" gets a space after it
+                   (ffmpeg reads a "\" at the end of a line, even an escaped one, as
+                   joining the next line to it), with a word on the error output.
   xspf             an XSPF play list of the entries, in the group's order: the media's
                    file:// location, the mark's name as title, VLC's start-time and
                    stop-time options.
@@ -105,10 +108,15 @@ Chapters must come in time order without overlapping (a chapter of no length is
 allowed); new refuses a file that breaks this, or its format, naming the line. A line
 break in a name becomes a space; a name taken twice (ASCII letter case aside) gets a
 number: "Intro (2)", and so on. A name holding "@", "=", "|" or a tag such as "<Key"
-cannot be held by a project file: refused too, by its line.
+cannot be held by a project file: refused too, by its line. Blanks around a name are
+kept where the format carries them (WebVTT, ffmetadata, Matroska; not the layout of an
+indented XML file); timestamp lines trim them, as blanks part a time from its name.
+A project that would be larger than 64 MB (the most the player and mmrk read) is
+refused before anything is written, as is a project file name longer than 255 bytes.
 What a round trip keeps: webvtt-chapters and ffmetadata keep every span to the
-millisecond (WebVTT drops marks of no length); timestamps keep only the starts, to
-the second.
+millisecond and the blanks around names (WebVTT drops marks of no length; ffmetadata
+puts a space after a last "\"); timestamps keep only the starts, to the second, and
+trim the names.
 
 mmrk reads no file over 64 MB, nor anything that is not a regular file.
 
@@ -119,8 +127,9 @@ Exit codes:
   2   FILE (or MEDIA, or CHAPTERS) is missing or cannot be read; CHAPTERS breaks its
       format; MEDIA's length is unknown where it is needed
   3   nothing written: the project exists (new without --force), the player would not
-      find MEDIA by the project's name, or OUT or PROJECT cannot be written (or is no
-      regular file)
+      find MEDIA by the project's name, the project would be past 64 MB or its file
+      name past 255 bytes, a play list would name media outside the project's folder,
+      or OUT or PROJECT cannot be written (or is no regular file)
   64  wrong command line (-o naming the project or its media, too)
 )help";
 
@@ -311,22 +320,16 @@ private:
     TPrivateCopy copy;
     QString error;
     if (!copy.Make(aFile, error)) return Unreadable(aFile, error);
-    auto manager = std::make_unique<TManager>(copy.iPath(), true);
-    manager->SetiSaveOnFree(false);
-    if (manager->GetSections().isEmpty()) {
+    TManager manager(copy.iPath(), true);
+    manager.SetiSaveOnFree(false);
+    // What a save writes, as the store makes it, without writing it anywhere first.
+    const QByteArray bytes = manager.Rendered();
+    if (bytes.isEmpty()) {
       Err(Quoted(aFile) +
           QStringLiteral(" holds no section: the script store would write nothing"));
       return meFindings;
     }
-    manager->Save();
-    if (manager->Status().Has(stFileSaveFail)) {
-      Err(QStringLiteral("the script store could not write the normalised file"));
-      return meFindings;
-    }
-    manager.reset();
-    QFile saved(copy.iPath());
-    if (!saved.open(QIODevice::ReadOnly)) return Unreadable(copy.iPath(), saved.errorString());
-    FOut += saved.readAll();
+    FOut += bytes;
     return meOk;
   }
 
@@ -357,7 +360,11 @@ private:
                                  "fields and description are empty (was the file renamed?)")
                       .arg(Quoted(project.iSection()));
     const QString media = MediaFullNameFor(path, project.iMediaFileExt());
-    if (!QFileInfo(media).isFile())
+    if (!MediaExtOk(project.iMediaFileExt()))
+      findings << QStringLiteral("the media extension %1 names no file beside the project (it "
+                                 "holds a \"/\" or a NUL): the player refuses the project: \"%2\"")
+                      .arg(Quoted(project.iMediaFileExt()), MediaExtMessage());
+    else if (!QFileInfo(media).isFile())
       findings << QStringLiteral("media file %1 is not beside the project: \"%2\"")
                       .arg(Quoted(media), MediaNotFoundMessage());
     const QString copyProblem = WorkingCopyProblem(path);

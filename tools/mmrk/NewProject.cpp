@@ -10,10 +10,12 @@
 #include "marks/ProjectFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <climits>
 #include <limits>
 
 namespace od {
@@ -89,31 +91,43 @@ bool ReadsBack(const TNewProject& aNew, const QString& aPath) {
 }
 
 // Names taken twice (ASCII letters folded, as the file's headers fold them) get " (2)", " (3)"
-// and so on; the renames are reported.
+// and so on, the first number that no name holds; the renames are reported. Each name
+// remembers the number it tried last, so that a name taken many times costs no more than
+// one taken once.
 void MakeNamesUnique(QList<TChapter>& aMarks, TToolIo& aIo) {
   QSet<QString> used;
   for (const TChapter& c : aMarks)
     used.insert(AsciiUpper(c.FName));
   QHash<QString, int> seen; // name key -> line of the first mark that holds it
+  QHash<QString, int> next; // name key -> the number to try first for it
   for (TChapter& c : aMarks) {
     const QString key = AsciiUpper(c.FName);
     if (!seen.contains(key)) {
       seen.insert(key, c.FLine);
       continue;
     }
+    int& n = next[key];
+    n = std::max(n, 2);
     QString name;
-    for (int n = 2;; ++n) {
-      name = QStringLiteral("%1 (%2)").arg(c.FName).arg(n);
+    for (;; ++n) {
+      name = QStringLiteral("%1 (%2)").arg(c.FName, QString::number(n));
       if (!used.contains(AsciiUpper(name))) break;
     }
     aIo.Err(QStringLiteral("line %1: the name %2 is taken (line %3): the mark is named %4")
-                .arg(c.FLine)
-                .arg(Quoted(c.FName))
-                .arg(seen.value(key))
-                .arg(Quoted(name)));
+                .arg(QString::number(c.FLine), Quoted(c.FName), QString::number(seen.value(key)),
+                     Quoted(name)));
     used.insert(AsciiUpper(name));
     c.FName = name;
   }
+}
+
+// What a project file past the size limit would be, in the user's words.
+QString TooLarge(qint64 aBytes, bool aAtLeast) {
+  return QStringLiteral("the project would be %1%2 bytes, past the limit of %3 MB (%4 bytes) on a "
+                        "project file: the player would not open it")
+      .arg(aAtLeast ? QStringLiteral("at least ") : QString(), QString::number(aBytes),
+           QString::number(MaxProjectFileSize / (1024 * 1024)),
+           QString::number(MaxProjectFileSize));
 }
 
 class TNew {
@@ -173,6 +187,12 @@ public:
                                     "(a media name holding \".\" or \"@\" before its extension, "
                                     "or blanks around it, has no project name that finds it)")
                          .arg(Quoted(target), Quoted(wanted), Quoted(mediaPath)));
+    // A file name holds at most NAME_MAX (255) bytes: a longer one cannot be written at all.
+    const qsizetype nameBytes = QFile::encodeName(QFileInfo(target).fileName()).size();
+    if (nameBytes > NAME_MAX)
+      return Refused(QStringLiteral("the project's file name would be %1 bytes long, and a file "
+                                    "name holds at most %2: give a shorter --name or -o PROJECT")
+                         .arg(QString::number(nameBytes), QString::number(NAME_MAX)));
     const bool overwrite = line.FFlags.contains(force);
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && (!overwrite || !targetInfo.isFile()))
@@ -187,13 +207,26 @@ public:
     project.FGroup = group;
     const int read = ReadMarks(source, mediaPath, project.FMarks);
     if (read != meOk) return read;
+    // A project past the size limit is refused before the store makes it (for a million
+    // chapters that took minutes and gigabytes), and before the names taken twice are numbered,
+    // which only makes it larger.
+    QStringList names;
+    names.reserve(project.FMarks.size());
+    for (const TChapter& c : project.FMarks)
+      names << c.FName;
+    const qint64 least = LeastProjectBytes(names);
+    if (least > MaxProjectFileSize) return Refused(TooLarge(least, true));
+    MakeNamesUnique(project.FMarks, FIo);
 
     // Written in a private folder under its own name (the name gives the project section), read
     // back, and only then put in place.
     QTemporaryDir dir;
     if (!dir.isValid()) return Refused(QStringLiteral("no temporary folder: ") + dir.errorString());
     const QString draft = dir.filePath(targetInfo.fileName());
-    if (!WriteProject(project, draft) || !ReadsBack(project, draft)) return NameRefused(project);
+    if (!WriteProject(project, draft)) return NameRefused(project);
+    const qint64 size = QFileInfo(draft).size();
+    if (size > MaxProjectFileSize) return Refused(TooLarge(size, false));
+    if (!ReadsBack(project, draft)) return NameRefused(project);
     QByteArray bytes;
     if (ReadRegularFile(draft, bytes) != TFileCheck::fcOk)
       return Refused(QStringLiteral("the script store wrote no project"));
@@ -238,10 +271,9 @@ private:
     for (int i = 0; i < aMarks.size(); ++i) {
       TChapter& c = aMarks[i];
       // A name is one line of the project file: a line break in it becomes a space, as the
-      // script store writes it.
+      // script store writes it. The blanks around it are kept (where the format carries them).
       c.FName.replace(u'\r', u' ').replace(u'\n', u' ');
-      c.FName = c.FName.trimmed();
-      if (c.FName.isEmpty())
+      if (c.FName.trimmed().isEmpty())
         return Unread(aSource, c.FLine, QStringLiteral("a chapter without a name"));
       if (c.FIni > MaxPointMs || c.FFim > MaxPointMs)
         return Unread(aSource, c.FLine,
@@ -285,7 +317,6 @@ private:
                           .arg(VttTime(last.FIni), VttTime(length)));
       last.FFim = std::min(length, MaxPointMs);
     }
-    MakeNamesUnique(aMarks, FIo);
     return meOk;
   }
 
@@ -320,6 +351,20 @@ private:
 
 int RunNew(TToolIo& aIo, const QStringList& aArgs) {
   return TNew(aIo).Run(aArgs);
+}
+
+qint64 LeastProjectBytes(const QStringList& aNames) {
+  // A mark is 26 lines of the file, each ended by CR LF: its header "<Header=Mark@NAME>", seven
+  // keys of three lines each ("<Key=Track>", "I|0", "</Key>"; "Nome" with "S|NAME"; "PointIni"
+  // and "PointFim" with "I|0"; "TimeIni", "TimeFim" and "Duration" with "S|00:00:00"), its
+  // empty text block and "</Header>", then its line "NAME" in the group's list: 266 bytes and
+  // its name three times. A name takes at least a byte a character in either encoding. What
+  // the file holds besides (the notice, the project section, the group) only adds to it.
+  constexpr qint64 MarkBytes = 266;
+  qint64 bytes = 0;
+  for (const QString& name : aNames)
+    bytes += MarkBytes + 3 * qint64(name.size());
+  return bytes;
 }
 
 } // namespace od

@@ -18,6 +18,8 @@ namespace {
 TNavigationKind KindOf(QWebEnginePage::NavigationType aType) {
   switch (aType) {
   case QWebEnginePage::NavigationTypeLinkClicked:
+    // Also a script's change of address once the page has loaded: the program knows the user's
+    // clicks, the engine does not say.
     return TNavigationKind::LinkClicked;
   case QWebEnginePage::NavigationTypeFormSubmitted:
     return TNavigationKind::FormSubmitted;

@@ -8,6 +8,13 @@
 #                  and black (luma 16) for 0, so a reader can tell exactly which frame is shown
 #   frames30.mp4, frames50.mp4, frames60.mp4
 #                  the same at 30, 50 and 60 fps (the boundary benchmark)
+#   anamorphic.mp4 2 s, 25 fps, no sound: 64x48 pixels twice as wide as tall (shown 128x48),
+#                  the left half white, the right half black
+#   turned.mp4     2 s, 25 fps, no sound: 64x32 stored (the left half white) and marked to be
+#                  turned a quarter counterclockwise (shown 32x64, the white half at the bottom)
+#   rotated.mp4    the first 2 s of frames.mp4 with a display matrix that turns it a quarter turn
+#                  to show, as a telephone records one held upright (shown 32x192, bit 0 at the
+#                  bottom, as libvlc shows it)
 #   audio.mp3      3 s, a tone, no video
 #   hour.mp4       1:02:00, a black 16x16 picture at one frame every 10 s, no sound: a media
 #                  past one hour in a few kilobytes
@@ -34,6 +41,15 @@ for rate in 25 30 50 60; do
     "${x264[@]}" -crf 30 -g "$rate" "${aac[@]}" -shortest -movflags +faststart "$out"
 done
 
+half="geq=lum='if(lt(X,W/2),235,16)':cb=128:cr=128"
+"${ff[@]}" -f lavfi -i "nullsrc=size=64x48:rate=25:duration=2" \
+  -vf "$half,setsar=2/1,format=yuv420p" "${x264[@]}" -crf 30 -g 25 -movflags +faststart anamorphic.mp4
+"${ff[@]}" -f lavfi -i "nullsrc=size=64x32:rate=25:duration=2" -vf "$half,format=yuv420p" \
+  "${x264[@]}" -crf 30 -g 25 -f mp4 turned-flat.mp4
+"${ff[@]}" -i turned-flat.mp4 -c copy -metadata:s:v:0 rotate=90 -movflags +faststart turned.mp4
+rm turned-flat.mp4
+"${ff[@]}" -i frames.mp4 -t 2 -c copy -metadata:s:v:0 rotate=90 -movflags +faststart rotated.mp4
+
 "${ff[@]}" -f lavfi -i "sine=frequency=660:sample_rate=22050:duration=3" \
   -c:a libmp3lame -b:a 16k -ac 1 -bitexact audio.mp3
 
@@ -47,4 +63,4 @@ head -c 3000 "$tmp" >corrupt.mp4
 
 printf 'Isto n\xe3o \xe9 um v\xeddeo.\n' >notmedia.mp4
 
-ls -l clip10.mp4 frames*.mp4 audio.mp3 hour.mp4 corrupt.mp4 notmedia.mp4
+ls -l clip10.mp4 frames*.mp4 anamorphic.mp4 turned.mp4 rotated.mp4 audio.mp3 hour.mp4 corrupt.mp4 notmedia.mp4

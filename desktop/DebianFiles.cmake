@@ -1,0 +1,127 @@
+# Reading the Debian packaging (debian/ at the top of the tree), so that what it says is said
+# once: the cpack packages take their maintainer, descriptions and fixed relations from
+# debian/control, the metainfo its licence from debian/copyright and its releases from
+# debian/changelog.
+set(OD_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/debian)
+
+# The value of aField in the paragraph of aFile (under debian/) whose first line is aFirstLine
+# ("Package: ovrimo-dezire"): its first line stripped, each continuation line after a new line as
+# written (" text", " ."). A missing paragraph or field stops the configuration.
+function(od_debian_field aFile aFirstLine aField aResult)
+  file(READ ${OD_DEBIAN_DIR}/${aFile} text)
+  string(FIND "\n${text}" "\n${aFirstLine}\n" start)
+  if(start EQUAL -1)
+    message(FATAL_ERROR "debian/${aFile} has no paragraph \"${aFirstLine}\"")
+  endif()
+  string(SUBSTRING "${text}" ${start} -1 paragraph)
+  string(FIND "${paragraph}" "\n\n" end)
+  if(NOT end EQUAL -1)
+    string(SUBSTRING "${paragraph}" 0 ${end} paragraph)
+  endif()
+  if(NOT "\n${paragraph}\n" MATCHES "\n${aField}:[ \t]*([^\n]*(\n[ \t][^\n]*)*)\n")
+    message(FATAL_ERROR "debian/${aFile}'s \"${aFirstLine}\" has no ${aField}")
+  endif()
+  string(REGEX REPLACE "[ \t]+$" "" value "${CMAKE_MATCH_1}")
+  set(${aResult} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The relation field aField (Depends, Recommends...) of aPackage in debian/control as cpack writes
+# it: each ${od:...} variable replaced by the value of the CMake variable of the same name
+# (od:Depends by OD_DEPENDS...), ${binary:Version} by the project's version, and the libraries
+# that debhelper finds left out (cpack has dpkg-shlibdeps find them too).
+function(od_debian_relations aPackage aField aResult)
+  od_debian_field(control "Package: ${aPackage}" ${aField} value)
+  string(REGEX REPLACE "[ \t\n]+" " " value "${value}")
+  string(REPLACE "\${binary:Version}" "${PROJECT_VERSION}" value "${value}")
+  string(REGEX MATCHALL "\\$\\{od:[A-Za-z]+\\}" variables "${value}")
+  foreach(variable IN LISTS variables)
+    string(REGEX REPLACE "^\\$\\{od:(.+)\\}$" "OD_\\1" name "${variable}")
+    string(TOUPPER "${name}" name)
+    string(REPLACE "${variable}" "${${name}}" value "${value}")
+  endforeach()
+  string(REPLACE "\${misc:Depends}" "" value "${value}")
+  string(REPLACE "\${shlibs:Depends}" "" value "${value}")
+  if(value MATCHES "\\$\\{")
+    message(FATAL_ERROR "debian/control's ${aPackage} ${aField} names a variable that neither "
+                        "CMake nor cpack fills: ${value}")
+  endif()
+  string(REPLACE "," ";" entries "${value}")
+  set(relations "")
+  foreach(entry IN LISTS entries)
+    string(STRIP "${entry}" entry)
+    if(NOT entry STREQUAL "")
+      list(APPEND relations "${entry}")
+    endif()
+  endforeach()
+  list(JOIN relations ", " relations)
+  set(${aResult} "${relations}" PARENT_SCOPE)
+endfunction()
+
+# The description of aPackage in debian/control as cpack takes it: the summary, then the text
+# with one space less before each line and its " ." lines empty (cpack puts them back).
+function(od_debian_description aPackage aResult)
+  od_debian_field(control "Package: ${aPackage}" Description value)
+  string(REGEX REPLACE "\n \\.(\n|$)" "\n\\1" value "${value}")
+  string(REPLACE "\n " "\n" value "${value}")
+  set(${aResult} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The AppStream <release> elements of every entry in debian/changelog, newest first: its version,
+# its date and its items as a list.
+function(od_metainfo_releases aResult)
+  file(READ ${OD_DEBIAN_DIR}/changelog text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  # A semicolon would split the lines as CMake lists do, and a bracket keep them together:
+  # control characters stand in for them.
+  string(ASCII 29 semicolon)
+  string(ASCII 30 opening)
+  string(ASCII 31 closing)
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(REPLACE "[" "${opening}" text "${text}")
+  string(REPLACE "]" "${closing}" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(xml "")
+  set(items "")
+  set(item "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[a-z0-9][a-z0-9.+-]* \\(([^)]+)\\) ")
+      set(version "${CMAKE_MATCH_1}")
+      set(items "")
+    elseif(line MATCHES "^  \\* (.*)$")
+      if(NOT item STREQUAL "")
+        string(APPEND items "          <li>${item}</li>\n")
+      endif()
+      set(item "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^    +([^ ].*)$")
+      string(APPEND item " ${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+      set(day ${CMAKE_MATCH_1})
+      set(year ${CMAKE_MATCH_3})
+      list(FIND months ${CMAKE_MATCH_2} month)
+      if(month EQUAL -1 OR NOT version)
+        message(FATAL_ERROR "debian/changelog: cannot read the entry ending \"${line}\"")
+      endif()
+      math(EXPR month "${month} + 1")
+      foreach(part day month)
+        if(${part} LESS 10)
+          string(PREPEND ${part} 0)
+        endif()
+      endforeach()
+      if(NOT item STREQUAL "")
+        string(APPEND items "          <li>${item}</li>\n")
+      endif()
+      string(APPEND xml "    <release version=\"${version}\" date=\"${year}-${month}-${day}\">\n"
+                        "      <description>\n        <ul>\n${items}        </ul>\n"
+                        "      </description>\n    </release>\n")
+      set(version "")
+      set(item "")
+    endif()
+  endforeach()
+  string(REPLACE "${semicolon}" ";" xml "${xml}")
+  string(REPLACE "${opening}" "[" xml "${xml}")
+  string(REPLACE "${closing}" "]" xml "${xml}")
+  set(${aResult} "${xml}" PARENT_SCOPE)
+endfunction()
