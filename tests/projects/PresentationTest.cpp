@@ -1650,10 +1650,12 @@ TEST_F(Presentation, AMarkLinkRefusedOrFailedIsTracedSoWithTheReason) {
   viewer->PointNoteShow(0);
   ASSERT_EQ(Panel()->LinkGrid().RowCount(), 5);
 
-  // Each link's outcome comes from the event loop, the one after the one before.
-  const auto follow = [&](const char* aName, qsizetype aTraced) {
+  // Each link's outcome comes from the event loop, the one after the one before: its message
+  // and its trace.
+  const auto follow = [&](const char* aName, qsizetype aTold) {
     viewer->OpenListedLink(aName);
-    return QTest::qWaitFor([&] { return LogLines("link").size() >= aTraced; }, kWait);
+    return QTest::qWaitFor(
+        [&] { return FMessages.size() >= aTold && LogLines("link").size() >= aTold; }, kWait);
   };
   const QString open = "O projeto \"Home@Set.mmrk\" já está aberto: um link não o abre de novo.";
   ASSERT_TRUE(follow("Volta", 1)) << FTrace.Text();
