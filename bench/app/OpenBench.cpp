@@ -14,7 +14,7 @@
 // is set (libvlc's dummy outputs); under an X server (QT_QPA_PLATFORM=xcb, e.g. in xvfb-run -a)
 // with its video output. It runs on a session bus of the benchmark's own (dbus-daemon is
 // needed), in a home of its own (PrivateHome.h), removed at the end. MALLOC_ARENA_MAX in the
-// environment reaches the program (which otherwise keeps to its own number of glibc arenas).
+// environment reaches the program.
 
 #include "../../tests/support/Demo.h"
 #include "../../tests/support/PrivateHome.h"

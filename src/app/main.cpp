@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <malloc.h>
 
 using namespace od;
@@ -36,12 +35,6 @@ int main(int argc, char** argv) {
   // threshold to the largest block freed so far and keep later ones in the heap, where a 1080p
   // video leaves some 8 MB resident that is no longer used.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  // glibc gives threads arenas of their own, up to 8 per core, and libvlc starts a dozen threads
-  // for each media (its decoder's among them): opening after opening, more arenas each keep
-  // some 0.5 to 1 MB resident that no trim returns (160 KB more per opening of the demo under
-  // X11, open_bench). Four arenas share that (35 KB, mostly Qt's pixmap cache, bounded at
-  // 10 MB) at no cost to playing a 1080p video (cost_bench). MALLOC_ARENA_MAX still decides.
-  if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 4);
   InstallLogHandler();
   const TCommandLine line = ParseCommandLine(argc, argv);
   switch (line.action) {
