@@ -724,6 +724,10 @@ Space: pause or resume</translation>
         <source>Marcas vistas e ponto de retomada esquecidos</source>
         <translation>Seen marks and resume point forgotten</translation>
     </message>
+    <message>
+        <source>O link passa do fim da aula: ela espera no fim, em %1.</source>
+        <translation>The link goes past the end of the lesson: it waits at the end, at %1.</translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmOvrimoReader</name>
@@ -1158,6 +1162,14 @@ Right click: the commands, with their keys</translation>
     <message>
         <source>Velocidade %1×</source>
         <translation>Speed %1×</translation>
+    </message>
+    <message>
+        <source>%1 — fim da aula</source>
+        <translation>%1 — end of the lesson</translation>
+    </message>
+    <message>
+        <source>%1 — início da aula</source>
+        <translation>%1 — start of the lesson</translation>
     </message>
 </context>
 </TS>

@@ -703,6 +703,10 @@ Espaço: pausa ou continua</source>
         <source>Marcas vistas e ponto de retomada esquecidos</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>O link passa do fim da aula: ela espera no fim, em %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmOvrimoReader</name>
@@ -1123,6 +1127,14 @@ Botão direito: os comandos, com as suas teclas</source>
     </message>
     <message>
         <source>Velocidade %1×</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — fim da aula</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — início da aula</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -591,7 +591,8 @@ void TMprisService::SetPosition(const QString& aTrackId, qint64 aPosition) {
   TTrack track;
   if (!Ready() || !CurrentTrack(track) || aTrackId != track.FId) return;
   if (aPosition < 0 || aPosition > track.FLength * 1000) return;
-  FViewer->Player()->SetVideoPosInMs(track.FStart + aPosition / 1000);
+  // As the track bar seeks: the end of the last mark waits there, and says so.
+  FViewer->SeekTo(track.FStart + aPosition / 1000, false);
 }
 
 bool TMprisService::OpenUri(const QString& aUri) {

@@ -21,6 +21,7 @@ enum class TJumpOutcome {
   joFollowed, // handed to the desktop's opener or to a handler
   joNothing,  // a link without a kind, or a mark or folder link without a handler
   joRefused,  // not opened; see the message
+  joFailed,   // a mark link whose project could not be opened, as its follower learns later
 };
 
 class TJumpResult {

@@ -65,7 +65,12 @@ QString CutToBytes(const QString& aText, int aBytes) {
 } // namespace
 
 QString PicturesFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  // The folders file may name only "$HOME/..." or an absolute path. Qt hands on anything else as
+  // it stands, and a relative path would be taken from wherever the program was started: such a
+  // line counts as none, as the XDG rules have it.
+  if (QDir::isAbsolutePath(folder)) return folder;
+  return QDir::homePath() + QStringLiteral("/Pictures");
 }
 
 QString SnapshotBaseName(const QString& aProject, const QString& aMark, qint64 aMs) {

@@ -7,8 +7,8 @@
 
 namespace od {
 
-// The user's pictures folder: XDG_PICTURES_DIR of the user's folders file, else ~/Pictures
-// (QStandardPaths::PicturesLocation).
+// The user's pictures folder: XDG_PICTURES_DIR of the user's folders file when it is absolute
+// ("$HOME/..." or "/..."), else ~/Pictures (QStandardPaths::PicturesLocation).
 QString PicturesFolder();
 
 // The name, without folder or extension, of a picture of project aProject (the project file's

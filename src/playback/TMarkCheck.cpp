@@ -48,6 +48,8 @@ TMarkCheck::TMarkCheck(TMarkMonitor& aMonitor, bool aFromTimer)
 void TMarkCheck::Execute() {
   ReadPoint();
   if (!FMonitor) return;
+  CheckHold();
+  if (!FMonitor) return;
   CheckPointNotes();
   if (!FMonitor) return;
   CheckMarks();
@@ -95,6 +97,20 @@ void TMarkCheck::ReadPoint() {
   if (FFromTimer && monitor.FFiredFor >= 0 && predicted >= monitor.ActingTime() - 1)
     position = std::max(position, monitor.FFiredFor);
   FPoint = Low32(position);
+}
+
+void TMarkCheck::CheckHold() {
+  TMarkInfo* info = Current();
+  if (!info || FAtEnd) return;
+  TMarkMonitor& monitor = *FMonitor;
+  TMonitorPlayer* player = monitor.FPlayer;
+  if (monitor.FHold < 0 || FPoint < monitor.FHold || !player->IsPlay()) return;
+  monitor.FHold = -1;
+  qCDebug(lcPlayback, "hold at=%d", FPoint);
+  // As at a note: whoever hears of the pause learns the position there.
+  monitor.Anchor(FPoint, true);
+  player->Pause();
+  if (FMonitor) monitor.Anchor(FPoint, false);
 }
 
 void TMarkCheck::CheckPointNotes() {
@@ -263,7 +279,7 @@ qint64 TMarkMonitor::ActingTime() const {
   // the most time for the command to arrive. A seek (at a mark's end that does not end the
   // walk) is taken later than a pause, so it goes out earlier by as much.
   const qint64 last = qint64(double(FLastPicture) / frame) - (FBoundaryStops ? 0 : 1);
-  const bool seeks = !FBoundaryStops && FNextBoundary != FNextNote;
+  const bool seeks = !FBoundaryStops && !FBoundaryPauses;
   const double into = IntoPictureMs - (seeks ? SeekLaterMs : 0);
   return std::max(qint64(0), qint64(std::floor(double(last) * frame + into * FAnchorRate)));
 }
@@ -386,13 +402,13 @@ void TMarkMonitor::RunPass(bool aFromTimer) {
   pass.Execute();
   if (!self) return;
   FInPass = false;
-  FNextBoundary = Earliest(FNextNote, FMarkBoundary);
-  // A note's own picture is the one on screen at its start; a mark's last, the one at its end.
-  FLastPicture = FNextBoundary < 0            ? -1
-                 : FNextBoundary == FNextNote ? FNextNote
-                                              : FNextBoundary - 1;
+  FNextBoundary = Earliest(Earliest(FNextNote, FMarkBoundary), FHold);
+  FBoundaryPauses = FNextBoundary >= 0 && (FNextBoundary == FNextNote || FNextBoundary == FHold);
+  // A note's own picture is the one on screen at its start (and a hold's at its place); a
+  // mark's last, the one at its end.
+  FLastPicture = FNextBoundary < 0 ? -1 : FBoundaryPauses ? FNextBoundary : FNextBoundary - 1;
   // The end of the last entry's mark ends the walk with a stop.
-  FBoundaryStops = FNextBoundary != FNextNote && !FRepeat && FCurrent >= 0 &&
+  FBoundaryStops = !FBoundaryPauses && FNextBoundary >= 0 && !FRepeat && FCurrent >= 0 &&
                    FCurrent + 1 >= int(FEntries.size()) &&
                    FNextBoundary > FEntries[size_t(FCurrent)].FIni;
   Schedule();
@@ -456,12 +472,14 @@ void TMarkMonitor::RateChanged() {
 
 void TMarkMonitor::Stopped() {
   FAnchored = false;
+  FHold = -1;
   FTimer.stop();
   FArmedDelay = -1;
 }
 
 void TMarkMonitor::Seeked(qint64 aMs) {
   MovedByOthers(aMs);
+  FHold = -1;
   FSeekTarget = aMs;
   FSeekNs = FClock();
   FFreeLo = 0;
@@ -475,6 +493,7 @@ void TMarkMonitor::EndReached() {
   // libvlc's last report is often short of the end: the end is where the prediction says.
   FAnchorPos = std::max(FAnchorPos, PredictedPosition());
   FMediaEnded = true;
+  FHold = -1;
   FTimer.stop();
   FArmedDelay = -1;
   QueuePass();
@@ -498,6 +517,7 @@ void TMarkMonitor::Reset() {
   FNextNote = -1;
   FMarkBoundary = -1;
   FNextBoundary = -1;
+  FHold = -1;
 }
 
 bool TMarkMonitor::StartEntry(int aIndex, bool aRestart) {
@@ -509,6 +529,7 @@ bool TMarkMonitor::StartEntry(int aIndex, bool aRestart) {
   if (e < 0) return false;
   FWalkEnded = false;
   FUserMoved = false;
+  FHold = -1;
   FAnnounced = -1;
   SetCurrent(info, e);
   const TEntry& entry = FEntries[size_t(e)];
@@ -524,9 +545,32 @@ bool TMarkMonitor::StartEntry(int aIndex, bool aRestart) {
 void TMarkMonitor::ResumeAt(qint64 aMs) {
   TMarkInfo* info = FPlayState();
   if (!info || !Prepare(info)) return;
+  FHold = -1;
   MoveTo(info, aMs);
   const int note = info->iHeldNote();
   if (note >= 0 && note < int(FNotes.size())) FHeld.push_back(note);
+}
+
+void TMarkMonitor::HoldAt(qint64 aMs) {
+  FHold = std::max<qint64>(0, aMs);
+  // The next pass takes it among the boundaries and arms the timer for it.
+  QueuePass();
+}
+
+TMarkMonitor::TSpan TMarkMonitor::Span() {
+  TSpan span;
+  TMarkInfo* info = FPlayState();
+  if (!info || !Prepare(info) || FEntries.empty()) return span;
+  span.FFirst = std::numeric_limits<qint64>::max();
+  for (const TEntry& e : FEntries) {
+    span.FFirst = std::min<qint64>(span.FFirst, e.FIni);
+    // Of the marks that end last, the one that starts first.
+    if (e.FFim > span.FLast || (e.FFim == span.FLast && e.FIni < span.FLastIni)) {
+      span.FLast = e.FFim;
+      span.FLastIni = e.FIni;
+    }
+  }
+  return span;
 }
 
 std::vector<int> TMarkMonitor::ResolvedEntries() {

@@ -31,6 +31,8 @@
 //   place sought becomes current (also when the player has played on past that mark's end by
 //   the first pass that finds it playing); a place in no mark waits for the next entry that
 //   starts after it, or ends the walk when none does.
+// - a hold (HoldAt) pauses the player where it is asked for, as a note does, before the walk
+//   decides anything there: the viewer holds a seek past the end of the walk at its end.
 //
 // Everything here is called on the UI thread only.
 
@@ -62,6 +64,7 @@ public:
 
 private:
   void ReadPoint();
+  void CheckHold();
   void CheckPointNotes();
   void CheckMarks();
   // The play state this pass works on, if it is still the current one and the monitor lives.
@@ -125,6 +128,22 @@ public:
   // Moves the player to aMs as a return to where the project was: the note it paused at last
   // does not pause again there.
   void ResumeAt(qint64 aMs);
+  // Pauses the player once it plays to aMs, as at a note, before the walk decides anything
+  // there; once. A move by someone else, a stop, another entry shown or started forget it.
+  void HoldAt(qint64 aMs);
+  // Where the walk would pause for HoldAt; -1 when nothing is held.
+  qint64 iHold() const { return FHold; }
+
+  // The stretch of the media the walk plays: from the earliest start of the play list's marks
+  // (a place before it waits for the first of them) to the latest end (a place after it ends
+  // the walk), and the start of the mark that ends there. FLast is -1 when the play list names
+  // no mark.
+  struct TSpan {
+    qint64 FFirst = 0;
+    qint64 FLastIni = 0;
+    qint64 FLast = -1;
+  };
+  TSpan Span();
 
   // Repeat mode: at the end of the mark being played, return to its start instead of moving on.
   bool iRepeat() const { return FRepeat; }
@@ -239,6 +258,10 @@ private:
   qint64 FLastPicture = -1;
   // The next boundary ends the walk (the player is stopped there, not paused or moved).
   bool FBoundaryStops = false;
+  // The next boundary pauses the player (a note's start, a hold).
+  bool FBoundaryPauses = false;
+  // Where the player pauses for HoldAt; -1 when nothing is held.
+  qint64 FHold = -1;
   // The target of the last seek, until the player has been seen to reach it; -1 when none; and
   // the wall clock (ns) when it was made.
   qint64 FSeekTarget = -1;

@@ -20,12 +20,14 @@
 #include "playback/TPasLibVlcPlayer.h"
 
 #include "common/Log.h"
+#include "common/TextFile.h"
 #include "common/TextUtils.h"
 #include "common/TimeFormat.h"
 #include "playback/MediaKind.h"
 #include "playback/PlaybackLog.h"
 #include "playback/TVideoSurface.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -33,7 +35,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
@@ -1111,15 +1112,15 @@ bool TPasLibVlcPlayer::TakeSnapshot(const QString& aFile) {
   const QSize shape = VideoShape();
   if (!shape.isEmpty() && shape != image.size())
     image = image.scaled(shape, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  // Whole or not at all: the file keeps what it held until the picture is written.
-  QSaveFile file(aFile);
-  if (image.isNull() || !file.open(QIODevice::WriteOnly)) return false;
-  QImageWriter writer(&file, FSnapShotFmt.toLatin1());
-  if (!writer.write(image)) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  if (image.isNull()) return false;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, FSnapShotFmt.toLatin1());
+  if (!writer.write(image)) return false;
+  // Whole or not at all, and a full disk said as a failure: the file keeps what it held (the
+  // empty one made for the picture's name) until all of the picture is on the disk.
+  return WriteFileAtomic(aFile, bytes);
 }
 
 QString TPasLibVlcPlayer::GetVideoPosStr(const QString& aFmt) const {

@@ -100,8 +100,9 @@ public:
   QString SnapShotFmt() const { return FSnapShotFmt; }
   void SetSnapShotFmt(const QString& aFormat) { FSnapShotFmt = aFormat; }
   // Writes the picture presented now, in its shape (VideoShape), into aFile, replacing what the
-  // file holds. True once the file holds it; false when there is no picture (see
-  // PresentedPicture) or it could not be written. Asks nothing of libvlc.
+  // file holds (WriteFileAtomic). True once the file holds all of it; false when there is no
+  // picture (see PresentedPicture) or it could not be written (a full disk too), aFile then as
+  // it was. Asks nothing of libvlc.
   bool TakeSnapshot(const QString& aFile);
 
   // The sound: volume 0 to 100 (percent of the media's own level) and mute. Kept by the

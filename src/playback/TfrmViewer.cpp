@@ -623,7 +623,7 @@ void TfrmViewer::ShowMediaLength() {
 }
 
 void TfrmViewer::TrackBarSeek() {
-  FPlayer->SetVideoPosInMs(FTrackBar->Position());
+  SeekTo(FTrackBar->Position(), false);
 }
 
 // ---- Play and pause -----------------------------------------------------------------------
@@ -652,15 +652,54 @@ void TfrmViewer::TogglePause() {
 }
 
 void TfrmViewer::SeekBy(int aDelta) {
+  SeekTo(FPlayer->GetVideoPosInMs() + aDelta, true);
+}
+
+TfrmViewer::TLessonSpan TfrmViewer::LessonSpan() const {
+  const TMarkMonitor::TSpan walk = FMarkCheck->Span();
+  TLessonSpan span;
+  if (walk.FLast >= 0) span = {walk.FFirst, walk.FLastIni, walk.FLast};
   const qint64 length = FPlayer->GetVideoLenInMs();
-  qint64 target = qMax<qint64>(0, FPlayer->GetVideoPosInMs() + aDelta);
-  if (length > 0) target = qMin(target, length - 1);
-  FPlayer->SetVideoPosInMs(target);
+  if (length > 0) {
+    const qint64 end = std::max<qint64>(0, length - kEndMargin);
+    if (span.FLast < 0 || span.FLast > end) span.FLast = end;
+    span.FLastIni = std::min(span.FLastIni, span.FLast);
+    span.FFirst = std::min(span.FFirst, span.FLast);
+  }
+  return span;
+}
+
+TfrmViewer::TSeekEnd TfrmViewer::SeekTo(qint64 aMs, bool aSay) {
+  const qint64 from = FPlayer->GetVideoPosInMs();
+  const TLessonSpan span = LessonSpan();
+  TSeekEnd kept = TSeekEnd::Within;
+  qint64 target = aMs;
+  if (target < span.FFirst) {
+    target = span.FFirst;
+    kept = TSeekEnd::AtStart;
+  }
+  if (span.FLast >= 0 && target >= span.FLast) {
+    target = span.FLast;
+    kept = TSeekEnd::AtEnd;
+  }
+  if (kept == TSeekEnd::AtEnd && FPlayer->State() != TPasLibVlcPlayer::TPlayerState::Paused) {
+    // Into the end by playing; from where it plays already when that is in the last stretch.
+    const qint64 lead = std::max(span.FLastIni, target - kHoldLead);
+    if (!FPlayer->IsPlay() || from < lead || from >= target) FPlayer->SetVideoPosInMs(lead);
+    FMarkCheck->HoldAt(target);
+  } else {
+    FPlayer->SetVideoPosInMs(target);
+  }
+  if (!aSay && kept != TSeekEnd::AtEnd) return kept;
   // The way it went, and where it is now of how long.
+  const qint64 length = FPlayer->GetVideoLenInMs();
   QString text =
-      (aDelta < 0 ? QStringLiteral("← ") : QStringLiteral("→ ")) + FormatTime(target, kTimeFormat);
+      (aMs < from ? QStringLiteral("← ") : QStringLiteral("→ ")) + FormatTime(target, kTimeFormat);
   if (length > 0) text += QStringLiteral(" / ") + FormatTime(length, kTimeFormat);
+  if (kept == TSeekEnd::AtEnd) text = tr("%1 — fim da aula").arg(text);
+  if (kept == TSeekEnd::AtStart) text = tr("%1 — início da aula").arg(text);
   ShowFeedback(text);
+  return kept;
 }
 
 void TfrmViewer::ChangeVolume(int aDelta) {

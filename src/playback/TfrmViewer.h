@@ -12,6 +12,7 @@
 //
 // Everything here runs on the UI thread.
 
+#include "marks/PointNoteLink.h"
 #include "windows/WindowPosition.h"
 
 #include <QKeySequence>
@@ -121,9 +122,32 @@ public:
   // What shows over the video in full screen.
   TFullScreenOverlay* NoteOverlay() const { return FNoteOverlay; }
   TFullScreenOverlay* MarkBanner() const { return FMarkBanner; }
-  // Space, a click on the picture: pause or resume. Left/Right: seek by aDelta ms.
+  // Space, a click on the picture: pause or resume. Left/Right: seek by aDelta ms (SeekTo,
+  // said over the video).
   void TogglePause();
   void SeekBy(int aDelta);
+  // Where a seek may go without leaving the lesson: the stretch the walk plays
+  // (TMarkMonitor::Span: the play list's marks), within the media, whose end counts kEndMargin
+  // short (libvlc ends a media that plays into its last moment before a pause reaches it);
+  // without a play list, the media. FLastIni is the start of the mark that ends at FLast;
+  // FLast is -1 when no end is known (no play list, the media's length not known yet).
+  struct TLessonSpan {
+    qint64 FFirst = 0;
+    qint64 FLastIni = 0;
+    qint64 FLast = -1;
+  };
+  static constexpr qint64 kEndMargin = 200;
+  TLessonSpan LessonSpan() const;
+  // Moves the player to aMs within the lesson: a place before its start goes to its start,
+  // one at or past its end to its end, where the player waits, paused, rather than the walk
+  // ending the lesson; played on from there, it ends as at the end of its last mark. A player
+  // that plays gets there by playing the last kHoldLead ms of the lesson (libvlc 3 keeps the
+  // picture from before a seek that a pause follows at once, so the pause comes from the
+  // monitor's hold). aSay: says where it went over the video, with the length, as Left/Right
+  // do; a place kept at the end is said in any case. Which end kept aMs, if any.
+  enum class TSeekEnd { Within, AtStart, AtEnd };
+  static constexpr qint64 kHoldLead = 1000;
+  TSeekEnd SeekTo(qint64 aMs, bool aSay);
   // Page Down / Page Up: the next and the previous entry of the play list, from its start;
   // nothing past either end.
   void NextMark();

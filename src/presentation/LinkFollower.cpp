@@ -40,6 +40,8 @@ QString OutcomeName(TJumpOutcome aOutcome) {
     return QStringLiteral("followed");
   case TJumpOutcome::joRefused:
     return QStringLiteral("refused");
+  case TJumpOutcome::joFailed:
+    return QStringLiteral("failed");
   case TJumpOutcome::joNothing:
     break;
   }
@@ -153,9 +155,12 @@ void TLinkFollower::SlideShowClosed() {
 QString TLinkFollower::Follow(TMarkProject* aProject, const TPointNoteLink& aLink) {
   const TPointNoteLinkType type = aLink.iType();
   const QString target = type == pnltURL ? aLink.iLink() : aLink.TargetPath();
-  const auto trace = [kind = KindName(type), target](const QString& aResult) {
-    qCDebug(lcPlayback).noquote()
-        << QStringLiteral("link kind=%1 result=%2 target=%3").arg(kind, aResult, LogQuoted(target));
+  const auto trace = [kind = KindName(type), target](const QString& aResult,
+                                                     const QString& aReason = {}) {
+    QString line =
+        QStringLiteral("link kind=%1 result=%2 target=%3").arg(kind, aResult, LogQuoted(target));
+    if (!aReason.isEmpty()) line += QStringLiteral(" reason=") + LogQuoted(aReason);
+    qCDebug(lcPlayback).noquote() << line;
   };
   TJumpResult result;
   if (type == pnltURL || type == pnltFile) {
@@ -171,13 +176,18 @@ QString TLinkFollower::Follow(TMarkProject* aProject, const TPointNoteLink& aLin
     return result.isRefused() ? result.iMessage() : QString();
   }
   result = aLink.Judge();
-  trace(OutcomeName(result.iOutcome()));
+  // A mark link that may be followed is traced once the stack has decided: followed, refused
+  // (open already, or too many) or failed to open.
+  if (type != pnltMarca || result.iOutcome() != TJumpOutcome::joFollowed)
+    trace(OutcomeName(result.iOutcome()), result.iMessage());
   if (result.iOutcome() != TJumpOutcome::joFollowed) return result.iMessage();
   TfrmViewer* viewer = FManager.Viewer();
   if (type == pnltMarca) {
     // The project below stays where it is while the linked one opens and plays.
     if (viewer && viewer->Player()->IsPlay()) viewer->Player()->Pause();
-    FManager.OpenMarkLink(target, aLink.iMarkName(), aProject);
+    FManager.OpenMarkLink(target, aLink.iMarkName(), aProject, [trace](const TJumpResult& aDone) {
+      trace(OutcomeName(aDone.iOutcome()), aDone.iMessage());
+    });
   } else if (type == pnltFolder && viewer) {
     viewer->DoJumpFolder(target);
   }

@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Messages.h"
 #include "common/TextUtils.h"
+#include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
 #include "playback/MediaKind.h"
 #include "playback/PlaybackLog.h"
@@ -68,17 +69,18 @@ TfrmManager::~TfrmManager() {
 
 void TfrmManager::ProjectInc(const QString& aProjectName, TOpened aDone) {
   if (FClosed) return;
-  FWaiting.append({aProjectName, std::nullopt, std::move(aDone)});
+  FWaiting.append({aProjectName, std::nullopt, std::move(aDone), nullptr, {}});
   // From the event loop, so that nothing is told inside this call.
   QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
 }
 
 void TfrmManager::ProjectInc(const QString& aProjectName, const QString& aMark, TOpened aDone) {
-  QueueMarkOpening(aProjectName, aMark, nullptr, std::move(aDone));
+  TOpened refused = aDone;
+  QueueMarkOpening(aProjectName, aMark, nullptr, std::move(aDone), std::move(refused));
 }
 
 void TfrmManager::QueueMarkOpening(const QString& aProjectName, const QString& aMark,
-                                   const TMarkProject* aFrom, TOpened aDone) {
+                                   const TMarkProject* aFrom, TOpened aDone, TOpened aRefused) {
   if (FClosed) return;
   // The projects on the list, the one opening and those waiting: one more would pass the limit.
   const int count = iProjectCount() + int(FWaiting.size()) + (FList.isOpening() ? 1 : 0);
@@ -90,7 +92,7 @@ void TfrmManager::QueueMarkOpening(const QString& aProjectName, const QString& a
     // Told from the event loop, as an opening's outcome is.
     QMetaObject::invokeMethod(
         this,
-        [this, refused, done = std::move(aDone)] {
+        [this, refused, done = std::move(aRefused)] {
           if (FClosed) return;
           Told(refused);
           if (done) done(refused);
@@ -98,20 +100,31 @@ void TfrmManager::QueueMarkOpening(const QString& aProjectName, const QString& a
         Qt::QueuedConnection);
     return;
   }
-  FWaiting.append({aProjectName, aMark, std::move(aDone), aFrom});
+  FWaiting.append({aProjectName, aMark, std::move(aDone), aFrom, std::move(aRefused)});
   QMetaObject::invokeMethod(this, &TfrmManager::OpenNext, Qt::QueuedConnection);
 }
 
 void TfrmManager::OpenMarkLink(const QString& aProjectName, const QString& aMark,
-                               const TMarkProject* aFrom) {
-  QueueMarkOpening(aProjectName, aMark, aFrom, [this](const TOpenResult& aResult) {
-    if (!aResult || FClosed) return;
-    // The entries below are handed back to when the linked mark has played: none may count as
-    // still playing then (the one current before the push was), or it would not be shown again.
-    for (int i = 0; i < iProjectCount() - 1; ++i)
-      FList.Entry(i)->iMarkInfo()->SetiPlaying(false);
-    ProjectShow(iProjectCount() - 1, true);
-  });
+                               const TMarkProject* aFrom, TMarkLinked aLinked) {
+  const auto refused = [aLinked](const TOpenResult& aResult) {
+    if (aLinked) aLinked({TJumpOutcome::joRefused, aResult.iMessage()});
+  };
+  QueueMarkOpening(
+      aProjectName, aMark, aFrom,
+      [this, aLinked](const TOpenResult& aResult) {
+        if (FClosed) return;
+        if (aLinked)
+          aLinked(aResult ? TJumpResult(TJumpOutcome::joFollowed)
+                          : TJumpResult(TJumpOutcome::joFailed, aResult.iMessage()));
+        if (!aResult || FClosed) return;
+        // The entries below are handed back to when the linked mark has played: none may count
+        // as still playing then (the one current before the push was), or it would not be shown
+        // again.
+        for (int i = 0; i < iProjectCount() - 1; ++i)
+          FList.Entry(i)->iMarkInfo()->SetiPlaying(false);
+        ProjectShow(iProjectCount() - 1, true);
+      },
+      refused);
 }
 
 void TfrmManager::OpenNext() {
@@ -130,7 +143,7 @@ void TfrmManager::OpenNext() {
                                   tr("O projeto \"%1\" já está aberto: um link não o abre de novo.")
                                       .arg(QFileInfo(next.FProjectName).fileName()));
         Told(refused);
-        if (next.FDone) next.FDone(refused);
+        if (next.FRefused) next.FRefused(refused);
         continue;
       }
     }
@@ -300,6 +313,16 @@ bool TfrmManager::StartAtMoment(const TMomentLink& aStart) {
   TMarkProject* project = entry->iMarkInfo()->iProject();
   if (!project || (mark.isEmpty() && !ms)) return false;
   if (mark.isEmpty()) {
+    // A moment past the lesson's end would end it as it opens: it waits at the end instead.
+    const qint64 end = FViewer->LessonSpan().FLast;
+    if (end >= 0 && *ms >= end) {
+      qCDebug(lcPlayback).noquote() << QStringLiteral("start at=%1 end=%2").arg(*ms).arg(end);
+      FViewer->SeekTo(*ms, false);
+      FViewer->ShowFeedback(tr("O link passa do fim da aula: ela espera no fim, em %1.")
+                                .arg(FormatTime(end, QStringLiteral("hh:mm:ss"))),
+                            kNoMarkMs);
+      return true;
+    }
     qCDebug(lcPlayback).noquote() << QStringLiteral("start at=%1").arg(*ms);
     // As the user's seek: the walk takes up the entry whose mark holds it.
     FViewer->Player()->SetVideoPosInMs(*ms);

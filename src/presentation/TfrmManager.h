@@ -69,9 +69,13 @@ public:
   // that cannot be followed changes nothing but what the user is told. aFrom: the project whose
   // note the link is in; popped before the linked project has been pushed, it takes the link
   // with it (the opening is abandoned, or dropped while it waits), so that the linked project
-  // never lands on another.
+  // never lands on another. aLinked, when given, hears what came of it once it is known:
+  // followed (the project is on top), refused (it is open already, or too many are) or failed
+  // (it could not be opened), with the reason the user has been told (not when the manager
+  // closes first).
+  using TMarkLinked = std::function<void(const TJumpResult& aResult)>;
   void OpenMarkLink(const QString& aProjectName, const QString& aMark,
-                    const TMarkProject* aFrom = nullptr);
+                    const TMarkProject* aFrom = nullptr, TMarkLinked aLinked = {});
   // An opening is under way, or waits its turn.
   bool isOpening() const { return FList.isOpening() || !FWaiting.isEmpty(); }
   void ProjectDec(int aProjectID) override;
@@ -202,9 +206,10 @@ private:
   void AbandonOpenings();
   // The same for the mark links of aProject's notes, which is about to be popped.
   void AbandonLinksFrom(const TMarkProject* aProject);
-  // The push with a mark, for a mark link of aFrom's notes (none: asked for otherwise).
+  // The push with a mark, for a mark link of aFrom's notes (none: asked for otherwise); a
+  // refusal is told to aRefused instead of aDone (both after the user).
   void QueueMarkOpening(const QString& aProjectName, const QString& aMark,
-                        const TMarkProject* aFrom, TOpened aDone);
+                        const TMarkProject* aFrom, TOpened aDone, TOpened aRefused);
   void ShowSeen();
   // Play-list entry aIndex of the current entry played to its end.
   void MarkPlayedOut(int aIndex);
@@ -222,6 +227,8 @@ private:
     TOpened FDone;
     // The project whose note's mark link asked for it; none for any other opening.
     const TMarkProject* FFrom = nullptr;
+    // Told of a refusal instead of FDone.
+    TOpened FRefused;
   };
 
   // The project details window, the follow-along panel and the viewer.

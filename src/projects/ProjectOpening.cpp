@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QThreadPool>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <malloc.h>
@@ -53,6 +54,9 @@ TEnding& Ending() {
   static TEnding* ending = new TEnding;
   return *ending;
 }
+
+// Scripts handed to FreeScriptLater and not freed yet.
+std::atomic_int gWaitingToBeFreed{0};
 
 } // namespace
 
@@ -102,17 +106,27 @@ TProjectOpening::~TProjectOpening() {
 
 void FreeScriptLater(std::unique_ptr<TManager> aScript) {
   if (!aScript) return;
+  gWaitingToBeFreed.fetch_add(1);
+  // The delay counts from now, not from when the one thread comes to it: scripts handed over
+  // faster than one a delay (a burst of openings) would otherwise queue up behind each other's
+  // waits, every opening's script kept for as long as the burst lasts.
+  const auto due = std::chrono::steady_clock::now() + kFreeDelay;
   // Shared, as the pool's task must be copyable; the task holds the one share.
-  Freer().start([script = std::shared_ptr<TManager>(std::move(aScript))]() mutable {
+  Freer().start([script = std::shared_ptr<TManager>(std::move(aScript)), due]() mutable {
     setpriority(PRIO_PROCESS, 0, 19); // on Linux, this thread's own
     {
       TEnding& ending = Ending();
       std::unique_lock lock(ending.FMutex);
-      ending.FNow.wait_for(lock, kFreeDelay, [&ending] { return ending.FEnding; });
+      ending.FNow.wait_until(lock, due, [&ending] { return ending.FEnding; });
     }
     script.reset();
     malloc_trim(0);
+    gWaitingToBeFreed.fetch_sub(1);
   });
+}
+
+int ScriptsWaitingToBeFreed() {
+  return gWaitingToBeFreed.load();
 }
 
 bool WaitForProjectReaders(int aTimeoutMs) {

@@ -49,9 +49,11 @@ private:
 // Frees aScript, a working copy's script once its model has been read (or an abandoned
 // opening's), and gives the memory back to the system after it. A big script's million small
 // blocks take a while: on a thread of the lowest priority, once the lesson has had time to start
-// (2 s), which nobody waits for but the program's end (WaitForProjectReaders, which has it freed
-// at once). Any thread; nothing for none.
+// (2 s from the call, however many came before it), which nobody waits for but the program's end
+// (WaitForProjectReaders, which has it freed at once). Any thread; nothing for none.
 void FreeScriptLater(std::unique_ptr<TManager> aScript);
+// How many scripts handed to FreeScriptLater are not freed yet.
+int ScriptsWaitingToBeFreed();
 
 // The program's end, once its windows have gone (every opening abandoned): waits up to
 // aTimeoutMs for the readers still stopping and for the scripts being freed, which are freed at

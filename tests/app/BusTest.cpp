@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -366,6 +367,33 @@ TEST_F(SessionBus, TheRemoteControlDrivesThePresentation) {
   QSettings viewer(FConfig.filePath("ovrimo-dezire/ViewerPos.ini"), QSettings::IniFormat);
   EXPECT_EQ(viewer.value("Som/Volume").toInt(), 25);
   EXPECT_EQ(viewer.value("Reproducao/Velocidade").toDouble(), 2.0);
+}
+
+// A Seek far past the lesson's end (a day) waits at the latest end of its marks (Exercício's,
+// at 19 s) instead of ending the presentation; played on from there, the walk goes on to the
+// list's last entry, Desenvolvimento. (Paused first, so that the note at 3 s does not pause it
+// on the way.)
+TEST_F(SessionBus, ASeekFarPastTheEndWaitsThereAndThePresentationGoesOn) {
+  TProgramUnderTest program;
+  const TLogMark started = program.Mark();
+  program.Start({Project(kDemo)}, Environment());
+  ASSERT_TRUE(program.WaitFor("od.playback: mark index=0 name=\"Abertura\"", started))
+      << program.Log().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HasName(kMpris); }, 10000))
+      << program.Log().toStdString();
+  ASSERT_TRUE(Player("Pause"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == "Paused"; }, 10000));
+  const TLogMark mark = program.Mark();
+  ASSERT_TRUE(Player("Seek", {86400LL * 1000000}));
+  ASSERT_TRUE(Player("Play"));
+  ASSERT_TRUE(program.WaitFor("od.playback: jump from=", mark)) << program.Log().toStdString();
+  const QString walk = program.Since(mark);
+  EXPECT_TRUE(walk.contains(QRegularExpression("od.playback: jump from=\\d+ end=19000 to=\\d+ "
+                                               "index=2")))
+      << walk.toStdString();
+  EXPECT_FALSE(walk.contains("od.playback: end at=")) << walk.toStdString();
+  EXPECT_TRUE(HasName(kMpris));
+  EXPECT_EQ(program.Terminate(), 0) << program.Log().toStdString();
 }
 
 // The name is there while a presentation is open, and goes when it ends; the application's

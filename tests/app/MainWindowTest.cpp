@@ -633,6 +633,39 @@ TEST_F(MainWindow, TheRecentProjectsMenuOffersTheLastOpenedAndOpensOne) {
   EXPECT_EQ(offered(), QStringList({project, Demo(), Anexo()}));
 }
 
+// Opening afresh again and again keeps one presentation's worth: the manager before goes, with
+// its windows and its player (none waits for an event loop that deletes it later), so that each
+// opening holds the widgets the one before held, and one player.
+TEST_F(MainWindow, OpeningAfreshAgainAndAgainKeepsOnlyThePresentationShown) {
+  TScopedEnvironment env;
+  env.Set("XDG_DATA_HOME", FConfig.filePath("data").toUtf8());
+  TfrmOvrimoReader* w = Start();
+  qsizetype widgets = -1;
+  QPointer<TfrmManager> before;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    QSignalSpy shown(w, &TfrmOvrimoReader::PresentationShown);
+    w->OpenHandedProject(i % 2 ? Anexo() : Demo());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, kWait))
+        << FMessages.join(u'|').toStdString();
+    ASSERT_TRUE(WaitPlaying());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(before.isNull());
+    before = Manager();
+    const QWidgetList all = QApplication::allWidgets();
+    // The player is no widget: it lives in its viewer.
+    qsizetype players = 0;
+    for (const QWidget* widget : all)
+      players += widget->findChildren<TPasLibVlcPlayer*>(Qt::FindDirectChildrenOnly).size();
+    EXPECT_EQ(players, 1);
+    // From the second on: the first one made what stays (the details window's dialogs, menus).
+    if (i == 1) widgets = all.size();
+    if (i > 1) {
+      EXPECT_EQ(all.size(), widgets);
+    }
+  }
+}
+
 // A project handed over by a second start (over the session bus) opens as the open dialog
 // opens one: afresh, in a manager of its own. One that comes before the command line's project
 // has opened waits for it.

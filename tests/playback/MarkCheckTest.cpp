@@ -618,6 +618,100 @@ TEST_F(TMonitorFixture, TheWalkFollowsTheUsersSeek) {
   EXPECT_EQ(FPlayer.FSeeks.size(), 1u);
 }
 
+// A hold pauses the player where it is asked for, before the walk decides there: the end of the
+// last mark waits, paused, and the walk ends once the player plays on past it. A move by someone
+// else, a stop or another entry shown forget it.
+TEST_F(TMonitorFixture, AHoldPausesWhereAskedBeforeTheWalkEndsThere) {
+  TPlaybackTrace trace;
+  Load(ThreeMarks(), {"A", "B"});
+  Report(1500);
+  UserSeek(3000);
+  FMonitor->HoldAt(4000);
+  Settle();
+  EXPECT_EQ(FMonitor->iHold(), 4000);
+  // The hold comes before the end of B (4001): the timer aims at it.
+  EXPECT_EQ(FMonitor->iNextBoundary(), 4000);
+  EXPECT_EQ(FMonitor->iArmedDelay(), 1000);
+  Report(3800);
+  EXPECT_EQ(FPlayer.FPauses, 0);
+  Report(4000);
+  EXPECT_EQ(FPlayer.FPauses, 1);
+  EXPECT_EQ(FPlayer.FStops, 0);
+  EXPECT_EQ(FWalkEnds, 0);
+  EXPECT_EQ(FMonitor->iHold(), -1);
+  EXPECT_EQ(FMonitor->KnownPosition(), 4000);
+  EXPECT_EQ(trace.Lines("hold"), QStringList{"hold at=4000"});
+  // Paused, reports change nothing; played on, B ends and so does the walk.
+  Report(4000);
+  EXPECT_EQ(FPlayer.FPauses, 1);
+  Resume();
+  Report(4001);
+  EXPECT_EQ(FPlayer.FStops, 1);
+  EXPECT_EQ(FWalkEnds, 1);
+  EXPECT_EQ(FPlayer.FPauses, 1);
+
+  // Forgotten.
+  const std::function<void(TMonitorFixture&)> forgets[] = {
+      [](TMonitorFixture& f) { f.UserSeek(1200); },
+      [](TMonitorFixture& f) { f.FMonitor->Stopped(); },
+      [](TMonitorFixture& f) { f.FMonitor->Reset(); },
+      [](TMonitorFixture& f) { f.FMonitor->StartEntry(0, true); },
+  };
+  for (const auto& forget : forgets) {
+    FPlayer = TScriptedPlayer{};
+    Load(ThreeMarks(), {"A", "B"});
+    Report(1500);
+    FMonitor->HoldAt(3500);
+    EXPECT_EQ(FMonitor->iHold(), 3500);
+    forget(*this);
+    EXPECT_EQ(FMonitor->iHold(), -1);
+  }
+}
+
+// With the media's picture duration known, a hold goes out as a note's pause does, so that the
+// picture left on screen is the one at its place.
+TEST_F(TMonitorFixture, AHoldAimsAtItsOwnPicture) {
+  TPlaybackTrace trace;
+  FPlayer.FFrameMs = 40;
+  Load(ThreeMarks(), {"A", "B"}, 1);
+  Report(3900);
+  FMonitor->HoldAt(4000);
+  Settle();
+  // 4000 is picture 100 (4000-4039): the pause goes out 2 ms into picture 99.
+  EXPECT_EQ(FMonitor->iArmedDelay(), 99 * 40 + 2 - 3900);
+  bool fired = false;
+  QObject::connect(FMonitor.get(), &TMarkMonitor::PassDone,
+                   [&](bool aTimer) { fired = fired || aTimer; });
+  FClock.Advance(99 * 40 + 2 - 3900);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
+  EXPECT_EQ(trace.Lines("hold"), QStringList{"hold at=4000"});
+  EXPECT_EQ(FPlayer.FPauses, 1);
+  EXPECT_EQ(FPlayer.FStops, 0);
+}
+
+// The stretch the walk plays: from the earliest start of the play list's marks to the latest
+// end, whatever the list's order; nothing for a list that names no mark.
+TEST_F(TMonitorFixture, TheSpanIsTheStretchOfThePlayListsMarks) {
+  const struct {
+    QStringList FPlayList;
+    qint64 FFirst, FLastIni, FLast;
+  } cases[] = {
+      {{"A", "B", "C"}, 1000, 5000, 6000},
+      {{"C", "A"}, 1000, 5000, 6000},
+      {{"B", "nada"}, 3000, 3000, 4000},
+      {{"nada"}, 0, 0, -1},
+      {{}, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FPlayList.join(',').toStdString());
+    Load(ThreeMarks(), c.FPlayList);
+    const TMarkMonitor::TSpan span = FMonitor->Span();
+    EXPECT_EQ(span.FFirst, c.FFirst);
+    EXPECT_EQ(span.FLastIni, c.FLastIni);
+    EXPECT_EQ(span.FLast, c.FLast);
+  }
+}
+
 // A seek made while paused is followed once the player plays again.
 TEST_F(TMonitorFixture, ASeekWhilePausedIsFollowedOnResume) {
   Load(ThreeMarks(), {"A", "B", "C"});

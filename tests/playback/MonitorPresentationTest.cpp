@@ -24,12 +24,15 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace od {
 
@@ -169,7 +172,7 @@ std::atomic<int> gShown{-1};
 // "project" go, and a jump that did not move the player reads "to=here".
 QStringList Walk(const QStringList& aTrace) {
   QStringList out;
-  const QRegularExpression kept("^(mark|jump|end|repeat|pause|pop|closed|link)\\b");
+  const QRegularExpression kept("^(mark|jump|end|repeat|pause|hold|pop|closed|link)\\b");
   for (QString line : aTrace) {
     if (!kept.match(line).hasMatch()) continue;
     const int from = Field(line, "from");
@@ -365,6 +368,195 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MonitorWalk, testing::ValuesIn(kWalkCases),
                          [](const testing::TestParamInfo<TWalkCase>& aInfo) {
                            return std::string(aInfo.param.FName);
                          });
+
+// A seek or a link past the end of the lesson (the latest end of the play list's marks; with no
+// play list, the media's end less TfrmViewer::kEndMargin) waits there, paused on the picture of
+// that moment, and says so, instead of the walk ending the lesson; played on, the walk goes on
+// from the mark that ends there. One far back goes to the lesson's start.
+struct TEndCase {
+  const char* FName;
+  TProjectSpec FSpec;
+  // Run once the media plays and the trace holds a line starting with FWhen (empty: once it
+  // plays past 500 ms); none: the lesson is opened by a link to 999999999 ms.
+  QString FWhen;
+  std::function<void(TfrmViewer&)> FAction;
+  // Where it waits; -1: it does not.
+  qint64 FHeld;
+  const char* FSaid;
+  // The walk, Play pressed once it waits; empty: the presentation stays open after the end.
+  QStringList FWalk;
+};
+void PrintTo(const TEndCase& aCase, std::ostream* aOut) {
+  *aOut << aCase.FName;
+}
+
+TProjectSpec Marks(const QList<TMarkSpec>& aMarks, const QStringList& aPlayList) {
+  TProjectSpec spec;
+  spec.marks = aMarks;
+  if (!aPlayList.isEmpty()) spec.groups = {PlayList(aPlayList)};
+  return spec;
+}
+
+const TEndCase kEndCases[] = {
+    {"KeysPastTheEnd",
+     Marks({{"A", 1000, 2000}, {"B", 3000, 4000}}, {"A", "B"}),
+     QStringLiteral("mark index=0"),
+     [](TfrmViewer& aViewer) { aViewer.SeekBy(5000); },
+     4000,
+     "→ 00:00:04 / 00:00:20 — fim da aula",
+     {"mark index=0", "mark index=1", "hold", "end end=4000", "pop id=0", "closed"}},
+    // The remote control's Seek by a day's worth, and the track bar or SetPosition past the end.
+    {"FarPastTheEnd",
+     Marks({{"A", 1000, 2000}, {"B", 3000, 4000}}, {"A", "B"}),
+     QStringLiteral("mark index=0"),
+     [](TfrmViewer& aViewer) { aViewer.SeekBy(std::numeric_limits<int>::max()); },
+     4000,
+     "→ 00:00:04 / 00:00:20 — fim da aula",
+     {"mark index=0", "mark index=1", "hold", "end end=4000", "pop id=0", "closed"}},
+    {"TrackBarPastTheEnd",
+     Marks({{"A", 1000, 2000}, {"B", 3000, 4000}}, {"A", "B"}),
+     QStringLiteral("mark index=0"),
+     [](TfrmViewer& aViewer) { aViewer.SeekTo(15000, false); },
+     4000,
+     "→ 00:00:04 / 00:00:20 — fim da aula",
+     {"mark index=0", "mark index=1", "hold", "end end=4000", "pop id=0", "closed"}},
+    {"LinkPastTheEnd",
+     Marks({{"A", 1000, 2000}, {"B", 3000, 4000}}, {"A", "B"}),
+     {},
+     {},
+     4000,
+     "O link passa do fim da aula: ela espera no fim, em 00:00:04.",
+     {"mark index=1", "hold", "end end=4000", "pop id=0", "closed"}},
+    // The mark that ends last is not the last of the list: the walk goes on from it.
+    {"PastTheLatestEndOutOfOrder",
+     Marks({{"A", 1000, 2000}, {"B", 3000, 4000}}, {"B", "A"}),
+     QStringLiteral("mark index=0"),
+     [](TfrmViewer& aViewer) { aViewer.SeekBy(20000); },
+     4000,
+     "→ 00:00:04 / 00:00:20 — fim da aula",
+     {"mark index=0", "hold", "jump end=4000 to=1250 index=1", "mark index=1", "end end=2000",
+      "pop id=0", "closed"}},
+    // No play list: nothing ends the presentation; the media's end waits all the same.
+    {"NoPlayList",
+     Marks({{"A", 1000, 2000}}, {}),
+     {},
+     [](TfrmViewer& aViewer) { aViewer.SeekBy(60000); },
+     20000 - TfrmViewer::kEndMargin,
+     "→ 00:00:19 / 00:00:20 — fim da aula",
+     {}},
+    {"FarBack",
+     Marks({{"A", 1000, 2000}, {"B", 3000, 4000}}, {"A", "B"}),
+     QStringLiteral("mark index=1"),
+     [](TfrmViewer& aViewer) { aViewer.SeekBy(std::numeric_limits<int>::min()); },
+     -1,
+     "← 00:00:01 / 00:00:20 — início da aula",
+     {"mark index=0", "jump end=2000 to=3250 index=1", "mark index=1", "mark index=0",
+      "jump end=2000 to=3250 index=1", "mark index=1", "end end=4000", "pop id=0", "closed"}},
+};
+
+class MonitorEnds : public testing::TestWithParam<TEndCase> {};
+
+TEST_P(MonitorEnds, ASeekPastTheLessonWaitsAtItsEndAndSaysSo) {
+  const TEndCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString path = LessonIn(dir);
+  WriteProject(path, c.FSpec);
+  TPlaybackTrace trace;
+  TMessageRecorder messages;
+  bool closed = false;
+  TfrmManager manager(0);
+  QObject::connect(&manager, &TfrmManager::Closed, [&] { closed = true; });
+  ASSERT_TRUE(Opened(manager, path));
+  // The viewer is made first, so that every picture presented is counted from the media's start.
+  manager.ProjectShow(0, false);
+  // Gone with the presentation once the walk ends it.
+  const QPointer<TfrmViewer> viewer = manager.Viewer();
+  ASSERT_TRUE(viewer);
+  const QPointer<TPasLibVlcPlayer> player = viewer->Player();
+  QObject::connect(player.data(), &TPasLibVlcPlayer::OnPicturePresented, viewer.data(),
+                   [shown = player.data()] { gShown = FrameNumberOf(shown->PresentedPicture()); });
+  gShown = -1;
+  const bool byLink = !c.FAction;
+  if (byLink) {
+    manager.ProjectList().Entry(0)->iMarkInfo()->SetiPlaying(false);
+    TMomentLink far;
+    far.startMs = 999999999;
+    manager.ProjectShow(0, true, far);
+  } else {
+    manager.StartPlayList();
+  }
+  const auto* feedback = viewer->findChild<QLabel*>(QStringLiteral("lblFeedback"));
+  ASSERT_NE(feedback, nullptr);
+  QString said;
+  bool acted = byLink;
+  const auto act = [&] {
+    // Once the media plays (its length known).
+    if (acted || !player || !player->IsPlay() || player->GetVideoPosInMs() <= 0) return;
+    const QStringList lines = trace.Lines();
+    const bool now = c.FWhen.isEmpty()
+                         ? player->GetVideoPosInMs() > 500
+                         : std::any_of(lines.cbegin(), lines.cend(), [&](const QString& aLine) {
+                             return aLine.startsWith(c.FWhen);
+                           });
+    if (!now) return;
+    acted = true;
+    c.FAction(*viewer);
+    said = feedback->text();
+  };
+  if (byLink) said = feedback->text();
+
+  if (c.FHeld >= 0) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          act();
+          return !trace.Lines("hold").isEmpty();
+        },
+        20000))
+        << trace.Text();
+    // Paused there, on that moment's picture, and still presenting.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player->IsPlay(); }, 2000));
+    EXPECT_EQ(player->State(), TPasLibVlcPlayer::TPlayerState::Paused);
+    const QString hold = trace.Lines("hold").at(0);
+    EXPECT_NEAR(Field(hold, "at"), c.FHeld, 40) << hold.toStdString();
+    TMediaClock clock;
+    ASSERT_TRUE(clock.Wait(700));
+    EXPECT_FALSE(closed);
+    EXPECT_NEAR(gShown * 40, c.FHeld, 120) << trace.Text();
+    EXPECT_NEAR(viewer->MarkCheck()->KnownPosition(), c.FHeld, 40);
+    EXPECT_EQ(said, QString::fromUtf8(c.FSaid));
+    EXPECT_TRUE(trace.Lines("end").isEmpty()) << trace.Text();
+    if (byLink) {
+      EXPECT_EQ(trace.Lines("start"),
+                QStringList{QStringLiteral("start at=999999999 end=%1").arg(c.FHeld)});
+    }
+    // Played on from there.
+    ClickButton(viewer, "jvImgPlay");
+  }
+  if (c.FWalk.isEmpty()) {
+    // Nothing ends the presentation: the media plays to its end and stays there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player->HasMedia(); }, 10000)) << trace.Text();
+    TMediaClock clock;
+    ASSERT_TRUE(clock.Wait(500));
+    EXPECT_FALSE(closed);
+  } else {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          act();
+          return closed;
+        },
+        30000))
+        << trace.Text();
+    EXPECT_EQ(Walk(trace.Lines()), c.FWalk);
+  }
+  if (c.FHeld < 0) {
+    EXPECT_EQ(said, QString::fromUtf8(c.FSaid));
+  }
+  EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+  manager.FormClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, MonitorEnds, testing::ValuesIn(kEndCases),
+                         [](const auto& aInfo) { return std::string(aInfo.param.FName); });
 
 // At 2x the boundary timer still brings a mark's end and a note's start on time: the monitor
 // decides within one picture (40 ms of media) of the boundary, and the picture on screen then

@@ -2,12 +2,16 @@
 // output), on Qt's offscreen platform.
 // Waits are bounded and generous: the machine running the tests may be loaded.
 
+#include "../support/SmallDisk.h"
 #include "../support/Waits.h"
 #include "FrameBars.h"
 #include "MediaClock.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TVideoSurface.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -514,6 +518,34 @@ TEST_F(PlayerTest, PausedTheHeldPictureStaysAndIsWhatASnapshotSaves) {
   const QImage saved(path, "PNG");
   EXPECT_EQ(saved.size(), QSize(192, 32));
   EXPECT_EQ(FrameNumberOf(saved), held);
+}
+
+// A snapshot that does not fit on the disk fails, and the file made for its name stays as it was
+// (empty, for the viewer to remove), with nothing beside it; once there is room it is written.
+TEST_F(PlayerTest, ASnapshotOnAFullDiskFailsAndLeavesTheFileAsItWas) {
+  TSmallDisk disk(16384);
+  OD_SKIP_WITHOUT_SMALL_DISK(disk);
+  TapFrames();
+  player.Play(Media("frames.mp4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FShownFrame >= 25; }, kWait));
+  player.Pause();
+  const QString path = disk.Path("held.png");
+  ASSERT_TRUE(disk.Fill("held.png", 0));
+  // Every page taken.
+  disk.Fill("filler", 16384);
+  const QStringList before = QDir(QFileInfo(path).absolutePath())
+                                 .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  ASSERT_EQ(before, QStringList({"filler", "held.png"}));
+
+  EXPECT_FALSE(player.TakeSnapshot(path));
+  EXPECT_EQ(QFileInfo(path).size(), 0);
+  EXPECT_EQ(QDir(QFileInfo(path).absolutePath())
+                .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+            before);
+
+  ASSERT_TRUE(QFile::remove(disk.Path("filler")));
+  ASSERT_TRUE(player.TakeSnapshot(path));
+  EXPECT_EQ(QImage(path, "PNG").size(), QSize(192, 32));
 }
 
 // The picture's shape is the video's with its pixels' aspect applied and turned as the media

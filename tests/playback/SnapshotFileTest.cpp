@@ -2,6 +2,8 @@
 
 #include "playback/SnapshotFile.h"
 
+#include "../support/ConfigFolder.h"
+#include "../support/Environment.h"
 #include "../support/Files.h"
 
 #include <QDir>
@@ -147,6 +149,36 @@ TEST(SnapshotFile, AFolderThatCannotBeMadeIsSaid) {
     EXPECT_EQ(error, "Não foi possível criar um arquivo na pasta de imagens:\n" + locked);
     QFile::setPermissions(locked,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+}
+
+// The folders file names the pictures folder as "$HOME/..." or as an absolute path; anything
+// else is no folder of the user's (a relative one would be taken from wherever the program was
+// started) and counts as none: ~/Pictures.
+TEST(PicturesFolder, IsTheFoldersFilesOwnOnlyWhenItIsAbsolute) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  TConfigFolder config;
+  TScopedEnvironment environment;
+  environment.Set("HOME", home.path().toUtf8());
+  const QString fallback = home.filePath("Pictures");
+  const struct {
+    const char* FLine; // the folders file's line; none: no file
+    QString FFolder;
+  } cases[] = {
+      {nullptr, fallback},
+      {"XDG_PICTURES_DIR=\"$HOME/Imagens\"", home.filePath("Imagens")},
+      {"XDG_PICTURES_DIR=\"/srv/fotos\"", "/srv/fotos"},
+      {"XDG_PICTURES_DIR=\"Imagens\"", fallback},
+      {"XDG_PICTURES_DIR=\"./Imagens\"", fallback},
+      {"XDG_PICTURES_DIR=\"../Imagens\"", fallback},
+      {"XDG_PICTURES_DIR=\"~/Imagens\"", fallback},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FLine ? c.FLine : "no file");
+    QFile::remove(config.filePath("user-dirs.dirs"));
+    if (c.FLine) WriteBytes(config.filePath("user-dirs.dirs"), QByteArray(c.FLine) + "\n");
+    EXPECT_EQ(PicturesFolder(), c.FFolder);
   }
 }
 

@@ -1039,7 +1039,11 @@ QRect VideoArea(const TfrmViewer* aViewer) {
 // screen, in a label that leaves the keyboard with the viewer and lets clicks through; it goes
 // by itself after about a second and a half, and with the viewer.
 TEST_F(Presentation, CommandsSayWhatTheyDidOverTheVideoForAMoment) {
-  ASSERT_TRUE(Opened(manager, Project("P", ThreeMarks())));
+  // One mark over nearly all the media: the seeks stay inside the lesson.
+  TProjectSpec spec;
+  spec.marks = {{"A", 0, 9500}};
+  spec.groups = {{"G", true, {"A"}}};
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
   manager.ProjectShow(0, true);
   ASSERT_TRUE(WaitPlaying());
   TfrmViewer* viewer = ActiveViewer();
@@ -1171,8 +1175,9 @@ TEST_F(Presentation, TheWheelSetsTheVolumeOverThePictureAndSeeksOverTheBar) {
       continue;
     }
     ASSERT_EQ(seeks.size(), before + 1);
+    // Within the lesson: its one mark ends at 9.5 s, where a seek past it waits.
     EXPECT_EQ(seeks.last().at(0).toLongLong(),
-              qBound<qint64>(0, from + turn.FSteps * 5000, length - 1));
+              qBound<qint64>(0, from + turn.FSteps * 5000, qMin<qint64>(9500, length - 1)));
     EXPECT_TRUE(feedback->text().startsWith(turn.FSteps > 0 ? "→" : "←"));
     // Where it went before the next turn starts from there.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -1682,6 +1687,60 @@ TEST_F(Presentation, MarkLinksNeverReopenAProjectOnTheStackAndStackAtMostEight) 
     Opened(manager, Project(QString("P%1").arg(i), ThreeMarks()), "A");
   EXPECT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
   EXPECT_EQ(FMessages.size(), 1);
+}
+
+// A mark link that the stack refuses (its project open already, eight projects stacked) or
+// whose project cannot be opened is traced for what it came to, with the reason, and said once.
+TEST_F(Presentation, AMarkLinkRefusedOrFailedIsTracedSoWithTheReason) {
+  const QString broken = FDir.filePath("Quebrado@Set.mmrk");
+  const QByteArray whole = ProjectBytes("Quebrado", ThreeMarks());
+  WriteBytes(broken, whole.left(whole.indexOf('\n') + 1) + QByteArray(300, '\x01'));
+  QFile::copy(Media("clip10.mp4"), FDir.filePath("Quebrado.mp4"));
+  TProjectSpec home = ThreeMarks();
+  home.notes = {{"Nota",
+                 1000,
+                 1500,
+                 {{"Volta", "Home@Set.mmrk", "A", "MARK", false},
+                  {"Quebrado", "Quebrado@Set.mmrk", "A", "MARK", false},
+                  {"Nono", "P8@Set.mmrk", "A", "MARK", false}}}};
+  const QString homePath = Project("Home", home);
+  const QString ninth = Project("P8", ThreeMarks());
+  ASSERT_TRUE(Opened(manager, homePath));
+  manager.ProjectShow(0, false);
+  manager.Links()->ShowNote(0);
+  ASSERT_EQ(Panel()->LinkGrid().RowCount(), 5);
+
+  // Each link's outcome comes from the event loop, the one after the one before: its message
+  // and its trace.
+  const auto follow = [&](int aLink, qsizetype aTold) {
+    manager.Links()->FollowListed(aLink);
+    return QTest::qWaitFor(
+        [&] { return FMessages.size() >= aTold && LogLines("link").size() >= aTold; }, kWait);
+  };
+  const QString open = "O projeto \"Home@Set.mmrk\" já está aberto: um link não o abre de novo.";
+  ASSERT_TRUE(follow(0, 1)) << FTrace.Text();
+  ASSERT_TRUE(follow(1, 2)) << FTrace.Text();
+  ASSERT_EQ(manager.iProjectCount(), 1);
+  for (int i = 1; i < TfrmManager::MaxLinkedProjects; ++i)
+    ASSERT_TRUE(Opened(manager, Project(QString("P%1").arg(i), ThreeMarks()), "A"));
+  ASSERT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
+  ASSERT_TRUE(follow(2, 3)) << FTrace.Text();
+  EXPECT_EQ(manager.iProjectCount(), TfrmManager::MaxLinkedProjects);
+
+  const QString limit = "Já há 8 projetos abertos por links: feche algum para abrir outro.";
+  ASSERT_EQ(FMessages.size(), 3) << FMessages.join('\n').toStdString();
+  EXPECT_EQ(FMessages[0], open);
+  EXPECT_TRUE(FMessages[1].startsWith("O projeto está danificado")) << FMessages[1].toStdString();
+  EXPECT_EQ(FMessages[2], limit);
+  const QStringList links = LogLines("link");
+  ASSERT_EQ(links.size(), 3) << FTrace.Text();
+  EXPECT_EQ(links[0], "link kind=mark result=refused target=\"" + homePath + "\" reason=\"" +
+                          QString(open).replace('"', "\\\"") + "\"");
+  EXPECT_TRUE(links[1].startsWith("link kind=mark result=failed target=\"" + broken +
+                                  "\" reason=\"O projeto está danificado"))
+      << links[1].toStdString();
+  EXPECT_EQ(links[2],
+            "link kind=mark result=refused target=\"" + ninth + "\" reason=\"" + limit + "\"");
 }
 
 // A play-list entry that names no mark is passed over: the first entry that names one plays.

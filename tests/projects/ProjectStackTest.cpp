@@ -10,6 +10,7 @@
 #include "common/TextFile.h"
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
+#include "projects/ProjectOpening.h"
 
 #include <QProcess>
 #include <QTest>
@@ -327,6 +328,21 @@ TEST_F(ProjectsTest, ClosingFreesEveryEntry) {
   EXPECT_EQ(list.iProjectCount(), 3) << "only the top entry can be popped";
   list.FormClose();
   EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// Each opening's script is freed a while after its model has been read (2 s). In a burst of
+// openings, faster than one in 2 s, each still goes 2 s after its own opening, not 2 s after the
+// one before it: otherwise every script of the burst is kept for as long as the burst lasts
+// (some 20 KB an opening of the demo's lesson, 40 s for these twenty).
+TEST_F(ProjectsTest, ABurstOfOpeningsKeepsNoScriptLongerThanOneOpeningDoes) {
+  const QString p = Make("Aula 1@Resumo.mmrk", lesson);
+  TProjectStack list;
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(Opened(list, p));
+  list.FormClose();
+  ASSERT_GT(ScriptsWaitingToBeFreed(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([] { return ScriptsWaitingToBeFreed() == 0; }, 15000))
+      << ScriptsWaitingToBeFreed() << " still kept";
 }
 
 TEST_F(ProjectsTest, AFileThatCannotBeDeletedKeepsNoOtherBehind) {
