@@ -439,10 +439,6 @@ Open the mark project (.mmrk) that presents this media.</translation>
         <translation>The update&apos;s control file is not valid.</translation>
     </message>
     <message>
-        <source>Não foi possível conectar ao servidor de atualização ou</source>
-        <translation>Could not connect to the update server or</translation>
-    </message>
-    <message>
         <source>A pasta de instalação %1 não pode ser alterada. Atualize o programa pelo gerenciador de pacotes do sistema.</source>
         <translation>The installation folder %1 cannot be changed. Update the program through the system&apos;s package manager.</translation>
     </message>
@@ -525,6 +521,10 @@ Open the mark project (.mmrk) that presents this media.</translation>
     <message>
         <source>A verificação de atualização não terminou em %1 segundos.</source>
         <translation>The update check did not finish within %1 seconds.</translation>
+    </message>
+    <message>
+        <source>Não foi possível conectar ao servidor de atualização ou obter dele o arquivo de controle da atualização.</source>
+        <translation>Could not connect to the update server or get the update&apos;s control file from it.</translation>
     </message>
 </context>
 <context>

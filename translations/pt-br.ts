@@ -421,10 +421,6 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Não foi possível conectar ao servidor de atualização ou</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>A pasta de instalação %1 não pode ser alterada. Atualize o programa pelo gerenciador de pacotes do sistema.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -506,6 +502,10 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
     <message>
         <source>A verificação de atualização não terminou em %1 segundos.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível conectar ao servidor de atualização ou obter dele o arquivo de controle da atualização.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
