@@ -104,6 +104,14 @@
         <source>A extensão do arquivo de mídia no projeto não é válida: ela não pode conter &quot;/&quot; nem caracteres nulos.</source>
         <translation>The media file extension in the project is not valid: it may not hold &quot;/&quot; or null characters.</translation>
     </message>
+    <message>
+        <source>O arquivo do projeto parece ter sido renomeado: o nome &quot;%1&quot; pede a seção &quot;%2&quot;, que guarda a mídia e a descrição, e o arquivo não a tem.</source>
+        <translation>The project file seems to have been renamed: the name &quot;%1&quot; calls for the section &quot;%2&quot;, which holds the media and the description, and the file has none.</translation>
+    </message>
+    <message>
+        <source>Ele foi feito como &quot;%1@...&quot;: devolva-lhe esse nome.</source>
+        <translation>It was made as &quot;%1@...&quot;: give it that name back.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateWizard</name>

@@ -97,6 +97,14 @@
         <source>A extensão do arquivo de mídia no projeto não é válida: ela não pode conter &quot;/&quot; nem caracteres nulos.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>O arquivo do projeto parece ter sido renomeado: o nome &quot;%1&quot; pede a seção &quot;%2&quot;, que guarda a mídia e a descrição, e o arquivo não a tem.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ele foi feito como &quot;%1@...&quot;: devolva-lhe esse nome.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpdateWizard</name>
