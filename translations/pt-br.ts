@@ -198,6 +198,134 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
         <source>Desligadas</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Português</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inglês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Espanhol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Francês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alemão</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italiano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Neerlandês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Catalão</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Galego</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Basco</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Latim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guarani</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Russo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ucraniano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polonês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tcheco</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Húngaro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Romeno</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grego</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turco</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sueco</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dinamarquês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Norueguês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finlandês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Árabe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hebraico</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hindi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chinês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Japonês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coreano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — faixa %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>od::TPasLibVlcPlayer</name>

@@ -1438,7 +1438,8 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   const int secondAudio = chosen("audio", 1);
   EXPECT_NE(secondAudio, firstAudio);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == secondAudio; }, kWait));
-  EXPECT_TRUE(feedback->text().startsWith("Áudio: ")) << feedback->text().toStdString();
+  // Named by its language in the interface's, not by libvlc ("Track 2 - [English]").
+  EXPECT_EQ(feedback->text(), "Áudio: Inglês");
   QTest::keyClick(viewer, Qt::Key_B);
   EXPECT_EQ(chosen("audio", 2), firstAudio);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == firstAudio; }, kWait));
@@ -1469,7 +1470,8 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   ASSERT_TRUE(QTest::qWaitFor([&] { return audioMenu->isVisible(); }, kWait));
   ASSERT_EQ(audioMenu->actions().size(), 2);
   EXPECT_TRUE(audioMenu->actions().at(0)->isChecked());
-  EXPECT_EQ(audioMenu->actions().at(0)->text(), QString(audio[0].FName).replace("&", "&&"));
+  EXPECT_EQ(audioMenu->actions().at(0)->text(), "Português (Narração)");
+  EXPECT_EQ(audioMenu->actions().at(1)->text(), "Inglês");
   audioMenu->actions().at(1)->trigger();
   audioMenu->hide();
   EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == secondAudio; }, kWait));
