@@ -163,6 +163,25 @@ Open the mark project (.mmrk) that presents this media.</translation>
     </message>
 </context>
 <context>
+    <name>od::TKeyHelp</name>
+    <message>
+        <source>Teclas do visualizador</source>
+        <translation>Viewer keys</translation>
+    </message>
+    <message>
+        <source>F1, ? ou Esc: fechar</source>
+        <translation>F1, ? or Esc: close</translation>
+    </message>
+    <message>
+        <source>Com a oferta de continuar a aula à vista:</source>
+        <translation>While the offer to go on with the lesson shows:</translation>
+    </message>
+    <message>
+        <source>Só no menu (botão direito sobre a imagem):</source>
+        <translation>In the menu only (a right click on the picture):</translation>
+    </message>
+</context>
+<context>
     <name>od::TMediaTracks</name>
     <message>
         <source>Faixa %1</source>
@@ -1291,6 +1310,38 @@ Right click: the commands, with their keys</translation>
     <message>
         <source>Velocidade %1×</source>
         <translation>Speed %1×</translation>
+    </message>
+    <message>
+        <source>Teclas do visualizador</source>
+        <translation>Viewer keys</translation>
+    </message>
+    <message>
+        <source>Voltar {seek} segundos</source>
+        <translation>Back {seek} seconds</translation>
+    </message>
+    <message>
+        <source>Avançar {seek} segundos</source>
+        <translation>Forward {seek} seconds</translation>
+    </message>
+    <message>
+        <source>Aumentar o volume em {volume}%</source>
+        <translation>Volume up {volume}%</translation>
+    </message>
+    <message>
+        <source>Diminuir o volume em {volume}%</source>
+        <translation>Volume down {volume}%</translation>
+    </message>
+    <message>
+        <source>Fechar esta tabela; sair da tela cheia</source>
+        <translation>Close this table; leave full screen</translation>
+    </message>
+    <message>
+        <source>Continuar de onde a aula parou</source>
+        <translation>Go on from where the lesson stopped</translation>
+    </message>
+    <message>
+        <source>Começar do início</source>
+        <translation>Start from the beginning</translation>
     </message>
 </context>
 </TS>

@@ -153,6 +153,25 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
 </context>
 <context>
+    <name>od::TKeyHelp</name>
+    <message>
+        <source>Teclas do visualizador</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F1, ? ou Esc: fechar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Com a oferta de continuar a aula à vista:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Só no menu (botão direito sobre a imagem):</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>od::TMediaTracks</name>
     <message>
         <source>Faixa %1</source>
@@ -1256,6 +1275,38 @@ Botão direito: os comandos, com as suas teclas</source>
     </message>
     <message>
         <source>Velocidade %1×</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Teclas do visualizador</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voltar {seek} segundos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Avançar {seek} segundos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aumentar o volume em {volume}%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diminuir o volume em {volume}%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fechar esta tabela; sair da tela cheia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continuar de onde a aula parou</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Começar do início</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -8,6 +8,7 @@
 #include "playback/PlaybackLog.h"
 #include "playback/SnapshotFile.h"
 #include "playback/TFullScreenOverlay.h"
+#include "playback/TKeyHelp.h"
 #include "playback/TMarkCheck.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TMediaTracks.h"
@@ -147,6 +148,8 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     child->setMouseTracking(true);
     if (child != FStandIn) child->installEventFilter(this);
   }
+  // Over the picture, and not part of it: its clicks and wheel stay its own.
+  FKeyHelp = new TKeyHelp(video);
 
   // The bottom panel: track bar, times, then the sound and the six buttons.
   FControls = new QWidget(this);
@@ -257,6 +260,17 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FNoteOverlay = new TFullScreenOverlay(this, true);
   FMarkBanner = new TFullScreenOverlay(this, false);
   FFeedback = new TOnScreenFeedback(this);
+  // The note and the mark stand over the video in windows of their own, which would cover the
+  // table of keys: they give way while it shows, and the note comes back once it has gone.
+  connect(FKeyHelp, &TKeyHelp::VisibilityChanged, this, [this](bool aShown) {
+    if (aShown) {
+      FNoteOverlay->hide();
+      FMarkBanner->hide();
+    } else if (isFullScreen() && !FPlayer->IsPlay() && FListedProject &&
+               FHost->HasProject(FListedProject)) {
+      ShowNoteOverlay();
+    }
+  });
   connect(FNoteOverlay, &TFullScreenOverlay::LinkActivated, this, &TfrmViewer::OpenListedLink);
   connect(FNoteOverlay, &TFullScreenOverlay::PauseRequested, this, &TfrmViewer::TogglePause);
   connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerResumed, FNoteOverlay, &QWidget::hide);
@@ -346,11 +360,17 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FSubtitleMenu->setObjectName(QStringLiteral("mnuSubtitleTracks"));
   connect(FSubtitleMenu, &QMenu::aboutToShow, this,
           [this] { FTracks->FillSubtitleMenu(FSubtitleMenu); });
+  FContextMenu->addSeparator();
+  AddCommand("actKeyHelp", [this] { FKeyHelp->Toggle(); });
   // Keys without a line in the menu.
   AddKey("keySeekBack", [this] { SeekBy(-kSeekStep); });
   AddKey("keySeekForward", [this] { SeekBy(kSeekStep); });
+  AddKey("keyKeyHelp", [this] { FKeyHelp->Toggle(); });
   AddKey("keyLeaveFullScreen", [this] {
-    if (isFullScreen()) ToggleFullScreen();
+    if (FKeyHelp->isVisible())
+      FKeyHelp->hide();
+    else if (isFullScreen())
+      ToggleFullScreen();
   });
   AddKey("keyVolumeUp", [this] { ChangeVolume(kVolumeStep); });
   AddKey("keyVolumeDown", [this] { ChangeVolume(-kVolumeStep); });

@@ -44,6 +44,7 @@ class TPointNote;
 class TfrmAcompanhamento;
 class TfrmSlideView;
 class TFullScreenOverlay;
+class TKeyHelp;
 class TMediaTracks;
 class TOnScreenFeedback;
 class TResumeBar;
@@ -112,6 +113,8 @@ public:
   // What shows over the video in full screen.
   TFullScreenOverlay* NoteOverlay() const { return FNoteOverlay; }
   TFullScreenOverlay* MarkBanner() const { return FMarkBanner; }
+  // The table of keys over the picture (F1, ?, the context menu; Esc closes it).
+  TKeyHelp* KeyHelp() const { return FKeyHelp; }
   // Space, a click on the picture: pause or resume. Left/Right: seek by aDelta ms.
   void TogglePause();
   void SeekBy(int aDelta);
@@ -297,6 +300,7 @@ private:
   TFullScreenOverlay* FNoteOverlay;
   TFullScreenOverlay* FMarkBanner;
   TOnScreenFeedback* FFeedback;
+  TKeyHelp* FKeyHelp;
   TResumeBar* FResumeBar;
   QTimer* FControlsIdle;
   struct TCommand {

@@ -28,6 +28,9 @@ struct TViewerCommand {
   const char* help;
   // Where the key works, when not everywhere in the viewer ("while the resume bar shows").
   const char* when = nullptr;
+  // The key table's line, for a key without a line in the menu (marked as the menu's lines
+  // are, "{seek}" and "{volume}" standing for the steps); the menu's line otherwise.
+  const char* keyText = nullptr;
 
   bool hasKey() const { return key.key() != Qt::Key_unknown; }
   QKeySequence sequence() const { return hasKey() ? QKeySequence(key) : QKeySequence(); }
@@ -40,6 +43,8 @@ const QList<TViewerCommand>& ViewerCommands();
 const TViewerCommand& ViewerCommand(const char* aName);
 // The command's help with the steps filled in.
 QString CommandHelp(const TViewerCommand& aCommand);
+// The command's line in the key table over the video, in the interface's language.
+QString KeyTableText(const TViewerCommand& aCommand);
 // How the manual and --keys write a key ("Ctrl+C", "PgUp", "["), the same in every language.
 QString KeyName(const TViewerCommand& aCommand);
 
