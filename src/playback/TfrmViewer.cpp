@@ -5,6 +5,7 @@
 #include "common/Settings.h"
 #include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
+#include "marks/ProjectFiles.h"
 #include "playback/PlaybackLog.h"
 #include "playback/SnapshotFile.h"
 #include "playback/TFullScreenOverlay.h"
@@ -21,6 +22,7 @@
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
 #include "windows/MediaButton.h"
+#include "windows/PlainText.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
 #include "windows/TfrmSlideView.h"
@@ -470,7 +472,7 @@ void TfrmViewer::dropEvent(QDropEvent* aEvent) {
 }
 
 void TfrmViewer::RetranslateUi() {
-  setWindowTitle(tr("Dezire - Visualizador"));
+  ShowLessonCaption();
   for (const TCommand& command : std::as_const(FCommands))
     command.FAction->setText(tr(command.FText));
   FTrackBar->setToolTip(
@@ -506,6 +508,15 @@ void TfrmViewer::RetranslateUi() {
   FVolumeSlider->setAccessibleName(tr("Volume"));
   FSpeedLabel->setAccessibleName(tr("Velocidade"));
   if (!qFuzzyCompare(Speed(), 1.0)) FSpeedLabel->setText(SpeedText(Speed()) + u'×');
+}
+
+void TfrmViewer::ShowLessonCaption() {
+  const TProjectEntry* entry = FHost ? FHost->iMarkProject() : nullptr;
+  // The lesson is the project's base name, the part of its file name before the "@".
+  const QString lesson = entry ? MarkProjectName(entry->iFullName()).trimmed() : QString();
+  const QString caption = tr("Dezire - Visualizador");
+  setWindowTitle(lesson.isEmpty() ? caption
+                                  : PlainWindowTitle(lesson) + QStringLiteral(" — ") + caption);
 }
 
 void TfrmViewer::resizeEvent(QResizeEvent* aEvent) {

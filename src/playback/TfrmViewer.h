@@ -102,6 +102,9 @@ public:
   // panel lists; nothing when none is listed or none has that name.
   void OpenListedLink(const QString& aName);
 
+  // The caption names the lesson shown (the current project's base name) before the viewer's
+  // own: "Aula 1 — Dezire - Visualizador"; the viewer's own alone without a project.
+  void ShowLessonCaption();
   // Puts the current project's play-list marks and point notes on the track bar.
   void PutOnTrackBarMarks();
   // Whether the player is shown (media with video) or the stand-in animation.

@@ -203,6 +203,7 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow, const TMomentLink& aSt
   FAcompanhamento->ClearControls(QStringLiteral("MarksAcompanha"));
   PutOnGridAcompanhaMarks(info->iPlayList());
   FViewer->PutOnTrackBarMarks();
+  FViewer->ShowLessonCaption();
 
   if (aShow) {
     // (A media that could not start has been reported; starting it again would say so twice.)

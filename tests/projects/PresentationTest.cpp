@@ -188,7 +188,8 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   // The viewer plays the media, with the video shown and the marks on the track bar.
   ASSERT_NE(manager.Viewer(), nullptr);
   EXPECT_TRUE(manager.Viewer()->isVisible());
-  EXPECT_EQ(manager.Viewer()->windowTitle(), "Dezire - Visualizador");
+  // The lesson's name before the viewer's own caption.
+  EXPECT_EQ(manager.Viewer()->windowTitle(), "Aula 1 — Dezire - Visualizador");
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(Player()->Visible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoLenInMs() > 0; }, kWait));
@@ -1382,6 +1383,17 @@ TEST_F(Presentation, TheKeyTableShowsOverThePictureAndCloses) {
   TLanguages::SetFolder(QString());
 }
 
+// The caption names the lesson as Qt shows it: a "[*]" in a file name stays (Qt would take it
+// for the mark of unsaved changes and drop it).
+TEST_F(Presentation, TheViewersCaptionNamesTheLessonAsItStands) {
+  ASSERT_TRUE(Opened(manager, Project("Aula [*] 3", ThreeMarks())));
+  manager.ProjectShow(0, false);
+  TfrmViewer* viewer = manager.Viewer();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_NE(viewer->windowHandle(), nullptr);
+  EXPECT_EQ(viewer->windowHandle()->title(), "Aula [*] 3 — Dezire - Visualizador");
+}
+
 // ---- Speed and tracks ------------------------------------------------------------------------
 
 // [ and ] step the speed through the steps and stay at the ends, Backspace puts it back to 1;
@@ -2098,7 +2110,7 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
   EXPECT_EQ(manager.iLanguageIndex(), 1);
   EXPECT_EQ(Child(viewer, "jvImgPlay")->toolTip(), "Play (Space)");
   EXPECT_EQ(Child(viewer, "btnMute")->toolTip(), "Mute (M)");
-  EXPECT_EQ(viewer->windowTitle(), "Dezire - Viewer");
+  EXPECT_EQ(viewer->windowTitle(), "P — Dezire - Viewer");
   // The commands of the menu and what they say over the video follow too.
   EXPECT_EQ(Child<QAction>(viewer, "actSnapshot")->text(), "Save the picture");
   EXPECT_EQ(Child<QAction>(viewer, "actMute")->text(), "Sound off");
