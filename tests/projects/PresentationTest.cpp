@@ -708,6 +708,8 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   EXPECT_EQ(Panel()->MarkName(), "B");
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"B", ""}));
   EXPECT_FALSE(Info(0)->iPlaying());
+  // The caption names the lesson shown, then the one below again.
+  EXPECT_EQ(manager.Viewer()->windowTitle(), "Target — Dezire - Visualizador");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 3000; }, kWait));
   EXPECT_EQ(LogLines("link"),
             QStringList{"link kind=mark result=followed target=\"" + targetPath + "\""});
@@ -725,6 +727,7 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   EXPECT_EQ(manager.iProjectIndex(), 0);
   EXPECT_TRUE(Info()->iPlaying());
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"A", "B", "C", ""}));
+  EXPECT_EQ(manager.Viewer()->windowTitle(), "Home — Dezire - Visualizador");
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(LogLines("show").size(), 3);
   // It plays on from before the note, through it, to the jump from A into B.
