@@ -7,7 +7,8 @@
 # presentation_shots plays the demo project: the viewer with a video frame (drawn by the
 # program's video surface), with what a command did over the video (in and out of full
 # screen), with its context menu, its audio tracks menu, the speed shown beside the volume and
-# with the stand-in animation, and the panel on both pages; then the lesson opened again: the bar
+# with the stand-in animation, the table of keys (F1) in and out of full screen, and the panel
+# on both pages; then the lesson opened again: the bar
 # offering to go on where it was left (viewer-resume) and the panel with a mark seen
 # (demo-panel-seen).
 # It runs under a window manager (openbox), which full screen needs. Its settings, the lessons

@@ -104,6 +104,14 @@
         <source>A extensão do arquivo de mídia no projeto não é válida: ela não pode conter &quot;/&quot; nem caracteres nulos.</source>
         <translation>The media file extension in the project is not valid: it may not hold &quot;/&quot; or null characters.</translation>
     </message>
+    <message>
+        <source>O arquivo do projeto parece ter sido renomeado: o nome &quot;%1&quot; pede a seção &quot;%2&quot;, que guarda a mídia e a descrição, e o arquivo não a tem.</source>
+        <translation>The project file seems to have been renamed: the name &quot;%1&quot; calls for the section &quot;%2&quot;, which holds the media and the description, and the file has none.</translation>
+    </message>
+    <message>
+        <source>Ele foi feito como &quot;%1@...&quot;: devolva-lhe esse nome.</source>
+        <translation>It was made as &quot;%1@...&quot;: give it that name back.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateWizard</name>
@@ -152,6 +160,25 @@ Open the mark project (.mmrk) that presents this media.</translation>
     <message>
         <source>Fechar</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>od::TKeyHelp</name>
+    <message>
+        <source>Teclas do visualizador</source>
+        <translation>Viewer keys</translation>
+    </message>
+    <message>
+        <source>F1, ? ou Esc: fechar</source>
+        <translation>F1, ? or Esc: close</translation>
+    </message>
+    <message>
+        <source>Com a oferta de continuar a aula à vista:</source>
+        <translation>While the offer to go on with the lesson shows:</translation>
+    </message>
+    <message>
+        <source>Só no menu (botão direito sobre a imagem):</source>
+        <translation>In the menu only (a right click on the picture):</translation>
     </message>
 </context>
 <context>
@@ -208,6 +235,134 @@ Open the mark project (.mmrk) that presents this media.</translation>
     <message>
         <source>Desligadas</source>
         <translation>Off</translation>
+    </message>
+    <message>
+        <source>Português</source>
+        <translation>Portuguese</translation>
+    </message>
+    <message>
+        <source>Inglês</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Espanhol</source>
+        <translation>Spanish</translation>
+    </message>
+    <message>
+        <source>Francês</source>
+        <translation>French</translation>
+    </message>
+    <message>
+        <source>Alemão</source>
+        <translation>German</translation>
+    </message>
+    <message>
+        <source>Italiano</source>
+        <translation>Italian</translation>
+    </message>
+    <message>
+        <source>Neerlandês</source>
+        <translation>Dutch</translation>
+    </message>
+    <message>
+        <source>Catalão</source>
+        <translation>Catalan</translation>
+    </message>
+    <message>
+        <source>Galego</source>
+        <translation>Galician</translation>
+    </message>
+    <message>
+        <source>Basco</source>
+        <translation>Basque</translation>
+    </message>
+    <message>
+        <source>Latim</source>
+        <translation>Latin</translation>
+    </message>
+    <message>
+        <source>Guarani</source>
+        <translation>Guarani</translation>
+    </message>
+    <message>
+        <source>Russo</source>
+        <translation>Russian</translation>
+    </message>
+    <message>
+        <source>Ucraniano</source>
+        <translation>Ukrainian</translation>
+    </message>
+    <message>
+        <source>Polonês</source>
+        <translation>Polish</translation>
+    </message>
+    <message>
+        <source>Tcheco</source>
+        <translation>Czech</translation>
+    </message>
+    <message>
+        <source>Húngaro</source>
+        <translation>Hungarian</translation>
+    </message>
+    <message>
+        <source>Romeno</source>
+        <translation>Romanian</translation>
+    </message>
+    <message>
+        <source>Grego</source>
+        <translation>Greek</translation>
+    </message>
+    <message>
+        <source>Turco</source>
+        <translation>Turkish</translation>
+    </message>
+    <message>
+        <source>Sueco</source>
+        <translation>Swedish</translation>
+    </message>
+    <message>
+        <source>Dinamarquês</source>
+        <translation>Danish</translation>
+    </message>
+    <message>
+        <source>Norueguês</source>
+        <translation>Norwegian</translation>
+    </message>
+    <message>
+        <source>Finlandês</source>
+        <translation>Finnish</translation>
+    </message>
+    <message>
+        <source>Árabe</source>
+        <translation>Arabic</translation>
+    </message>
+    <message>
+        <source>Hebraico</source>
+        <translation>Hebrew</translation>
+    </message>
+    <message>
+        <source>Hindi</source>
+        <translation>Hindi</translation>
+    </message>
+    <message>
+        <source>Chinês</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>Japonês</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>Coreano</source>
+        <translation>Korean</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 — faixa %2</source>
+        <translation>%1 — track %2</translation>
     </message>
 </context>
 <context>
@@ -448,10 +603,6 @@ Open the mark project (.mmrk) that presents this media.</translation>
         <translation>The update&apos;s control file is not valid.</translation>
     </message>
     <message>
-        <source>Não foi possível conectar ao servidor de atualização ou</source>
-        <translation>Could not connect to the update server or</translation>
-    </message>
-    <message>
         <source>A pasta de instalação %1 não pode ser alterada. Atualize o programa pelo gerenciador de pacotes do sistema.</source>
         <translation>The installation folder %1 cannot be changed. Update the program through the system&apos;s package manager.</translation>
     </message>
@@ -534,6 +685,10 @@ Open the mark project (.mmrk) that presents this media.</translation>
     <message>
         <source>A verificação de atualização não terminou em %1 segundos.</source>
         <translation>The update check did not finish within %1 seconds.</translation>
+    </message>
+    <message>
+        <source>Não foi possível conectar ao servidor de atualização ou obter dele o arquivo de controle da atualização.</source>
+        <translation>Could not connect to the update server or get the update&apos;s control file from it.</translation>
     </message>
 </context>
 <context>
@@ -1170,6 +1325,38 @@ Right click: the commands, with their keys</translation>
     <message>
         <source>%1 — início da aula</source>
         <translation>%1 — start of the lesson</translation>
+    </message>
+    <message>
+        <source>Teclas do visualizador</source>
+        <translation>Viewer keys</translation>
+    </message>
+    <message>
+        <source>Voltar {seek} segundos</source>
+        <translation>Back {seek} seconds</translation>
+    </message>
+    <message>
+        <source>Avançar {seek} segundos</source>
+        <translation>Forward {seek} seconds</translation>
+    </message>
+    <message>
+        <source>Aumentar o volume em {volume}%</source>
+        <translation>Volume up {volume}%</translation>
+    </message>
+    <message>
+        <source>Diminuir o volume em {volume}%</source>
+        <translation>Volume down {volume}%</translation>
+    </message>
+    <message>
+        <source>Fechar esta tabela; sair da tela cheia</source>
+        <translation>Close this table; leave full screen</translation>
+    </message>
+    <message>
+        <source>Continuar de onde a aula parou</source>
+        <translation>Go on from where the lesson stopped</translation>
+    </message>
+    <message>
+        <source>Começar do início</source>
+        <translation>Start from the beginning</translation>
     </message>
 </context>
 </TS>

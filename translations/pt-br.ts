@@ -97,6 +97,14 @@
         <source>A extensão do arquivo de mídia no projeto não é válida: ela não pode conter &quot;/&quot; nem caracteres nulos.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>O arquivo do projeto parece ter sido renomeado: o nome &quot;%1&quot; pede a seção &quot;%2&quot;, que guarda a mídia e a descrição, e o arquivo não a tem.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ele foi feito como &quot;%1@...&quot;: devolva-lhe esse nome.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpdateWizard</name>
@@ -141,6 +149,25 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
     <message>
         <source>Fechar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>od::TKeyHelp</name>
+    <message>
+        <source>Teclas do visualizador</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F1, ? ou Esc: fechar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Com a oferta de continuar a aula à vista:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Só no menu (botão direito sobre a imagem):</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -196,6 +223,134 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
     <message>
         <source>Desligadas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Português</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inglês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Espanhol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Francês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alemão</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italiano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Neerlandês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Catalão</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Galego</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Basco</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Latim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guarani</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Russo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ucraniano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polonês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tcheco</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Húngaro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Romeno</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grego</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turco</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sueco</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dinamarquês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Norueguês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finlandês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Árabe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hebraico</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hindi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chinês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Japonês</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coreano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — faixa %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -429,10 +584,6 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Não foi possível conectar ao servidor de atualização ou</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>A pasta de instalação %1 não pode ser alterada. Atualize o programa pelo gerenciador de pacotes do sistema.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -514,6 +665,10 @@ Abra o projeto de marcação (.mmrk) que apresenta esta mídia.</source>
     </message>
     <message>
         <source>A verificação de atualização não terminou em %1 segundos.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Não foi possível conectar ao servidor de atualização ou obter dele o arquivo de controle da atualização.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1135,6 +1290,38 @@ Botão direito: os comandos, com as suas teclas</source>
     </message>
     <message>
         <source>%1 — início da aula</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Teclas do visualizador</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voltar {seek} segundos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Avançar {seek} segundos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aumentar o volume em {volume}%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diminuir o volume em {volume}%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fechar esta tabela; sair da tela cheia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continuar de onde a aula parou</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Começar do início</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

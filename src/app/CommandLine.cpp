@@ -170,6 +170,8 @@ QString UsageText() {
       "given as a file:// URI with the moment too. In the viewer, Ctrl+C copies such a link to\n"
       "the moment shown.\n"
       "\n"
+      "In the viewer, F1 or ? shows its keys over the picture; --keys prints them.\n"
+      "\n"
       "  --help      this text\n"
       "  --keys      the keys of the viewer\n"
       "  --version   the program's version\n"

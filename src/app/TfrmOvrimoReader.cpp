@@ -273,6 +273,7 @@ void TfrmOvrimoReader::BuildProjeto() {
   connect(FOpenProjectButton, &QPushButton::clicked, this, &TfrmOvrimoReader::OpenProjectClick);
   connect(FProjectOptionsButton, &QPushButton::clicked, this,
           &TfrmOvrimoReader::ProjectOptionsClick);
+  ShowProjectOptionsState();
   connect(FPlayButton, &QToolButton::clicked, this, &TfrmOvrimoReader::PlayClick);
 }
 
@@ -625,12 +626,21 @@ void TfrmOvrimoReader::WatchManager() {
   // manager, and the viewer with it, which must first have returned from its drop.
   connect(FManager.get(), &TfrmManager::ProjectDropped, this, &TfrmOvrimoReader::OpenDroppedFile,
           Qt::QueuedConnection);
+  // The details window goes with the presentation.
+  connect(FManager.get(), &TfrmManager::Closed, this,
+          [this] { FProjectOptionsButton->setEnabled(false); });
+}
+
+void TfrmOvrimoReader::ShowProjectOptionsState() {
+  FProjectOptionsButton->setEnabled(FManager && FManager->AuxProject() &&
+                                    FManager->iProjectCount() > 0);
 }
 
 void TfrmOvrimoReader::ReleaseManager() {
   if (!FManager) return;
   FManager->FormClose();
   FManager.reset();
+  ShowProjectOptionsState();
 }
 
 void TfrmOvrimoReader::OpenLink(const TMomentLink& aLink, bool aRaise) {
@@ -693,6 +703,7 @@ void TfrmOvrimoReader::LessonReady(TfrmManager* aManager, const QString& aPath,
   AddRecentProject(aPath);
   FManager->ProjectShow(0, aPlay, aStart);
   ShowProject();
+  ShowProjectOptionsState();
   FPages->setCurrentWidget(FProjectPage);
   emit PresentationShown(FManager.get());
   if (!FPictureNoted && FManager->Viewer()) {

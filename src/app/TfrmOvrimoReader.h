@@ -132,6 +132,8 @@ private:
   void ClearProject();
   void WatchManager();
   void ReleaseManager();
+  // "Opções do projeto" is enabled while a presentation shows a project, whose details it opens.
+  void ShowProjectOptionsState();
 
   // The user's actions.
   void OpenProjectClick();

@@ -5,9 +5,12 @@
 #include "windows/PlainText.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace od {
@@ -33,6 +36,46 @@ int FindTrack(const QList<TTrack>& aTracks, int aId, const QString& aName) {
   return -1;
 }
 
+// The languages a lesson's tracks are most likely in, by their names in Portuguese (the other
+// interface's come from the translations); Qt knows each language by its code but names it in
+// English or in its own language only. Any other language is named in its own language.
+struct TLanguageName {
+  QLocale::Language FLanguage;
+  const char* FName;
+};
+constexpr TLanguageName kLanguageNames[] = {
+    {QLocale::Portuguese, QT_TRANSLATE_NOOP("od::TMediaTracks", "Português")},
+    {QLocale::English, QT_TRANSLATE_NOOP("od::TMediaTracks", "Inglês")},
+    {QLocale::Spanish, QT_TRANSLATE_NOOP("od::TMediaTracks", "Espanhol")},
+    {QLocale::French, QT_TRANSLATE_NOOP("od::TMediaTracks", "Francês")},
+    {QLocale::German, QT_TRANSLATE_NOOP("od::TMediaTracks", "Alemão")},
+    {QLocale::Italian, QT_TRANSLATE_NOOP("od::TMediaTracks", "Italiano")},
+    {QLocale::Dutch, QT_TRANSLATE_NOOP("od::TMediaTracks", "Neerlandês")},
+    {QLocale::Catalan, QT_TRANSLATE_NOOP("od::TMediaTracks", "Catalão")},
+    {QLocale::Galician, QT_TRANSLATE_NOOP("od::TMediaTracks", "Galego")},
+    {QLocale::Basque, QT_TRANSLATE_NOOP("od::TMediaTracks", "Basco")},
+    {QLocale::Latin, QT_TRANSLATE_NOOP("od::TMediaTracks", "Latim")},
+    {QLocale::Guarani, QT_TRANSLATE_NOOP("od::TMediaTracks", "Guarani")},
+    {QLocale::Russian, QT_TRANSLATE_NOOP("od::TMediaTracks", "Russo")},
+    {QLocale::Ukrainian, QT_TRANSLATE_NOOP("od::TMediaTracks", "Ucraniano")},
+    {QLocale::Polish, QT_TRANSLATE_NOOP("od::TMediaTracks", "Polonês")},
+    {QLocale::Czech, QT_TRANSLATE_NOOP("od::TMediaTracks", "Tcheco")},
+    {QLocale::Hungarian, QT_TRANSLATE_NOOP("od::TMediaTracks", "Húngaro")},
+    {QLocale::Romanian, QT_TRANSLATE_NOOP("od::TMediaTracks", "Romeno")},
+    {QLocale::Greek, QT_TRANSLATE_NOOP("od::TMediaTracks", "Grego")},
+    {QLocale::Turkish, QT_TRANSLATE_NOOP("od::TMediaTracks", "Turco")},
+    {QLocale::Swedish, QT_TRANSLATE_NOOP("od::TMediaTracks", "Sueco")},
+    {QLocale::Danish, QT_TRANSLATE_NOOP("od::TMediaTracks", "Dinamarquês")},
+    {QLocale::NorwegianBokmal, QT_TRANSLATE_NOOP("od::TMediaTracks", "Norueguês")},
+    {QLocale::Finnish, QT_TRANSLATE_NOOP("od::TMediaTracks", "Finlandês")},
+    {QLocale::Arabic, QT_TRANSLATE_NOOP("od::TMediaTracks", "Árabe")},
+    {QLocale::Hebrew, QT_TRANSLATE_NOOP("od::TMediaTracks", "Hebraico")},
+    {QLocale::Hindi, QT_TRANSLATE_NOOP("od::TMediaTracks", "Hindi")},
+    {QLocale::Chinese, QT_TRANSLATE_NOOP("od::TMediaTracks", "Chinês")},
+    {QLocale::Japanese, QT_TRANSLATE_NOOP("od::TMediaTracks", "Japonês")},
+    {QLocale::Korean, QT_TRANSLATE_NOOP("od::TMediaTracks", "Coreano")},
+};
+
 int IndexOf(const QList<TTrack>& aTracks, int aId) {
   for (int i = 0; i < aTracks.size(); ++i)
     if (aTracks.at(i).FId == aId) return i;
@@ -40,6 +83,42 @@ int IndexOf(const QList<TTrack>& aTracks, int aId) {
 }
 
 } // namespace
+
+QString LanguageName(const QString& aTag) {
+  // The language part of a tag with a region or a script ("pt-BR", "pt_BR", "zh-Hans").
+  const QString code = aTag.trimmed().section(QRegularExpression(QStringLiteral("[-_]")), 0, 0);
+  // ISO 639-2's codes for no language, several, none that applies and one not coded.
+  static const QStringList none = {QStringLiteral("und"), QStringLiteral("mul"),
+                                   QStringLiteral("zxx"), QStringLiteral("mis")};
+  if (code.size() < 2 || code.size() > 3 || none.contains(code, Qt::CaseInsensitive)) return {};
+  const QLocale::Language language = QLocale::codeToLanguage(code.toLower());
+  if (language == QLocale::AnyLanguage || language == QLocale::C) return {};
+  for (const TLanguageName& known : kLanguageNames)
+    if (known.FLanguage == language)
+      return QCoreApplication::translate("od::TMediaTracks", known.FName);
+  QString name = QLocale(language).nativeLanguageName();
+  if (name.isEmpty()) name = QLocale::languageToString(language);
+  return name.left(1).toUpper() + name.mid(1);
+}
+
+QStringList ShownTrackNames(const QList<TTrack>& aTracks) {
+  QStringList names;
+  for (int i = 0; i < aTracks.size(); ++i) {
+    const TTrack& track = aTracks.at(i);
+    QString name = LanguageName(track.FLanguage);
+    if (name.isEmpty())
+      name = track.FName.isEmpty() ? TMediaTracks::tr("Faixa %1").arg(i + 1) : track.FName;
+    else if (!track.FTitle.isEmpty() && track.FTitle.compare(name, Qt::CaseInsensitive) != 0)
+      name = TMediaTracks::tr("%1 (%2)").arg(name, track.FTitle);
+    names << name;
+  }
+  // Two English tracks without titles: told apart by their place.
+  QStringList shown = names;
+  for (int i = 0; i < names.size(); ++i)
+    if (names.count(names.at(i)) > 1)
+      shown[i] = TMediaTracks::tr("%1 — faixa %2").arg(names.at(i)).arg(i + 1);
+  return shown;
+}
 
 TMediaTracks::TMediaTracks(TPasLibVlcPlayer* aPlayer, QWidget* aDialogParent,
                            TProjectSource aProject, TFeedback aFeedback, QObject* aParent)
@@ -86,8 +165,7 @@ QString TMediaTracks::TrackName(bool aAudio, int aId) const {
   const QList<TTrack> tracks = aAudio ? FPlayer->AudioTracks() : FPlayer->SubtitleTracks();
   const int i = IndexOf(tracks, aId);
   if (i < 0) return {};
-  const QString name = tracks.at(i).FName;
-  return name.isEmpty() ? tr("Faixa %1").arg(i + 1) : name;
+  return ShownTrackNames(tracks).at(i);
 }
 
 void TMediaTracks::Remember(const std::function<void(TTrackChoice&)>& aChange) {
@@ -230,10 +308,10 @@ void TMediaTracks::RestoreWhenKnown() {
 
 void TMediaTracks::AddTrackLines(QMenu* aMenu, const QList<TTrack>& aTracks, int aCurrent,
                                  bool (TMediaTracks::*aChoose)(int)) {
+  const QStringList names = ShownTrackNames(aTracks);
   for (int i = 0; i < aTracks.size(); ++i) {
     const TTrack& track = aTracks.at(i);
-    QAction* action =
-        aMenu->addAction(MenuText(track.FName.isEmpty() ? tr("Faixa %1").arg(i + 1) : track.FName));
+    QAction* action = aMenu->addAction(MenuText(names.at(i)));
     action->setCheckable(true);
     action->setChecked(track.FId == aCurrent);
     const int id = track.FId;

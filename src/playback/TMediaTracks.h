@@ -19,6 +19,15 @@ class QWidget;
 
 namespace od {
 
+// The language of tag aTag ("eng", "en", "pt-BR", ISO 639-1 or -2 with a region or not) in the
+// interface's language ("Inglês" / "English"); empty for no tag, a tag of no language ("und",
+// "mul", "zxx") and one Qt does not know.
+QString LanguageName(const QString& aTag);
+// The names aTracks are shown by, in their order: the language with the track's title when it
+// has one ("Português (Narração)"), libvlc's name where the media gives no language, "Faixa 2"
+// where libvlc gives none either; two tracks that would be shown alike carry their number too.
+QStringList ShownTrackNames(const QList<TPasLibVlcPlayer::TTrack>& aTracks);
+
 class TMediaTracks : public QObject {
   Q_OBJECT
 public:

@@ -745,8 +745,24 @@ QList<TPasLibVlcPlayer::TTrack> TPasLibVlcPlayer::Tracks(bool aAudio) const {
   libvlc_track_description_t* list = aAudio ? libvlc_audio_get_track_description(FPlayer)
                                             : libvlc_video_get_spu_description(FPlayer);
   for (const libvlc_track_description_t* item = list; item; item = item->p_next)
-    if (item->i_id >= 0) tracks.append({item->i_id, QString::fromUtf8(item->psz_name)});
+    if (item->i_id >= 0) tracks.append({item->i_id, QString::fromUtf8(item->psz_name), {}, {}});
   libvlc_track_description_list_release(list);
+  // The language tags and titles are the media's, by the same ids.
+  libvlc_media_t* media = libvlc_media_player_get_media(FPlayer);
+  if (!media) return tracks;
+  libvlc_media_track_t** infos = nullptr;
+  const unsigned count = libvlc_media_tracks_get(media, &infos);
+  const libvlc_track_type_t type = aAudio ? libvlc_track_audio : libvlc_track_text;
+  for (unsigned i = 0; i < count; ++i) {
+    if (infos[i]->i_type != type) continue;
+    for (TTrack& track : tracks) {
+      if (track.FId != infos[i]->i_id) continue;
+      track.FLanguage = QString::fromUtf8(infos[i]->psz_language).trimmed();
+      track.FTitle = QString::fromUtf8(infos[i]->psz_description).trimmed();
+    }
+  }
+  if (infos) libvlc_media_tracks_release(infos, count);
+  libvlc_media_release(media);
   return tracks;
 }
 

@@ -126,7 +126,12 @@ public:
   // libvlc, "Track 2"): plain text. "Off" is not listed: a subtitle track of -1.
   struct TTrack {
     int FId = -1;
+    // libvlc's name for it ("Track 2 - [English]"), which the choices remembered match by.
     QString FName;
+    // The media's language tag for it ("eng", "pt-BR"), and its own title; empty when the
+    // media gives none (a subtitle file added, a container without them).
+    QString FLanguage;
+    QString FTitle;
   };
   QList<TTrack> AudioTracks() const;
   QList<TTrack> SubtitleTracks() const;

@@ -5,9 +5,11 @@
 #include "common/Settings.h"
 #include "common/TimeFormat.h"
 #include "marks/MarkProject.h"
+#include "marks/ProjectFiles.h"
 #include "playback/PlaybackLog.h"
 #include "playback/SnapshotFile.h"
 #include "playback/TFullScreenOverlay.h"
+#include "playback/TKeyHelp.h"
 #include "playback/TMarkCheck.h"
 #include "playback/TMediaTrackBar.h"
 #include "playback/TMediaTracks.h"
@@ -20,6 +22,7 @@
 #include "windows/DesignScale.h"
 #include "windows/FileDrops.h"
 #include "windows/MediaButton.h"
+#include "windows/PlainText.h"
 #include "windows/PlayListModel.h"
 #include "windows/TLanguages.h"
 #include "windows/TfrmAcompanhamento.h"
@@ -118,6 +121,8 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
     child->setMouseTracking(true);
     if (child != FStandIn) child->installEventFilter(this);
   }
+  // Over the picture, and not part of it: its clicks and wheel stay its own.
+  FKeyHelp = new TKeyHelp(video);
 
   // The bottom panel: track bar, times, then the sound and the six buttons.
   FControls = new QWidget(this);
@@ -224,6 +229,16 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FNoteOverlay = new TFullScreenOverlay(this, true);
   FMarkBanner = new TFullScreenOverlay(this, false);
   FFeedback = new TOnScreenFeedback(this);
+  // The note and the mark stand over the video in windows of their own, which would cover the
+  // table of keys: they give way while it shows, and the note comes back once it has gone.
+  connect(FKeyHelp, &TKeyHelp::VisibilityChanged, this, [this](bool aShown) {
+    if (aShown) {
+      FNoteOverlay->hide();
+      FMarkBanner->hide();
+    } else if (isFullScreen() && !FPlayer->IsPlay()) {
+      ShowNoteOverlay();
+    }
+  });
   connect(FNoteOverlay, &TFullScreenOverlay::LinkActivated, this, &TfrmViewer::NoteLinkActivated);
   connect(FNoteOverlay, &TFullScreenOverlay::PauseRequested, this, &TfrmViewer::TogglePause);
   connect(FPlayer, &TPasLibVlcPlayer::OnMediaPlayerResumed, FNoteOverlay, &QWidget::hide);
@@ -318,11 +333,17 @@ TfrmViewer::TfrmViewer(TViewerHost* aHost, QWidget* aParent)
   FSubtitleMenu->setObjectName(QStringLiteral("mnuSubtitleTracks"));
   connect(FSubtitleMenu, &QMenu::aboutToShow, this,
           [this] { FTracks->FillSubtitleMenu(FSubtitleMenu); });
+  FContextMenu->addSeparator();
+  AddCommand("actKeyHelp", [this] { FKeyHelp->Toggle(); });
   // Keys without a line in the menu.
   AddKey("keySeekBack", [this] { SeekBy(-kSeekStep); });
   AddKey("keySeekForward", [this] { SeekBy(kSeekStep); });
+  AddKey("keyKeyHelp", [this] { FKeyHelp->Toggle(); });
   AddKey("keyLeaveFullScreen", [this] {
-    if (isFullScreen()) ToggleFullScreen();
+    if (FKeyHelp->isVisible())
+      FKeyHelp->hide();
+    else if (isFullScreen())
+      ToggleFullScreen();
   });
   AddKey("keyVolumeUp", [this] { ChangeVolume(kVolumeStep); });
   AddKey("keyVolumeDown", [this] { ChangeVolume(-kVolumeStep); });
@@ -438,7 +459,7 @@ void TfrmViewer::dropEvent(QDropEvent* aEvent) {
 }
 
 void TfrmViewer::RetranslateUi() {
-  setWindowTitle(tr("Dezire - Visualizador"));
+  ShowLessonCaption();
   for (const TCommand& command : std::as_const(FCommands))
     command.FAction->setText(tr(command.FText));
   FTrackBar->setToolTip(
@@ -474,6 +495,15 @@ void TfrmViewer::RetranslateUi() {
   FVolumeSlider->setAccessibleName(tr("Volume"));
   FSpeedLabel->setAccessibleName(tr("Velocidade"));
   if (!qFuzzyCompare(Speed(), 1.0)) FSpeedLabel->setText(SpeedText(Speed()) + u'×');
+}
+
+void TfrmViewer::ShowLessonCaption() {
+  const TProjectEntry* entry = FHost ? FHost->iMarkProject() : nullptr;
+  // The lesson is the project's base name, the part of its file name before the "@".
+  const QString lesson = entry ? MarkProjectName(entry->iFullName()).trimmed() : QString();
+  const QString caption = tr("Dezire - Visualizador");
+  setWindowTitle(lesson.isEmpty() ? caption
+                                  : PlainWindowTitle(lesson) + QStringLiteral(" — ") + caption);
 }
 
 void TfrmViewer::resizeEvent(QResizeEvent* aEvent) {

@@ -45,6 +45,7 @@ class TPointNote;
 class TfrmAcompanhamento;
 class TfrmSlideView;
 class TFullScreenOverlay;
+class TKeyHelp;
 class TMediaTracks;
 class TOnScreenFeedback;
 class TPlayListModel;
@@ -106,6 +107,9 @@ public:
   // video.
   void ShowListedNote();
 
+  // The caption names the lesson shown (the current project's base name) before the viewer's
+  // own: "Aula 1 — Dezire - Visualizador"; the viewer's own alone without a project.
+  void ShowLessonCaption();
   // The play list the viewer fills and the track bar follows (shared with the panel; not
   // owned); none: one of the viewer's own.
   void SetPlayList(TPlayListModel* aModel);
@@ -122,6 +126,8 @@ public:
   // What shows over the video in full screen.
   TFullScreenOverlay* NoteOverlay() const { return FNoteOverlay; }
   TFullScreenOverlay* MarkBanner() const { return FMarkBanner; }
+  // The table of keys over the picture (F1, ?, the context menu; Esc closes it).
+  TKeyHelp* KeyHelp() const { return FKeyHelp; }
   // Space, a click on the picture: pause or resume. Left/Right: seek by aDelta ms (SeekTo,
   // said over the video).
   void TogglePause();
@@ -323,6 +329,7 @@ private:
   TFullScreenOverlay* FNoteOverlay;
   TFullScreenOverlay* FMarkBanner;
   TOnScreenFeedback* FFeedback;
+  TKeyHelp* FKeyHelp;
   TResumeBar* FResumeBar;
   QTimer* FControlsIdle;
   struct TCommand {

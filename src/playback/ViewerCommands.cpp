@@ -2,6 +2,7 @@
 
 #include "playback/TfrmViewer.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QtGlobal>
 #include <cstring>
@@ -24,6 +25,7 @@ const QList<TViewerCommand>& ViewerCommands() {
        Qt::Key_Space,
        "pause or resume; a click on the picture does the same",
        nullptr,
+       nullptr,
        {Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause}},
       // Page Down goes on and Page Up back, as a presentation remote and the mark list's order
       // have it (mpv and Haruna run their chapters the other way).
@@ -32,11 +34,13 @@ const QList<TViewerCommand>& ViewerCommands() {
        Qt::Key_PageUp,
        "the previous mark of the play list",
        nullptr,
+       nullptr,
        {Qt::Key_MediaPrevious}},
       {"actNextMark",
        QT_TRANSLATE_NOOP("od::TfrmViewer", "Próxima marca"),
        Qt::Key_PageDown,
        "the next mark of the play list (down the panel's list)",
+       nullptr,
        nullptr,
        {Qt::Key_MediaNext}},
       {"actFullScreen", QT_TRANSLATE_NOOP("od::TfrmViewer", "Tela cheia"), Qt::Key_F,
@@ -66,25 +70,38 @@ const QList<TViewerCommand>& ViewerCommands() {
        "the next subtitle track, and after the last, none"},
       {"actSubtitleFile", QT_TRANSLATE_NOOP("od::TfrmViewer", "Abrir arquivo de legendas..."),
        kNoKey, "add a subtitle file to the media's tracks"},
+      {"actKeyHelp", QT_TRANSLATE_NOOP("od::TfrmViewer", "Teclas do visualizador"), Qt::Key_F1,
+       "this table of keys over the picture, and away again; Esc closes it too"},
+      {"keyKeyHelp", nullptr, Qt::Key_Question, "the table of keys, as F1", nullptr,
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Teclas do visualizador")},
       {"keySeekBack", nullptr, Qt::Key_Left,
-       "back {seek} seconds; a notch of the wheel over the track bar does the same"},
-      {"keySeekForward", nullptr, Qt::Key_Right, "forward {seek} seconds"},
+       "back {seek} seconds; a notch of the wheel over the track bar does the same", nullptr,
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Voltar {seek} segundos")},
+      {"keySeekForward", nullptr, Qt::Key_Right, "forward {seek} seconds", nullptr,
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Avançar {seek} segundos")},
       {"keyVolumeUp", nullptr, Qt::Key_Up,
-       "volume up {volume} %; a notch of the wheel over the picture does the same"},
-      {"keyVolumeDown", nullptr, Qt::Key_Down, "volume down {volume} %"},
-      {"keyLeaveFullScreen", nullptr, Qt::Key_Escape, "leave full screen"},
+       "volume up {volume} %; a notch of the wheel over the picture does the same", nullptr,
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Aumentar o volume em {volume}%")},
+      {"keyVolumeDown", nullptr, Qt::Key_Down, "volume down {volume} %", nullptr,
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Diminuir o volume em {volume}%")},
+      {"keyLeaveFullScreen", nullptr, Qt::Key_Escape,
+       "close the table of keys when it shows, else leave full screen", nullptr,
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Fechar esta tabela; sair da tela cheia")},
       // Media keys alone: a key of its own for pausing only pauses.
-      {"actPause", nullptr, kNoKey, "pause only", nullptr, {Qt::Key_MediaPause}},
+      {"actPause", nullptr, kNoKey, "pause only", nullptr, nullptr, {Qt::Key_MediaPause}},
       {"actStop",
        nullptr,
        kNoKey,
        "stop the media; play then starts the play list from its first mark",
        nullptr,
+       nullptr,
        {Qt::Key_MediaStop}},
       {"keyResumeContinue", nullptr, Qt::Key_C,
-       "\"Continuar de ...\": go on from where the lesson's last presentation ended", kResumeBar},
+       "\"Continuar de ...\": go on from where the lesson's last presentation ended", kResumeBar,
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Continuar de onde a aula parou")},
       {"keyResumeRestart", nullptr, Qt::Key_Home,
-       "\"Começar do início\": play the lesson from its start", kResumeBar},
+       "\"Começar do início\": play the lesson from its start", kResumeBar,
+       QT_TRANSLATE_NOOP("od::TfrmViewer", "Começar do início")},
   };
   return commands;
 }
@@ -104,6 +121,16 @@ QString CommandHelp(const TViewerCommand& aCommand) {
       .replace(QLatin1String("{seek}"), QString::number(kSeekStepMs / 1000.0))
       .replace(QLatin1String("{volume}"), QString::number(kVolumeStepPercent))
       .replace(QLatin1String("{speeds}"), speeds.join(QLatin1String(", ")) + " and " + last);
+}
+
+QString KeyTableText(const TViewerCommand& aCommand) {
+  const char* source = aCommand.keyText ? aCommand.keyText : aCommand.text;
+  if (!source) return {};
+  QString text = QCoreApplication::translate("od::TfrmViewer", source);
+  // A menu line that opens a dialog ends in "..."; the table says what the key does.
+  if (text.endsWith(QLatin1String("..."))) text.chop(3);
+  return text.replace(QLatin1String("{seek}"), QString::number(kSeekStepMs / 1000.0))
+      .replace(QLatin1String("{volume}"), QString::number(kVolumeStepPercent));
 }
 
 QString KeyName(const TViewerCommand& aCommand) {

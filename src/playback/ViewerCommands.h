@@ -28,6 +28,9 @@ struct TViewerCommand {
   const char* help;
   // Where the key works, when not everywhere in the viewer ("while the resume bar shows").
   const char* when = nullptr;
+  // The key table's line, for a key without a line in the menu (marked as the menu's lines
+  // are, "{seek}" and "{volume}" standing for the steps); the menu's line otherwise.
+  const char* keyText = nullptr;
   // The keyboard's media keys for the command: they work in every window of the program while
   // the viewer shows (a desktop that does not take them for itself gives them to the window in
   // front, whichever it is), where the command's own key stays the viewer's (Space in the main
@@ -48,6 +51,8 @@ const QList<TViewerCommand>& ViewerCommands();
 const TViewerCommand& ViewerCommand(const char* aName);
 // The command's help with the steps filled in.
 QString CommandHelp(const TViewerCommand& aCommand);
+// The command's line in the key table over the video, in the interface's language.
+QString KeyTableText(const TViewerCommand& aCommand);
 // How the manual and --keys write a key ("Ctrl+C", "PgUp", "["), the same in every language;
 // the command's media keys, "Media Play, Toggle Media Play/Pause".
 QString KeyName(const TViewerCommand& aCommand);

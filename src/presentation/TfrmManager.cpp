@@ -226,6 +226,7 @@ void TfrmManager::ProjectShow(int aProjectID, bool aShow, const TMomentLink& aSt
   if (!FAuxProject) CreateAuxProject();
   PutOnAuxProject();
   FViewer->PutOnTrackBarMarks();
+  FViewer->ShowLessonCaption();
 
   if (aShow) {
     // (A media that could not start has been reported; starting it again would say so twice.)

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -163,8 +164,27 @@ bool TProjectEntry::Finish() {
   return OpenProject();
 }
 
+QString TProjectEntry::RenamedMessage(const QStringList& aSections, const QString& aPath) {
+  const QString prefix = QStringLiteral("Project@");
+  QStringList names;
+  for (const QString& section : aSections)
+    if (section.startsWith(prefix, Qt::CaseInsensitive) && section.size() > prefix.size())
+      names << section.mid(prefix.size());
+  QString text =
+      tr("O arquivo do projeto parece ter sido renomeado: o nome \"%1\" pede a seção \"%2\", "
+         "que guarda a mídia e a descrição, e o arquivo não a tem.")
+          .arg(QFileInfo(aPath).fileName(), MarkProjectSection(aPath));
+  // One other project section names the lesson it was made for: the name to give back.
+  if (names.size() == 1)
+    text += u'\n' + tr("Ele foi feito como \"%1@...\": devolva-lhe esse nome.").arg(names.first());
+  return text + u'\n' + aPath;
+}
+
 bool TProjectEntry::OpenProject() {
   TMarkProject* project = FMarkInfo->iProject();
+  // The file's own sections, before reading adds any: a renamed file has none for its name.
+  const QStringList sections =
+      project->iMarkFile() ? project->iMarkFile()->GetSections() : QStringList();
   project->MFread();
   project->GetMarcas();
   const QString path = QDir::toNativeSeparators(FFullName);
@@ -194,6 +214,13 @@ bool TProjectEntry::OpenProject() {
   if (!MediaExtOk(project->iMediaFileExt())) return refuse(MediaExtMessage() + u'\n' + path);
   FMarkInfo->SetiMediaFullName(MediaFullNameFor(FFullName, project->iMediaFileExt()));
   if (!QFileInfo::exists(FMarkInfo->iMediaFullName())) {
+    // The media and the description are in the section the file's name calls for: without it
+    // the file was renamed after it was made, which is what the user needs to hear, rather
+    // than that a media named after nothing is missing.
+    const auto own = std::find_if(sections.begin(), sections.end(), [&](const QString& aName) {
+      return SameTextAscii(aName, project->iSection());
+    });
+    if (own == sections.end()) return refuse(RenamedMessage(sections, path));
     const QFileInfo media(FMarkInfo->iMediaFullName());
     return refuse(MediaNotFoundMessage() + u'\n' +
                   tr("Procurado: \"%1\" na pasta %2")

@@ -111,6 +111,10 @@ public:
 
 private:
   bool OpenProject();
+  // Why a file without the section its name calls for cannot be played: it was renamed; with
+  // the lesson it was made for when one other project section names it. aSections: the file's
+  // own; aPath: the file as the user names it.
+  static QString RenamedMessage(const QStringList& aSections, const QString& aPath);
   bool CheckProjectName(const std::atomic_bool& aStop);
   bool ClaimCopies(const QString& aFolder, const QString& aBase, const QByteArray& aBytes,
                    QString& aFailed, const std::atomic_bool& aStop);

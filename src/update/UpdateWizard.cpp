@@ -462,7 +462,9 @@ void TUpdateWizard::SetState(TState aState) {
                  : tr("O arquivo de controle da atualização não é válido.");
     break;
   case TState::NoConnection:
-    result = tr("Não foi possível conectar ao servidor de atualização ou");
+    // The check reached no server, or no control file on it: the sentence names both.
+    result = tr("Não foi possível conectar ao servidor de atualização ou obter dele o arquivo de "
+                "controle da atualização.");
     detail = FDetail;
     break;
   case TState::Downloading:

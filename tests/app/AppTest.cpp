@@ -62,6 +62,11 @@ TEST(Program, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
     // Nothing expected: nothing written.
     EXPECT_EQ(run.FOut.left(c.out.isEmpty() ? -1 : c.out.size()), c.out);
     EXPECT_EQ(run.FErr.left(c.err.isEmpty() ? -1 : c.err.size()), c.err);
+    // The usage points at the viewer's keys, shown and printed.
+    if (c.args.endsWith("--help")) {
+      EXPECT_TRUE(run.FOut.contains("F1 or ? shows its keys over the picture; --keys prints"))
+          << run.FOut.toStdString();
+    }
   }
 }
 

@@ -938,27 +938,40 @@ TEST_F(MainWindow, AFailedFirstOpeningShowsNothingOfTheProject) {
   EXPECT_EQ(Manager()->iProjectCount(), 0);
   EXPECT_EQ(Manager()->Viewer(), nullptr);
   EXPECT_TRUE(WorkingCopies().isEmpty()) << WorkingCopies().join(' ').toStdString();
-  // "Opções do projeto" has nothing to show.
+  // "Opções do projeto" has nothing to show, and says so.
   ShowPage("tsProjeto");
+  EXPECT_FALSE(Child<QPushButton>("btnProjectOptions")->isEnabled());
   QString modal;
   WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnProjectOptions"), Qt::LeftButton); },
             [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
   EXPECT_EQ(modal, "none");
 }
 
+// The button is enabled only while a presentation shows a project: before the first, and once
+// the presentation has closed, it has nothing to open.
 TEST_F(MainWindow, ProjectOptionsShowsTheDetailsWindowModallyOnceAProjectWasShown) {
   Start();
   ShowPage("tsProjeto");
+  auto* options = Child<QPushButton>("btnProjectOptions");
+  EXPECT_FALSE(options->isEnabled());
   QString modal;
-  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnProjectOptions"), Qt::LeftButton); },
+  WithModal([&] { QTest::mouseClick(options, Qt::LeftButton); },
             [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
   EXPECT_EQ(modal, "none");
   Drop(Pages(), {QUrl::fromLocalFile(Demo())});
   ASSERT_TRUE(WaitPlaying());
-  WithModal([&] { QTest::mouseClick(Child<QPushButton>("btnProjectOptions"), Qt::LeftButton); },
+  EXPECT_TRUE(options->isEnabled());
+  WithModal([&] { QTest::mouseClick(options, Qt::LeftButton); },
             [&](QWidget* aModal) { modal = aModal ? aModal->objectName() : "none"; });
   EXPECT_EQ(modal, "frmAuxProject");
   EXPECT_FALSE(Manager()->AuxProject()->isVisible());
+
+  // The presentation ends with the viewer closed: nothing left to show.
+  QPointer<TfrmViewer> viewer = Manager()->Viewer();
+  viewer->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.isNull(); }, kWait));
+  EXPECT_FALSE(options->isEnabled());
 }
 
 // ---- Closing --------------------------------------------------------------------------------

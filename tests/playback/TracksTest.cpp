@@ -7,6 +7,7 @@
 #include "MediaClock.h"
 #include "TrackMedia.h"
 #include "playback/PlaybackLog.h"
+#include "playback/TMediaTracks.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TrackChoices.h"
 
@@ -86,6 +87,12 @@ TEST_F(TrackMediaTest, TheMediasTracksAreListedAndChosen) {
   const auto subtitles = player.SubtitleTracks();
   ASSERT_EQ(subtitles.size(), 1) << Names(subtitles).join('|').toStdString();
   EXPECT_EQ(player.AudioTrack(), audio[0].FId);
+  // The media's language tags and titles, by the tracks' ids, and the names they make.
+  EXPECT_EQ(audio[0].FLanguage, "por");
+  EXPECT_EQ(audio[0].FTitle, "Narração");
+  EXPECT_EQ(audio[1].FLanguage, "eng");
+  EXPECT_EQ(ShownTrackNames(audio), (QStringList{"Português (Narração)", "Inglês"}));
+  EXPECT_EQ(ShownTrackNames(subtitles), QStringList{"Português"});
 
   ASSERT_TRUE(player.SetAudioTrack(audio[1].FId));
   EXPECT_TRUE(QTest::qWaitFor([&] { return player.AudioTrack() == audio[1].FId; }, kWait));
@@ -102,6 +109,39 @@ TEST_F(TrackMediaTest, TheMediasTracksAreListedAndChosen) {
   player.Stop();
   EXPECT_TRUE(player.AudioTracks().isEmpty());
   EXPECT_EQ(player.AudioTrack(), -1);
+}
+
+// A track is named by its language in the interface's language (the source's Portuguese here),
+// from whichever tag form the media uses; libvlc's name stays where the tag names no language,
+// and tracks that would read alike carry their number.
+TEST(TrackNames, ComeFromTheLanguageTagsAndKeepLibvlcsNameWithoutOne) {
+  const struct {
+    const char* tag;
+    const char* name;
+  } languages[] = {
+      {"eng", "Inglês"},    {"en", "Inglês"},      {"EN", "Inglês"},    {"pt-BR", "Português"},
+      {"pt_BR", "Português"}, {"por", "Português"}, {"ger", "Alemão"},   {"deu", "Alemão"},
+      {"fre", "Francês"},   {"chi", "Chinês"},     {"zh-Hans", "Chinês"}, {"nob", "Norueguês"},
+      {"ell", "Grego"},     {"isl", "Íslenska"},   {"", ""},            {"und", ""},
+      {"mul", ""},          {"zxx", ""},           {"xx", ""},          {"qqq", ""},
+      {"english", ""},      {"e", ""},
+  };
+  for (const auto& c : languages) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(LanguageName(QString::fromUtf8(c.tag)), QString::fromUtf8(c.name));
+  }
+  using TTrack = TPasLibVlcPlayer::TTrack;
+  const QList<TTrack> tracks = {
+      {1, "Track 1 - [English]", "eng", ""},
+      {2, "Comentários - [Portuguese]", "por", "Comentários"},
+      {3, "Track 3", "", ""},
+      {4, "", "", ""},
+      {5, "Track 5 - [English]", "en", ""},
+      {6, "Track 6 - [Undetermined]", "und", ""},
+  };
+  EXPECT_EQ(ShownTrackNames(tracks),
+            (QStringList{"Inglês — faixa 1", "Português (Comentários)", "Track 3", "Faixa 4",
+                         "Inglês — faixa 5", "Track 6 - [Undetermined]"}));
 }
 
 // libvlc finds the subtitle files beside the media that carry its name itself (so the player

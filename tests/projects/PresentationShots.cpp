@@ -8,6 +8,7 @@
 #include "../support/Demo.h"
 #include "../support/Openings.h"
 #include "playback/PlaybackLog.h"
+#include "playback/TKeyHelp.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TVideoSurface.h"
 #include "playback/TfrmViewer.h"
@@ -113,6 +114,12 @@ int main(int argc, char** argv) {
   player->Pause();
   viewer->SetSpeed(1.5);
   Save(viewer, out, QStringLiteral("viewer-speed"));
+  // The key table over the picture, as F1 shows it; a slide show that a note opened meanwhile
+  // would stand over it.
+  if (QWidget* slides = viewer->SlideView()) slides->hide();
+  viewer->KeyHelp()->Toggle();
+  Save(viewer, out, QStringLiteral("viewer-keys"));
+  viewer->KeyHelp()->Toggle();
   // The context menu with the media's audio tracks open beside it.
   QApplication::sendEvent(video, &menuEvent);
   if (auto* main = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -151,6 +158,11 @@ int main(int argc, char** argv) {
   // What a command did, in full screen.
   viewer->SeekBy(-5000);
   SaveScreen(out, QStringLiteral("viewer-fullscreen-feedback"));
+  // The key table in full screen, where it has the room for every row.
+  if (auto* said = viewer->findChild<QWidget*>(QStringLiteral("lblFeedback"))) said->hide();
+  viewer->KeyHelp()->Toggle();
+  SaveScreen(out, QStringLiteral("viewer-fullscreen-keys"));
+  viewer->KeyHelp()->Toggle();
   viewer->ToggleFullScreen();
   QTest::qWait(300);
 

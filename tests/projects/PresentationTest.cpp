@@ -26,7 +26,9 @@
 #include "marks/MarkProject.h"
 #include "marks/ProjectFiles.h"
 #include "playback/TFullScreenOverlay.h"
+#include "playback/TKeyHelp.h"
 #include "playback/TMediaTrackBar.h"
+#include "playback/TMediaTracks.h"
 #include "playback/TPasLibVlcPlayer.h"
 #include "playback/TVideoSurface.h"
 #include "playback/TfrmViewer.h"
@@ -187,7 +189,8 @@ TEST_F(Presentation, TheDemoProjectIsShownEndToEnd) {
   // The viewer plays the media, with the video shown and the marks on the track bar.
   ASSERT_NE(manager.Viewer(), nullptr);
   EXPECT_TRUE(manager.Viewer()->isVisible());
-  EXPECT_EQ(manager.Viewer()->windowTitle(), "Dezire - Visualizador");
+  // The lesson's name before the viewer's own caption.
+  EXPECT_EQ(manager.Viewer()->windowTitle(), "Aula 1 — Dezire - Visualizador");
   ASSERT_TRUE(WaitPlaying());
   EXPECT_TRUE(Player()->Visible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoLenInMs() > 0; }, kWait));
@@ -707,6 +710,8 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   EXPECT_EQ(Panel()->MarkName(), "B");
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"B", ""}));
   EXPECT_FALSE(Info(0)->iPlaying());
+  // The caption names the lesson shown, then the one below again.
+  EXPECT_EQ(manager.Viewer()->windowTitle(), "Target — Dezire - Visualizador");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 3000; }, kWait));
   EXPECT_EQ(LogLines("link"),
             QStringList{"link kind=mark result=followed target=\"" + targetPath + "\""});
@@ -724,6 +729,7 @@ TEST_F(Presentation, AMarkJumpPushesTheProjectPlaysItsOneMarkAndPopsBack) {
   EXPECT_EQ(manager.iProjectIndex(), 0);
   EXPECT_TRUE(Info()->iPlaying());
   EXPECT_EQ(Column(Panel()->MarkGrid(), 0), QStringList({"A", "B", "C", ""}));
+  EXPECT_EQ(manager.Viewer()->windowTitle(), "Home — Dezire - Visualizador");
   ASSERT_TRUE(WaitPlaying());
   EXPECT_EQ(LogLines("show").size(), 3);
   // It plays on from before the note, through it, to the jump from A into B.
@@ -1298,6 +1304,110 @@ TEST_F(Presentation, TheViewerBindsExactlyTheKeysOfItsCommandTable) {
   EXPECT_EQ(shown, menuLines);
 }
 
+// F1 and ? show the key table over the middle of the picture, made from the command table in
+// the interface's language; F1 or ? again, Esc and the menu's line close it. Esc closes the table
+// before it leaves full screen, and the table keeps out of the keyboard's way.
+TEST_F(Presentation, TheKeyTableShowsOverThePictureAndCloses) {
+  TLanguages::SetFolder(OD_LANGS_DIR);
+  TProjectSpec spec = ThreeMarks();
+  spec.notes = {{"Nota", 2000, 3000, {}}};
+  ASSERT_TRUE(Opened(manager, Project("P", spec)));
+  manager.ProjectShow(0, false);
+  TfrmViewer* viewer = ActiveViewer();
+  ASSERT_NE(viewer, nullptr);
+  TKeyHelp* help = viewer->KeyHelp();
+  ASSERT_NE(help, nullptr);
+  EXPECT_FALSE(help->isVisible());
+  // An ordinary child over the video surface, drawn after it.
+  QWidget* area = viewer->VideoSurface()->parentWidget();
+  EXPECT_EQ(help->parentWidget(), area);
+  EXPECT_FALSE(help->isWindow());
+
+  QTest::keyClick(viewer, Qt::Key_F1);
+  ASSERT_TRUE(help->isVisible());
+  EXPECT_GT(area->children().indexOf(help), area->children().indexOf(viewer->VideoSurface()));
+  EXPECT_TRUE(area->rect().contains(help->geometry())) << area->size().width();
+  EXPECT_LE(std::abs(help->geometry().center().x() - area->rect().center().x()), 1);
+  EXPECT_FALSE(help->hasFocus());
+  // Every key of the table, with its line in Portuguese.
+  const QStringList rows = help->Rows();
+  for (const TViewerCommand& command : ViewerCommands()) {
+    if (!command.hasKey()) continue;
+    EXPECT_TRUE(rows.contains(KeyName(command) + u'\t' + KeyTableText(command)))
+        << command.name << ": " << rows.join('|').toStdString();
+  }
+  EXPECT_TRUE(rows.contains("Left\tVoltar 5 segundos")) << rows.join('|').toStdString();
+  EXPECT_TRUE(rows.contains("Space\tReproduzir / pausar"));
+  EXPECT_TRUE(rows.contains("—\tAbrir arquivo de legendas")) << rows.join('|').toStdString();
+  for (const QLabel* label : help->findChildren<QLabel*>())
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+
+  // F1 again, ?, Esc, the menu's line.
+  QTest::keyClick(viewer, Qt::Key_F1);
+  EXPECT_FALSE(help->isVisible());
+  QTest::keyClick(viewer, Qt::Key_Question);
+  EXPECT_TRUE(help->isVisible());
+  QTest::keyClick(viewer, Qt::Key_Question);
+  EXPECT_FALSE(help->isVisible());
+  QTest::keyClick(viewer, Qt::Key_F1);
+  QTest::keyClick(viewer, Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  auto* line = Child<QAction>(viewer, "actKeyHelp");
+  EXPECT_EQ(line->text(), "Teclas do visualizador");
+  EXPECT_EQ(line->shortcut(), QKeySequence(Qt::Key_F1));
+  line->trigger();
+  EXPECT_TRUE(help->isVisible());
+  line->trigger();
+  EXPECT_FALSE(help->isVisible());
+
+  // In full screen Esc first closes the table, then leaves full screen.
+  viewer->ToggleFullScreen();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->isFullScreen(); }, kWait));
+  QTest::keyClick(viewer, Qt::Key_F1);
+  ASSERT_TRUE(help->isVisible());
+  // It follows the video area to its new size.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return std::abs(help->geometry().center().x() - area->rect().center().x()) <= 1; },
+      kWait));
+  QTest::keyClick(viewer, Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(viewer->isFullScreen());
+  // The note over the video, a window of its own, gives way to the table and comes back after.
+  manager.Links()->ShowNote(0);
+  ASSERT_TRUE(viewer->NoteOverlay()->isVisible());
+  QTest::keyClick(viewer, Qt::Key_F1);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_FALSE(viewer->NoteOverlay()->isVisible());
+  QTest::keyClick(viewer, Qt::Key_F1);
+  EXPECT_TRUE(viewer->NoteOverlay()->isVisible());
+  QTest::keyClick(viewer, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->isFullScreen(); }, kWait));
+
+  // In English, at once, open or not.
+  QTest::keyClick(viewer, Qt::Key_F1);
+  manager.SetLanguages(1);
+  QApplication::processEvents(); // the windows retranslate on the change event
+  const QStringList english = help->Rows();
+  EXPECT_TRUE(english.contains("Left\tBack 5 seconds")) << english.join('|').toStdString();
+  EXPECT_TRUE(english.contains("Space\tPlay / pause")) << english.join('|').toStdString();
+  EXPECT_EQ(Child<QLabel>(help, "lblKeyHelpTitle")->text(), "Viewer keys");
+  EXPECT_TRUE(help->isVisible());
+  manager.SetLanguages(0);
+  QApplication::processEvents();
+  TLanguages::SetFolder(QString());
+}
+
+// The caption names the lesson as Qt shows it: a "[*]" in a file name stays (Qt would take it
+// for the mark of unsaved changes and drop it).
+TEST_F(Presentation, TheViewersCaptionNamesTheLessonAsItStands) {
+  ASSERT_TRUE(Opened(manager, Project("Aula [*] 3", ThreeMarks())));
+  manager.ProjectShow(0, false);
+  TfrmViewer* viewer = manager.Viewer();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_NE(viewer->windowHandle(), nullptr);
+  EXPECT_EQ(viewer->windowHandle()->title(), "Aula [*] 3 — Dezire - Visualizador");
+}
+
 // ---- Speed and tracks ------------------------------------------------------------------------
 
 // [ and ] step the speed through the steps and stay at the ends, Backspace puts it back to 1;
@@ -1449,7 +1559,8 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   const int secondAudio = chosen("audio", 1);
   EXPECT_NE(secondAudio, firstAudio);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == secondAudio; }, kWait));
-  EXPECT_TRUE(feedback->text().startsWith("Áudio: ")) << feedback->text().toStdString();
+  // Named by its language in the interface's, not by libvlc ("Track 2 - [English]").
+  EXPECT_EQ(feedback->text(), "Áudio: Inglês");
   QTest::keyClick(viewer, Qt::Key_B);
   EXPECT_EQ(chosen("audio", 2), firstAudio);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == firstAudio; }, kWait));
@@ -1480,7 +1591,8 @@ TEST_F(Presentation, AudioAndSubtitleTracksAreChosenAndComeBackAtTheNextOpening)
   ASSERT_TRUE(QTest::qWaitFor([&] { return audioMenu->isVisible(); }, kWait));
   ASSERT_EQ(audioMenu->actions().size(), 2);
   EXPECT_TRUE(audioMenu->actions().at(0)->isChecked());
-  EXPECT_EQ(audioMenu->actions().at(0)->text(), QString(audio[0].FName).replace("&", "&&"));
+  EXPECT_EQ(audioMenu->actions().at(0)->text(), "Português (Narração)");
+  EXPECT_EQ(audioMenu->actions().at(1)->text(), "Inglês");
   audioMenu->actions().at(1)->trigger();
   audioMenu->hide();
   EXPECT_TRUE(QTest::qWaitFor([&] { return Player()->AudioTrack() == secondAudio; }, kWait));
@@ -2117,7 +2229,7 @@ TEST_F(Presentation, TheViewerSpeaksTheLanguageChosenAndSwitchesAtOnce) {
   EXPECT_EQ(manager.iLanguageIndex(), 1);
   EXPECT_EQ(Child(viewer, "jvImgPlay")->toolTip(), "Play (Space)");
   EXPECT_EQ(Child(viewer, "btnMute")->toolTip(), "Mute (M)");
-  EXPECT_EQ(viewer->windowTitle(), "Dezire - Viewer");
+  EXPECT_EQ(viewer->windowTitle(), "P — Dezire - Viewer");
   // The commands of the menu and what they say over the video follow too.
   EXPECT_EQ(Child<QAction>(viewer, "actSnapshot")->text(), "Save the picture");
   EXPECT_EQ(Child<QAction>(viewer, "actMute")->text(), "Sound off");
@@ -2145,8 +2257,11 @@ TEST_F(Presentation, TheViewerIsCompleteInEnglish) {
   manager.SetLanguages(1);
   QApplication::processEvents();
   const auto messages = EnglishMessages(QString(OD_SOURCE_DIR) + "/translations/en-us.ts");
-  EXPECT_EQ(QStringList(),
-            Untranslated(portuguese, VisibleTexts(viewer), messages, {"00:00:00", "Volume (↑/↓)"}));
+  // The key table's keys are written the same in every language, as the manual writes them.
+  QStringList same{"00:00:00", "Volume (↑/↓)", "—"};
+  for (const TViewerCommand& command : ViewerCommands())
+    same << KeyName(command);
+  EXPECT_EQ(QStringList(), Untranslated(portuguese, VisibleTexts(viewer), messages, same));
   manager.SetLanguages(0);
   QApplication::processEvents();
   TLanguages::SetFolder(QString());

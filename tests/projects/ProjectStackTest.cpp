@@ -175,6 +175,44 @@ TEST_F(ProjectsTest, MissingMediaDropsTheEntryAndItsFiles) {
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
+// A project file renamed after it was made has no section for its new name, so no media and no
+// description: it is explained as renamed, with the name it was made under when the file says
+// it, rather than as a media "Aula 2." that is missing. A file of its own name whose media is
+// missing is still told as such.
+TEST_F(ProjectsTest, ARenamedProjectIsExplainedAsRenamed) {
+  const QString made = Make("Aula 1@Resumo.mmrk", lesson);
+  const QString renamed = dir.filePath("Aula 2@Resumo.mmrk");
+  ASSERT_TRUE(QFile::rename(made, renamed));
+  // Two project sections: no one name to give back.
+  const QString merged = dir.filePath("Junto@Resumo.mmrk");
+  WriteBytes(merged, ReadBytes(renamed) + "\n<Section=Project@Outra>\n</Section>\n");
+  const QString native = QDir::toNativeSeparators(dir.path()) + u'/';
+  const struct {
+    QString path;
+    QString message;
+  } cases[] = {
+      {renamed, "O arquivo do projeto parece ter sido renomeado: o nome \"Aula 2@Resumo.mmrk\" "
+                "pede a seção \"Project@Aula 2\", que guarda a mídia e a descrição, e o arquivo "
+                "não a tem.\nEle foi feito como \"Aula 1@...\": devolva-lhe esse nome.\n" +
+                    native + "Aula 2@Resumo.mmrk"},
+      {merged, "O arquivo do projeto parece ter sido renomeado: o nome \"Junto@Resumo.mmrk\" "
+               "pede a seção \"Project@Junto\", que guarda a mídia e a descrição, e o arquivo "
+               "não a tem.\n" +
+                   native + "Junto@Resumo.mmrk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const QStringList before = Snapshot(dir.path());
+    TProjectStack list;
+    const TOpenResult result = Opened(list, c.path);
+    EXPECT_FALSE(result.isOk());
+    EXPECT_EQ(result.iKind(), TMessageKind::Warning);
+    EXPECT_EQ(result.iMessage(), c.message);
+    EXPECT_EQ(list.iProjectCount(), 0);
+    EXPECT_EQ(Snapshot(dir.path()), before);
+  }
+}
+
 // A project whose media extension leads out of its folder is refused with the reason, even with
 // a file where the extension leads and a folder "Aula 1.mp4" to lead through: the player plays
 // only a file beside the project.

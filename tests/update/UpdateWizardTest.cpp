@@ -632,7 +632,8 @@ TEST_F(UpdateWizard, ServerThatCannotBeReachedIsReported) {
     ASSERT_NO_FATAL_FAILURE(Check(wizard));
     EXPECT_EQ(wizard.State(), TUpdateWizard::TState::NoConnection);
     EXPECT_EQ(Text(wizard, "lblCheckResult"),
-              "Não foi possível conectar ao servidor de atualização ou");
+              "Não foi possível conectar ao servidor de atualização ou obter dele o arquivo de "
+              "controle da atualização.");
     EXPECT_EQ(Text(wizard, "lblCheckDetail"), c.detail);
     EXPECT_FALSE(wizard.Outcome().contains(Password));
     EXPECT_FALSE(wizard.Outcome().contains("errada"));
