@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-mmrk=${MMRK:-../build/tools/mmrk/mmrk}
+mmrk=${MMRK:-../build/src/app/mmrk}
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 mono=/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf
 

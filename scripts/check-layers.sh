@@ -2,7 +2,8 @@
 # Fails when a source file includes a header of a layer above its own. The layers, from the
 # bottom: common < script < marks < projects (the open-project list) < windows < playback <
 # presentation < update < app; the updater itself uses only common and windows, and tools/mmrk
-# stands on the core. Includes are the quoted ones that name a folder of src/
+# stands on the core. The thumbnailer's decoder (playback/ThumbnailDecoder) stands on nothing of
+# the program's, FFmpeg and Qt Gui alone, so that mmrk uses it for the study sheet's pictures. Includes are the quoted ones that name a folder of src/
 # ("script/TManager.h"); a file may include its own layer and any below it.
 #
 #   scripts/check-layers.sh [ROOT]     ROOT: the tree to look at (default: this repository)
@@ -19,6 +20,7 @@ find src tools -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.in' \) -print
       if (p ~ /^marks\//) return 2
       if (p ~ /^projects\//) return 3
       if (p ~ /^windows\//) return 4
+      if (p ~ /^playback\/ThumbnailDecoder\.(h|cpp)$/) return 0
       if (p ~ /^playback\//) return 5
       if (p ~ /^presentation\//) return 6
       if (p ~ /^update\//) return 7

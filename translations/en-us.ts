@@ -860,6 +860,34 @@ Space: pause or resume</translation>
         <source>Links da nota</source>
         <translation>Note links</translation>
     </message>
+    <message>
+        <source>Exportar folha de estudo…</source>
+        <translation>Export study sheet…</translation>
+    </message>
+    <message>
+        <source>Exportar folha de estudo</source>
+        <translation>Export study sheet</translation>
+    </message>
+    <message>
+        <source>Página HTML (*.html *.htm)</source>
+        <translation>HTML page (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>A folha de estudo não foi gravada em %1.</source>
+        <translation>The study sheet was not written to %1.</translation>
+    </message>
+    <message>
+        <source>A folha de estudo foi gravada em %1, com avisos:</source>
+        <translation>The study sheet was written to %1, with warnings:</translation>
+    </message>
+    <message>
+        <source>A folha de estudo foi gravada em %1.</source>
+        <translation>The study sheet was written to %1.</translation>
+    </message>
+    <message>
+        <source>Grava a aula em uma página HTML, para ler e imprimir: as marcas da lista de reprodução com suas imagens, as notas e os links.</source>
+        <translation>Writes the lesson as an HTML page to read and print: the marks of the play list with their pictures, the notes and the links.</translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmManager</name>

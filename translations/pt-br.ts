@@ -839,6 +839,34 @@ Espaço: pausa ou continua</source>
         <source>Links da nota</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Exportar folha de estudo…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exportar folha de estudo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Página HTML (*.html *.htm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A folha de estudo não foi gravada em %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A folha de estudo foi gravada em %1, com avisos:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A folha de estudo foi gravada em %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grava a aula em uma página HTML, para ler e imprimir: as marcas da lista de reprodução com suas imagens, as notas e os links.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>od::TfrmManager</name>

@@ -1,14 +1,17 @@
 #include "windows/TfrmAuxProject.h"
 
+#include "common/Messages.h"
 #include "common/TextUtils.h"
 #include "windows/DesignScale.h"
 #include "windows/PlainText.h"
+#include "windows/StudySheetExport.h"
 #include "windows/TStringGrid.h"
 #include "windows/TTextView.h"
 #include "windows/ThemeColors.h"
 
 #include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -149,6 +153,13 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   FPlayButton->hide();
   connect(FPlayButton, &QToolButton::clicked, this, &TfrmAuxProject::PlayClick);
 
+  FSheetButton = new QPushButton(FProjectPanel);
+  FSheetButton->setObjectName(QStringLiteral("btnStudySheet"));
+  FSheetButton->setEnabled(false);
+  connect(FSheetButton, &QPushButton::clicked, this, &TfrmAuxProject::StudySheetClick);
+  FSheetExport = new TStudySheetExport(this);
+  connect(FSheetExport, &TStudySheetExport::Finished, this, &TfrmAuxProject::StudySheetWritten);
+
   const Qt::Alignment labelAlign = Qt::AlignRight | Qt::AlignVCenter;
   form->addWidget(FFolderCaption, 0, 0, labelAlign);
   form->addWidget(FProjectFolder, 0, 1);
@@ -158,6 +169,7 @@ TfrmAuxProject::TfrmAuxProject(QWidget* aParent) : QDialog(aParent) {
   form->addWidget(FPlayButton, 0, 3, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
   form->addWidget(FDescriptionCaption, 2, 0, Qt::AlignRight | Qt::AlignTop);
   form->addWidget(FProjectText, 2, 1, 1, 4);
+  form->addWidget(FSheetButton, 3, 1, Qt::AlignLeft);
   form->setColumnStretch(4, 1);
   form->setRowStretch(2, 1);
 
@@ -264,6 +276,9 @@ void TfrmAuxProject::RetranslateUi() {
   FNameCaption->setText(tr("Nome do projeto"));
   FDescriptionCaption->setText(tr("Descrição"));
   FGroupBox->setTitle(tr("Grupos"));
+  FSheetButton->setText(tr("Exportar folha de estudo…"));
+  FSheetButton->setToolTip(tr("Grava a aula em uma página HTML, para ler e imprimir: as marcas da "
+                              "lista de reprodução com suas imagens, as notas e os links."));
 
   SetHeaders(FGroupList, {QString(), tr("Padrão"), tr("Nome")});
   SetHeaders(FMarkList, {QString(), tr("Trilha"), tr("Nome"), tr("Início (ms)"), tr("Fim (ms)"),
@@ -317,6 +332,8 @@ void TfrmAuxProject::ClearControls(const QString& aControls) {
 void TfrmAuxProject::ShowProject(const QString& aFullName, const QStringList& aText,
                                  const QString& aMediaExt) {
   const QFileInfo file(aFullName);
+  FProjectPath = aFullName.isEmpty() ? QString() : file.absoluteFilePath();
+  FSheetButton->setEnabled(!FProjectPath.isEmpty() && !FSheetExport->isRunning());
   FProjectName->setText(file.fileName());
   FProjectName->setCursorPosition(0);
   FProjectFolder->setText(aFullName.isEmpty() ? QString()
@@ -546,6 +563,52 @@ int TfrmAuxProject::PageIndex() const {
 
 void TfrmAuxProject::PlayClick() {
   emit PlayRequested();
+}
+
+void TfrmAuxProject::StudySheetClick() {
+  if (FProjectPath.isEmpty() || FSheetExport->isRunning()) return;
+  if (FSheetDialog) {
+    FSheetDialog->raise();
+    return;
+  }
+  const QFileInfo project(FProjectPath);
+  auto* dialog = new QFileDialog(this, tr("Exportar folha de estudo"));
+  dialog->setObjectName(QStringLiteral("dlgStudySheet"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setDefaultSuffix(QStringLiteral("html"));
+  dialog->setNameFilter(tr("Página HTML (*.html *.htm)"));
+  dialog->setDirectory(project.absolutePath());
+  dialog->selectFile(project.completeBaseName() + QStringLiteral(".html"));
+  const QString projectPath = FProjectPath;
+  connect(dialog, &QDialog::finished, this, [this, dialog, projectPath](int aResult) {
+    FSheetDialog = nullptr;
+    dialog->deleteLater();
+    const QStringList files = dialog->selectedFiles();
+    if (aResult != QDialog::Accepted || files.isEmpty()) return;
+    // The sheet of the project the user chose it for, even if another was shown meanwhile.
+    if (FSheetExport->Start(projectPath, files.first())) FSheetButton->setEnabled(false);
+  });
+  FSheetDialog = dialog;
+  // Modal over this window, without an event loop of its own.
+  dialog->open();
+}
+
+void TfrmAuxProject::StudySheetWritten(bool aWritten, const QString& aOut, const QString& aSaid) {
+  FSheetButton->setEnabled(!FProjectPath.isEmpty());
+  const QString file = QDir::toNativeSeparators(aOut);
+  if (!aWritten) {
+    ShowMessage(this, TMessageKind::Error,
+                tr("A folha de estudo não foi gravada em %1.").arg(file) +
+                    (aSaid.isEmpty() ? QString() : u'\n' + aSaid));
+  } else if (!aSaid.isEmpty()) {
+    ShowMessage(this, TMessageKind::Warning,
+                tr("A folha de estudo foi gravada em %1, com avisos:").arg(file) + u'\n' + aSaid);
+  } else {
+    ShowMessage(this, TMessageKind::Information,
+                tr("A folha de estudo foi gravada em %1.").arg(file));
+  }
+  emit StudySheetFinished(aWritten);
 }
 
 void TfrmAuxProject::MarkDoubleClick() {

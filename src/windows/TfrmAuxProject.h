@@ -6,16 +6,21 @@
 // point note with its links, so that selecting one fills the list that depends on it
 // ("Marcas do grupo", the links list) without asking the owner. ClearControls empties groups
 // of lists before a refill. Closing it hides it, and the same window serves the next opening.
+// "Exportar folha de estudo…" is its own: it has mmrk write the shown project's study sheet
+// (windows/StudySheetExport.h) where the user chooses, and says how that went.
 
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class QGroupBox;
 class QLabel;
+class QFileDialog;
 class QLineEdit;
+class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -24,6 +29,7 @@ class QWidget;
 namespace od {
 
 class TStringGrid;
+class TStudySheetExport;
 class TTextView;
 
 class TfrmAuxProject : public QDialog {
@@ -121,6 +127,8 @@ signals:
   void GroupActivated(int aIndex);
   // A double click on a row of the all-notes list that holds a name.
   void PointNoteActivated(const QString& aName);
+  // A study sheet asked for was written (or not), after its message was shown.
+  void StudySheetFinished(bool aWritten);
 
 protected:
   void changeEvent(QEvent* aEvent) override;
@@ -128,6 +136,8 @@ protected:
 private:
   void RetranslateUi();
   void PlayClick();
+  void StudySheetClick();
+  void StudySheetWritten(bool aWritten, const QString& aOut, const QString& aSaid);
   void MarkDoubleClick();
   void NoteDoubleClick();
   void GroupDoubleClick();
@@ -165,6 +175,10 @@ private:
   TTextView* FProjectText; // the project's description
   QLabel* FMediaExt;
   QToolButton* FPlayButton;
+  QPushButton* FSheetButton; // "Exportar folha de estudo…"
+  QPointer<QFileDialog> FSheetDialog;
+  TStudySheetExport* FSheetExport;
+  QString FProjectPath; // the shown project's file, absolute; empty for none
 
   // The lists.
   TStringGrid* FGroupList;

@@ -40,7 +40,8 @@ check 'new normalize' mmrk n
 check '--help --version' mmrk --
 check '--json' mmrk show --
 check 'Aula 1@Resumo.mmrk' mmrk check ''
-check 'ffmetadata mpv-edl timestamps webvtt-chapters webvtt-notes xspf' mmrk export x.mmrk --to ''
+check 'ffmetadata html mpv-edl timestamps webvtt-chapters webvtt-notes xspf' mmrk export x.mmrk --to ''
+check 'en-US pt-BR' mmrk export x.mmrk --to html --lang ''
 check 'webvtt-chapters webvtt-notes' mmrk export x.mmrk --to webvtt
 check '--to' mmrk export x.mmrk --t
 check '--force --from' mmrk new video.mp4 --f

@@ -3,11 +3,14 @@
 #include "ChapterFormats.h"
 #include "MediaLength.h"
 #include "Mmrk.h"
+#include "StudySheet.h"
 #include "ToolBase.h"
 #include "common/MomentLink.h"
 #include "common/TextUtils.h"
 #include "marks/MarkProject.h"
+#include "marks/PointNoteLink.h"
 #include "marks/ProjectFiles.h"
+#include "playback/ThumbnailDecoder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +18,10 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace od {
 
@@ -26,6 +33,7 @@ const QString MpvEdl = QStringLiteral("mpv-edl");
 const QString FfMetadata = QStringLiteral("ffmetadata");
 const QString Xspf = QStringLiteral("xspf");
 const QString Timestamps = QStringLiteral("timestamps");
+const QString Html = QStringLiteral("html");
 
 constexpr qint64 OneHourMs = 3600 * 1000;
 
@@ -37,8 +45,9 @@ constexpr qint64 SiteLeastChapterMs = 10 * 1000;
 // The play list as the player makes it: the first default group in index order, each entry the
 // last mark of its name (ASCII letters folded), entries that name no mark passed over. Marks
 // the player cannot play as marked (ending before they start, at negative times) are left out
-// with a word on the error stream.
-QList<TChapter> PlayList(TMarkProject& aProject, TToolIo& aIo, QString& aGroup) {
+// with a word on the error stream. aTexts, when given, gets each entry's mark text.
+QList<TChapter> PlayList(TMarkProject& aProject, TToolIo& aIo, QString& aGroup,
+                         QList<QStringList>* aTexts = nullptr) {
   QList<TChapter> entries;
   aGroup.clear();
   for (int i = 0; aProject.GetMarkGroup(i); ++i) {
@@ -59,6 +68,7 @@ QList<TChapter> PlayList(TMarkProject& aProject, TToolIo& aIo, QString& aGroup) 
         continue;
       }
       entries.append({ReplaceLoneSurrogates(mark.iNome()), mark.iPointIni(), mark.iPointFim()});
+      if (aTexts) aTexts->append(mark.iText());
     }
     break;
   }
@@ -98,6 +108,98 @@ QList<TNoteCue> NoteCues(TMarkProject& aProject, TToolIo& aIo) {
   std::stable_sort(cues.begin(), cues.end(),
                    [](const TNoteCue& a, const TNoteCue& b) { return a.FIni < b.FIni; });
   return cues;
+}
+
+// A note's link on the sheet: a link only where the player would follow it, to the same
+// place (a mark link as the link to that mark's moment); else its target as text.
+TSheetLink SheetLink(const TPointNoteLink& aLink, const QString& aFolder) {
+  TSheetLink link{aLink.iNomeExibicao(), aLink.iLink(), {}};
+  const QString target = ResolveLinkTarget(aLink.iLink(), aFolder);
+  switch (aLink.iType()) {
+  case pnltURL:
+    if (LinkRefusal(pnltURL, aLink.iLink()).isEmpty())
+      link.FHref = QUrl(aLink.iLink()).toString(QUrl::FullyEncoded);
+    break;
+  case pnltFile:
+  case pnltFolder:
+    if (LinkRefusal(aLink.iType(), target).isEmpty())
+      link.FHref =
+          QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    break;
+  case pnltMarca:
+    link.FTarget += u'#' + MomentFragment({QString(), aLink.iMarkName(), std::nullopt});
+    if (LinkRefusal(pnltMarca, target).isEmpty())
+      link.FHref = MomentLinkUrl({QFileInfo(target).absoluteFilePath(), aLink.iMarkName(), {}})
+                       .toString(QUrl::FullyEncoded);
+    break;
+  case pnltNone:
+    break;
+  }
+  return link;
+}
+
+// The sheet of the play list and the point notes, the pictures decoded from aMedia at each
+// entry's start; what has no picture is said on the error output.
+TStudySheet StudySheetOf(TMarkProject& aProject, const QString& aPath, const QString& aMedia,
+                         TToolIo& aIo) {
+  TStudySheet sheet;
+  sheet.FTitle = QFileInfo(aPath).completeBaseName();
+  sheet.FDescription = aProject.iText();
+  sheet.FProject = aPath;
+  QString group;
+  QList<QStringList> texts;
+  const QList<TChapter> entries = PlayList(aProject, aIo, group, &texts);
+  for (qsizetype i = 0; i < entries.size(); ++i)
+    sheet.FEntries.append({entries[i].FName, entries[i].FIni, entries[i].FFim, texts[i], {}});
+
+  const QString folder = QFileInfo(aPath).absolutePath();
+  for (int i = 0; aProject.GetPointNote(i); ++i) {
+    const TPointNote& note = *aProject.iPointNote();
+    if (note.isDeleted()) continue;
+    if (note.iPointIni() < 0 || note.iPointFim() < note.iPointIni()) {
+      aIo.Err(QStringLiteral("point note %1 (%2 - %3 ms) is no span of the media: left out")
+                  .arg(Quoted(note.iName()), QString::number(note.iPointIni()),
+                       QString::number(note.iPointFim())));
+      continue;
+    }
+    TSheetNote sheetNote{note.iName(), note.iPointIni(), note.iPointFim(), note.iText(), {}};
+    for (int k = 0; k < note.iLinkCount(); ++k)
+      if (!note.LinkAt(k)->isDeleted()) sheetNote.FLinks.append(SheetLink(*note.LinkAt(k), folder));
+    sheet.FNotes.append(sheetNote);
+  }
+  std::stable_sort(sheet.FNotes.begin(), sheet.FNotes.end(),
+                   [](const TSheetNote& a, const TSheetNote& b) { return a.FIni < b.FIni; });
+
+  if (sheet.FEntries.isEmpty()) return sheet;
+  if (!MediaExtOk(aProject.iMediaFileExt()) || !QFileInfo(aMedia).isFile()) {
+    aIo.Err(QStringLiteral("media file %1 is not beside the project: the sheet has no pictures")
+                .arg(Quoted(aMedia)));
+    return sheet;
+  }
+  // FFmpeg speaks on the error output of whoever calls it; mmrk says what matters itself.
+  av_log_set_level(AV_LOG_QUIET);
+  TThumbnailDecoder decoder;
+  QString why;
+  if (!decoder.Open(aMedia, &why)) {
+    aIo.Err(QStringLiteral("no pictures of %1: %2").arg(Quoted(aMedia), why));
+    return sheet;
+  }
+  const QSize box(SheetPictureWidth, SheetPictureHeight);
+  for (qsizetype i = 0; i < sheet.FEntries.size(); ++i) {
+    TSheetEntry& entry = sheet.FEntries[i];
+    if (i == SheetMostPictures) {
+      aIo.Err(QStringLiteral("a sheet holds %1 pictures at most: the %2 entries after it have "
+                             "none")
+                  .arg(QString::number(SheetMostPictures),
+                       QString::number(sheet.FEntries.size() - SheetMostPictures)));
+      break;
+    }
+    entry.FPicture = decoder.Picture(entry.FIni, TPictureMode::pmExact, box).FImage;
+    if (entry.FPicture.isNull())
+      aIo.Err(QStringLiteral("mark %1: no picture at %2 s")
+                  .arg(Quoted(entry.FName), SecondsText(entry.FIni)));
+  }
+  return sheet;
 }
 
 void SortByTime(QList<TChapter>& aChapters) {
@@ -174,13 +276,14 @@ QString OutputTarget(const QString& aOut, QString& aWhy) {
 } // namespace
 
 QStringList ExportFormats() {
-  return {WebVttChapters, WebVttNotes, MpvEdl, FfMetadata, Xspf, Timestamps};
+  return {WebVttChapters, WebVttNotes, MpvEdl, FfMetadata, Xspf, Timestamps, Html};
 }
 
 int RunExport(TToolIo& aIo, const QStringList& aArgs) {
   TCommandLine line;
   QString error;
-  if (!line.Parse(aArgs, {QStringLiteral("--to"), QStringLiteral("-o")}, {}, error))
+  if (!line.Parse(aArgs, {QStringLiteral("--to"), QStringLiteral("-o"), QStringLiteral("--lang")},
+                  {}, error))
     return aIo.Usage(error);
   if (line.FPositional.size() != 1) return aIo.Usage(QStringLiteral("give one PROJECT"));
   const QString formats = ExportFormats().join(QStringLiteral(", "));
@@ -189,6 +292,11 @@ int RunExport(TToolIo& aIo, const QStringList& aArgs) {
     return aIo.Usage(QStringLiteral("give the format: --to FORMAT (%1)").arg(formats));
   if (!ExportFormats().contains(format))
     return aIo.Usage(QStringLiteral("unknown format %1 (%2)").arg(Quoted(format), formats));
+  const QString lang = line.FValues.value(QStringLiteral("--lang"), QStringLiteral("pt-BR"));
+  if (line.FValues.contains(QStringLiteral("--lang")) && format != Html)
+    return aIo.Usage(QStringLiteral("--lang is for --to html"));
+  if (lang != QStringLiteral("pt-BR") && lang != QStringLiteral("en-US"))
+    return aIo.Usage(QStringLiteral("unknown language %1 (pt-BR, en-US)").arg(Quoted(lang)));
   const QString file = line.FPositional[0];
   const QString out = line.FValues.value(QStringLiteral("-o"));
   if (!out.isEmpty() && SameFile(out, file))
@@ -218,6 +326,12 @@ int RunExport(TToolIo& aIo, const QStringList& aArgs) {
     bytes = WriteWebVttNotes(cues);
     written = cues.size();
     what = QStringLiteral("no point notes");
+  } else if (format == Html) {
+    const TStudySheet sheet = StudySheetOf(project, path, media, aIo);
+    bytes = WriteStudySheet(sheet, lang == QStringLiteral("en-US") ? TSheetLanguage::slEnglish
+                                                                   : TSheetLanguage::slPortuguese);
+    written = sheet.FEntries.size() + sheet.FNotes.size();
+    what = QStringLiteral("no marks and no point notes");
   } else {
     QString group;
     QList<TChapter> entries = PlayList(project, aIo, group);

@@ -34,7 +34,7 @@ Usage:
   mmrk show --json FILE   print the project as JSON (UTF-8)
   mmrk normalize FILE     print the file exactly as the script store saves it
   mmrk check FILE         report what would keep the project from playing well
-  mmrk export FILE --to FORMAT [-o OUT]
+  mmrk export FILE --to FORMAT [-o OUT] [--lang pt-BR|en-US]
                           write the play list (or the point notes) in another
                           program's format, UTF-8, to standard output or to OUT
   mmrk new MEDIA --from CHAPTERS [--name MARKSET] [-o PROJECT] [--force]
@@ -90,6 +90,19 @@ output). FORMAT is one of:
                    sites ask of a description's chapters (the first at 0:00, 3 or more,
                    each 10 s or more, the last to the end of the media) is checked, and
                    what breaks it said on the error output; the list is written still.
+  html             a study sheet: one self-contained HTML page (pictures as data: URIs,
+                   its own style sheet, a print style sheet, no script) with the
+                   project's name and description, then each entry of the play list in
+                   its order: its picture (the media's picture at the mark's start, at
+                   most 320x180, JPEG; 1000 pictures at most), its times linked to that
+                   moment ("file:///.../PROJECT.mmrk#t=6", which the player opens), its
+                   name and text, and the point notes that start in it (times, name,
+                   text, links); notes in no entry follow. Links the player would
+                   refuse are shown as text. Every text is escaped; control characters
+                   are written as "\u001b" and the like. --lang gives the sheet's own
+                   few words in Portuguese (pt-BR, the default) or English (en-US). Media
+                   missing or not decodable: the sheet has no pictures, said on the
+                   error output.
 OUT is replaced whole, or left as it was when it cannot be written. A link at OUT is
 followed to the file it leads to (made there when missing); a device, a pipe or a
 folder there is refused, and so are the project itself and its media: nothing is
