@@ -40,6 +40,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
@@ -186,6 +188,23 @@ TfrmOvrimoReader::TfrmOvrimoReader(const QString& aProjectArgument, QWidget* aPa
   quit->setShortcutContext(Qt::ApplicationShortcut);
   connect(quit, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
   addAction(quit);
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from every control of the window, as they do
+  // from within the pages: the title bar's close button, where the focus starts, lies outside
+  // them. Hidden and disabled pages are passed over, as the pages' own keys do.
+  const auto turn = [this](int aStep) {
+    const int count = FPages->count();
+    for (int i = 1; i < count; ++i) {
+      const int page = (FPages->currentIndex() + aStep * i + count * i) % count;
+      if (FPages->isTabVisible(page) && FPages->isTabEnabled(page)) {
+        FPages->setCurrentIndex(page);
+        return;
+      }
+    }
+  };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+          [turn] { turn(1); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this),
+          &QShortcut::activated, this, [turn] { turn(-1); });
 
   RetranslateUi();
   // The design's client area, as large as the texts of either language need, never larger

@@ -1174,6 +1174,27 @@ TEST_F(MainWindow, EveryWindowIsAFrameWalkedRoundWithTheKeyboard) {
   }
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab turn the main window's pages wherever the focus is, the title
+// bar's close button (where it starts) included.
+TEST_F(MainWindow, CtrlTabTurnsThePagesFromTheTitleBarToo) {
+  TfrmOvrimoReader* w = Start();
+  auto* pages = Child<QTabWidget>("pgc1");
+  auto* close = Child<QWidget>("btnCloseForm");
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  for (QWidget* from : {close, static_cast<QWidget*>(pages->tabBar())}) {
+    SCOPED_TRACE(from->objectName().toStdString());
+    pages->setCurrentIndex(0);
+    from->setFocus();
+    ASSERT_TRUE(from->hasFocus());
+    TypeKey(from, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    TypeKey(from->hasFocus() ? from : QApplication::focusWidget(), Qt::Key_Backtab,
+            Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pages->currentIndex(), 0);
+  }
+}
+
 // ---- Donation and about ---------------------------------------------------------------------
 
 TEST_F(MainWindow, TheDonationTabTogglesItsTextAndTheButtonSavesTheSettingsBeforeTheMakersPage) {
