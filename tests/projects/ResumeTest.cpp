@@ -143,8 +143,8 @@ protected:
     ASSERT_TRUE(WaitFor([&] { return FPictures->FirstFrom(aFrom, least) >= 0; })) << FTrace.Text();
     EXPECT_NEAR(FPictures->FirstFrom(aFrom, least) * kFrameMs, aAt, 2 * kFrameMs);
     ASSERT_TRUE(WaitFor([&] { return Lines("mark index=1").size() > aMarks; })) << FTrace.Text();
-    EXPECT_EQ(Info()->iPlayingIndex(), 1);
-    EXPECT_EQ(Panel()->MarkGrid().Row(), 2);
+    EXPECT_EQ(Info()->iPlayingIndex(), 1) << FTrace.Text();
+    EXPECT_EQ(Panel()->MarkGrid().Row(), 2) << FTrace.Text();
   }
 
   QTemporaryDir FDir;
