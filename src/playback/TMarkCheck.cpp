@@ -22,6 +22,10 @@ constexpr qint64 SeekShortfall = 250;
 // For this long after a seek, a report far from its target is one libvlc made before the seek
 // took effect, not a move (nanoseconds).
 constexpr qint64 SeekSettleNs = 1000LL * 1000000;
+// Until a seek has been seen to land, and for at most this long, a time on the way the player
+// was going before it is one from before the seek, whenever it comes: on a loaded machine
+// libvlc's input thread may take the seek seconds after it was asked (nanoseconds).
+constexpr qint64 SeekTakenNs = 10000LL * 1000000;
 // How far into a picture (wall-clock ms) a command is given at the earliest, against errors of
 // the predicted position.
 constexpr double IntoPictureMs = 2;
@@ -81,15 +85,18 @@ void TMarkCheck::ReadPoint() {
   position = std::max(position, predicted);
   // libvlc lands a seek up to a few pictures short of its target: a position that short counts
   // as the target, or a mark's start sought would read as lying before the mark. Shortly after
-  // the seek, a time far from the target is still the one from before it.
+  // the seek, a time far from the target is still the one from before it; and a time at the
+  // target is no proof that libvlc has taken the seek: it gives back the time asked at once,
+  // before its input thread has acted, so the seek counts as landed only after that while.
   qint64& target = monitor.FSeekTarget;
   if (target >= 0) {
     const bool settling = monitor.FClock() - monitor.FSeekNs < SeekSettleNs;
     if (position < target && target - position <= SeekShortfall)
       position = target;
-    else if (settling && (position < target || position > target + SeekTolerance))
+    else if ((settling && (position < target || position > target + SeekTolerance)) ||
+             monitor.FromBeforeSeek(position))
       position = std::max(target, monitor.PredictedPosition());
-    else
+    else if (!settling)
       target = -1;
   }
   // The timer fires a little before its boundary, so that the player acts on the boundary's
@@ -310,8 +317,7 @@ void TMarkMonitor::MoveTo(TMarkInfo* aInfo, qint64 aPosition) {
     if (!alive) return;
   }
   FMediaEnded = false;
-  FSeekTarget = aPosition;
-  FSeekNs = FClock();
+  Sought(aPosition);
   Anchor(aPosition, FPlayer->IsPlay() || FPlayer->HasMedia());
   FPlayer->SetVideoPosInMs(aPosition);
   if (alive) FOwnSeek = false;
@@ -364,20 +370,68 @@ void TMarkMonitor::EndWalk(TMarkInfo* aInfo, int aAt, int aEnd) {
 void TMarkMonitor::MovedByOthers(qint64 aPlace) {
   FHeld.clear();
   if (TMarkInfo* info = FPlayState()) info->SetiHeldNote(-1);
-  FSeekTarget = -1;
   FUserMoved = true;
   FMovedTo = aPlace;
 }
 
+void TMarkMonitor::Sought(qint64 aTarget) {
+  const qint64 known = FAnchored ? KnownPosition() : FPlayer->GetVideoPosInMs();
+  qint64 lo = known;
+  qint64 hi = known;
+  const qint64 since = FClock() - FSeekNs;
+  if (FSeekTarget >= 0 && since < SeekTakenNs) {
+    // The seek before this one was not seen landed either: the position known is only its
+    // prediction, and libvlc may still report a time from before it or its landing.
+    const qint64 played = FBeforeSeekPlaying ? qint64(double(since) * FBeforeSeekRate / 1e6) : 0;
+    if (FBeforeSeekLo >= 0) {
+      lo = std::min(lo, FBeforeSeekLo);
+      hi = std::max(hi, FBeforeSeekHi + played);
+    }
+    lo = std::min(lo, FSeekTarget - SeekShortfall);
+  }
+  FBeforeSeekLo = lo;
+  FBeforeSeekHi = hi;
+  FBeforeSeekPlaying = FAnchored ? FAnchorPlaying : FPlayer->HasMedia();
+  FBeforeSeekRate = FAnchored ? FAnchorRate : (FPlayer->Rate() > 0 ? FPlayer->Rate() : 1.0);
+  FSeekTarget = aTarget;
+  FSeekNs = FClock();
+}
+
+bool TMarkMonitor::AtSeekTarget(qint64 aTime) const {
+  const qint64 since = FClock() - FSeekNs;
+  if (FSeekTarget < 0 || since >= SeekTakenNs) return false;
+  const qint64 played = qint64(double(since) * FAnchorRate / 1e6);
+  return aTime >= FSeekTarget - SeekShortfall && aTime <= FSeekTarget + played + SeekTolerance;
+}
+
+bool TMarkMonitor::FromBeforeSeek(qint64 aTime) const {
+  if (FSeekTarget < 0 || FBeforeSeekLo < 0 || AtSeekTarget(aTime)) return false;
+  const qint64 since = FClock() - FSeekNs;
+  if (since >= SeekTakenNs) return false;
+  // libvlc's time lags behind the wall clock when its threads are starved, never runs ahead.
+  const qint64 played = FBeforeSeekPlaying ? qint64(double(since) * FBeforeSeekRate / 1e6) : 0;
+  return aTime >= FBeforeSeekLo - SeekTolerance && aTime <= FBeforeSeekHi + played + SeekTolerance;
+}
+
 void TMarkMonitor::TimeReported(qint64 aTime) {
   const bool settling = FSeekTarget >= 0 && FClock() - FSeekNs < SeekSettleNs;
-  if (FAnchored && !settling) {
+  const bool early = FromBeforeSeek(aTime);
+  // A time from before a seek, or the seek's landing, is no move by someone else.
+  if (FAnchored && !settling && !early && !AtSeekTarget(aTime)) {
     const qint64 expected = FAnchorPlaying ? PredictedPosition() : FAnchorPos;
-    if (std::abs(aTime - expected) > SeekTolerance) MovedByOthers(aTime);
+    if (std::abs(aTime - expected) > SeekTolerance) {
+      MovedByOthers(aTime);
+      FSeekTarget = -1;
+    }
   }
-  // The time was the player's when libvlc reported it, a little before now.
   const bool playing = FPlayer->IsPlay();
-  Anchor(aTime, playing, playing ? std::min(FPlayer->ReportAgeNs(), ReportAgeLimitNs) : 0);
+  if (early)
+    // The seek is not taken yet: the player goes on from its target once it is, not from the
+    // time reported.
+    Anchor(FSeekTarget, playing);
+  else
+    // The time was the player's when libvlc reported it, a little before now.
+    Anchor(aTime, playing, playing ? std::min(FPlayer->ReportAgeNs(), ReportAgeLimitNs) : 0);
   Schedule();
   QueuePass();
 }
@@ -480,8 +534,7 @@ void TMarkMonitor::Stopped() {
 void TMarkMonitor::Seeked(qint64 aMs) {
   MovedByOthers(aMs);
   FHold = -1;
-  FSeekTarget = aMs;
-  FSeekNs = FClock();
+  Sought(aMs);
   FFreeLo = 0;
   FFreeHi = -1;
   Anchor(aMs, FPlayer->IsPlay());

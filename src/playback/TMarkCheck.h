@@ -30,7 +30,9 @@
 // - a seek by someone else than the monitor is never undone: the entry whose mark holds the
 //   place sought becomes current (also when the player has played on past that mark's end by
 //   the first pass that finds it playing); a place in no mark waits for the next entry that
-//   starts after it, or ends the walk when none does.
+//   starts after it, or ends the walk when none does. libvlc goes on reporting the time from
+//   before a seek until its input thread has taken it, seconds later on a loaded machine:
+//   such a time is no move, the walk stands at the place sought.
 // - a hold (HoldAt) pauses the player where it is asked for, as a note does, before the walk
 //   decides anything there: the viewer holds a seek past the end of the walk at its end.
 //
@@ -100,8 +102,9 @@ public:
   // Takes the reports of aPlayer (the one given at construction) from now on.
   void Attach(TPasLibVlcPlayer* aPlayer);
 
-  // The player reported aTime: the prediction starts again from it, the boundary timer is
-  // armed anew, and one pass is queued behind those already queued. Returns at once.
+  // The player reported aTime: the prediction starts again from it (from the target of a seek
+  // libvlc has not taken yet, when aTime is from before that seek), the boundary timer is armed
+  // anew, and one pass is queued behind those already queued. Returns at once.
   void TimeReported(qint64 aTime);
   // Runs one pass now; does nothing when called from inside a pass (it is queued instead).
   void RunPass(bool aFromTimer = false);
@@ -216,6 +219,15 @@ private:
   void QueuePass();
   // The position was moved to aPlace by someone else than the monitor.
   void MovedByOthers(qint64 aPlace);
+  // A seek to aTarget is asked of the player: where the player was going until then is kept,
+  // to know libvlc's times from before the seek.
+  void Sought(qint64 aTarget);
+  // aTime is where the seek not yet seen landed takes the player: its target (up to a few
+  // pictures short of it), or as far past it as the player can have played since the seek.
+  bool AtSeekTarget(qint64 aTime) const;
+  // aTime is one libvlc had before it took the seek not yet seen landed: on the way the player
+  // was going before it, and not at its target.
+  bool FromBeforeSeek(qint64 aTime) const;
   // Moves the player to aPosition (the media opened again first when it has ended).
   void MoveTo(TMarkInfo* aInfo, qint64 aPosition);
   // Makes entry aEntry (in FEntries) current, in the play state too.
@@ -266,6 +278,13 @@ private:
   // the wall clock (ns) when it was made.
   qint64 FSeekTarget = -1;
   qint64 FSeekNs = 0;
+  // Where the player may have been when that seek was asked (ms, FBeforeSeekLo -1 when not
+  // known; a range when the seek before it had not landed yet), and whether it was playing on
+  // from there, at what rate.
+  qint64 FBeforeSeekLo = -1;
+  qint64 FBeforeSeekHi = -1;
+  bool FBeforeSeekPlaying = false;
+  double FBeforeSeekRate = 1.0;
   // The boundary the timer last fired for.
   qint64 FFiredFor = -1;
   // The current entry (in FEntries), -1 when unknown, and the one announced last.

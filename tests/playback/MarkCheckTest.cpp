@@ -168,6 +168,11 @@ struct TPassCase {
   // first to find it playing.
   qint64 FUserSeek = -1;
   int FSeekAgo = 0;
+  // Where the walk moved the player itself (a resume, -1: nowhere), from where it was playing,
+  // and how long before the pass (FSeekAgo): the pass is the one queued by libvlc's next report,
+  // of FPos, a time from before the move when it is the place it was moved from.
+  qint64 FResumeAt = -1;
+  qint64 FResumeFrom = 0;
 };
 
 using TPassTable = TMonitorFixture;
@@ -470,6 +475,54 @@ TEST_F(TPassTable, OnePassDecidesAsTheWalkSays) {
        0,
        7000,
        450},
+      // libvlc's input thread takes a seek when it runs: on a loaded machine the time it reports
+      // may still be the one from before the seek more than a second after it. Resumed into B
+      // (the entry current) from A:
+      {"resumed, a time from before the seek 1.2 s later: B stays current",
+       ThreeMarks(),
+       {"A", "B", "C"},
+       1,
+       true,
+       1200,
+       {3500},
+       {1},
+       {},
+       false,
+       1,
+       -1,
+       1200,
+       3500,
+       1200},
+      {"resumed from the gap after A, a time from before the seek 4 s later: B",
+       ThreeMarks(),
+       {"A", "B", "C"},
+       1,
+       true,
+       2500,
+       {3500},
+       {1},
+       {},
+       false,
+       1,
+       -1,
+       4000,
+       3500,
+       2500},
+      {"resumed, then moved into C by someone else: C",
+       ThreeMarks(),
+       {"A", "B", "C"},
+       1,
+       true,
+       5500,
+       {3100},
+       {2},
+       {},
+       false,
+       2,
+       -1,
+       1200,
+       3100,
+       1200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FName);
@@ -487,9 +540,19 @@ TEST_F(TPassTable, OnePassDecidesAsTheWalkSays) {
       Settle();
       FClock.Advance(c.FSeekAgo);
     }
+    if (c.FResumeAt >= 0) {
+      FPlayer.FPos = c.FResumeFrom;
+      FMonitor->TimeReported(c.FResumeFrom);
+      Settle();
+      FMonitor->ResumeAt(c.FResumeAt);
+      FClock.Advance(c.FSeekAgo);
+    }
     FPlayer.FPlaying = c.FPlaying;
     FPlayer.FPos = c.FPos;
-    FMonitor->RunPass();
+    if (c.FResumeAt >= 0)
+      FMonitor->TimeReported(c.FPos);
+    else
+      FMonitor->RunPass();
     Settle();
     EXPECT_EQ(FPlayer.FSeeks, c.FSeeks);
     EXPECT_EQ(FMarksShown, c.FMarksShown);
@@ -835,6 +898,56 @@ TEST_F(TMonitorFixture, ASeekLandingShortOfAMarkCountsAsLandedInIt) {
   EXPECT_TRUE(trace.Lines().isEmpty()) << trace.Text();
 }
 
+// The opening's seek to A not taken yet when the lesson is resumed into B, seconds later: the
+// position the monitor knew was only that seek's prediction, and libvlc's next time, A's start
+// where the first seek landed at last, is from before the resume, not a move back into A.
+TEST_F(TMonitorFixture, ATimeFromBeforeTwoSeeksNotYetTakenIsNoMove) {
+  TPlaybackTrace trace;
+  Load(ThreeMarks(), {"A", "B", "C"});
+  ASSERT_TRUE(FMonitor->StartEntry(0, false));
+  FPlayer.FPos = 0; // libvlc's time, from before the seek
+  FClock.Advance(3000);
+  FInfo->SetiPlayingIndex(1);
+  FMonitor->Reset();
+  FMonitor->ResumeAt(3500);
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{1001, 3500}));
+  FClock.Advance(1200);
+  Report(991);
+  EXPECT_EQ(FInfo->iPlayingIndex(), 1) << trace.Text();
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1}));
+  FClock.Advance(300);
+  Report(3500);
+  EXPECT_EQ(FInfo->iPlayingIndex(), 1) << trace.Text();
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1}));
+  EXPECT_EQ(FPlayer.FSeeks.size(), 2u);
+}
+
+// libvlc gives back the time of a seek as soon as it is asked, before taking it, and reports it
+// at once while the media is still opening: that echo is no landing. The opening's seek to A
+// lands after the lesson was resumed into B; its time is from before the resume.
+TEST_F(TMonitorFixture, TheEchoOfASeekIsNotItsLanding) {
+  TPlaybackTrace trace;
+  Load(ThreeMarks(), {"A", "B", "C"});
+  FPlayer.FPlaying = false;
+  FPlayer.FOnSeek = [this](qint64 aMs) { FMonitor->TimeReported(aMs); };
+  ASSERT_TRUE(FMonitor->StartEntry(0, false));
+  Settle();
+  FInfo->SetiPlayingIndex(1);
+  FMonitor->Reset();
+  FMonitor->ResumeAt(3500);
+  FPlayer.FOnSeek = nullptr;
+  FPlayer.FPlaying = true; // the time read is still the echo, 3500
+  Settle();
+  FMonitor->RunPass();
+  Settle();
+  ASSERT_EQ(FMarksShown, (std::vector<int>{0, 1}));
+  FClock.Advance(330);
+  Report(991);
+  EXPECT_EQ(FInfo->iPlayingIndex(), 1) << trace.Text();
+  EXPECT_EQ(FMarksShown, (std::vector<int>{0, 1}));
+  EXPECT_EQ(FPlayer.FSeeks, (std::vector<qint64>{1001, 3500}));
+}
+
 // An entry started on request that names no mark is passed over for the next that does.
 TEST_F(TMonitorFixture, StartingAnEntryThatNamesNoMarkStartsTheNext) {
   Load(ThreeMarks(), {"Abertur", "B", "C"});
@@ -864,8 +977,10 @@ TEST_F(TMonitorFixture, RepeatReturnsToTheStartOfTheMarkInsteadOfMovingOn) {
   EXPECT_FALSE(FInfo->iStoped());
   EXPECT_EQ(trace.Lines(), (QStringList{"repeat from=2001 end=2000 to=1001 index=0",
                                         "repeat from=4100 end=4000 to=3001 index=1"}));
-  // Off again, the walk moves on.
+  // Off again, the walk moves on once B has played again to its end (a report of 4100 right
+  // after the seek back to 3001 would be libvlc's time from before it).
   FMonitor->SetiRepeat(false);
+  FClock.Advance(1100);
   Report(4100);
   EXPECT_EQ(FPlayer.FStops, 1);
 }

@@ -1882,21 +1882,30 @@ TEST_F(Presentation, PlayingAnEntryMakesItCurrentAndSeeksToIt) {
   EXPECT_EQ(Info()->iPlayingIndex(), 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 3000; }, kWait));
 
-  // Row 1: back to the first mark, from its start.
+  // Row 1: back to the first mark, from its start. Paused there at once (nothing has run in
+  // between): A lasts a second, and the walk would go on to B by itself while the keys below
+  // wait for the viewer to become the active window.
   emit Panel()->MarkRowActivated(1);
   EXPECT_EQ(Panel()->MarkName(), "A");
   EXPECT_EQ(Panel()->MarkGrid().Row(), 1);
+  EXPECT_EQ(Info()->iPlayingIndex(), 0);
+  Player()->Pause();
+  ASSERT_FALSE(Player()->IsPlay());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() < 2000; }, kWait));
 
-  // Page Down and Page Up walk the play list from the entry being played.
-  manager.Viewer()->activateWindow();
-  QTest::keyClick(manager.Viewer(), Qt::Key_PageDown);
-  EXPECT_EQ(Info()->iPlayingIndex(), 1);
-  QTest::keyClick(manager.Viewer(), Qt::Key_PageDown);
-  QTest::keyClick(manager.Viewer(), Qt::Key_PageDown); // past the last: nothing
-  EXPECT_EQ(Info()->iPlayingIndex(), 2);
-  QTest::keyClick(manager.Viewer(), Qt::Key_PageUp);
-  EXPECT_EQ(Info()->iPlayingIndex(), 1);
+  // Page Down and Page Up walk the play list from the entry being played (Page Down plays on
+  // from the entry it goes to). The keys are the viewer's window's own: it must be active.
+  TfrmViewer* viewer = ActiveViewer();
+  ASSERT_TRUE(viewer);
+  ASSERT_EQ(Info()->iPlayingIndex(), 0) << FTrace.Text();
+  QTest::keyClick(viewer, Qt::Key_PageDown);
+  EXPECT_EQ(Info()->iPlayingIndex(), 1) << FTrace.Text();
+  EXPECT_TRUE(Player()->IsPlay());
+  QTest::keyClick(viewer, Qt::Key_PageDown);
+  QTest::keyClick(viewer, Qt::Key_PageDown); // past the last: nothing
+  EXPECT_EQ(Info()->iPlayingIndex(), 2) << FTrace.Text();
+  QTest::keyClick(viewer, Qt::Key_PageUp);
+  EXPECT_EQ(Info()->iPlayingIndex(), 1) << FTrace.Text();
   EXPECT_EQ(Panel()->MarkName(), "B");
 }
 

@@ -141,10 +141,10 @@ protected:
     // Every picture before the answer lies in the lesson's first seconds, far before aAt.
     const int least = int(aAt / kFrameMs) - 50;
     ASSERT_TRUE(WaitFor([&] { return FPictures->FirstFrom(aFrom, least) >= 0; })) << FTrace.Text();
-    EXPECT_NEAR(FPictures->FirstFrom(aFrom, least) * kFrameMs, aAt, 2 * kFrameMs);
+    EXPECT_NEAR(FPictures->FirstFrom(aFrom, least) * kFrameMs, aAt, 2 * kFrameMs) << FTrace.Text();
     ASSERT_TRUE(WaitFor([&] { return Lines("mark index=1").size() > aMarks; })) << FTrace.Text();
-    EXPECT_EQ(Info()->iPlayingIndex(), 1);
-    EXPECT_EQ(Panel()->MarkGrid().Row(), 2);
+    EXPECT_EQ(Info()->iPlayingIndex(), 1) << FTrace.Text();
+    EXPECT_EQ(Panel()->MarkGrid().Row(), 2) << FTrace.Text();
   }
 
   QTemporaryDir FDir;
