@@ -119,12 +119,28 @@ TEST(TrackNames, ComeFromTheLanguageTagsAndKeepLibvlcsNameWithoutOne) {
     const char* tag;
     const char* name;
   } languages[] = {
-      {"eng", "Inglês"},    {"en", "Inglês"},      {"EN", "Inglês"},    {"pt-BR", "Português"},
-      {"pt_BR", "Português"}, {"por", "Português"}, {"ger", "Alemão"},   {"deu", "Alemão"},
-      {"fre", "Francês"},   {"chi", "Chinês"},     {"zh-Hans", "Chinês"}, {"nob", "Norueguês"},
-      {"ell", "Grego"},     {"isl", "Íslenska"},   {"", ""},            {"und", ""},
-      {"mul", ""},          {"zxx", ""},           {"xx", ""},          {"qqq", ""},
-      {"english", ""},      {"e", ""},
+      {"eng", "Inglês"},
+      {"en", "Inglês"},
+      {"EN", "Inglês"},
+      {"pt-BR", "Português"},
+      {"pt_BR", "Português"},
+      {"por", "Português"},
+      {"ger", "Alemão"},
+      {"deu", "Alemão"},
+      {"fre", "Francês"},
+      {"chi", "Chinês"},
+      {"zh-Hans", "Chinês"},
+      {"nob", "Norueguês"},
+      {"ell", "Grego"},
+      {"isl", "Íslenska"},
+      {"", ""},
+      {"und", ""},
+      {"mul", ""},
+      {"zxx", ""},
+      {"xx", ""},
+      {"qqq", ""},
+      {"english", ""},
+      {"e", ""},
   };
   for (const auto& c : languages) {
     SCOPED_TRACE(c.tag);

@@ -191,8 +191,9 @@ QByteArray WriteStudySheet(const TStudySheet& aSheet, TSheetLanguage aLanguage) 
   const QString title = HtmlEscaped(aSheet.FTitle);
 
   QString html;
-  html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\" />\n")
-              .arg(QLatin1String(words.FLanguage));
+  html +=
+      QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\" />\n")
+          .arg(QLatin1String(words.FLanguage));
   // Should anything in a project get past the escaping, the page still loads nothing and runs
   // nothing: pictures come from the page itself, and styles from its own sheet.
   html += QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
