@@ -686,8 +686,15 @@ TEST_P(MonitorMoment, StartsWhereTheLinkSays) {
     EXPECT_TRUE(feedback->isVisible());
     EXPECT_EQ(feedback->text(), QString::fromUtf8(c.FSaid));
   }
-  // Ctrl+C puts the link to the moment shown on the clipboard, text and URI alike.
-  QTest::keyClick(manager.Viewer(), Qt::Key_C, Qt::ControlModifier);
+  // Ctrl+C puts the link to the moment shown on the clipboard, text and URI alike. The key is
+  // the viewer window's own, which acts only once that window is the active one; and the
+  // clipboard is emptied first, so that a link left there before cannot stand in for this one.
+  TfrmViewer* viewer = manager.Viewer();
+  viewer->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+  QGuiApplication::clipboard()->clear();
+  ASSERT_EQ(QGuiApplication::clipboard()->mimeData(), nullptr);
+  QTest::keyClick(viewer, Qt::Key_C, Qt::ControlModifier);
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(copied, nullptr);
   for (const QString& link :
