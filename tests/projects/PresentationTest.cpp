@@ -1917,8 +1917,10 @@ TEST_F(Presentation, PageDownAfterAnAutomaticJumpGoesToTheNextMark) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Info()->iPlayingIndex() == 1; }, kWait));
   EXPECT_EQ(Panel()->MarkName(), "B");
   EXPECT_EQ(Panel()->MarkGrid().Row(), 2);
-  manager.Viewer()->activateWindow();
-  QTest::keyClick(manager.Viewer(), Qt::Key_PageDown);
+  // The key is the active viewer's.
+  TfrmViewer* viewer = ActiveViewer();
+  ASSERT_NE(viewer, nullptr);
+  QTest::keyClick(viewer, Qt::Key_PageDown);
   EXPECT_EQ(Info()->iPlayingIndex(), 2);
   EXPECT_EQ(Panel()->MarkName(), "C");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Player()->GetVideoPosInMs() >= 5000; }, kWait));
