@@ -19,20 +19,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 300 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
-  fi
-  sleep 0.1
-done
+. "$(dirname "$0")/start-xvfb.sh"
 mkdir -m 700 "$work/home"
 # Qt speaks AT-SPI once the bus says a screen reader is on, or always with this variable; the
 # bus launcher ends with the session.
-env DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache" \
   XDG_DATA_HOME="$work/home/data" XDG_STATE_HOME="$work/home/state" \
   XDG_RUNTIME_DIR="$work/home" \

@@ -19,19 +19,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-# Xvfb takes a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 300 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
-  fi
-  sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
+. "$(dirname "$0")/start-xvfb.sh"
 
 # openbox runs the program once it manages the screen, and ends when the program has; what
 # the program writes is shown once openbox is gone, without openbox's own messages.
